@@ -1,0 +1,244 @@
+#include "platform/defaults.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/log.h"
+#include "platform/run_loop.h"
+
+namespace mossbit {
+
+namespace {
+constexpr double kSaveDelay = 1.0;  // writes are coalesced for up to a second
+
+const nlohmann::json* find(const nlohmann::json& obj, std::string_view key) {
+  auto it = obj.find(key);
+  return it == obj.end() ? nullptr : &*it;
+}
+}  // namespace
+
+Defaults::Defaults(std::unique_ptr<DefaultsStorage> storage, RunLoop* runLoop, Log* log)
+    : storage_(std::move(storage)), runLoop_(runLoop), log_(log) {
+  auto bytes = storage_->load();
+  if (!bytes) return;
+  nlohmann::json parsed = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded() || !parsed.is_object()) {
+    loadFailed_ = true;
+    const std::string where = storage_->moveAside();
+    savesBlocked_ = where.empty();
+    if (log_) {
+      log_->write("defaults: stored settings could not be read; kept aside as " +
+                  (where.empty() ? std::string("(nowhere)") : where) + ", starting from the defaults");
+    }
+    return;
+  }
+  persisted_ = std::move(parsed);
+  firstRun_ = persisted_.empty();
+}
+
+Defaults::~Defaults() {
+  if (saveTimer_ && runLoop_) runLoop_->cancel(saveTimer_);
+  flush();
+}
+
+void Defaults::registerDefaults(const nlohmann::json& dict) {
+  if (!dict.is_object()) return;
+  for (auto it = dict.begin(); it != dict.end(); ++it) registered_[it.key()] = it.value();
+}
+
+const nlohmann::json* Defaults::object(std::string_view key) const {
+  if (auto* v = find(persisted_, key)) return v;
+  return find(registered_, key);
+}
+
+bool Defaults::hasPersisted(std::string_view key) const { return find(persisted_, key) != nullptr; }
+
+bool Defaults::boolValue(std::string_view key) const {
+  const auto* v = object(key);
+  if (!v) return false;
+  if (v->is_boolean()) return v->get<bool>();
+  if (v->is_number()) {
+    const double d = v->get<double>();
+    return std::isfinite(d) && d != 0;
+  }
+  return false;
+}
+
+std::optional<double> Defaults::numberValue(std::string_view key) const {
+  const auto* v = object(key);
+  if (!v || !v->is_number()) return std::nullopt;
+  const double d = v->get<double>();
+  if (!std::isfinite(d)) return std::nullopt;
+  return d;
+}
+
+double Defaults::doubleValue(std::string_view key) const { return numberValue(key).value_or(0.0); }
+
+std::optional<std::int64_t> Defaults::integerValue(std::string_view key) const {
+  const auto* v = object(key);
+  if (!v) return std::nullopt;
+  if (v->is_number_integer()) {
+    if (v->is_number_unsigned()) {
+      const auto u = v->get<std::uint64_t>();
+      if (u > static_cast<std::uint64_t>(INT32_MAX)) return std::nullopt;
+      return static_cast<std::int64_t>(u);
+    }
+    const auto i = v->get<std::int64_t>();
+    if (i < INT32_MIN || i > INT32_MAX) return std::nullopt;
+    return i;
+  }
+  if (v->is_number_float()) {
+    const double d = v->get<double>();
+    if (!std::isfinite(d) || d != std::trunc(d) || d < INT32_MIN || d > INT32_MAX) return std::nullopt;
+    return static_cast<std::int64_t>(d);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Defaults::stringValue(std::string_view key) const {
+  const auto* v = object(key);
+  if (!v || !v->is_string()) return std::nullopt;
+  return v->get<std::string>();
+}
+
+void Defaults::set(std::string_view key, nlohmann::json value) {
+  // JSON has no NaN or infinity: such a value would make the file unreadable.
+  if (value.is_number_float() && !std::isfinite(value.get<double>())) {
+    if (log_) log_->write("defaults: refused to store a non-finite number under " + std::string(key));
+    return;
+  }
+  persisted_[std::string(key)] = std::move(value);
+  changed();
+}
+
+void Defaults::remove(std::string_view key) {
+  auto it = persisted_.find(key);
+  if (it != persisted_.end()) persisted_.erase(it);
+  changed();
+}
+
+Defaults::ObserverId Defaults::addObserver(std::function<void()> fn) {
+  const ObserverId id = nextObserver_++;
+  observers_.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void Defaults::removeObserver(ObserverId id) {
+  std::erase_if(observers_, [id](const auto& p) { return p.first == id; });
+}
+
+void Defaults::changed() {
+  dirty_ = true;
+  scheduleSave();
+  // Copy: an observer may add or remove observers.
+  auto observers = observers_;
+  for (auto& [id, fn] : observers) {
+    if (fn) fn();
+  }
+}
+
+void Defaults::scheduleSave() {
+  if (!runLoop_) {
+    flush();
+    return;
+  }
+  if (saveTimer_) return;
+  saveTimer_ = runLoop_->scheduleOnce(kSaveDelay, [this] {
+    saveTimer_ = 0;
+    flush();
+  });
+}
+
+void Defaults::flush() {
+  if (!dirty_) return;
+  if (savesBlocked_) {
+    if (log_) log_->write("defaults: not saving, the unreadable settings file could not be kept aside");
+    return;
+  }
+  const std::string bytes = persisted_.dump(2) + "\n";
+  if (storage_->save(bytes)) {
+    dirty_ = false;
+  } else if (log_) {
+    log_->write("defaults: could not save the settings; will try again at the next change");
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+FileDefaultsStorage::FileDefaultsStorage(std::string path) : path_(std::move(path)) {}
+
+std::optional<std::string> FileDefaultsStorage::load() {
+  std::ifstream in(path_, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool FileDefaultsStorage::save(const std::string& bytes) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(fs::path(path_).parent_path(), ec);
+  const std::string tmp = path_ + ".tmp";
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ::fsync(fd);
+  ::close(fd);
+  if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string FileDefaultsStorage::moveAside() {
+  namespace fs = std::filesystem;
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  std::string target = path_ + ".broken-" + stamp;
+  for (int i = 1; fs::exists(target); ++i) target = path_ + ".broken-" + stamp + "-" + std::to_string(i);
+  std::error_code ec;
+  fs::rename(path_, target, ec);
+  if (ec) return std::string();
+  return target;
+}
+
+std::string configDirectory() {
+  namespace fs = std::filesystem;
+  std::string base;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::string(home) + "/.config";
+  } else {
+    base = "/tmp";
+  }
+  const std::string dir = base + "/mossbit";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return dir;
+}
+
+}  // namespace mossbit

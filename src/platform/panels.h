@@ -1,0 +1,95 @@
+#pragma once
+// Transparent, borderless panels that float above ordinary windows and never
+// take the keyboard: his own, the web strand's and the props'. A panel shows
+// a PanelContent, a plain object of the drawing layer that holds what to draw;
+// the real implementation paints it with the painter registered for its kind.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/geometry.h"
+
+namespace mossbit {
+
+enum class PanelKind {
+  creature,
+  webStrand,
+  candy,
+  cart,
+  gift,
+  receipt,
+  changingScreen,
+  cobweb,
+  fishing,
+  marquee,
+};
+
+// What a panel shows and how it answers the mouse. Coordinates given to the
+// mouse calls are screen points; `local` points are the panel's view
+// coordinates (origin bottom left, y up).
+class PanelContent {
+ public:
+  virtual ~PanelContent() = default;
+  virtual PanelKind kind() const = 0;
+  // Whether a press at `local` belongs to this panel; elsewhere the press
+  // passes through to the window beneath.
+  virtual bool acceptsMouse(Point /*local*/, bool /*altHeld*/) const { return false; }
+  virtual void mouseDown(Point /*screen*/) {}
+  virtual void mouseDragged(Point /*screen*/) {}
+  virtual void mouseUp(Point /*screen*/) {}
+  // A right press: shows the context menu, if the content has one.
+  virtual void contextMenu(Point /*screen*/) {}
+};
+
+class Panel {
+ public:
+  virtual ~Panel() = default;
+  virtual PanelContent& content() = 0;
+
+  virtual Rect frame() const = 0;
+  // Moves and sizes the panel; the real implementation rounds to whole
+  // pixels and keeps it at least 1 by 1. Never constrained to a screen.
+  virtual void setFrame(const Rect& frame) = 0;
+
+  virtual bool isVisible() const = 0;
+  // Shows the panel above other applications' windows without activating us.
+  virtual void orderFront() = 0;
+  virtual void orderOut() = 0;
+  // Shows the panel just above or just below another of our panels.
+  virtual void orderAbove(const Panel& other) = 0;
+  virtual void orderBelow(const Panel& other) = 0;
+
+  // A panel that ignores the mouse lets every click through.
+  virtual void setIgnoresMouse(bool ignores) = 0;
+
+  virtual double alpha() const = 0;
+  virtual void setAlpha(double alpha) = 0;
+  // Fades to `alpha` over `seconds`, then calls `done` (on the main thread).
+  virtual void animateAlpha(double alpha, double seconds, std::function<void()> done) = 0;
+
+  // Desktops: a panel is shown on its one desktop, or on every desktop.
+  virtual void setOnAllDesktops(bool all) = 0;
+  virtual bool onAllDesktops() const = 0;
+  // 1-based desktop number; 0 means none (then it follows the current one).
+  virtual void setDesktop(std::uint64_t desktop) = 0;
+  virtual std::uint64_t desktop() const = 0;
+
+  // Marks the content as changed; it is painted before the next screen update.
+  virtual void setNeedsDisplay() = 0;
+  // Paints now.
+  virtual void display() = 0;
+
+  // The window system's id of this panel (0 in the simulation), so that our
+  // own panels can be left out of the window list.
+  virtual std::uint32_t windowId() const = 0;
+};
+
+class Panels {
+ public:
+  virtual ~Panels() = default;
+  // A new, hidden panel with the given frame.
+  virtual std::unique_ptr<Panel> create(std::shared_ptr<PanelContent> content, const Rect& frame) = 0;
+};
+
+}  // namespace mossbit

@@ -1,0 +1,93 @@
+#pragma once
+// The one settings object, over the defaults database. It keeps no copy of
+// any value: every reader asks the database, so a value written by anyone is
+// seen at the next read. Every writer stores, then calls onChange once.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/pet_values.h"
+
+namespace mossbit {
+
+class Defaults;
+class Clock;
+
+class Settings {
+ public:
+  // Registers every default in `defaults`. `clock` gives the naming day.
+  Settings(Defaults& defaults, const Clock& clock);
+
+  Defaults& defaults() const { return defaults_; }
+
+  // Installed by the creature controller; called after every write.
+  std::function<void()> onChange;
+
+  // Booleans.
+  bool reactToCPU() const;
+  void setReactToCPU(bool v);
+  bool respondToNotifications() const;
+  void setRespondToNotifications(bool v);
+  bool standOnWindows() const;
+  void setStandOnWindows(bool v);
+  bool stayOnDroppedWindow() const;
+  void setStayOnDroppedWindow(bool v);
+  bool sneakBehindDock() const;
+  void setSneakBehindDock(bool v);
+  bool surfWindows() const;
+  void setSurfWindows(bool v);
+  bool showOverFullScreen() const;
+  void setShowOverFullScreen(bool v);
+  bool plainMenuIcon() const;
+  void setPlainMenuIcon(bool v);
+  bool holidayHalloween() const;
+  void setHolidayHalloween(bool v);
+  bool holidayProps() const;
+  void setHolidayProps(bool v);
+  bool holidayTrickOrTreat() const;
+  void setHolidayTrickOrTreat(bool v);
+  bool holidayCobwebs() const;
+  void setHolidayCobwebs(bool v);
+  bool holidayThanksgiving() const;
+  void setHolidayThanksgiving(bool v);
+  bool holidayBlackFriday() const;
+  void setHolidayBlackFriday(bool v);
+
+  // Fractions, clamped to 0...1 (not a number reads 0).
+  double envWind() const;
+  void setEnvWind(double v);
+  double holidayDressUp() const;
+  void setHolidayDressUp(double v);
+
+  PetSize size() const;
+  void setSize(PetSize v);
+  PetSpeed speed() const;
+  void setSpeed(PetSpeed v);
+  JumpPower jumpPower() const;
+  void setJumpPower(JumpPower v);
+
+  PetColor color() const;
+  void setColor(const PetColor& c);
+  std::optional<PetColor> customColor() const;
+
+  void setFriendName(const std::string& name);
+  // The day he was named; back-filled with today's midnight when a name is
+  // stored without one (that store calls no onChange). Wall-clock seconds.
+  std::optional<double> friendNamedOn() const;
+  void setFriendNamedOn(std::optional<double> wallSeconds);
+
+  std::vector<std::string> keepOffApps() const;
+  void setKeepOff(const std::string& bundleID, bool kept);
+
+  void reset(const std::vector<Trait>& traits, bool alsoMoves);
+
+ private:
+  void setBool(const char* key, bool v);
+  void changed();
+  Defaults& defaults_;
+  const Clock& clock_;
+};
+
+}  // namespace mossbit

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "platform/defaults.h"
+#include "platform/log.h"
+#include "platform/sim/sim_desktop.h"
+
+using namespace mossbit;
+
+TEST(SimRunLoop, FiresTimersInTimeOrderAndRepeats) {
+  sim::SimDesktop desk;
+  std::vector<std::string> fired;
+  desk.runLoop.scheduleOnce(0.3, [&] { fired.push_back("once"); });
+  auto rep = desk.runLoop.scheduleRepeating(0.25, 0, [&] { fired.push_back("rep"); });
+  desk.runLoop.runFor(0.6);
+  EXPECT_EQ(fired, (std::vector<std::string>{"rep", "once", "rep"}));
+  desk.runLoop.cancel(rep);
+  desk.runLoop.runFor(1);
+  EXPECT_EQ(fired.size(), 3u);
+}
+
+TEST(SimClock, LocalCalendarAndStartOfDay) {
+  sim::SimClock clock;
+  clock.utcOffsetSeconds = 3600;
+  clock.setLocalDate(2026, 10, 31, 15, 30);
+  auto t = clock.localDateTime(clock.wallNow());
+  EXPECT_EQ(t.year, 2026);
+  EXPECT_EQ(t.month, 10);
+  EXPECT_EQ(t.day, 31);
+  EXPECT_EQ(t.hour, 15);
+  EXPECT_EQ(t.minute, 30);
+  EXPECT_EQ(t.weekday, 7);  // a Saturday
+  auto mid = clock.localDateTime(clock.startOfLocalDay(clock.wallNow()));
+  EXPECT_EQ(mid.day, 31);
+  EXPECT_EQ(mid.hour, 0);
+}
+
+TEST(LogText, ControlCharactersAreReplaced) {
+  EXPECT_EQ(sanitizeLogText("a\nb\tc\x7f" "d"), "a b c d");
+  EXPECT_EQ(sanitizeLogText("caf\xc3\xa9 \xc2\x85x"), "caf\xc3\xa9  x");
+}
+
+TEST(Defaults, UnreadableStoredBytesAreKeptAsideAndNotOverwrittenSilently) {
+  auto bytes = std::make_shared<std::optional<std::string>>("{not json");
+  sim::SimLog log;
+  auto storage = std::make_unique<MemoryDefaultsStorage>(bytes);
+  auto* raw = storage.get();
+  Defaults d(std::move(storage), nullptr, &log);
+  EXPECT_TRUE(d.firstRun());
+  ASSERT_TRUE(raw->aside.has_value());
+  EXPECT_EQ(*raw->aside, "{not json");
+  EXPECT_TRUE(log.contains("could not be read"));
+  d.set("size", 2);
+  EXPECT_EQ(d.integerValue("size"), 2);
+}
+
+TEST(Defaults, TypedReadersFallBackAndRejectBadNumbers) {
+  sim::SimDesktop desk;
+  auto& d = *desk.defaults;
+  d.registerDefaults({{"flag", true}, {"n", 1}});
+  EXPECT_TRUE(d.boolValue("flag"));
+  EXPECT_EQ(d.integerValue("n"), 1);
+  d.set("n", 1e300);
+  EXPECT_FALSE(d.integerValue("n").has_value());
+  d.set("n", 2.5);
+  EXPECT_FALSE(d.integerValue("n").has_value());
+  d.set("n", "seven");
+  EXPECT_FALSE(d.integerValue("n").has_value());
+  EXPECT_EQ(d.doubleValue("n"), 0.0);
+  d.remove("n");
+  EXPECT_EQ(d.integerValue("n"), 1);
+  d.set("x", std::numeric_limits<double>::infinity());
+  EXPECT_FALSE(d.hasPersisted("x"));
+}
+
+TEST(Defaults, WritesAreCoalescedAndSurviveARestart) {
+  auto bytes = std::make_shared<std::optional<std::string>>();
+  {
+    sim::SimDesktop desk(1, bytes);
+    int changes = 0;
+    desk.defaults->addObserver([&] { ++changes; });
+    desk.defaults->set("a", 1);
+    desk.defaults->set("b", "two");
+    EXPECT_EQ(changes, 2);
+    EXPECT_FALSE(bytes->has_value());  // not saved yet
+    desk.runLoop.runFor(1.1);
+    EXPECT_TRUE(bytes->has_value());
+  }
+  sim::SimDesktop again(1, bytes);
+  EXPECT_FALSE(again.defaults->firstRun());
+  EXPECT_EQ(again.defaults->stringValue("b"), "two");
+}
