@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/geometry.h"
 
@@ -62,6 +63,10 @@ class Panel {
 
   // A panel that ignores the mouse lets every click through.
   virtual void setIgnoresMouse(bool ignores) = 0;
+  // Where the panel takes the mouse, in its view coordinates; clicks
+  // elsewhere go to the window beneath. An empty list takes no click.
+  // Ignored while the panel ignores the mouse.
+  virtual void setInputRegion(const std::vector<Rect>& localRects) = 0;
 
   virtual double alpha() const = 0;
   virtual void setAlpha(double alpha) = 0;

@@ -24,6 +24,7 @@ class SimPanel : public Panel {
   void orderAbove(const Panel& other) override;
   void orderBelow(const Panel& other) override;
   void setIgnoresMouse(bool ignores) override { ignoresMouse_ = ignores; }
+  void setInputRegion(const std::vector<Rect>& localRects) override { inputRegion = localRects; }
   double alpha() const override { return alpha_; }
   void setAlpha(double alpha) override { alpha_ = alpha; }
   void animateAlpha(double alpha, double seconds, std::function<void()> done) override;
@@ -36,6 +37,7 @@ class SimPanel : public Panel {
   std::uint32_t windowId() const override { return 0; }
 
   bool ignoresMouse() const { return ignoresMouse_; }
+  std::vector<Rect> inputRegion;
   int frameSets = 0;
   int displayCount = 0;
   int needsDisplayCount = 0;
