@@ -1,0 +1,77 @@
+#include "drawing/look/pet_view.h"
+
+namespace mossbit {
+
+const std::array<PetView::Mood, PetView::moodCount>& PetView::allMoods() {
+  static const std::array<Mood, moodCount> moods = {
+      Mood::happy,     Mood::content, Mood::curious, Mood::determined, Mood::excited,
+      Mood::bored,     Mood::sleepy,  Mood::surprised, Mood::worried,  Mood::dizzy,
+      Mood::shifty,    Mood::angry,   Mood::screaming, Mood::hot,      Mood::giggle,
+  };
+  return moods;
+}
+
+const char* PetView::moodName(Mood m) {
+  static const std::array<const char*, moodCount> names = {
+      "happy", "content", "curious", "determined", "excited", "bored",     "sleepy", "surprised",
+      "worried", "dizzy", "shifty",  "angry",      "screaming", "hot", "giggle",
+  };
+  const auto i = static_cast<std::size_t>(m);
+  return i < names.size() ? names[i] : "happy";
+}
+
+const std::array<PetView::FaceStyle, 4>& PetView::allFaceStyles() {
+  static const std::array<FaceStyle, 4> styles = {FaceStyle::classic, FaceStyle::bigEyes,
+                                                  FaceStyle::shiny, FaceStyle::dots};
+  return styles;
+}
+
+const char* PetView::rawValue(FaceStyle s) {
+  switch (s) {
+    case FaceStyle::classic: return "classic";
+    case FaceStyle::bigEyes: return "bigEyes";
+    case FaceStyle::shiny: return "shiny";
+    case FaceStyle::dots: return "dots";
+  }
+  return "classic";
+}
+
+std::optional<PetView::FaceStyle> PetView::faceStyleFromRaw(std::string_view raw) {
+  for (FaceStyle s : allFaceStyles()) {
+    if (raw == rawValue(s)) return s;
+  }
+  return std::nullopt;
+}
+
+const PetView::FaceRow& PetView::faceOf(Mood m) {
+  // lidDroop, eyeScale, browLift, browTilt, nearBrowOnly, mouth, happyClosedEyes
+  static const std::array<FaceRow, moodCount> rows = {{
+      {0, 1, 0, 0, false, 0, false},         // happy
+      {1, 1, 0, 0, false, 1, true},          // content
+      {0, 1.12, 0.5, 0, true, 5, false},     // curious
+      {0.3, 1, 0, -0.6, false, 3, false},    // determined
+      {0, 1.2, 0.4, 0, false, 2, false},     // excited
+      {0.55, 1, 0, 0, false, 3, false},      // bored
+      {0.75, 1, 0, 0, false, 1, false},      // sleepy
+      {0, 1.25, 0.6, 0, false, 4, false},    // surprised
+      {0, 1, 0, 0.7, false, 7, false},       // worried
+      {0, 1, 0, 0, false, 3, false},         // dizzy
+      {0.42, 1, 0, -0.25, false, 3, false},  // shifty
+      {0.3, 0.95, 0, -0.9, false, 7, false}, // angry
+      {0, 1.35, 0.8, 0, false, 6, false},    // screaming
+      {0.4, 1, 0, 0.35, false, 4, false},    // hot
+      {1, 1, 0, 0, false, 2, true},          // giggle
+  }};
+  const auto i = static_cast<std::size_t>(m);
+  return i < rows.size() ? rows[i] : rows[0];
+}
+
+bool PetView::acceptsMouse(Point local, bool altHeld) const {
+  if (altHeld) return true;
+  for (const Rect& hole : holes) {
+    if (hole.contains(local)) return false;
+  }
+  return true;
+}
+
+}  // namespace mossbit
