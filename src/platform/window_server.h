@@ -1,0 +1,90 @@
+#pragma once
+// The window server: lists of other applications' windows and the sources the
+// Dock's rectangle is read from.
+//
+// Coordinates. Bounds and Dock rectangles are in the window server's own
+// frame: points, origin at the TOP LEFT of the primary screen, y growing
+// downwards. The window tracker turns them into the program's coordinates
+// (origin bottom left of the primary screen, y up) with
+// WindowTracker::cocoaRect, y' = H - (y + height), H the primary screen's
+// height. On X11 the implementation measures from the primary monitor's
+// top-left corner (which need not be the root window's origin) and divides
+// device pixels by the primary screen's scale, so that this one formula
+// holds on every layout.
+//
+// Every value of a list entry may be missing (std::nullopt): the tracker's
+// skip rules decide what a missing value means.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/geometry.h"
+
+namespace mossbit {
+
+// One entry of a window list.
+struct WindowInfo {
+  std::optional<std::uint32_t> number;    // the window's number (id)
+  std::optional<std::int64_t> layer;      // 0 ordinary windows, 3 kept above, 20 docks, 25 notifications
+  std::optional<Rect> bounds;             // top-left coordinates (see above)
+  std::optional<std::int32_t> ownerPid;   // the owning process
+  std::optional<std::string> ownerName;   // the owning application's name, plain text
+  std::optional<double> alpha;            // 0...1 opacity
+};
+
+// Which windows a list holds.
+enum class WindowListOption {
+  onScreen,  // windows on screen, without desktop elements; front to back
+  all,       // every window, on screen or not (hidden, minimised, other desktops)
+};
+
+// The name under which notification banners are listed. Desktops draw
+// banners in windows of their own (a notification daemon's); the window
+// server reports them under this owner name with layer 25, so the tracker
+// recognises them as a banner whatever program draws them.
+inline constexpr const char* kNotificationOwnerName = "Notification Center";
+
+// The Dock's rectangle as its exact source gives it: a status (0 success) and
+// the rectangle, zero when the source found nothing.
+struct DockRectAnswer {
+  std::int32_t status = 0;
+  Rect rect;
+};
+
+// The Dock's own preferences, for the estimate of its width.
+struct DockPreferences {
+  bool opened = false;     // false: the preferences could not be opened (defaults apply)
+  nlohmann::json values;   // the preference keys, as stored
+};
+
+class WindowServer {
+ public:
+  virtual ~WindowServer() = default;
+
+  // The list for `option`, front to back. Null when no list can be read.
+  // The list belongs to the window server and stays valid until the next
+  // call of windowList or until events are processed; read it at once.
+  // In steady state this call makes no round trip to the display server.
+  virtual const std::vector<WindowInfo>* windowList(WindowListOption option) = 0;
+
+  // One given window's entry; none when the window is unknown.
+  virtual std::optional<WindowInfo> windowInfo(std::uint32_t number) = 0;
+
+  // The Dock's exact sources. dockRect: the Dock's own rectangle (on X11 the
+  // frame of a window of type DOCK that sits on a screen's bottom edge);
+  // none when this desktop has no way to ask (the answer never changes
+  // during a run). dockStrutRect: the rectangle the Dock reserves at the
+  // bottom of a screen (on X11 that window's bottom strut); none when unknown.
+  virtual std::optional<DockRectAnswer> dockRect() = 0;
+  virtual std::optional<Rect> dockStrutRect() = 0;
+
+  // The Dock's preferences; none when this desktop keeps none, in which case
+  // there is no estimate and no Dock without an exact source (X11).
+  virtual std::optional<DockPreferences> dockPreferences() = 0;
+};
+
+}  // namespace mossbit

@@ -1,0 +1,83 @@
+#pragma once
+// The creature's view of other applications' windows: each frame the
+// on-screen list, front to back, with the windows he could stand on or hide
+// behind; the notification banner's rectangle; at most once a second the
+// Dock's rectangle and the identifiers of every window. The controller owns
+// one tracker and reads its fields directly.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "platform/screens.h"
+#include "sensing/dock_geometry.h"
+
+namespace mossbit {
+
+struct Platform;
+
+// One window of another application.
+struct TrackedWindow {
+  std::uint32_t id = 0;                 // the window's number; 0 when its entry had none
+  std::int32_t pid = 0;                 // the owning process
+  std::string owner;                    // the owning application's name; empty when missing
+  std::optional<std::string> bundleID;  // the application's identifier, from the tracker's cache
+  Rect frame;                           // program coordinates
+};
+
+class WindowTracker {
+ public:
+  // Reads the window server, workspace, screens and clock of `platform`; a
+  // missing facility makes its reads answer empty or none.
+  explicit WindowTracker(Platform& platform);
+
+  // ---- what callers read ----
+  std::vector<TrackedWindow> windows;            // kept windows of the last refresh, front to back
+  std::optional<DockGeometry> dock;              // from the last refreshDock
+  std::set<std::uint32_t> allWindowIDs;          // every layer-0 window, on screen or not
+  std::optional<Rect> notificationOverlay;       // the banner seen by the last readable refresh
+  const std::int32_t ownPID;                     // windows of this process are never kept
+  double lastDockRefresh = 0;                    // clock time of the last Dock refresh
+  std::map<std::int32_t, std::string> bundleIDs; // identifier cache; "" = a process without one
+  double lastAllRefresh = 0;                     // clock time of the last refreshAllWindowIDs
+  std::string dockDebug = "not asked yet";       // how the last exact Dock lookup went
+
+  // ---- window list ----
+  void refresh();
+  void refreshAllWindowIDs();
+  std::optional<std::string> bundleID(std::int32_t pid);
+  // refresh(), then the Dock and the full list when more than 1 s has passed.
+  void refreshAll();
+
+  // Top-left window-server coordinates to program coordinates, against the
+  // primary screen's height (0 without a screen).
+  Rect cocoaRect(const Rect& quartz) const;
+  static Rect cocoaRect(const Rect& quartz, double primaryHeight) {
+    return Rect(quartz.origin.x, primaryHeight - (quartz.origin.y + quartz.size.height), quartz.size.width,
+                quartz.size.height);
+  }
+
+  // The owner names whose windows are never kept (exact, case-sensitive).
+  static const std::array<std::string_view, 8>& ignoredOwners();
+
+  // ---- the Dock (dock_geometry.cpp) ----
+  void refreshDock();
+  std::optional<Rect> coreDockRect();   // the exact Dock source; writes dockDebug
+  std::optional<Rect> axDockRect();     // the reserved-area source
+  // The Dock's width from its preferences; none when the desktop keeps none.
+  std::optional<double> estimatedDockWidth();
+  static bool dockRectFits(const Rect& rect, const ScreenInfo& screen, double gap);
+
+ private:
+  Platform& platform_;
+  std::vector<TrackedWindow> spare_;     // the previous list, reused to keep a frame free of allocation
+  std::vector<std::int32_t> livePids_;   // scratch of one refresh
+};
+
+}  // namespace mossbit
