@@ -1,0 +1,216 @@
+#include "platform/linux/x11_connection.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace mossbit::native {
+
+class X11EventFilter : public QAbstractNativeEventFilter {
+ public:
+  explicit X11EventFilter(X11Connection& owner) : owner_(owner) {}
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t" || !message) return false;
+    owner_.dispatch(static_cast<const xcb_generic_event_t*>(message));
+    return false;  // Qt still handles every event itself
+  }
+
+ private:
+  X11Connection& owner_;
+};
+
+namespace {
+// The screen number named by DISPLAY (":0.1" is screen 1); 0 by default.
+int screenNumberFromDisplay() {
+  const char* d = std::getenv("DISPLAY");
+  if (!d) return 0;
+  const char* colon = std::strrchr(d, ':');
+  if (!colon) return 0;
+  const char* dot = std::strchr(colon, '.');
+  if (!dot) return 0;
+  const int n = std::atoi(dot + 1);
+  return n >= 0 ? n : 0;
+}
+
+std::unique_ptr<X11Connection>& storage() {
+  static std::unique_ptr<X11Connection> conn;
+  return conn;
+}
+}  // namespace
+
+X11Connection* X11Connection::instance() {
+  auto& s = storage();
+  if (s) return s.get();
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (!app) return nullptr;
+  auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->connection()) return nullptr;
+  s.reset(new X11Connection(x11->connection(), screenNumberFromDisplay()));
+  if (!s->root_) {
+    s.reset();
+    return nullptr;
+  }
+  // Dropped with the application, before Qt closes the connection.
+  QObject::connect(app, &QObject::destroyed, [] { storage().reset(); });
+  return s.get();
+}
+
+X11Connection::X11Connection(xcb_connection_t* conn, int screenNumber) : conn_(conn) {
+  auto it = xcb_setup_roots_iterator(xcb_get_setup(conn_));
+  for (int i = 0; it.rem; ++i, xcb_screen_next(&it)) {
+    if (i == screenNumber || !screen_) screen_ = it.data;
+    if (i == screenNumber) break;
+  }
+  if (screen_) root_ = screen_->root;
+  filter_ = std::make_unique<X11EventFilter>(*this);
+  filterContext_ = std::make_unique<QObject>();
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    app->installNativeEventFilter(filter_.get());
+    for (QScreen* s : QGuiApplication::screens()) watchScreen(s);
+    QObject::connect(app, &QGuiApplication::screenAdded, filterContext_.get(), [this](QScreen* s) {
+      watchScreen(s);
+      refreshMapping();
+    });
+    QObject::connect(app, &QGuiApplication::screenRemoved, filterContext_.get(), [this] { refreshMapping(); });
+    QObject::connect(app, &QGuiApplication::primaryScreenChanged, filterContext_.get(), [this] { refreshMapping(); });
+  }
+  mapping_ = mappingFromQtScreens();
+}
+
+X11Connection::~X11Connection() {
+  if (auto* app = QCoreApplication::instance()) app->removeNativeEventFilter(filter_.get());
+}
+
+xcb_atom_t X11Connection::atom(std::string_view name) {
+  const std::string key(name);
+  if (auto it = atoms_.find(key); it != atoms_.end()) return it->second;
+  internAtoms({name});
+  auto it = atoms_.find(key);
+  return it == atoms_.end() ? xcb_atom_t{XCB_ATOM_NONE} : it->second;
+}
+
+void X11Connection::internAtoms(std::initializer_list<std::string_view> names) {
+  std::vector<std::pair<std::string, xcb_intern_atom_cookie_t>> pending;
+  for (auto n : names) {
+    std::string key(n);
+    if (atoms_.count(key)) continue;
+    auto cookie = xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(key.size()), key.data());
+    pending.emplace_back(std::move(key), cookie);
+  }
+  for (auto& [key, cookie] : pending) {
+    xcb_atom_t a = XCB_ATOM_NONE;
+    if (auto* reply = xcb_intern_atom_reply(conn_, cookie, nullptr)) {
+      a = reply->atom;
+      std::free(reply);
+    }
+    // A refused name is not cached, so that it is asked again later.
+    if (a != XCB_ATOM_NONE) {
+      atoms_[key] = a;
+      names_[a] = key;
+    }
+  }
+}
+
+std::string X11Connection::atomName(xcb_atom_t atom) {
+  if (auto it = names_.find(atom); it != names_.end()) return it->second;
+  std::string name;
+  if (auto* reply = xcb_get_atom_name_reply(conn_, xcb_get_atom_name(conn_, atom), nullptr)) {
+    name.assign(xcb_get_atom_name_name(reply), static_cast<std::size_t>(xcb_get_atom_name_name_length(reply)));
+    std::free(reply);
+    names_[atom] = name;
+    atoms_[name] = atom;
+  }
+  return name;
+}
+
+X11Connection::SubscriptionId X11Connection::subscribe(std::uint8_t responseType, Listener fn) {
+  const SubscriptionId id = nextId_++;
+  subscriptions_.push_back({id, static_cast<std::uint8_t>(responseType & 0x7f), std::move(fn)});
+  return id;
+}
+
+void X11Connection::unsubscribe(SubscriptionId id) {
+  for (auto& s : subscriptions_) {
+    if (s.id == id) s.fn = nullptr;  // erased after dispatch; safe during one
+  }
+  std::erase_if(subscriptions_, [](const Subscription& s) { return !s.fn; });
+}
+
+bool X11Connection::dispatch(const xcb_generic_event_t* event) {
+  const std::uint8_t type = event->response_type & 0x7f;
+  // By index: a listener may add subscriptions (appended) while we walk.
+  for (std::size_t i = 0; i < subscriptions_.size(); ++i) {
+    if (subscriptions_[i].type != type || !subscriptions_[i].fn) continue;
+    auto fn = subscriptions_[i].fn;  // the listener may unsubscribe itself
+    fn(event);
+  }
+  return false;
+}
+
+void X11Connection::addRootEventMask(std::uint32_t bits) {
+  std::uint32_t mask = bits;
+  if (auto* attrs = xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, root_), nullptr)) {
+    mask |= attrs->your_event_mask;
+    std::free(attrs);
+  }
+  xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(conn_);
+}
+
+void X11Connection::flush() { xcb_flush(conn_); }
+
+RootMapping mappingFromQtScreens() {
+  std::vector<MappedScreen> out;
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (!app) return RootMapping();
+  QScreen* primary = QGuiApplication::primaryScreen();
+  auto add = [&out](QScreen* s) {
+    const QRect g = s->geometry();
+    out.push_back({double(g.x()), double(g.y()), double(g.width()), double(g.height()), s->devicePixelRatio()});
+  };
+  if (primary) add(primary);
+  for (QScreen* s : QGuiApplication::screens()) {
+    if (s != primary) add(s);
+  }
+  return RootMapping(std::move(out));
+}
+
+void X11Connection::watchScreen(QScreen* screen) {
+  QObject::connect(screen, &QScreen::geometryChanged, filterContext_.get(), [this] { refreshMapping(); });
+  QObject::connect(screen, &QScreen::physicalDotsPerInchChanged, filterContext_.get(), [this] { refreshMapping(); });
+}
+
+void X11Connection::refreshMapping() {
+  mapping_ = mappingFromQtScreens();
+  auto listeners = mappingListeners_;
+  for (auto& [id, fn] : listeners) {
+    if (fn) fn();
+  }
+}
+
+X11Connection::SubscriptionId X11Connection::onMappingChanged(std::function<void()> fn) {
+  const SubscriptionId id = nextId_++;
+  mappingListeners_.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void X11Connection::removeMappingListener(SubscriptionId id) {
+  std::erase_if(mappingListeners_, [id](const auto& p) { return p.first == id; });
+}
+
+std::uint8_t X11Connection::extensionFirstEvent(std::string_view name) {
+  const std::string n(name);
+  auto* reply = xcb_query_extension_reply(
+      conn_, xcb_query_extension(conn_, static_cast<std::uint16_t>(n.size()), n.data()), nullptr);
+  if (!reply) return 0;
+  const std::uint8_t first = reply->present ? reply->first_event : 0;
+  std::free(reply);
+  return first;
+}
+
+}  // namespace mossbit::native

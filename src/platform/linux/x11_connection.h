@@ -1,0 +1,108 @@
+#pragma once
+// The program's one door to the X server: Qt's own xcb connection, the root
+// window, interned atoms (cached), X events shared among several listeners,
+// and the mapping between root pixels and the program's points.
+//
+//   auto* x = native::X11Connection::instance();   // null when not on X11
+//   xcb_atom_t a = x->atom("_NET_CLIENT_LIST_STACKING");
+//   x->addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE);
+//   auto id = x->subscribe(XCB_PROPERTY_NOTIFY, [](const xcb_generic_event_t* e) { ... });
+//
+// Everything here runs on the main thread.
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/linux/root_mapping.h"
+
+class QObject;
+class QScreen;
+
+namespace mossbit::native {
+
+class X11EventFilter;
+
+class X11Connection {
+ public:
+  // The connection of the running QGuiApplication; null when it does not run
+  // on the xcb platform (Wayland, offscreen). Created on first use.
+  static X11Connection* instance();
+
+  xcb_connection_t* connection() const { return conn_; }
+  xcb_window_t root() const { return root_; }
+  const xcb_screen_t* screen() const { return screen_; }
+
+  // The atom of `name`, interned once (a round trip on the first lookup of a
+  // name only); XCB_ATOM_NONE when the server refuses.
+  xcb_atom_t atom(std::string_view name);
+  // Interns several names with one round trip for all of them.
+  void internAtoms(std::initializer_list<std::string_view> names);
+  // The name of an atom, for log lines (a round trip when not cached).
+  std::string atomName(xcb_atom_t atom);
+
+  // Listeners of X events by response type (the type without the "sent"
+  // bit; for extension events the extension's first event plus its number).
+  // A listener may subscribe or unsubscribe while events are dispatched.
+  using Listener = std::function<void(const xcb_generic_event_t*)>;
+  using SubscriptionId = std::uint64_t;
+  SubscriptionId subscribe(std::uint8_t responseType, Listener fn);
+  void unsubscribe(SubscriptionId id);
+
+  // Adds event-mask bits to the root window, keeping those already selected
+  // by this client (Qt selects some of its own).
+  void addRootEventMask(std::uint32_t bits);
+
+  void flush();
+
+  // Root pixels to points and back; current with the screens.
+  const RootMapping& mapping() const { return mapping_; }
+  // Kept current from Qt's screens; listeners run after each change.
+  SubscriptionId onMappingChanged(std::function<void()> fn);
+  void removeMappingListener(SubscriptionId id);
+
+  // The first event code of an extension, 0 when the server lacks it.
+  std::uint8_t extensionFirstEvent(std::string_view name);
+
+  ~X11Connection();
+  X11Connection(const X11Connection&) = delete;
+  X11Connection& operator=(const X11Connection&) = delete;
+
+ private:
+  X11Connection(xcb_connection_t* conn, int screenNumber);
+  friend class X11EventFilter;
+  bool dispatch(const xcb_generic_event_t* event);
+  void refreshMapping();
+  void watchScreen(QScreen* screen);
+
+  struct Subscription {
+    SubscriptionId id;
+    std::uint8_t type;
+    Listener fn;
+  };
+
+  xcb_connection_t* conn_ = nullptr;
+  xcb_screen_t* screen_ = nullptr;
+  xcb_window_t root_ = XCB_WINDOW_NONE;
+  std::unordered_map<std::string, xcb_atom_t> atoms_;
+  std::unordered_map<xcb_atom_t, std::string> names_;
+  std::vector<Subscription> subscriptions_;
+  std::vector<std::pair<SubscriptionId, std::function<void()>>> mappingListeners_;
+  SubscriptionId nextId_ = 1;
+  RootMapping mapping_;
+  std::unique_ptr<X11EventFilter> filter_;
+  std::unique_ptr<QObject> filterContext_;  // owner of the screen connections
+};
+
+// The mapping of the application's current screens (primary first); also
+// usable without X11 (offscreen), where it maps Qt's logical coordinates.
+RootMapping mappingFromQtScreens();
+
+}  // namespace mossbit::native
