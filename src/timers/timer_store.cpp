@@ -1,0 +1,214 @@
+#include "timers/timer_store.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "platform/log.h"
+
+namespace mossbit {
+
+std::string FriendTimer::displayLabel() const { return label.empty() ? std::string("Timer") : label; }
+
+std::string formatRemaining(double seconds) {
+  // Stored dates and chosen lengths are outside input: keep the conversion
+  // to an integer defined whatever arrives.
+  if (!(seconds >= 0)) seconds = 0;  // negative and not-a-number
+  if (seconds > 1e9) seconds = 1e9;
+  const auto total = static_cast<std::int64_t>(std::round(seconds));
+  char buf[48];
+  if (total < 3600) {
+    std::snprintf(buf, sizeof buf, "%" PRId64 ":%02" PRId64, total / 60, total % 60);
+  } else {
+    std::snprintf(buf, sizeof buf, "%" PRId64 ":%02" PRId64 ":%02" PRId64, total / 3600, (total / 60) % 60,
+                  total % 60);
+  }
+  return buf;
+}
+
+// ---------------------------------------------------------------------------
+
+std::string TimerStore::encode(const std::vector<FriendTimer>& timers) {
+  nlohmann::ordered_json array = nlohmann::ordered_json::array();
+  for (const auto& t : timers) {
+    const double storedDate = t.fireDate - kReferenceDateOffset;
+    if (!std::isfinite(t.duration) || !std::isfinite(storedDate)) {
+      throw std::domain_error("a timer's length or due date is not a finite number");
+    }
+    nlohmann::ordered_json o;
+    o["id"] = t.id.toString();
+    o["label"] = t.label;
+    o["duration"] = t.duration;
+    o["fireDate"] = storedDate;
+    o["notify"] = t.notify;
+    o["rattle"] = t.rattle;
+    o["sound"] = t.sound;
+    array.push_back(std::move(o));
+  }
+  // Labels are outside text: bytes that are not UTF-8 are replaced rather
+  // than failing the whole list.
+  return array.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+namespace {
+
+// One stored record, or the reason it cannot be read.
+std::optional<FriendTimer> decodeOne(const nlohmann::json& o, std::string& problem) {
+  if (!o.is_object()) {
+    problem = "an entry is not an object";
+    return std::nullopt;
+  }
+  auto field = [&](const char* name) -> const nlohmann::json* {
+    auto it = o.find(name);
+    return it == o.end() ? nullptr : &*it;
+  };
+  const auto* id = field("id");
+  const auto* label = field("label");
+  const auto* duration = field("duration");
+  const auto* fireDate = field("fireDate");
+  const auto* notify = field("notify");
+  const auto* rattle = field("rattle");
+  const auto* sound = field("sound");
+  if (!id || !label || !duration || !fireDate || !notify || !rattle || !sound) {
+    problem = "an entry lacks a field";
+    return std::nullopt;
+  }
+  if (!id->is_string() || !label->is_string() || !duration->is_number() || !fireDate->is_number() ||
+      !notify->is_boolean() || !rattle->is_boolean() || !sound->is_string()) {
+    problem = "an entry has a field of the wrong type";
+    return std::nullopt;
+  }
+  const auto uuid = Uuid::parse(id->get<std::string>());
+  if (!uuid) {
+    problem = "an entry has a bad id";
+    return std::nullopt;
+  }
+  FriendTimer t;
+  t.id = *uuid;
+  t.label = label->get<std::string>();
+  t.duration = duration->get<double>();
+  t.fireDate = fireDate->get<double>() + kReferenceDateOffset;
+  t.notify = notify->get<bool>();
+  t.rattle = rattle->get<bool>();
+  t.sound = sound->get<std::string>();
+  if (!std::isfinite(t.duration) || !std::isfinite(t.fireDate)) {
+    problem = "an entry has a number out of range";
+    return std::nullopt;
+  }
+  return t;
+}
+
+}  // namespace
+
+TimerStore::Decoded TimerStore::decode(std::string_view text) {
+  Decoded out;
+  const auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded()) {
+    out.complete = false;
+    out.problem = "not JSON";
+    return out;
+  }
+  if (!parsed.is_array()) {
+    out.complete = false;
+    out.problem = "not a list";
+    return out;
+  }
+  for (const auto& element : parsed) {
+    std::string problem;
+    if (auto t = decodeOne(element, problem)) {
+      out.timers.push_back(std::move(*t));
+    } else if (out.complete) {
+      out.complete = false;
+      out.problem = problem;
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+
+TimerStore::TimerStore(Defaults& defaults, const Clock& clock, Log* log)
+    : defaults(defaults), clock(clock), log_(log) {
+  load();
+}
+
+void TimerStore::load() {
+  const nlohmann::json* stored = defaults.object(kKey);
+  if (!stored) return;
+  Decoded decoded;
+  if (stored->is_string()) {
+    decoded = decode(stored->get_ref<const std::string&>());
+  } else {
+    decoded.complete = false;
+    decoded.problem = "not a text value";
+  }
+  timers = std::move(decoded.timers);
+  if (decoded.complete) return;
+
+  // Keep what could not be read where no save of ours can reach it, then
+  // store the readable part, so that the copy is made once, not at every start.
+  const LocalDateTime t = clock.localDateTime(clock.wallNow());
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
+                static_cast<int>(t.second));
+  std::string key = std::string(kKey) + ".unreadable-" + stamp;
+  for (int i = 2; defaults.hasPersisted(key); ++i) {
+    key = std::string(kKey) + ".unreadable-" + stamp + "-" + std::to_string(i);
+  }
+  defaults.set(key, *stored);
+  setAsideKey_ = key;
+  if (log_) {
+    log_->write("timers: the stored timer list could not be read in full (" + decoded.problem + "); kept a copy under " +
+                key + ", " + std::to_string(timers.size()) + " timer" + (timers.size() == 1 ? "" : "s") + " read");
+  }
+  try {
+    defaults.set(kKey, encode(timers));
+  } catch (const std::exception&) {
+    // Only finite records are decoded, so this cannot fail; the copy is kept either way.
+  }
+}
+
+void TimerStore::save() {
+  try {
+    defaults.set(kKey, encode(timers));
+  } catch (const std::exception& e) {
+    // Never store a broken list nor drop the key: the last good list stays.
+    if (log_) log_->write(std::string("timers: could not save the timer list (") + e.what() + "); the stored list is unchanged");
+  }
+  if (onChange) onChange();
+}
+
+void TimerStore::add(FriendTimer timer) {
+  if (!std::isfinite(timer.duration) || !std::isfinite(timer.fireDate)) {
+    if (log_) log_->write("timers: refused a timer whose length or due date is not a finite number");
+    return;
+  }
+  timers.push_back(std::move(timer));
+  std::stable_sort(timers.begin(), timers.end(),
+                   [](const FriendTimer& a, const FriendTimer& b) { return a.fireDate < b.fireDate; });
+  save();
+}
+
+void TimerStore::remove(const Uuid& id) {
+  std::erase_if(timers, [&](const FriendTimer& t) { return t.id == id; });
+  save();
+}
+
+std::vector<FriendTimer> TimerStore::takeDue(double wallNow) {
+  std::vector<FriendTimer> due;
+  for (const auto& t : timers) {
+    if (t.fireDate <= wallNow) due.push_back(t);
+  }
+  if (due.empty()) return due;
+  std::erase_if(timers, [&](const FriendTimer& t) { return t.fireDate <= wallNow; });
+  save();
+  return due;
+}
+
+}  // namespace mossbit

@@ -1,0 +1,102 @@
+#pragma once
+// The user's running timers: one value record per timer and the one list,
+// kept under "timers" in the defaults database so that timers survive a
+// restart.
+//
+// Stored form: a string holding compact UTF-8 JSON, an array with one object
+// per timer: {"id":"<UUID, upper case>","label":...,"duration":<seconds>,
+// "fireDate":<seconds since 2001-01-01 00:00:00 UTC>,"notify":...,
+// "rattle":...,"sound":...}. Readers accept the keys in any order and ignore
+// unknown keys.
+//
+// The file is outside input (any of the user's programs may edit it), so a
+// list that cannot be read in full is copied aside under a key of its own
+// before anything is saved, and the records that can be read are kept.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "timers/uuid.h"
+
+namespace mossbit {
+
+class Clock;
+class Defaults;
+class Log;
+
+// Seconds from the Unix epoch to 2001-01-01 00:00:00 UTC, the reference date
+// of the stored due dates.
+inline constexpr double kReferenceDateOffset = 978'307'200.0;
+
+struct FriendTimer {
+  Uuid id;
+  std::string label;     // may be empty: shown as "Timer"
+  double duration = 0;   // seconds; writers never make it less than 1
+  double fireDate = 0;   // wall-clock seconds since the Unix epoch (Clock::wallNow)
+  bool notify = true;    // post a notification when due
+  bool rattle = true;    // he rattles a window when due
+  std::string sound;     // a sound name; empty for none
+
+  // The label, or "Timer" when it is empty.
+  std::string displayLabel() const;
+
+  friend bool operator==(const FriendTimer&, const FriendTimer&) = default;
+};
+
+// A length of time as "m:ss" below an hour and "h:mm:ss" from an hour on,
+// rounded to whole seconds (halves away from zero). Negative, not-a-number
+// and huge inputs are clamped to 0...1e9 seconds first.
+std::string formatRemaining(double seconds);
+
+class TimerStore {
+ public:
+  static constexpr std::string_view kKey = "timers";
+
+  // Loads the stored list (does not call onChange). `log` may be null.
+  TimerStore(Defaults& defaults, const Clock& clock, Log* log);
+  TimerStore(const TimerStore&) = delete;
+  TimerStore& operator=(const TimerStore&) = delete;
+
+  Defaults& defaults;  // also where the Timers window's last choices live
+  const Clock& clock;
+
+  // The running timers, earliest due first (writers keep it sorted).
+  std::vector<FriendTimer> timers;
+
+  // Called after every save.
+  std::function<void()> onChange;
+
+  // Writes the list and calls onChange. A list that cannot be encoded leaves
+  // the stored value as it was (logged); onChange still runs.
+  void save();
+  // Appends `timer`, sorts by due date (equal dates keep their order), saves.
+  void add(FriendTimer timer);
+  // Removes every timer with `id`, then saves (also when none matched).
+  void remove(const Uuid& id);
+  // Takes out and returns, in list order, the timers due at or before
+  // `wallNow`; saves once when there were any.
+  std::vector<FriendTimer> takeDue(double wallNow);
+
+  // The key the unreadable stored list was copied to at load; empty when
+  // the stored list was read in full.
+  const std::string& setAsideKey() const { return setAsideKey_; }
+
+  // Stored text <-> list, for the store and its tests.
+  static std::string encode(const std::vector<FriendTimer>& timers);  // throws on a non-finite number
+  struct Decoded {
+    std::vector<FriendTimer> timers;  // the records that could be read, in stored order
+    bool complete = true;             // false when anything was left out
+    std::string problem;              // what was wrong, for the log
+  };
+  static Decoded decode(std::string_view text);
+
+ private:
+  void load();
+
+  Log* log_;
+  std::string setAsideKey_;
+};
+
+}  // namespace mossbit
