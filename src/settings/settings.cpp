@@ -1,0 +1,215 @@
+#include "settings/settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/clock.h"
+#include "platform/defaults.h"
+
+namespace mossbit {
+
+namespace {
+
+constexpr const char* kColor = "color";
+constexpr const char* kUseCustomColor = "useCustomColor";
+constexpr const char* kCustomColor = "customColor";
+constexpr const char* kFriendName = "friendName";
+constexpr const char* kFriendNamedOn = "friendNamedOn";
+constexpr const char* kKeepOffApps = "keepOffApps";
+
+// Below 0 or not a number gives 0, above 1 gives 1.
+double clampFraction(double v) {
+  if (!(v >= 0)) return 0;
+  return v > 1 ? 1 : v;
+}
+
+}  // namespace
+
+Settings::Settings(Defaults& defaults, const Clock& clock) : defaults_(defaults), clock_(clock) {
+  nlohmann::json dict = {
+      {"enabled", true},
+      {"size", 1},
+      {"speed", 1},
+      {"jumpPower", 1},
+      {"color", 0},
+      {"reactToCPU", true},
+      {"respondToNotifications", true},
+      {"standOnWindows", true},
+      {"stayOnDroppedWindow", true},
+      {"sneakBehindDock", true},
+      {"surfWindows", true},
+      {"showOverFullScreen", false},
+      {"plainMenuIcon", false},
+      {"env_wind", 0.12},
+      {"holiday_halloween", true},
+      {"holiday_props", false},
+      {"holiday_dressUp", 0.5},
+      {"holiday_trickOrTreat", true},
+      {"holiday_cobwebs", true},
+      {"holiday_thanksgiving", true},
+      {"holiday_blackFriday", true},
+  };
+  for (Trait t : allTraits()) dict[traitKey(t)] = traitDefault(t);
+  defaults_.registerDefaults(dict);
+}
+
+void Settings::changed() {
+  if (onChange) onChange();
+}
+
+void Settings::setBool(const char* key, bool v) {
+  defaults_.set(key, v);
+  changed();
+}
+
+#define MOSSBIT_BOOL_SETTING(getter, setter, key)                   \
+  bool Settings::getter() const { return defaults_.boolValue(key); } \
+  void Settings::setter(bool v) { setBool(key, v); }
+
+MOSSBIT_BOOL_SETTING(reactToCPU, setReactToCPU, "reactToCPU")
+MOSSBIT_BOOL_SETTING(respondToNotifications, setRespondToNotifications, "respondToNotifications")
+MOSSBIT_BOOL_SETTING(standOnWindows, setStandOnWindows, "standOnWindows")
+MOSSBIT_BOOL_SETTING(stayOnDroppedWindow, setStayOnDroppedWindow, "stayOnDroppedWindow")
+MOSSBIT_BOOL_SETTING(sneakBehindDock, setSneakBehindDock, "sneakBehindDock")
+MOSSBIT_BOOL_SETTING(surfWindows, setSurfWindows, "surfWindows")
+MOSSBIT_BOOL_SETTING(showOverFullScreen, setShowOverFullScreen, "showOverFullScreen")
+MOSSBIT_BOOL_SETTING(plainMenuIcon, setPlainMenuIcon, "plainMenuIcon")
+MOSSBIT_BOOL_SETTING(holidayHalloween, setHolidayHalloween, "holiday_halloween")
+MOSSBIT_BOOL_SETTING(holidayProps, setHolidayProps, "holiday_props")
+MOSSBIT_BOOL_SETTING(holidayTrickOrTreat, setHolidayTrickOrTreat, "holiday_trickOrTreat")
+MOSSBIT_BOOL_SETTING(holidayCobwebs, setHolidayCobwebs, "holiday_cobwebs")
+MOSSBIT_BOOL_SETTING(holidayThanksgiving, setHolidayThanksgiving, "holiday_thanksgiving")
+MOSSBIT_BOOL_SETTING(holidayBlackFriday, setHolidayBlackFriday, "holiday_blackFriday")
+
+#undef MOSSBIT_BOOL_SETTING
+
+double Settings::envWind() const { return clampFraction(defaults_.doubleValue("env_wind")); }
+void Settings::setEnvWind(double v) {
+  defaults_.set("env_wind", clampFraction(v));
+  changed();
+}
+
+double Settings::holidayDressUp() const { return clampFraction(defaults_.doubleValue("holiday_dressUp")); }
+void Settings::setHolidayDressUp(double v) {
+  defaults_.set("holiday_dressUp", clampFraction(v));
+  changed();
+}
+
+// Only an integral number inside the int range counts as stored; anything
+// else (a fraction, a huge number, a string) reads as the middle case.
+PetSize Settings::size() const {
+  const auto raw = defaults_.integerValue("size");
+  if (raw == 0) return PetSize::small;
+  if (raw == 2) return PetSize::large;
+  return PetSize::medium;
+}
+void Settings::setSize(PetSize v) {
+  defaults_.set("size", static_cast<int>(v));
+  changed();
+}
+
+PetSpeed Settings::speed() const {
+  if (const auto raw = defaults_.integerValue("speed")) {
+    if (const auto s = petSpeedFromRaw(*raw)) return *s;
+  }
+  return PetSpeed::normal;
+}
+void Settings::setSpeed(PetSpeed v) {
+  defaults_.set("speed", static_cast<int>(v));
+  changed();
+}
+
+JumpPower Settings::jumpPower() const {
+  const auto raw = defaults_.integerValue("jumpPower");
+  if (raw == 0) return JumpPower::low;
+  if (raw == 2) return JumpPower::high;
+  return JumpPower::medium;
+}
+void Settings::setJumpPower(JumpPower v) {
+  defaults_.set("jumpPower", static_cast<int>(v));
+  changed();
+}
+
+std::optional<PetColor> Settings::customColor() const {
+  const auto* v = defaults_.object(kCustomColor);
+  if (!v || !v->is_array() || v->size() != 3) return std::nullopt;
+  for (const auto& e : *v) {
+    if (!e.is_number()) return std::nullopt;
+  }
+  return PetColor{(*v)[0].get<double>(), (*v)[1].get<double>(), (*v)[2].get<double>()};
+}
+
+PetColor Settings::color() const {
+  if (defaults_.boolValue(kUseCustomColor)) {
+    if (auto c = customColor()) return *c;
+  }
+  if (const auto raw = defaults_.integerValue(kColor); raw && *raw >= 0 && *raw <= 4) {
+    return PetColor::presets()[static_cast<std::size_t>(*raw)];
+  }
+  return PetColor::presets()[0];
+}
+
+void Settings::setColor(const PetColor& c) {
+  if (const auto index = PetColor::presetIndex(c)) {
+    defaults_.set(kColor, *index);
+    defaults_.set(kUseCustomColor, false);
+  } else {
+    defaults_.set(kCustomColor, nlohmann::json::array({c.r, c.g, c.b}));
+    defaults_.set(kUseCustomColor, true);
+  }
+  changed();
+}
+
+void Settings::setFriendName(const std::string& name) {
+  defaults_.set(kFriendName, name);
+  if (!name.empty()) (void)friendNamedOn();
+  changed();
+}
+
+std::optional<double> Settings::friendNamedOn() const {
+  if (const auto stored = defaults_.numberValue(kFriendNamedOn)) return stored;
+  const auto name = defaults_.stringValue(kFriendName);
+  if (!name || name->empty()) return std::nullopt;
+  // A name without a naming day: the day is today, recorded quietly.
+  const double midnight = clock_.startOfLocalDay(clock_.wallNow());
+  defaults_.set(kFriendNamedOn, midnight);
+  return midnight;
+}
+
+void Settings::setFriendNamedOn(std::optional<double> wallSeconds) {
+  if (wallSeconds) {
+    defaults_.set(kFriendNamedOn, *wallSeconds);
+  } else {
+    defaults_.remove(kFriendNamedOn);
+  }
+  changed();
+}
+
+std::vector<std::string> Settings::keepOffApps() const {
+  std::vector<std::string> out;
+  const auto* v = defaults_.object(kKeepOffApps);
+  if (!v || !v->is_array()) return out;
+  for (const auto& e : *v) {
+    if (!e.is_string()) return {};
+    out.push_back(e.get<std::string>());
+  }
+  return out;
+}
+
+void Settings::setKeepOff(const std::string& bundleID, bool kept) {
+  auto apps = keepOffApps();
+  std::erase(apps, bundleID);
+  if (kept) apps.push_back(bundleID);
+  defaults_.set(kKeepOffApps, apps);
+  changed();
+}
+
+void Settings::reset(const std::vector<Trait>& traits, bool alsoMoves) {
+  for (Trait t : traits) defaults_.remove(traitKey(t));
+  if (alsoMoves) {
+    defaults_.remove("speed");
+    defaults_.remove("jumpPower");
+  }
+  changed();
+}
+
+}  // namespace mossbit

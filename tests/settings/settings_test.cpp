@@ -1,0 +1,348 @@
+#include "settings/settings.h"
+
+#include <filesystem>
+#include <limits>
+#include <memory>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/defaults.h"
+#include "platform/sim/sim_desktop.h"
+
+namespace mossbit {
+namespace {
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  sim::SimDesktop desk;
+  Defaults& db = *desk.defaults;
+  Settings settings{db, desk.clock};
+  int changes = 0;
+  void SetUp() override {
+    settings.onChange = [this] { ++changes; };
+  }
+};
+
+TEST_F(SettingsTest, FreshDomainReadsRegisteredDefaults) {
+  EXPECT_TRUE(db.boolValue("enabled"));
+  EXPECT_EQ(settings.size(), PetSize::medium);
+  EXPECT_EQ(settings.speed(), PetSpeed::normal);
+  EXPECT_EQ(settings.jumpPower(), JumpPower::medium);
+  EXPECT_EQ(settings.color(), (PetColor{0.98, 0.45, 0.40}));
+  EXPECT_DOUBLE_EQ(settings.envWind(), 0.12);
+  EXPECT_DOUBLE_EQ(settings.holidayDressUp(), 0.5);
+  EXPECT_TRUE(settings.reactToCPU());
+  EXPECT_TRUE(settings.respondToNotifications());
+  EXPECT_TRUE(settings.standOnWindows());
+  EXPECT_TRUE(settings.stayOnDroppedWindow());
+  EXPECT_TRUE(settings.sneakBehindDock());
+  EXPECT_TRUE(settings.surfWindows());
+  EXPECT_FALSE(settings.showOverFullScreen());
+  EXPECT_FALSE(settings.plainMenuIcon());
+  EXPECT_TRUE(settings.holidayHalloween());
+  EXPECT_FALSE(settings.holidayProps());
+  EXPECT_TRUE(settings.holidayTrickOrTreat());
+  EXPECT_TRUE(settings.holidayCobwebs());
+  EXPECT_TRUE(settings.holidayThanksgiving());
+  EXPECT_TRUE(settings.holidayBlackFriday());
+
+  const std::pair<const char*, double> traits[] = {
+      {"trait_curiosity", 0.55}, {"trait_bravery", 0.1}, {"trait_climbing", 0.6}, {"trait_balloon", 0.3},
+      {"trait_jumpiness", 0.4},  {"trait_laziness", 0.55}, {"trait_shyness", 0.5}, {"trait_skating", 0.25},
+      {"trait_grip", 0.5},       {"trait_webs", 0.3},      {"trait_loyalty", 0.5}, {"trait_fishing", 0.4},
+  };
+  for (const auto& [key, value] : traits) EXPECT_DOUBLE_EQ(db.doubleValue(key), value) << key;
+
+  // Registered values live in memory only: nothing was persisted.
+  EXPECT_FALSE(db.hasPersisted("size"));
+  EXPECT_FALSE(settings.customColor());
+  EXPECT_TRUE(settings.keepOffApps().empty());
+  EXPECT_FALSE(settings.friendNamedOn());
+}
+
+// Whatever lands in the file, the integer readers answer a case and never
+// convert an out-of-range number.
+TEST_F(SettingsTest, IntegerReadersFallBackOnBadStoredValues) {
+  struct Case {
+    nlohmann::json stored;
+    PetSize size;
+    PetSpeed speed;
+    JumpPower jump;
+    int colorIndex;
+  };
+  const Case cases[] = {
+      {0, PetSize::small, PetSpeed::slow, JumpPower::low, 0},
+      {2, PetSize::large, PetSpeed::fast, JumpPower::high, 2},
+      {3, PetSize::medium, PetSpeed::evenSlower, JumpPower::medium, 3},
+      {4, PetSize::medium, PetSpeed::normal, JumpPower::medium, 4},
+      {5, PetSize::medium, PetSpeed::normal, JumpPower::medium, 0},
+      {7, PetSize::medium, PetSpeed::normal, JumpPower::medium, 0},
+      {-1, PetSize::medium, PetSpeed::normal, JumpPower::medium, 0},
+      {2.0, PetSize::large, PetSpeed::fast, JumpPower::high, 2},
+      {2.5, PetSize::medium, PetSpeed::normal, JumpPower::medium, 0},
+      {1e300, PetSize::medium, PetSpeed::normal, JumpPower::medium, 0},
+      {-1e300, PetSize::medium, PetSpeed::normal, JumpPower::medium, 0},
+      {4294967298.0, PetSize::medium, PetSpeed::normal, JumpPower::medium, 0},
+      {std::uint64_t{18446744073709551615ULL}, PetSize::medium, PetSpeed::normal, JumpPower::medium, 0},
+      {"2", PetSize::medium, PetSpeed::normal, JumpPower::medium, 0},
+      {true, PetSize::medium, PetSpeed::normal, JumpPower::medium, 0},
+      {nullptr, PetSize::medium, PetSpeed::normal, JumpPower::medium, 0},
+      {nlohmann::json::array({2}), PetSize::medium, PetSpeed::normal, JumpPower::medium, 0},
+  };
+  for (const auto& c : cases) {
+    db.set("size", c.stored);
+    db.set("speed", c.stored);
+    db.set("jumpPower", c.stored);
+    db.set("color", c.stored);
+    EXPECT_EQ(settings.size(), c.size) << c.stored;
+    EXPECT_EQ(settings.speed(), c.speed) << c.stored;
+    EXPECT_EQ(settings.jumpPower(), c.jump) << c.stored;
+    EXPECT_EQ(settings.color(), PetColor::presets()[static_cast<std::size_t>(c.colorIndex)]) << c.stored;
+  }
+}
+
+TEST_F(SettingsTest, FractionsClampOnReadAndWrite) {
+  const std::pair<nlohmann::json, double> reads[] = {
+      {1.7, 1}, {-0.2, 0}, {0.3, 0.3}, {1e308, 1}, {-1e308, 0}, {"0.5", 0}, {nullptr, 0}, {1, 1},
+  };
+  for (const auto& [stored, expected] : reads) {
+    db.set("env_wind", stored);
+    db.set("holiday_dressUp", stored);
+    EXPECT_DOUBLE_EQ(settings.envWind(), expected) << stored;
+    EXPECT_DOUBLE_EQ(settings.holidayDressUp(), expected) << stored;
+  }
+  settings.setEnvWind(-0.2);
+  EXPECT_EQ(*db.object("env_wind"), 0.0);
+  settings.setHolidayDressUp(3);
+  EXPECT_EQ(*db.object("holiday_dressUp"), 1.0);
+  settings.setEnvWind(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(*db.object("env_wind"), 0.0);
+}
+
+TEST_F(SettingsTest, SpeedWritesItsRawValue) {
+  settings.setSpeed(PetSpeed::evenSlower);
+  EXPECT_EQ(*db.object("speed"), 3);
+  EXPECT_EQ(settings.speed(), PetSpeed::evenSlower);
+  settings.setSize(PetSize::large);
+  EXPECT_EQ(*db.object("size"), 2);
+  settings.setJumpPower(JumpPower::low);
+  EXPECT_EQ(*db.object("jumpPower"), 0);
+}
+
+TEST_F(SettingsTest, CustomColourNeedsExactlyThreeNumbers) {
+  db.set("color", 3);
+  db.set("useCustomColor", true);
+  const PetColor lemon = PetColor::presets()[3];
+  EXPECT_EQ(settings.color(), lemon) << "custom colour missing";
+  const nlohmann::json invalid[] = {
+      nlohmann::json::array({0.1, 0.2, 0.3, 0.4}),
+      nlohmann::json::array({0.1, 0.2}),
+      nlohmann::json::array({0.1, "0.2", 0.3}),
+      "red",
+      nlohmann::json::object(),
+  };
+  for (const auto& v : invalid) {
+    db.set("customColor", v);
+    EXPECT_FALSE(settings.customColor()) << v;
+    EXPECT_EQ(settings.color(), lemon) << v;
+  }
+  db.set("customColor", nlohmann::json::array({0.1, 0.2, 0.3}));
+  EXPECT_EQ(settings.color(), (PetColor{0.1, 0.2, 0.3}));
+  db.set("useCustomColor", false);
+  EXPECT_EQ(settings.color(), lemon);
+}
+
+TEST_F(SettingsTest, ColourWriterStoresPresetIndexOrCustomComponents) {
+  settings.setColor({0.40, 0.85, 0.66});
+  EXPECT_EQ(*db.object("customColor"), nlohmann::json::array({0.40, 0.85, 0.66}));
+  EXPECT_EQ(*db.object("useCustomColor"), true);
+  EXPECT_FALSE(db.hasPersisted("color"));
+  EXPECT_EQ(settings.color(), (PetColor{0.40, 0.85, 0.66}));
+
+  settings.setColor({0.40, 0.85, 0.65});  // Mint
+  EXPECT_EQ(*db.object("color"), 1);
+  EXPECT_EQ(*db.object("useCustomColor"), false);
+  // The custom colour stays stored for the Settings window's custom swatch.
+  EXPECT_EQ(*db.object("customColor"), nlohmann::json::array({0.40, 0.85, 0.66}));
+  EXPECT_EQ(settings.color(), PetColor::presets()[1]);
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(SettingsTest, EveryWriterCallsOnChangeOnce) {
+  const std::vector<std::pair<const char*, std::function<void()>>> writers = {
+      {"bool", [&] { settings.setStandOnWindows(true); }},  // unchanged value still counts
+      {"holiday", [&] { settings.setHolidayBlackFriday(false); }},
+      {"fraction", [&] { settings.setEnvWind(0.5); }},
+      {"size", [&] { settings.setSize(PetSize::small); }},
+      {"speed", [&] { settings.setSpeed(PetSpeed::fast); }},
+      {"jump", [&] { settings.setJumpPower(JumpPower::high); }},
+      {"custom colour", [&] { settings.setColor({0.1, 0.1, 0.1}); }},
+      {"named", [&] { settings.setFriendName("Pip"); }},
+      {"naming day", [&] { settings.setFriendNamedOn(std::nullopt); }},
+      {"keep off", [&] { settings.setKeepOff("org.example.App", true); }},
+      {"reset nothing", [&] { settings.reset({}, false); }},
+      {"reset all", [&] {
+         settings.reset(std::vector<Trait>(allTraits().begin(), allTraits().end()), true);
+       }},
+  };
+  for (const auto& [name, write] : writers) {
+    changes = 0;
+    write();
+    EXPECT_EQ(changes, 1) << name;
+  }
+}
+
+TEST_F(SettingsTest, NamingRecordsTodayOnce) {
+  desk.clock.utcOffsetSeconds = 3600;
+  desk.clock.setLocalDate(2026, 3, 14, 15, 30);
+  const double midnight = desk.clock.startOfLocalDay(desk.clock.wallNow());
+
+  // No name: nothing is stored by a read.
+  EXPECT_FALSE(settings.friendNamedOn());
+  EXPECT_FALSE(db.hasPersisted("friendNamedOn"));
+  settings.setFriendName("");
+  EXPECT_FALSE(db.hasPersisted("friendNamedOn"));
+
+  changes = 0;
+  settings.setFriendName("Pip");
+  EXPECT_EQ(changes, 1);
+  ASSERT_TRUE(db.numberValue("friendNamedOn"));
+  EXPECT_DOUBLE_EQ(*db.numberValue("friendNamedOn"), midnight);
+  const auto day = desk.clock.localDateTime(midnight);
+  EXPECT_EQ(day.day, 14);
+  EXPECT_EQ(day.hour, 0);
+
+  // A rename days later keeps the first naming day.
+  desk.clock.setLocalDate(2026, 3, 20);
+  settings.setFriendName("Pippin");
+  EXPECT_DOUBLE_EQ(*settings.friendNamedOn(), midnight);
+
+  // A naming day of the wrong type reads as missing and is back-filled
+  // without a change call.
+  db.set("friendNamedOn", "yesterday");
+  changes = 0;
+  EXPECT_DOUBLE_EQ(*settings.friendNamedOn(), desk.clock.startOfLocalDay(desk.clock.wallNow()));
+  EXPECT_EQ(changes, 0);
+
+  settings.setFriendNamedOn(std::nullopt);
+  EXPECT_FALSE(db.hasPersisted("friendNamedOn"));
+}
+
+TEST_F(SettingsTest, KeepOffListMovesRemovesAndTolerates) {
+  settings.setKeepOff("b", false);
+  EXPECT_EQ(*db.object("keepOffApps"), nlohmann::json::array());
+
+  db.set("keepOffApps", nlohmann::json::array({"a", "b", "c", "b"}));
+  settings.setKeepOff("b", true);
+  EXPECT_EQ(settings.keepOffApps(), (std::vector<std::string>{"a", "c", "b"}));
+  settings.setKeepOff("b", false);
+  EXPECT_EQ(settings.keepOffApps(), (std::vector<std::string>{"a", "c"}));
+
+  db.set("keepOffApps", nlohmann::json::array({"a", 3}));
+  EXPECT_TRUE(settings.keepOffApps().empty());
+  db.set("keepOffApps", "a");
+  EXPECT_TRUE(settings.keepOffApps().empty());
+}
+
+TEST_F(SettingsTest, ResetRestoresTraitsAndMovesOnly) {
+  for (Trait t : allTraits()) db.set(traitKey(t), 0.99);
+  settings.setSpeed(PetSpeed::fast);
+  settings.setJumpPower(JumpPower::high);
+  settings.setSize(PetSize::large);
+  settings.setColor(PetColor::presets()[4]);
+
+  settings.reset({Trait::grip}, false);
+  EXPECT_DOUBLE_EQ(db.doubleValue("trait_grip"), 0.5);
+  EXPECT_DOUBLE_EQ(db.doubleValue("trait_webs"), 0.99);
+  EXPECT_EQ(settings.speed(), PetSpeed::fast);
+
+  settings.reset(std::vector<Trait>(allTraits().begin(), allTraits().end()), true);
+  for (Trait t : allTraits()) EXPECT_DOUBLE_EQ(db.doubleValue(traitKey(t)), traitDefault(t)) << traitKey(t);
+  EXPECT_EQ(settings.speed(), PetSpeed::normal);
+  EXPECT_EQ(settings.jumpPower(), JumpPower::medium);
+  EXPECT_EQ(settings.size(), PetSize::large);
+  EXPECT_EQ(settings.color(), PetColor::presets()[4]);
+}
+
+TEST(SettingsValues, PresetsSpeedsAndTraits) {
+  EXPECT_EQ(PetColor::presetIndex({0.98, 0.45, 0.40}), 0);
+  EXPECT_EQ(PetColor::presetIndex({0.7, 0.6, 0.95}), 4);
+  EXPECT_FALSE(PetColor::presetIndex({0.98, 0.45, 0.41}));
+  EXPECT_STREQ(PetColor::presetNames()[2], "Sky");
+
+  EXPECT_EQ(petSpeedFromRaw(3), PetSpeed::evenSlower);
+  EXPECT_EQ(petSpeedFromRaw(0), PetSpeed::slow);
+  EXPECT_FALSE(petSpeedFromRaw(4));
+  EXPECT_FALSE(petSpeedFromRaw(-1));
+  EXPECT_EQ(allPetSpeeds(), (std::array<PetSpeed, 4>{PetSpeed::evenSlower, PetSpeed::slow, PetSpeed::normal,
+                                                      PetSpeed::fast}));
+  EXPECT_FALSE(petSizeFromRaw(3));
+  EXPECT_FALSE(jumpPowerFromRaw(3));
+  EXPECT_EQ(petSizeFromRaw(2), PetSize::large);
+
+  EXPECT_FALSE(traitFromRaw("Curiosity"));
+  EXPECT_EQ(traitFromRaw("curiosity"), Trait::curiosity);
+  for (Trait t : allTraits()) EXPECT_EQ(traitFromRaw(traitRawValue(t)), t);
+  EXPECT_EQ(traitKey(Trait::loyalty), "trait_loyalty");
+  EXPECT_STREQ(traitTitle(Trait::shyness), "Shyness");
+  EXPECT_STREQ(traitEndLabels(Trait::grip)[0], "Slips off");
+  EXPECT_STREQ(traitEndLabels(Trait::grip)[1], "Hangs on");
+}
+
+// What a user set survives a quit and a start, both in a real file and in
+// the simulated desktop's shared store.
+TEST(SettingsRestart, FileRoundTrip) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("mossbit-settings-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  const std::string path = (dir / "defaults.json").string();
+  sim::SimClock clock;
+  {
+    Defaults db(std::make_unique<FileDefaultsStorage>(path), nullptr, nullptr);
+    EXPECT_TRUE(db.firstRun());
+    Settings s(db, clock);
+    s.setSize(PetSize::small);
+    s.setColor({0.1, 0.2, 0.3});
+    s.setFriendName("Pip");
+    s.setKeepOff("org.example.App", true);
+    s.setEnvWind(0.8);
+  }
+  {
+    Defaults db(std::make_unique<FileDefaultsStorage>(path), nullptr, nullptr);
+    EXPECT_FALSE(db.firstRun());
+    Settings s(db, clock);
+    EXPECT_EQ(s.size(), PetSize::small);
+    EXPECT_EQ(s.color(), (PetColor{0.1, 0.2, 0.3}));
+    EXPECT_EQ(db.stringValue("friendName"), "Pip");
+    EXPECT_DOUBLE_EQ(*s.friendNamedOn(), clock.startOfLocalDay(clock.wallNow()));
+    EXPECT_EQ(s.keepOffApps(), std::vector<std::string>{"org.example.App"});
+    EXPECT_DOUBLE_EQ(s.envWind(), 0.8);
+    // Registered defaults were never written to the file.
+    EXPECT_FALSE(db.hasPersisted("speed"));
+    EXPECT_EQ(s.speed(), PetSpeed::normal);
+  }
+  fs::remove_all(dir);
+}
+
+TEST(SettingsRestart, SimulatedDesktopSharesStoredBytes) {
+  auto bytes = std::make_shared<std::optional<std::string>>();
+  {
+    sim::SimDesktop first(1, bytes);
+    Settings s(*first.defaults, first.clock);
+    s.setSpeed(PetSpeed::evenSlower);
+    s.setStandOnWindows(false);
+  }
+  ASSERT_TRUE(bytes->has_value());
+  sim::SimDesktop second(1, bytes);
+  EXPECT_FALSE(second.defaults->firstRun());
+  Settings s(*second.defaults, second.clock);
+  EXPECT_EQ(s.speed(), PetSpeed::evenSlower);
+  EXPECT_FALSE(s.standOnWindows());
+  EXPECT_TRUE(s.sneakBehindDock());
+}
+
+}  // namespace
+}  // namespace mossbit
