@@ -1,0 +1,214 @@
+#include "timers/timer_store.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/defaults.h"
+#include "platform/random.h"
+#include "platform/sim/sim_desktop.h"
+
+namespace mossbit {
+namespace {
+
+FriendTimer makeTimer(const char* id, double fireDate, std::string label = "") {
+  FriendTimer t;
+  t.id = *Uuid::parse(id);
+  t.label = std::move(label);
+  t.duration = 300;
+  t.fireDate = fireDate;
+  t.sound = "Glass";
+  return t;
+}
+
+constexpr const char* kA = "00000000-0000-4000-8000-00000000000A";
+constexpr const char* kB = "00000000-0000-4000-8000-00000000000B";
+constexpr const char* kC = "00000000-0000-4000-8000-00000000000C";
+
+std::string storedText(sim::SimDesktop& desk) {
+  const auto* v = desk.defaults->object("timers");
+  return v && v->is_string() ? v->get<std::string>() : std::string("<none>");
+}
+
+struct StoreFixture : ::testing::Test {
+  sim::SimDesktop desk;
+  TimerStore store{*desk.defaults, desk.clock, &desk.log};
+  int changes = 0;
+  void SetUp() override {
+    store.onChange = [this] { ++changes; };
+  }
+};
+
+TEST_F(StoreFixture, WritesTheExactStoredForm) {
+  FriendTimer t = makeTimer("0a1b2c3d-4e5f-4061-8293-a4b5c6d7e8f9", kReferenceDateOffset + 817692799.5, "Tea");
+  t.rattle = false;
+  store.add(t);
+  EXPECT_EQ(storedText(desk),
+            R"([{"id":"0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9","label":"Tea","duration":300.0,)"
+            R"("fireDate":817692799.5,"notify":true,"rattle":false,"sound":"Glass"}])");
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(StoreFixture, AddKeepsDueOrderAndEqualDatesInInsertionOrder) {
+  store.add(makeTimer(kA, 2000));
+  store.add(makeTimer(kB, 1000));
+  store.add(makeTimer(kC, 2000));
+  ASSERT_EQ(store.timers.size(), 3u);
+  EXPECT_EQ(store.timers[0].id.toString(), kB);
+  EXPECT_EQ(store.timers[1].id.toString(), kA);
+  EXPECT_EQ(store.timers[2].id.toString(), kC);
+  EXPECT_EQ(changes, 3);
+}
+
+TEST_F(StoreFixture, TakeDueHandsOverOnceWithOneSave) {
+  store.add(makeTimer(kA, 1000));
+  store.add(makeTimer(kB, 1000));
+  store.add(makeTimer(kC, 5000));
+  changes = 0;
+
+  EXPECT_TRUE(store.takeDue(999.9).empty());
+  EXPECT_EQ(changes, 0);  // nothing due: no save
+
+  const auto due = store.takeDue(1000);
+  ASSERT_EQ(due.size(), 2u);
+  EXPECT_EQ(due[0].id.toString(), kA);
+  EXPECT_EQ(due[1].id.toString(), kB);
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(store.takeDue(1000).empty());  // handed over once
+  ASSERT_EQ(store.timers.size(), 1u);
+  EXPECT_EQ(TimerStore::decode(storedText(desk)).timers, store.timers);
+}
+
+TEST_F(StoreFixture, RemoveSavesEvenWhenNothingMatched) {
+  store.add(makeTimer(kA, 1000));
+  changes = 0;
+  store.remove(*Uuid::parse(kB));
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(store.timers.size(), 1u);
+  store.remove(*Uuid::parse(kA));
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(storedText(desk), "[]");
+}
+
+TEST_F(StoreFixture, NonFiniteNumbersNeverReachTheStore) {
+  store.add(makeTimer(kA, 1000));
+  const std::string before = storedText(desk);
+  changes = 0;
+
+  FriendTimer bad = makeTimer(kB, 2000);
+  bad.fireDate = INFINITY;
+  store.add(bad);  // refused
+  EXPECT_EQ(store.timers.size(), 1u);
+
+  store.timers.push_back(bad);  // a writer that bypasses add
+  store.save();
+  EXPECT_EQ(storedText(desk), before);  // the key keeps the last good list
+  EXPECT_EQ(changes, 1);                // and the listener still hears of it
+  EXPECT_TRUE(desk.log.contains("timers: could not save the timer list"));
+}
+
+TEST(TimerStoreRestart, RoundTripsThroughTheDefaultsFile) {
+  auto bytes = std::make_shared<std::optional<std::string>>();
+  std::vector<FriendTimer> saved;
+  {
+    sim::SimDesktop desk(1, bytes);
+    TimerStore store(*desk.defaults, desk.clock, &desk.log);
+    FriendTimer t = makeTimer(kA, desk.clock.wallNow() + 0.125, "Ünïcode \"quoted\" </b>");
+    t.notify = false;
+    t.sound.clear();
+    store.add(t);
+    store.add(makeTimer(kB, desk.clock.wallNow() + 60));
+    saved = store.timers;
+  }  // the desktop flushes its defaults
+  sim::SimDesktop desk(1, bytes);
+  int changes = 0;
+  TimerStore store(*desk.defaults, desk.clock, &desk.log);
+  store.onChange = [&] { ++changes; };
+  EXPECT_EQ(store.timers, saved);
+  EXPECT_EQ(changes, 0);  // loading tells nobody
+  EXPECT_TRUE(store.setAsideKey().empty());
+}
+
+// Stored text written by hand or by another version: what loads, and what
+// is kept aside.
+struct LoadCase {
+  const char* name;
+  std::string stored;    // the text under "timers"
+  std::size_t loaded;    // timers read
+  bool keptAside;        // a copy of the stored text was made
+};
+
+std::string record(const char* id, const char* extra = "", bool withSound = true) {
+  return std::string(R"({"id":")") + id + R"(","label":"x","duration":60,"fireDate":100.5,"notify":true,"rattle":true)" +
+         (withSound ? R"(,"sound":"")" : "") + extra + "}";
+}
+
+TEST(TimerStoreLoad, ReadsWhatItCanAndKeepsTheRestAside) {
+  const LoadCase cases[] = {
+      {"extra key", "[" + record(kA, R"(,"colour":"red")") + "]", 1, false},
+      {"lower-case id", "[" + record("0a1b2c3d-4e5f-4061-8293-a4b5c6d7e8f9") + "]", 1, false},
+      {"one lacks sound", "[" + record(kA) + "," + record(kB, "", false) + "," + record(kC) + "]", 2, true},
+      {"bad id", "[" + record("not-a-uuid") + "," + record(kB) + "]", 1, true},
+      {"wrong type", R"([{"id":")" + std::string(kA) +
+                         R"(","label":"x","duration":"60","fireDate":1,"notify":true,"rattle":true,"sound":""}])",
+       0, true},
+      {"number out of range", "[" + record(kA, "").replace(record(kA).find("100.5"), 5, "1e999") + "]", 0, true},
+      {"not JSON", "[{", 0, true},
+      {"not a list", "{}", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SimDesktop desk;
+    desk.defaults->set("timers", c.stored);
+    desk.log.clear();
+    TimerStore store(*desk.defaults, desk.clock, &desk.log);
+    EXPECT_EQ(store.timers.size(), c.loaded);
+    EXPECT_EQ(!store.setAsideKey().empty(), c.keptAside);
+    EXPECT_EQ(desk.log.count("could not be read"), c.keptAside ? 1u : 0u);
+    if (c.keptAside) {
+      EXPECT_EQ(desk.defaults->stringValue(store.setAsideKey()), c.stored);
+      EXPECT_EQ(store.setAsideKey().rfind("timers.unreadable-", 0), 0u);
+    }
+    // The next save writes the readable timers, in upper case, and leaves the copy alone.
+    store.save();
+    const auto reread = TimerStore::decode(storedText(desk));
+    EXPECT_TRUE(reread.complete);
+    EXPECT_EQ(reread.timers, store.timers);
+    EXPECT_EQ(storedText(desk).find("0a1b"), std::string::npos);
+    if (c.keptAside) {
+      EXPECT_EQ(desk.defaults->stringValue(store.setAsideKey()), c.stored);
+    }
+  }
+}
+
+TEST(TimerStoreLoad, ValueOfAnotherKindIsKeptAsIsAndCopiedOnlyOnce) {
+  auto bytes = std::make_shared<std::optional<std::string>>();
+  std::string asideKey;
+  {
+    sim::SimDesktop desk(1, bytes);
+    desk.defaults->set("timers", nlohmann::json::array({1, 2}));
+    TimerStore store(*desk.defaults, desk.clock, &desk.log);
+    asideKey = store.setAsideKey();
+    ASSERT_FALSE(asideKey.empty());
+    EXPECT_EQ(*desk.defaults->object(asideKey), nlohmann::json::array({1, 2}));
+  }
+  sim::SimDesktop desk(1, bytes);
+  TimerStore store(*desk.defaults, desk.clock, &desk.log);
+  EXPECT_TRUE(store.setAsideKey().empty());  // the readable part was stored at the first start
+  EXPECT_TRUE(desk.defaults->hasPersisted(asideKey));
+}
+
+TEST(Uuid, ParsesEitherCaseAndDrawsVersionFour) {
+  EXPECT_TRUE(Uuid::parse("0a1b2c3d-4e5f-4061-8293-A4B5C6D7E8F9"));
+  for (const char* bad : {"0A1B2C3D4E5F-4061-8293-A4B5C6D7E8F9-", "0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F", "",
+                          "0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8FG", "{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F}"}) {
+    EXPECT_FALSE(Uuid::parse(bad)) << bad;
+  }
+  sim::SimDesktop desk;
+  const Uuid a = Uuid::random(desk.random), b = Uuid::random(desk.random);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.toString()[14], '4');
+  EXPECT_EQ(Uuid::parse(a.toString()), a);
+}
+
+}  // namespace
+}  // namespace mossbit
