@@ -96,14 +96,24 @@ void Settings::setHolidayDressUp(double v) {
 
 // Only an integral number inside the int range counts as stored; anything
 // else (a fraction, a huge number, a string) reads as the middle case.
-PetSize Settings::size() const {
-  const auto raw = defaults_.integerValue("size");
-  if (raw == 0) return PetSize::small;
-  if (raw == 2) return PetSize::large;
-  return PetSize::medium;
+namespace {
+
+template <class E>
+E readThreeWay(const Defaults& db, const char* key) {
+  const auto raw = db.integerValue(key);
+  return static_cast<E>(raw == 0 || raw == 2 ? *raw : 1);
 }
+
+template <class E>
+void writeRaw(Defaults& db, const char* key, E v) {
+  db.set(key, static_cast<int>(v));
+}
+
+}  // namespace
+
+PetSize Settings::size() const { return readThreeWay<PetSize>(defaults_, "size"); }
 void Settings::setSize(PetSize v) {
-  defaults_.set("size", static_cast<int>(v));
+  writeRaw(defaults_, "size", v);
   changed();
 }
 
@@ -114,18 +124,13 @@ PetSpeed Settings::speed() const {
   return PetSpeed::normal;
 }
 void Settings::setSpeed(PetSpeed v) {
-  defaults_.set("speed", static_cast<int>(v));
+  writeRaw(defaults_, "speed", v);
   changed();
 }
 
-JumpPower Settings::jumpPower() const {
-  const auto raw = defaults_.integerValue("jumpPower");
-  if (raw == 0) return JumpPower::low;
-  if (raw == 2) return JumpPower::high;
-  return JumpPower::medium;
-}
+JumpPower Settings::jumpPower() const { return readThreeWay<JumpPower>(defaults_, "jumpPower"); }
 void Settings::setJumpPower(JumpPower v) {
-  defaults_.set("jumpPower", static_cast<int>(v));
+  writeRaw(defaults_, "jumpPower", v);
   changed();
 }
 
