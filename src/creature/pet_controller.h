@@ -16,6 +16,9 @@
 #include <string_view>
 
 #include "creature/core_state.h"
+#include "creature/depth_state.h"
+#include "creature/look_inputs.h"
+#include "creature/look_state.h"
 #include "creature/state.h"
 #include "platform/geometry.h"
 #include "platform/platform.h"
@@ -30,7 +33,24 @@ class Panel;
 class PetView;
 class WindowTracker;
 
-class PetController : public CoreState {
+class PetController : public CoreState,
+                      public LookState,
+                      public DepthState,
+                      // state of features still to come (look_inputs.h)
+                      public WeatherState,
+                      public BannerState,
+                      public FanfareState,
+                      public DockPeekState,
+                      public KeepOffState,
+                      public FlightState,
+                      public ClimbState,
+                      public FloatState,
+                      public DragState,
+                      public RideState,
+                      public FollowState,
+                      public SlideState,
+                      public TravelState,
+                      public ActivityLookState {
  public:
   // `contextMenu` is the shell's status menu (none in tests).
   PetController(Platform& platform, Settings& settings, TimerStore& timerStore, ContextMenu* contextMenu);
