@@ -1,0 +1,568 @@
+#include "e2e/harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+double seconds() {
+  using namespace std::chrono;
+  static const auto start = steady_clock::now();
+  return duration<double>(steady_clock::now() - start).count();
+}
+
+void sleepFor(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+
+std::optional<double> numberIn(const std::string& line, const std::string& pattern) {
+  std::smatch m;
+  if (!std::regex_search(line, m, std::regex(pattern)) || m.size() < 2) return std::nullopt;
+  try {
+    return std::stod(m[1].str());
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// LineBuffer
+
+void LineBuffer::append(std::string line) {
+  {
+    std::lock_guard lock(m_);
+    lines_.push_back(std::move(line));
+  }
+  cv_.notify_all();
+}
+
+std::vector<std::string> LineBuffer::lines() const {
+  std::lock_guard lock(m_);
+  return lines_;
+}
+
+std::size_t LineBuffer::size() const {
+  std::lock_guard lock(m_);
+  return lines_.size();
+}
+
+std::optional<std::size_t> LineBuffer::waitForIndex(const std::string& pattern, double timeoutSeconds,
+                                                    std::size_t from) const {
+  const std::regex re(pattern);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                               std::chrono::duration<double>(timeoutSeconds));
+  std::unique_lock lock(m_);
+  std::size_t i = from;
+  for (;;) {
+    for (; i < lines_.size(); ++i) {
+      if (std::regex_search(lines_[i], re)) return i + 1;
+    }
+    if (closed_) return std::nullopt;
+    if (cv_.wait_until(lock, deadline) == std::cv_status::timeout) {
+      for (; i < lines_.size(); ++i) {
+        if (std::regex_search(lines_[i], re)) return i + 1;
+      }
+      return std::nullopt;
+    }
+  }
+}
+
+std::optional<std::string> LineBuffer::waitForLine(const std::string& pattern, double timeoutSeconds,
+                                                   std::size_t from) const {
+  auto idx = waitForIndex(pattern, timeoutSeconds, from);
+  if (!idx) return std::nullopt;
+  std::lock_guard lock(m_);
+  return lines_[*idx - 1];
+}
+
+std::vector<std::string> LineBuffer::matching(const std::string& pattern, std::size_t from) const {
+  const std::regex re(pattern);
+  std::lock_guard lock(m_);
+  std::vector<std::string> out;
+  for (std::size_t i = from; i < lines_.size(); ++i) {
+    if (std::regex_search(lines_[i], re)) out.push_back(lines_[i]);
+  }
+  return out;
+}
+
+std::string LineBuffer::joined() const {
+  std::lock_guard lock(m_);
+  std::string s;
+  for (const auto& l : lines_) s += l + "\n";
+  return s;
+}
+
+void LineBuffer::close() {
+  {
+    std::lock_guard lock(m_);
+    closed_ = true;
+  }
+  cv_.notify_all();
+}
+
+bool LineBuffer::closed() const {
+  std::lock_guard lock(m_);
+  return closed_;
+}
+
+// ---------------------------------------------------------------------------
+// Process
+
+namespace {
+std::string findInPath(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::stringstream ss(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(ss, dir, ':')) {
+    const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return name;
+}
+}  // namespace
+
+Process::Process(const ProcessOptions& options) {
+  if (options.argv.empty()) return;
+  int outPipe[2], errPipe[2], inPipe[2] = {-1, -1};
+  if (::pipe2(outPipe, O_CLOEXEC) != 0) return;
+  if (::pipe2(errPipe, O_CLOEXEC) != 0) {
+    ::close(outPipe[0]);
+    ::close(outPipe[1]);
+    return;
+  }
+  if (options.stdinPipe && ::pipe2(inPipe, O_CLOEXEC) != 0) inPipe[0] = inPipe[1] = -1;
+
+  // Everything the child needs is built before fork: only exec-safe calls after it.
+  const std::string exe = findInPath(options.argv[0]);
+  std::vector<std::string> envStrings;
+  for (const auto& [k, v] : options.env) envStrings.push_back(k + "=" + v);
+  std::vector<char*> argv, envp;
+  for (const auto& a : options.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const char* cwd = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
+  const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setpgid(0, 0);
+    ::dup2(inPipe[0] >= 0 ? inPipe[0] : devNull, 0);
+    ::dup2(outPipe[1], 1);
+    ::dup2(errPipe[1], 2);
+    // The test program may block signals in threads; the child starts clean.
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
+    if (cwd && ::chdir(cwd) != 0) ::_exit(126);
+    ::execve(exe.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
+  if (devNull >= 0) ::close(devNull);
+  ::close(outPipe[1]);
+  ::close(errPipe[1]);
+  if (inPipe[0] >= 0) ::close(inPipe[0]);
+  if (pid < 0) {
+    ::close(outPipe[0]);
+    ::close(errPipe[0]);
+    if (inPipe[1] >= 0) ::close(inPipe[1]);
+    return;
+  }
+  ::setpgid(pid, pid);  // also from here, so that the group exists before any kill
+  pid_ = pid;
+  stdinFd_ = inPipe[1];
+  reader_ = std::thread([this, o = outPipe[0], e = errPipe[0]] { readLoop(o, e); });
+}
+
+Process::~Process() {
+  stop();
+  if (stdinFd_ >= 0) ::close(stdinFd_);
+}
+
+void Process::readLoop(int outFd, int errFd) {
+  std::string partial[2];
+  int fds[2] = {outFd, errFd};
+  LineBuffer* buffers[2] = {&out_, &err_};
+  int open = 2;
+  while (open > 0 && !stopReading_) {
+    pollfd p[2];
+    for (int i = 0; i < 2; ++i) p[i] = {fds[i], POLLIN, 0};
+    const int r = ::poll(p, 2, 100);
+    if (r < 0 && errno != EINTR) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i] < 0 || !(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buf[4096];
+      const ssize_t n = ::read(fds[i], buf, sizeof buf);
+      if (n <= 0) {
+        ::close(fds[i]);
+        fds[i] = -1;
+        --open;
+        continue;
+      }
+      partial[i].append(buf, static_cast<std::size_t>(n));
+      std::size_t nl;
+      while ((nl = partial[i].find('\n')) != std::string::npos) {
+        buffers[i]->append(partial[i].substr(0, nl));
+        partial[i].erase(0, nl + 1);
+      }
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (!partial[i].empty()) buffers[i]->append(partial[i]);
+    if (fds[i] >= 0) ::close(fds[i]);
+    buffers[i]->close();
+  }
+}
+
+void Process::reap(int status) {
+  if (WIFEXITED(status)) exitStatus_ = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status)) exitStatus_ = 128 + WTERMSIG(status);
+  else exitStatus_ = -1;
+}
+
+bool Process::running() {
+  std::lock_guard lock(waitMutex_);
+  if (pid_ <= 0 || exitStatus_) return false;
+  int status = 0;
+  const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+  if (r == pid_) {
+    reap(status);
+    return false;
+  }
+  return r == 0;
+}
+
+std::optional<int> Process::wait(double timeoutSeconds) {
+  const double deadline = seconds() + timeoutSeconds;
+  for (;;) {
+    if (!running()) {
+      std::lock_guard lock(waitMutex_);
+      return exitStatus_;
+    }
+    if (seconds() >= deadline) return std::nullopt;
+    sleepFor(0.02);
+  }
+}
+
+std::optional<int> Process::stop(double graceSeconds) {
+  if (pid_ <= 0) return std::nullopt;
+  if (running()) {
+    ::kill(-pid_, SIGTERM);
+    ::kill(pid_, SIGTERM);
+    if (!wait(graceSeconds)) {
+      ::kill(-pid_, SIGKILL);
+      wait(5);
+    }
+  }
+  // Whatever is left of the group (helpers the child started) goes too.
+  ::kill(-pid_, SIGKILL);
+  stopReading_ = false;
+  if (reader_.joinable()) {
+    // The pipes close when the last holder exits; do not wait for ever on a stray one.
+    const double deadline = seconds() + 2;
+    while (!(out_.closed() && err_.closed()) && seconds() < deadline) sleepFor(0.01);
+    stopReading_ = true;
+    reader_.join();
+  }
+  std::lock_guard lock(waitMutex_);
+  return exitStatus_;
+}
+
+void Process::signal(int sig) {
+  if (running()) ::kill(pid_, sig);
+}
+
+bool Process::writeLine(const std::string& line) {
+  if (stdinFd_ < 0) return false;
+  const std::string data = line + "\n";
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(stdinFd_, data.data() + done, data.size() - done);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+RunResult run(const std::vector<std::string>& argv, const Env& env, double timeoutSeconds) {
+  RunResult result;
+  Process p({argv, env, false, ""});
+  if (!p.started()) return result;
+  auto status = p.wait(timeoutSeconds);
+  p.stop(1);
+  result.status = status.value_or(-1);
+  result.out = p.out().joined();
+  result.err = p.err().joined();
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Desktop
+
+namespace {
+// The test's own environment without anything that would reach the user's
+// real display, buses or settings.
+Env baseEnvironment() {
+  Env env;
+  static const char* dropped[] = {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
+                                  "DBUS_SYSTEM_BUS_ADDRESS", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
+                                  "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "HOME",
+                                  "XDG_SESSION_ID", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM", "SESSION_MANAGER"};
+  for (char** e = environ; e && *e; ++e) {
+    const std::string s(*e);
+    const auto eq = s.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = s.substr(0, eq);
+    bool drop = false;
+    for (const char* d : dropped) drop = drop || key == d;
+    if (!drop) env[key] = s.substr(eq + 1);
+  }
+  return env;
+}
+
+bool selectionOwned(const std::string& display, const std::string& selection) {
+  int screen = 0;
+  xcb_connection_t* c = xcb_connect(display.c_str(), &screen);
+  if (!c || xcb_connection_has_error(c)) {
+    if (c) xcb_disconnect(c);
+    return false;
+  }
+  bool owned = false;
+  auto* atom = xcb_intern_atom_reply(
+      c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(selection.size()), selection.c_str()), nullptr);
+  if (atom) {
+    auto* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+    if (owner) {
+      owned = owner->owner != XCB_WINDOW_NONE;
+      std::free(owner);
+    }
+    std::free(atom);
+  }
+  xcb_disconnect(c);
+  return owned;
+}
+
+std::string makeTempDir() {
+  std::string tmpl = (fs::temp_directory_path() / "mossbit-e2e-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) return std::string();
+  return tmpl;
+}
+}  // namespace
+
+std::string Desktop::mossbitPath() { return std::string(MOSSBIT_BINARY_DIR) + "/mossbit"; }
+std::string Desktop::busHelperPath() { return std::string(MOSSBIT_BINARY_DIR) + "/mossbit-e2e-bus"; }
+
+Desktop::Desktop() : Desktop(Options{}) {}
+
+Desktop::Desktop(Options options) : options_(options) {
+  home_ = makeTempDir();
+  if (home_.empty()) {
+    fail("no temporary directory");
+    return;
+  }
+  for (const char* d : {"/config", "/runtime", "/data", "/cache"}) fs::create_directories(home_ + d);
+  ::chmod((home_ + "/runtime").c_str(), 0700);
+  ok_ = startServer();
+}
+
+Desktop::~Desktop() {
+  for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) (*it)->stop(2);
+  processes_.clear();
+  if (!home_.empty()) {
+    std::error_code ec;
+    fs::remove_all(home_, ec);
+  }
+}
+
+bool Desktop::fail(const std::string& what) {
+  error_ = what;
+  ok_ = false;
+  return false;
+}
+
+bool Desktop::waitFor(const std::function<bool()>& ready, double timeoutSeconds) const {
+  const double deadline = seconds() + timeoutSeconds;
+  while (seconds() < deadline) {
+    if (ready()) return true;
+    sleepFor(0.05);
+  }
+  return ready();
+}
+
+bool Desktop::startServer() {
+  // Xvfb picks a free display number itself and prints it when it is ready.
+  const std::string screen = std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24";
+  auto& xvfb = spawn({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
+                      "+extension", "Composite", "+extension", "RANDR"});
+  auto line = xvfb.out().waitForLine("^[0-9]+$", 20);
+  if (!line) return fail("Xvfb did not start: " + xvfb.err().joined());
+  display_ = ":" + *line;
+
+  auto busOf = [this](const char* what) -> std::string {
+    auto& bus = spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"});
+    auto addr = bus.out().waitForLine("^unix:", 10);
+    if (!addr) fail(std::string("dbus-daemon (") + what + ") did not start: " + bus.err().joined());
+    return addr.value_or("");
+  };
+  if (options_.sessionBus && (sessionBus_ = busOf("session")).empty()) return false;
+  if (options_.systemBus && (systemBus_ = busOf("system")).empty()) return false;
+
+  if (options_.windowManager) {
+    spawn({"openbox", "--sm-disable"});
+    const bool wm = waitFor(
+        [this] {
+          auto r = runCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, 5);
+          return r.status == 0 && r.out.find("window id") != std::string::npos;
+        },
+        15);
+    if (!wm) return fail("openbox did not start");
+  }
+  if (options_.compositor) {
+    spawn({"xcompmgr"});
+    if (!waitFor([this] { return selectionOwned(display_, "_NET_WM_CM_S0"); }, 10)) {
+      return fail("xcompmgr did not start");
+    }
+  }
+  if (options_.notifications) {
+    if (sessionBus_.empty()) return fail("dunst needs the session bus");
+    spawn({"dunst"});
+    const bool up = waitFor(
+        [this] {
+          auto r = runCommand({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                               "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                               "string:org.freedesktop.Notifications"},
+                              5);
+          return r.out.find("boolean true") != std::string::npos;
+        },
+        10);
+    if (!up) return fail("dunst did not start");
+  }
+  if (options_.tray) {
+    spawn({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "24",
+           "--transparent", "false", "--SetDockType", "true", "--SetPartialStrut", "true"});
+    if (!waitFor([this] { return selectionOwned(display_, "_NET_SYSTEM_TRAY_S0"); }, 10)) {
+      return fail("trayer did not start");
+    }
+  }
+  return true;
+}
+
+Env Desktop::env(const Env& extra) const {
+  Env env = baseEnvironment();
+  if (!display_.empty()) env["DISPLAY"] = display_;
+  env["HOME"] = home_;
+  env["XDG_CONFIG_HOME"] = home_ + "/config";
+  env["XDG_RUNTIME_DIR"] = home_ + "/runtime";
+  env["XDG_DATA_HOME"] = home_ + "/data";
+  env["XDG_CACHE_HOME"] = home_ + "/cache";
+  env["XDG_SESSION_TYPE"] = "x11";
+  // Without a private bus, an address that leads nowhere: never the user's buses.
+  env["DBUS_SESSION_BUS_ADDRESS"] = sessionBus_.empty() ? "unix:path=" + home_ + "/no-session-bus" : sessionBus_;
+  env["DBUS_SYSTEM_BUS_ADDRESS"] = systemBus_.empty() ? "unix:path=" + home_ + "/no-system-bus" : systemBus_;
+  for (const auto& [k, v] : extra) {
+    if (v.empty()) env.erase(k);
+    else env[k] = v;
+  }
+  return env;
+}
+
+Process& Desktop::spawn(const std::vector<std::string>& argv, const Env& extra, bool stdinPipe) {
+  processes_.push_back(std::make_unique<Process>(ProcessOptions{argv, env(extra), stdinPipe, home_}));
+  return *processes_.back();
+}
+
+RunResult Desktop::runCommand(const std::vector<std::string>& argv, double timeoutSeconds) const {
+  return run(argv, env(), timeoutSeconds);
+}
+
+int Desktop::xdotool(const std::vector<std::string>& args, std::string* out) const {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  auto r = runCommand(argv);
+  if (out) *out = r.out;
+  return r.status;
+}
+
+std::optional<WindowGeometry> Desktop::windowGeometry(const std::string& id) const {
+  auto r = runCommand({"xwininfo", "-id", id});
+  if (r.status != 0) return std::nullopt;
+  auto field = [&r](const std::string& name) {
+    return numberIn(r.out, name + ":\\s+(-?[0-9]+)");
+  };
+  auto x = field("Absolute upper-left X"), y = field("Absolute upper-left Y");
+  auto w = field("Width"), h = field("Height");
+  if (!x || !y || !w || !h) return std::nullopt;
+  return WindowGeometry{static_cast<int>(*x), static_cast<int>(*y), static_cast<int>(*w), static_cast<int>(*h)};
+}
+
+Xterm Desktop::openXterm(int x, int y, int width, int height, const std::string& title) {
+  static std::atomic<int> serial{0};
+  const std::string name = title.empty() ? "e2e-term-" + std::to_string(::getpid()) + "-" + std::to_string(++serial)
+                                         : title;
+  Xterm term;
+  term.process = std::make_unique<Process>(ProcessOptions{
+      {"xterm", "-T", name, "-geometry", "80x24+" + std::to_string(x) + "+" + std::to_string(y), "-e",
+       "sleep", "100000"},
+      env(), false, home_});
+  std::string out;
+  if (xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + name + "$"}, &out) != 0) return term;
+  std::stringstream ss(out);
+  std::string id;
+  ss >> id;
+  if (id.empty()) return term;
+  xdotool({"windowsize", "--sync", id, std::to_string(width), std::to_string(height)});
+  xdotool({"windowmove", "--sync", id, std::to_string(x), std::to_string(y)});
+  // The terminal keeps whole character cells and the window manager has the
+  // last word on placement: wait until the geometry settles.
+  std::optional<WindowGeometry> last;
+  waitFor(
+      [&] {
+        auto g = windowGeometry(id);
+        const bool same = g && last && g->x == last->x && g->y == last->y && g->width == last->width &&
+                          g->height == last->height;
+        last = g;
+        return same;
+      },
+      3);
+  term.id = id;
+  return term;
+}
+
+bool Desktop::screenshot(const std::string& path) const {
+  std::error_code ec;
+  const auto parent = fs::path(path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  return runCommand({"import", "-window", "root", path}, 30).status == 0;
+}
+
+std::unique_ptr<App> Desktop::launch(std::vector<std::string> args, const Env& extra) const {
+  std::vector<std::string> argv{mossbitPath()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return std::make_unique<App>(ProcessOptions{argv, env(extra), false, home_});
+}
+
+Process* Desktop::startBusHelper(const std::string& mode) {
+  auto& p = spawn({busHelperPath(), mode}, {}, true);
+  if (!p.out().waitForLine("^ready$", 10)) return nullptr;
+  return &p;
+}
+
+}  // namespace e2e
