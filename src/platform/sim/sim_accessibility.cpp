@@ -1,0 +1,42 @@
+#include "platform/sim/sim_accessibility.h"
+
+namespace mossbit::sim {
+
+double SimAccessibility::primaryHeight() const {
+  const auto& s = screens_.screens();
+  return s.empty() ? 0 : s.front().frame.height();
+}
+
+std::optional<std::vector<std::uint32_t>> SimAccessibility::windows(std::int32_t pid) {
+  if (!windowsReadable) return std::nullopt;
+  std::vector<std::uint32_t> out;
+  for (const auto& w : ws_.windows()) {
+    // Ordinary windows only: the Dock, banners and the like are not listed.
+    if (w.id && w.pid == pid && w.frame && w.onScreen && w.layer.value_or(0) == 0) out.push_back(*w.id);
+  }
+  return out;
+}
+
+std::optional<Point> SimAccessibility::position(std::uint32_t window) {
+  if (!positionsReadable) return std::nullopt;
+  const auto* w = ws_.window(window);
+  if (!w || !w->frame) return std::nullopt;
+  return Point{w->frame->minX(), primaryHeight() - w->frame->maxY()};
+}
+
+std::optional<Size> SimAccessibility::size(std::uint32_t window) {
+  const auto* w = ws_.window(window);
+  if (!w || !w->frame) return std::nullopt;
+  return Size{w->frame->width(), w->frame->height()};
+}
+
+bool SimAccessibility::setPosition(std::uint32_t window, Point topLeft) {
+  const auto* w = ws_.window(window);
+  if (!w || !w->frame) return false;
+  const Rect f = w->frame->standardized();
+  ws_.moveWindow(window, Rect(topLeft.x, primaryHeight() - topLeft.y - f.height(), f.width(), f.height()));
+  ++moves;
+  return true;
+}
+
+}  // namespace mossbit::sim

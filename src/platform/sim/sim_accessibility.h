@@ -1,0 +1,36 @@
+#pragma once
+// Simulated window moving over the simulated window server: the consent is
+// the defaults key, and a move changes the window's frame at once.
+
+#include "platform/accessibility.h"
+#include "platform/defaults.h"
+#include "platform/sim/sim_window_server.h"
+
+namespace mossbit::sim {
+
+class SimAccessibility : public Accessibility {
+ public:
+  SimAccessibility(SimWindowServer& windowServer, const SimScreens& screens, Defaults& defaults)
+      : ws_(windowServer), screens_(screens), defaults_(defaults) {}
+
+  bool trusted() const override { return defaults_.boolValue(kAllowMovingWindowsKey); }
+  std::optional<std::vector<std::uint32_t>> windows(std::int32_t pid) override;
+  std::optional<Point> position(std::uint32_t window) override;
+  std::optional<Size> size(std::uint32_t window) override;
+  bool setPosition(std::uint32_t window, Point topLeft) override;
+
+  // Grants or withdraws the consent, as the consent dialog does.
+  void setTrusted(bool on) { defaults_.set(kAllowMovingWindowsKey, on); }
+
+  bool windowsReadable = true;    // false: the list of a process cannot be read
+  bool positionsReadable = true;  // false: positions read as none
+  int moves = 0;                  // successful setPosition calls
+
+ private:
+  double primaryHeight() const;
+  SimWindowServer& ws_;
+  const SimScreens& screens_;
+  Defaults& defaults_;
+};
+
+}  // namespace mossbit::sim

@@ -1,0 +1,84 @@
+#include "sensing/window_shaker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/accessibility.h"
+#include "platform/platform.h"
+#include "platform/screens.h"
+#include "sensing/window_tracker.h"
+
+namespace mossbit {
+
+namespace {
+constexpr double kMatchTolerance = 3;   // points, per coordinate
+constexpr double kPutBackDistance = 40; // points: farther means the user moved it
+}  // namespace
+
+WindowShaker::WindowShaker(Platform& platform) : platform_(platform) { offsets.reserve(6); }
+
+std::optional<Point> WindowShaker::position(std::uint32_t window) const {
+  if (!platform_.accessibility) return std::nullopt;
+  auto p = platform_.accessibility->position(window);
+  if (p && (!std::isfinite(p->x) || !std::isfinite(p->y))) return std::nullopt;
+  return p;
+}
+
+bool WindowShaker::grab(const TrackedWindow& window) {
+  release();
+  Accessibility* ax = platform_.accessibility;
+  if (!ax || !ax->trusted()) return false;
+  const auto candidates = ax->windows(window.pid);
+  if (!candidates) return false;
+
+  double h = 0;
+  if (platform_.screens) {
+    if (const ScreenInfo* s = platform_.screens->mainScreen()) h = s->frame.height();
+  }
+  const Rect f = window.frame;
+  const double x = f.minX(), y = h - f.maxY(), w = f.width(), ht = f.height();
+
+  for (const std::uint32_t candidate : *candidates) {
+    const auto pos = position(candidate);
+    const auto size = ax->size(candidate);
+    if (!pos || !size) continue;
+    if (std::abs(pos->x - x) < kMatchTolerance && std::abs(pos->y - y) < kMatchTolerance &&
+        std::abs(size->width - w) < kMatchTolerance && std::abs(size->height - ht) < kMatchTolerance) {
+      element = candidate;
+      home = *pos;
+      holding = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+void WindowShaker::shake(double amplitude) {
+  if (!holding || !element) return;
+  if (offsets.empty()) {
+    // A shake arriving while another runs keeps the old home.
+    if (auto p = position(*element)) home = *p;
+  }
+  const double a = std::isfinite(amplitude) ? std::max(amplitude, 2.0) : 2.0;
+  offsets.assign({{a, 0}, {-0.8 * a, 0.35 * a}, {0.55 * a, -0.25 * a}, {-0.3 * a, 0.15 * a}, {0.12 * a, 0}, {0, 0}});
+}
+
+void WindowShaker::step() {
+  if (!holding || !element || offsets.empty()) return;
+  const Point offset = offsets.front();
+  offsets.erase(offsets.begin());
+  platform_.accessibility->setPosition(*element, home + offset);  // a refused move is ignored
+}
+
+void WindowShaker::release() {
+  if (holding && element && platform_.accessibility) {
+    if (auto p = position(*element); p && (*p - home).length() < kPutBackDistance) {
+      platform_.accessibility->setPosition(*element, home);
+    }
+  }
+  offsets.clear();
+  element.reset();
+  holding = false;
+}
+
+}  // namespace mossbit

@@ -1,0 +1,79 @@
+#include "timers/notifier.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/notifications.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_extras.h"
+#include "timers/timer_store.h"
+
+namespace mossbit {
+namespace {
+
+FriendTimer timer(std::string label, std::string sound) {
+  FriendTimer t;
+  t.id = *Uuid::parse("0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9");
+  t.label = std::move(label);
+  t.sound = std::move(sound);
+  return t;
+}
+
+TEST(Notifier, PostsTitleBodyAndSoundChoice) {
+  sim::SimDesktop desk;
+  auto& posted = desk.extras->notifications.posted;
+  Notifier notifier(desk.platform());
+
+  notifier.post(timer("", ""));
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].identifier, "0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9");
+  EXPECT_EQ(posted[0].title, "Timer");
+  EXPECT_EQ(posted[0].body, "Time's up. Click him to stop the racket.");
+  EXPECT_TRUE(posted[0].defaultSound);
+
+  desk.defaults->set("friendName", "Bob");
+  notifier.post(timer("Tea", "Glass"));
+  EXPECT_EQ(posted[1].title, "Tea");
+  EXPECT_EQ(posted[1].body, "Time's up. Click Bob to stop the racket.");
+  EXPECT_FALSE(posted[1].defaultSound);  // the alarm plays the chosen sound itself
+
+  // An over-long name is cut by code points, never inside one.
+  std::string longName;
+  for (int i = 0; i < 40; ++i) longName += "\xc3\xa9";  // é
+  desk.defaults->set("friendName", longName);
+  notifier.post(timer("", ""));
+  EXPECT_EQ(posted[2].body, "Time's up. Click " + longName.substr(0, 64) + "\u2026 to stop the racket.");
+}
+
+TEST(Notifier, OpeningPassesOnOurIdOnce) {
+  sim::SimDesktop desk;
+  auto& notifications = desk.extras->notifications;
+  Notifier notifier(desk.platform());
+  std::vector<Uuid> opened;
+  notifier.onOpened = [&](const Uuid& id) { opened.push_back(id); };
+
+  notifier.post(timer("Tea", ""));
+  notifications.post({"not-a-timer", "x", "y", false});  // some other notification of ours
+  EXPECT_TRUE(notifications.open("0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9"));
+  EXPECT_TRUE(notifications.open("not-a-timer"));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].toString(), "0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9");
+}
+
+TEST(Notifier, PlaysOnlyKnownSoundNames) {
+  sim::SimDesktop desk;
+  auto& sounds = desk.extras->sounds;
+  Notifier notifier(desk.platform());
+  for (const char* name : {"Glass", "Glass", "", "glass", "../../etc/passwd", "Basso"}) notifier.playTimerSound(name);
+  EXPECT_EQ(sounds.played, (std::vector<std::string>{"Glass", "Glass", "Basso"}));
+  for (auto name : kTimerSounds) EXPECT_TRUE(soundThemeEvent(name)) << name;
+}
+
+TEST(Notifier, CarriesOnWithoutFacilities) {
+  Platform bare;
+  Notifier notifier(bare);
+  notifier.post(timer("Tea", ""));
+  notifier.playTimerSound("Glass");
+}
+
+}  // namespace
+}  // namespace mossbit
