@@ -75,6 +75,11 @@ class WindowTracker {
   static bool dockRectFits(const Rect& rect, const ScreenInfo& screen, double gap);
 
  private:
+  // The cached identifier of a process (looked up on a miss); null for none
+  // and not cached.
+  const std::string* cachedBundleID(std::int32_t pid);
+  double primaryHeight() const;
+
   Platform& platform_;
   std::vector<TrackedWindow> spare_;     // the previous list, reused to keep a frame free of allocation
   std::vector<std::int32_t> livePids_;   // scratch of one refresh

@@ -4,6 +4,10 @@
 
 #include "platform/platform.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_accessibility.h"
+#include "platform/sim/sim_notifications.h"
+#include "platform/sim/sim_window_server.h"
+#include "platform/sim/sim_workspace.h"
 
 namespace mossbit::sim {
 
@@ -15,8 +19,18 @@ struct SimDesktop::Extras {
     (void)p;
     // Each simulated facility is wired here, for instance:
     //   p.windowServer = &windowServer;
+    p.windowServer = &windowServer;
+    p.workspace = &workspace;
+    p.accessibility = &accessibility;
+    p.notifications = &notifications;
+    p.sounds = &sounds;
   }
   SimDesktop& desk;
+  SimWindowServer windowServer{desk.screens};
+  SimWorkspace workspace;
+  SimAccessibility accessibility{windowServer, desk.screens, *desk.defaults};
+  SimNotifications notifications;
+  SimSounds sounds;
 };
 
 }  // namespace mossbit::sim

@@ -1,0 +1,138 @@
+#include "sensing/window_tracker.h"
+
+#include <algorithm>
+
+#include "platform/clock.h"
+#include "platform/platform.h"
+#include "platform/window_server.h"
+#include "platform/workspace.h"
+
+namespace mossbit {
+
+namespace {
+
+// Geometry from other programs is used only when every coordinate is finite.
+bool readsAsRect(const std::optional<Rect>& r) { return r && isFinite(*r); }
+
+}  // namespace
+
+WindowTracker::WindowTracker(Platform& platform) : ownPID(platform.ownPid), platform_(platform) {}
+
+const std::array<std::string_view, 8>& WindowTracker::ignoredOwners() {
+  static const std::array<std::string_view, 8> owners = {
+      "Window Server", "Dock",       "Notification Center", "Control Center",
+      "Spotlight",     "Screenshot", "WindowManager",       "SystemUIServer"};
+  return owners;
+}
+
+double WindowTracker::primaryHeight() const {
+  if (!platform_.screens) return 0;
+  const auto& screens = platform_.screens->screens();
+  return screens.empty() ? 0 : screens.front().frame.height();
+}
+
+Rect WindowTracker::cocoaRect(const Rect& quartz) const { return cocoaRect(quartz, primaryHeight()); }
+
+void WindowTracker::refresh() {
+  const std::vector<WindowInfo>* list =
+      platform_.windowServer ? platform_.windowServer->windowList(WindowListOption::onScreen) : nullptr;
+  if (!list) {
+    windows.clear();
+    return;
+  }
+
+  // The list is built in the previous frame's storage, so that an unchanged
+  // desktop costs no allocation: names and identifiers are assigned into
+  // strings that already have the room.
+  std::vector<TrackedWindow>& result = spare_;
+  result.reserve(list->size());
+  std::size_t count = 0;
+  livePids_.clear();
+  std::optional<Rect> banner;
+  const double height = primaryHeight();
+  const auto& ignored = ignoredOwners();
+
+  for (const WindowInfo& entry : *list) {
+    if (entry.ownerName && *entry.ownerName == kNotificationOwnerName && entry.layer && *entry.layer > 0 &&
+        readsAsRect(entry.bounds) && entry.bounds->size.width >= 300) {
+      banner = cocoaRect(*entry.bounds, height);
+      continue;
+    }
+    if (!entry.layer || *entry.layer != 0) continue;
+    if (!entry.ownerPid) continue;
+    const std::int32_t pid = *entry.ownerPid;
+    if (pid == ownPID) continue;
+    livePids_.push_back(pid);
+    if (entry.alpha && *entry.alpha < 0.05) continue;
+    const std::string_view owner = entry.ownerName ? std::string_view(*entry.ownerName) : std::string_view();
+    if (std::find(ignored.begin(), ignored.end(), owner) != ignored.end()) continue;
+    if (!readsAsRect(entry.bounds) || !(entry.bounds->size.width >= 60) || !(entry.bounds->size.height >= 40))
+      continue;
+
+    if (count == result.size()) result.emplace_back();
+    TrackedWindow& w = result[count++];
+    w.id = entry.number.value_or(0);
+    w.pid = pid;
+    w.owner.assign(owner);
+    const std::string* bundle = cachedBundleID(pid);
+    if (bundle && !bundle->empty()) {
+      if (w.bundleID)
+        w.bundleID->assign(*bundle);
+      else
+        w.bundleID.emplace(*bundle);
+    } else {
+      w.bundleID.reset();
+    }
+    w.frame = cocoaRect(*entry.bounds, height);
+  }
+  result.erase(result.begin() + static_cast<std::ptrdiff_t>(count), result.end());
+  windows.swap(result);
+
+  // Forget the processes that showed no layer-0 window this time.
+  std::sort(livePids_.begin(), livePids_.end());
+  const auto live = [&](std::int32_t pid) { return std::binary_search(livePids_.begin(), livePids_.end(), pid); };
+  if (std::any_of(bundleIDs.begin(), bundleIDs.end(), [&](const auto& kv) { return !live(kv.first); }))
+    std::erase_if(bundleIDs, [&](const auto& kv) { return !live(kv.first); });
+
+  notificationOverlay = banner;
+}
+
+const std::string* WindowTracker::cachedBundleID(std::int32_t pid) {
+  if (auto it = bundleIDs.find(pid); it != bundleIDs.end()) return &it->second;
+  if (!platform_.workspace) return nullptr;
+  std::optional<RunningApplication> app = platform_.workspace->application(pid);
+  if (!app) return nullptr;
+  auto [it, inserted] = bundleIDs.emplace(pid, app->bundleID.value_or(std::string()));
+  return &it->second;
+}
+
+std::optional<std::string> WindowTracker::bundleID(std::int32_t pid) {
+  const std::string* id = cachedBundleID(pid);
+  if (!id || id->empty()) return std::nullopt;
+  return *id;
+}
+
+void WindowTracker::refreshAllWindowIDs() {
+  const std::vector<WindowInfo>* list =
+      platform_.windowServer ? platform_.windowServer->windowList(WindowListOption::all) : nullptr;
+  if (!list) return;
+  std::set<std::uint32_t> ids;
+  for (const WindowInfo& entry : *list)
+    if (entry.layer && *entry.layer == 0 && entry.number) ids.insert(*entry.number);
+  allWindowIDs = std::move(ids);
+}
+
+void WindowTracker::refreshAll() {
+  refresh();
+  const double now = platform_.clock ? platform_.clock->now() : 0;
+  if (now - lastDockRefresh > 1) {
+    lastDockRefresh = now;
+    refreshDock();
+  }
+  if (now - lastAllRefresh > 1) {
+    lastAllRefresh = now;
+    refreshAllWindowIDs();
+  }
+}
+
+}  // namespace mossbit

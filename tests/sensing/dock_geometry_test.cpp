@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_extras.h"
+#include "sensing/window_tracker.h"
+
+namespace mossbit {
+namespace {
+
+ScreenInfo screenWithGap(Rect frame, double gap) {
+  return ScreenInfo{frame, Rect(frame.minX(), frame.minY() + gap, frame.width(), frame.height() - gap - 25), "S", 1};
+}
+
+class DockTest : public ::testing::Test {
+ protected:
+  DockTest() { desk.screens.setScreens({screenWithGap(Rect(0, 0, 1440, 900), 70)}); }
+  // Dock preferences as the Dock stores them.
+  void setPreferences(nlohmann::json values) { ws.preferences = DockPreferences{true, std::move(values)}; }
+  static nlohmann::json pinned(int n) {
+    nlohmann::json apps = nlohmann::json::array();
+    for (int i = 0; i < n; ++i) apps.push_back({{"tile-data", {{"bundle-identifier", "pin." + std::to_string(i)}}}});
+    return apps;
+  }
+  sim::SimDesktop desk;
+  sim::SimWindowServer& ws = desk.extras->windowServer;
+  sim::SimWorkspace& apps = desk.extras->workspace;
+  WindowTracker tracker{desk.platform()};
+};
+
+TEST_F(DockTest, ExactDockRectangleReachesFourPointsHigher) {
+  ws.setDock(Rect(400, 0, 640, 60));
+  tracker.refreshDock();
+  ASSERT_TRUE(tracker.dock);
+  EXPECT_EQ(tracker.dock->frame, Rect(400, 0, 640, 64));
+  EXPECT_TRUE(tracker.dock->exact);
+  EXPECT_EQ(tracker.dock->source, "dock");
+  EXPECT_EQ(tracker.dock->screen.frame, Rect(0, 0, 1440, 900));
+  EXPECT_EQ(tracker.dockDebug, "dock window status=0 rect=400,840 640x60");
+}
+
+TEST_F(DockTest, ExactRectangleLimits) {
+  struct Case {
+    Rect rect;
+    const char* source;  // the source that answers
+  } cases[] = {
+      {Rect(400, 0, 50, 60), "accessibility"},   // 50 wide: refused
+      {Rect(400, 0, 51, 60), "dock"},            // 51 wide: taken
+      {Rect(400, 0, 300, 10), "accessibility"},  // 10 high: refused
+      {Rect(400, 0, 300, 400), "accessibility"}, // 400 high: refused
+      {Rect(400, 70, 300, 60), "accessibility"}, // floats at the gap's top: does not fit
+      {Rect(-2, 0, 300, 60), "accessibility"},   // hangs off the screen's left side
+  };
+  for (const Case& c : cases) {
+    ws.setDock(c.rect);
+    ws.strutOverride = Rect(300, 0, 800, 70);
+    tracker.refreshDock();
+    ASSERT_TRUE(tracker.dock);
+    EXPECT_EQ(tracker.dock->source, c.source) << c.rect.x() << "," << c.rect.y() << " " << c.rect.width() << "x"
+                                              << c.rect.height();
+    if (std::string(c.source) == "accessibility") {
+      EXPECT_EQ(tracker.dock->frame, Rect(300, 0, 800, 70));
+    }
+  }
+}
+
+TEST_F(DockTest, DebugLineTruncatesAndNamesAMissingLookup) {
+  ws.setDock(Rect(400.9, 0, 640.7, 60.2));
+  tracker.refreshDock();
+  EXPECT_EQ(tracker.dockDebug, "dock window status=0 rect=400,839 640x60");
+  ws.setDock(Rect::null());
+  tracker.refreshDock();
+  EXPECT_EQ(tracker.dockDebug, "dock window status=1 rect=0,0 0x0");
+  ws.dockLookupAvailable = false;
+  tracker.refreshDock();
+  EXPECT_EQ(tracker.dockDebug, "dock window lookup not available");
+}
+
+TEST_F(DockTest, ScreensWithoutABottomGapHaveNoDock) {
+  ws.setDock(Rect(400, 0, 640, 60));
+  desk.screens.setScreens({screenWithGap(Rect(0, 0, 1440, 900), 1)});
+  tracker.refreshDock();
+  EXPECT_EQ(tracker.dock, std::nullopt);
+  EXPECT_EQ(tracker.dockDebug, "not asked yet");
+
+  // 1.5 points is a gap: with no exact source the estimate is that high.
+  ws.setDock(Rect::null());
+  ws.preferences = DockPreferences{false, {}};
+  desk.screens.setScreens({screenWithGap(Rect(0, 0, 1440, 900), 1.5)});
+  tracker.refreshDock();
+  ASSERT_TRUE(tracker.dock);
+  EXPECT_EQ(tracker.dock->frame.height(), 1.5);
+  EXPECT_EQ(tracker.dock->source, "estimate");
+  EXPECT_FALSE(tracker.dock->exact);
+}
+
+TEST_F(DockTest, TheDockBelongsToTheFirstScreenWithAGap) {
+  desk.screens.setScreens({screenWithGap(Rect(0, 0, 1440, 900), 0), screenWithGap(Rect(1440, 0, 1920, 1080), 60)});
+  ws.setDock(Rect(1800, 0, 700, 56));
+  tracker.refreshDock();
+  ASSERT_TRUE(tracker.dock);
+  EXPECT_EQ(tracker.dock->screen.frame, Rect(1440, 0, 1920, 1080));
+  EXPECT_EQ(tracker.dock->source, "dock");
+}
+
+TEST_F(DockTest, WithoutExactSourcesOrPreferencesThereIsNoDock) {
+  tracker.refreshDock();
+  EXPECT_EQ(tracker.dock, std::nullopt);
+  EXPECT_EQ(tracker.estimatedDockWidth(), std::nullopt);
+}
+
+TEST_F(DockTest, EstimateFromPreferences) {
+  ws.dockLookupAvailable = false;
+  apps.addApplication(10, "run.a", "A");
+  apps.addApplication(11, "run.b", "B");
+  apps.addApplication(12, "pin.0", "Pinned and running");
+  apps.addApplication(13, "bg.c", "Background", false);
+  setPreferences({{"tilesize", 0},
+                  {"persistent-apps", pinned(5)},
+                  {"show-recents", false},
+                  {"persistent-others", nlohmann::json::array({"x"})}});
+  EXPECT_DOUBLE_EQ(*tracker.estimatedDockWidth(), 0.7 * 48 + 50 * 9);
+  tracker.refreshDock();
+  ASSERT_TRUE(tracker.dock);
+  EXPECT_DOUBLE_EQ(tracker.dock->frame.width(), 483.6);
+  EXPECT_DOUBLE_EQ(tracker.dock->frame.midX(), 720);
+  EXPECT_EQ(tracker.dock->frame.minY(), 0);
+  EXPECT_EQ(tracker.dock->frame.height(), 70);
+
+  // Limited to a narrow screen's width.
+  desk.screens.setScreens({screenWithGap(Rect(100, 0, 300, 600), 50)});
+  tracker.refreshDock();
+  EXPECT_EQ(tracker.dock->frame, Rect(100, 0, 300, 50));
+}
+
+TEST_F(DockTest, EstimateReadsOfOddPreferences) {
+  struct Case {
+    nlohmann::json values;
+    double n;  // tiles counted
+    double tile;
+  } cases[] = {
+      {nlohmann::json::object(), 3, 48},                                      // recents shown when missing
+      {{{"show-recents", true}, {"tilesize", 64}}, 3, 64},
+      {{{"persistent-apps", {pinned(2)[0], 5}}}, 3, 48},                      // not all dictionaries: empty
+      {{{"persistent-apps", nlohmann::json::array({{{"tile-data", 1}}})}}, 4, 48},  // counted, no identifier
+      {{{"tilesize", -5}, {"show-recents", 0}}, 0, 48},
+  };
+  for (const Case& c : cases) {
+    setPreferences(c.values);
+    EXPECT_DOUBLE_EQ(*tracker.estimatedDockWidth(), c.tile * 0.7 + (c.tile + 2) * (c.n + 1)) << c.values.dump();
+  }
+  // Preferences that cannot be opened: the defaults.
+  ws.preferences = DockPreferences{false, {{"tilesize", 100}}};
+  EXPECT_DOUBLE_EQ(*tracker.estimatedDockWidth(), 48 * 0.7 + 50 * 4);
+}
+
+}  // namespace
+}  // namespace mossbit
