@@ -1,0 +1,23 @@
+#pragma once
+// The creature painter: one frame of him, drawn from a PetView's look,
+// holes and body measures.
+
+#include <QSizeF>
+
+#include "drawing/look/pet_view.h"
+
+class QPainter;
+
+namespace mossbit {
+
+// Paints `view` into `painter`, whose coordinates are the view's in Qt's
+// convention (origin top left, y down, `viewSize` points). Clips to the
+// view's bounds minus its holes and draws nothing when none of it is left,
+// nor for body sizes or a view size that are not positive and finite. The
+// painter's state is left as it was found.
+void paintPetView(QPainter& painter, const PetView& view, QSizeF viewSize);
+
+// Lets the desktop's panels draw creature content with paintPetView.
+void registerCreaturePainter();
+
+}  // namespace mossbit

@@ -1,0 +1,352 @@
+#include "drawing/draw_kit.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace mossbit::kit {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDegrees = 180.0 / kPi;
+
+double unit(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
+
+// Text needs the font database, which exists only in a Gui application.
+bool haveFonts() {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// A transparent image covering the painter's whole device, drawn with the
+// painter's transform, hints and clip.
+QImage layerFor(QPainter& p) {
+  QPaintDevice* dev = p.device();
+  const double dpr = dev != nullptr ? dev->devicePixelRatioF() : 1.0;
+  const int w = dev != nullptr ? std::max(1, dev->width()) : 1;
+  const int h = dev != nullptr ? std::max(1, dev->height()) : 1;
+  QImage img(static_cast<int>(std::ceil(w * dpr)), static_cast<int>(std::ceil(h * dpr)),
+             QImage::Format_ARGB32_Premultiplied);
+  img.setDevicePixelRatio(dpr);
+  img.fill(Qt::transparent);
+  return img;
+}
+
+void paintInto(QImage& img, QPainter& from, const std::function<void(QPainter&)>& draw) {
+  QPainter q(&img);
+  q.setRenderHints(from.renderHints());
+  q.setTransform(from.transform());
+  if (from.hasClipping()) q.setClipPath(from.clipPath());
+  draw(q);
+}
+
+// One pass of a horizontal then vertical box blur over the alpha channel of
+// a premultiplied image tinted in one colour.
+void boxBlur(QImage& img, int radius) {
+  if (radius <= 0) return;
+  const int w = img.width(), h = img.height();
+  std::vector<int> line(static_cast<std::size_t>(std::max(w, h)));
+  auto pass = [&](bool horizontal) {
+    const int n = horizontal ? w : h, lines = horizontal ? h : w;
+    for (int l = 0; l < lines; ++l) {
+      auto px = [&](int i) -> QRgb& {
+        return horizontal ? reinterpret_cast<QRgb*>(img.scanLine(l))[i]
+                          : reinterpret_cast<QRgb*>(img.scanLine(i))[l];
+      };
+      for (int i = 0; i < n; ++i) line[static_cast<std::size_t>(i)] = qAlpha(px(i));
+      int sum = 0;
+      const int span = 2 * radius + 1;
+      for (int i = -radius; i <= radius; ++i) sum += line[static_cast<std::size_t>(std::clamp(i, 0, n - 1))];
+      for (int i = 0; i < n; ++i) {
+        const int a = sum / span;
+        px(i) = qRgba(0, 0, 0, a);
+        sum += line[static_cast<std::size_t>(std::min(i + radius + 1, n - 1))];
+        sum -= line[static_cast<std::size_t>(std::max(i - radius, 0))];
+      }
+    }
+  };
+  for (int k = 0; k < 3; ++k) {
+    pass(true);
+    pass(false);
+  }
+}
+
+}  // namespace
+
+double frac(double v) {
+  if (!std::isfinite(v)) return 0;
+  const double f = v - std::floor(v);
+  return f < 1 ? f : 0;
+}
+
+double clampTo(double v, double lo, double hi) {
+  if (std::isnan(v)) return lo;
+  if (hi < lo) std::swap(lo, hi);
+  return std::clamp(v, lo, hi);
+}
+
+QColor rgb(double r, double g, double b, double a) {
+  return QColor::fromRgbF(static_cast<float>(unit(r)), static_cast<float>(unit(g)),
+                          static_cast<float>(unit(b)), static_cast<float>(unit(a)));
+}
+
+QColor grey(double white, double a) { return rgb(white, white, white, a); }
+
+QColor withAlpha(const QColor& c, double a) {
+  QColor out = c;
+  out.setAlphaF(static_cast<float>(unit(a)));
+  return out;
+}
+
+QColor darkened(const QColor& c, double factor) {
+  return rgb(c.redF() * factor, c.greenF() * factor, c.blueF() * factor, 1);
+}
+
+// ---- Path
+
+Path::Path() { path_.setFillRule(Qt::WindingFill); }
+
+bool Path::ok(double a, double b) const { return std::isfinite(a) && std::isfinite(b); }
+
+Path& Path::moveTo(double x, double y) {
+  if (!ok(x, y)) return *this;
+  path_.moveTo(x, y);
+  hasCurrent_ = true;
+  return *this;
+}
+
+Path& Path::lineTo(double x, double y) {
+  if (!ok(x, y)) return *this;
+  if (!hasCurrent_) return moveTo(x, y);
+  path_.lineTo(x, y);
+  return *this;
+}
+
+Path& Path::quadTo(double cx, double cy, double x, double y) {
+  if (!ok(cx, cy) || !ok(x, y)) return *this;
+  if (!hasCurrent_) moveTo(cx, cy);
+  path_.quadTo(cx, cy, x, y);
+  return *this;
+}
+
+Path& Path::curveTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+  if (!ok(c1x, c1y) || !ok(c2x, c2y) || !ok(x, y)) return *this;
+  if (!hasCurrent_) moveTo(c1x, c1y);
+  path_.cubicTo(c1x, c1y, c2x, c2y, x, y);
+  return *this;
+}
+
+Path& Path::arc(double cx, double cy, double r, double a0, double a1, Direction dir) {
+  if (!ok(cx, cy) || !ok(a0, a1) || !std::isfinite(r)) return *this;
+  r = std::abs(r);
+  const double d = a1 - a0;
+  double sweep;
+  if (dir == Direction::counterClockwise) {
+    sweep = d >= 2 * kPi ? 2 * kPi : std::fmod(d, 2 * kPi);
+    if (sweep < 0) sweep += 2 * kPi;
+  } else {
+    sweep = d <= -2 * kPi ? -2 * kPi : std::fmod(d, 2 * kPi);
+    if (sweep > 0) sweep -= 2 * kPi;
+  }
+  const double sx = cx + r * std::cos(a0), sy = cy + r * std::sin(a0);
+  if (hasCurrent_) {
+    path_.lineTo(sx, sy);
+  } else {
+    moveTo(sx, sy);
+  }
+  // Cubic segments of at most a quarter turn each.
+  const int n = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / (kPi / 2) - 1e-9)));
+  const double step = sweep / n;
+  const double k = 4.0 / 3.0 * std::tan(step / 4);
+  double a = a0;
+  for (int i = 0; i < n; ++i) {
+    const double b = a + step;
+    const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
+    path_.cubicTo(cx + r * (ca - k * sa), cy + r * (sa + k * ca), cx + r * (cb + k * sb),
+                  cy + r * (sb - k * cb), cx + r * cb, cy + r * sb);
+    a = b;
+  }
+  return *this;
+}
+
+Path& Path::close() {
+  if (hasCurrent_) path_.closeSubpath();
+  return *this;
+}
+
+Path& Path::addRect(double x, double y, double w, double h) {
+  if (!ok(x, y) || !ok(w, h)) return *this;
+  path_.addRect(QRectF(x, y, w, h).normalized());
+  hasCurrent_ = true;
+  return *this;
+}
+
+Path& Path::addRoundedRect(double x, double y, double w, double h, double radius) {
+  if (!ok(x, y) || !ok(w, h)) return *this;
+  const QRectF r = QRectF(x, y, w, h).normalized();
+  double rad = std::isfinite(radius) ? std::max(radius, 0.0) : 0.0;
+  rad = std::min({rad, r.width() / 2, r.height() / 2});
+  if (rad <= 0) {
+    path_.addRect(r);
+  } else {
+    path_.addRoundedRect(r, rad, rad, Qt::AbsoluteSize);
+  }
+  hasCurrent_ = true;
+  return *this;
+}
+
+Path& Path::addEllipse(double x, double y, double w, double h) {
+  if (!ok(x, y) || !ok(w, h)) return *this;
+  const QRectF r = QRectF(x, y, w, h).normalized();
+  const double cx = r.center().x(), cy = r.center().y(), rx = r.width() / 2, ry = r.height() / 2;
+  // Four quarter arcs, clockwise in the y-up frame, starting on the right.
+  constexpr double k = 0.5522847498307936;
+  path_.moveTo(cx + rx, cy);
+  path_.cubicTo(cx + rx, cy - k * ry, cx + k * rx, cy - ry, cx, cy - ry);
+  path_.cubicTo(cx - k * rx, cy - ry, cx - rx, cy - k * ry, cx - rx, cy);
+  path_.cubicTo(cx - rx, cy + k * ry, cx - k * rx, cy + ry, cx, cy + ry);
+  path_.cubicTo(cx + k * rx, cy + ry, cx + rx, cy + k * ry, cx + rx, cy);
+  path_.closeSubpath();
+  hasCurrent_ = true;
+  return *this;
+}
+
+Path& Path::addCircle(double cx, double cy, double r) {
+  return addEllipse(cx - r, cy - r, 2 * r, 2 * r);
+}
+
+// ---- fills and strokes
+
+void fill(QPainter& p, const Path& path, const QColor& c) {
+  if (path.isEmpty()) return;
+  p.fillPath(path.qt(), c);
+}
+
+void stroke(QPainter& p, const Path& path, const QColor& c, double width, Cap cap, Join join) {
+  // A zero width would be Qt's one-pixel cosmetic pen; nothing is asked for.
+  if (path.isEmpty() || !std::isfinite(width) || width <= 0) return;
+  QPen pen(c, width);
+  pen.setCapStyle(cap == Cap::butt ? Qt::FlatCap : cap == Cap::round ? Qt::RoundCap : Qt::SquareCap);
+  pen.setJoinStyle(join == Join::miter ? Qt::MiterJoin
+                   : join == Join::round ? Qt::RoundJoin
+                                         : Qt::BevelJoin);
+  pen.setMiterLimit(10);
+  p.strokePath(path.qt(), pen);
+}
+
+void fillAndStroke(QPainter& p, const Path& path, const QColor& fillColor, const QColor& line,
+                   double width) {
+  fill(p, path, fillColor);
+  stroke(p, path, line, width);
+}
+
+void fillLinearGradient(QPainter& p, const Path& path, QPointF from, const QColor& fromColor,
+                        QPointF to, const QColor& toColor) {
+  if (path.isEmpty()) return;
+  QLinearGradient g(from, to);
+  g.setColorAt(0, fromColor);
+  g.setColorAt(1, toColor);
+  p.fillPath(path.qt(), QBrush(g));
+}
+
+// ---- state
+
+void enterYUp(QPainter& p, double viewHeight) {
+  p.translate(0, finiteOr(viewHeight, 0));
+  p.scale(1, -1);
+}
+
+void translate(QPainter& p, double x, double y) {
+  if (std::isfinite(x) && std::isfinite(y)) p.translate(x, y);
+}
+
+void rotate(QPainter& p, double radians) {
+  if (std::isfinite(radians)) p.rotate(radians * kDegrees);
+}
+
+void scale(QPainter& p, double sx, double sy) {
+  if (std::isfinite(sx) && std::isfinite(sy)) p.scale(sx, sy);
+}
+
+void clipTo(QPainter& p, const Path& path) { p.setClipPath(path.qt(), Qt::IntersectClip); }
+
+void setAlpha(QPainter& p, double a) { p.setOpacity(unit(a)); }
+
+void setClearMode(QPainter& p, bool on) {
+  p.setCompositionMode(on ? QPainter::CompositionMode_Clear : QPainter::CompositionMode_SourceOver);
+}
+
+void drawInLayer(QPainter& p, double alpha, const std::function<void(QPainter&)>& draw) {
+  QImage layer = layerFor(p);
+  paintInto(layer, p, draw);
+  Saved s(p);
+  p.resetTransform();
+  p.setOpacity(unit(alpha));
+  p.drawImage(QPointF(0, 0), layer);
+}
+
+void drawWithShadow(QPainter& p, QPointF offset, double blur, const QColor& shadow,
+                    const std::function<void(QPainter&)>& draw) {
+  QImage layer = layerFor(p);
+  paintInto(layer, p, draw);
+  QImage shade = layer.copy();
+  const double dpr = shade.devicePixelRatio();
+  boxBlur(shade, static_cast<int>(std::lround(clampTo(blur, 0, 64) * dpr / 3)));
+  {
+    QPainter q(&shade);
+    q.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    q.fillRect(QRectF(0, 0, shade.width(), shade.height()), shadow);
+  }
+  Saved s(p);
+  p.resetTransform();
+  p.drawImage(QPointF(finiteOr(offset.x(), 0) / dpr, -finiteOr(offset.y(), 0) / dpr), shade);
+  p.drawImage(QPointF(0, 0), layer);
+}
+
+// ---- text
+
+QFont systemFont(QPainter& p, double size, QFont::Weight weight, bool rounded) {
+  if (!haveFonts()) return QFont();
+  QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  if (rounded) {
+    // Prefer a rounded face when one is installed; the fallback is the
+    // regular system design.
+    f.setFamilies({QStringLiteral("Nunito"), QStringLiteral("Varela Round"), f.family()});
+  }
+  const int dpi = p.device() != nullptr ? std::max(1, p.device()->logicalDpiY()) : 72;
+  // Point sizes scale with the device's dpi; our lengths are points of the
+  // frame, so undo that.
+  f.setPointSizeF(clampTo(size, 1, 1000) * 72.0 / dpi);
+  f.setWeight(weight);
+  return f;
+}
+
+QSizeF measureText(QPainter& p, const QFont& font, const QString& text) {
+  if (!haveFonts() || text.isEmpty()) return {0, 0};
+  const QFontMetricsF fm(font, p.device());
+  const QRectF r = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, text);
+  return r.size();
+}
+
+void drawText(QPainter& p, const QFont& font, const QColor& c, const QString& text, QPointF origin,
+              QSizeF box) {
+  if (!haveFonts() || text.isEmpty()) return;
+  Saved s(p);
+  translate(p, origin.x(), origin.y() + box.height());
+  p.scale(1, -1);
+  p.setFont(font);
+  p.setPen(c);
+  p.drawText(QRectF(QPointF(0, 0), box), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+}
+
+}  // namespace mossbit::kit

@@ -1,0 +1,204 @@
+// mossbit-gallery OUTDIR: renders sheets of the creature (every mood in every
+// face style, every pose, the bubble, steam and the icons) at the three sizes
+// and in each preset colour, so that a person can look at him.
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "drawing/creature_painter.h"
+#include "drawing/look/pet_view.h"
+#include "settings/pet_values.h"
+
+using namespace mossbit;
+
+namespace {
+
+struct BodySize {
+  const char* name;
+  double width, height, pad, viewHeight;
+};
+
+const BodySize kSizes[] = {
+    {"small", 28.8, 32, 18.4, 105.6},
+    {"medium", 39.6, 44, 23.8, 142.2},
+    {"large", 57.6, 64, 32.8, 203.2},
+};
+
+struct Cell {
+  std::string label;
+  PetView view;
+  QSizeF size;
+};
+
+// Sheets are drawn at twice the point size so details can be seen.
+constexpr double kZoom = 2;
+constexpr double kLabel = 16;
+
+QImage renderSheet(const std::vector<Cell>& cells, int columns, const QColor& background) {
+  double cw = 0, ch = 0;
+  for (const Cell& c : cells) {
+    cw = std::max(cw, c.size.width());
+    ch = std::max(ch, c.size.height());
+  }
+  const int rows = (static_cast<int>(cells.size()) + columns - 1) / columns;
+  QImage sheet(static_cast<int>(columns * cw * kZoom), static_cast<int>(rows * (ch + kLabel) * kZoom),
+               QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(background);
+  QPainter p(&sheet);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(kZoom, kZoom);
+  QFont labelFont;
+  labelFont.setPixelSize(10);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const Cell& c = cells[i];
+    const double x = static_cast<double>(i % columns) * cw;
+    const double y = static_cast<double>(i / columns) * (ch + kLabel);
+    p.save();
+    p.translate(x + (cw - c.size.width()) / 2, y + ch - c.size.height());
+    p.setPen(QColor(0, 0, 0, 30));
+    p.drawRect(QRectF(QPointF(0, 0), c.size));
+    paintPetView(p, c.view, c.size);
+    p.restore();
+    p.setFont(labelFont);
+    p.setPen(QColor(40, 40, 40));
+    p.drawText(QRectF(x, y + ch, cw, kLabel), Qt::AlignCenter, QString::fromStdString(c.label));
+  }
+  return sheet;
+}
+
+PetView viewFor(const BodySize& s, const PetColor& color) {
+  PetView v;
+  v.bodyWidth = s.width;
+  v.bodyHeight = s.height;
+  v.pad = s.pad;
+  v.look.color = color;
+  return v;
+}
+
+std::vector<std::pair<std::string, std::function<void(PetView::Look&)>>> poses() {
+  using L = PetView::Look;
+  return {
+      {"standing", [](L&) {}},
+      {"facing left", [](L& l) { l.facing = -1; }},
+      {"yaw 0.5", [](L& l) { l.yaw = 0.5; }},
+      {"yaw -0.9", [](L& l) { l.yaw = -0.9; l.facing = -1; }},
+      {"walk a", [](L& l) { l.walking = true; l.walkPhase = 0.9; }},
+      {"walk b", [](L& l) { l.walking = true; l.walkPhase = 2.6; l.yaw = 0.3; }},
+      {"climbing", [](L& l) { l.climbing = true; l.walkPhase = 1.2; l.mood = PetView::Mood::determined; }},
+      {"sitting", [](L& l) { l.sitting = true; l.legSwing = 0.8; l.mood = PetView::Mood::content; }},
+      {"web swing", [](L& l) { l.swinging = true; l.swing = 1; l.mood = PetView::Mood::excited; }},
+      {"napping", [](L& l) { l.napping = true; l.napPhase = 0.6; }},
+      {"dancing", [](L& l) { l.dancing = true; l.walkPhase = 1.3; l.mood = PetView::Mood::excited; }},
+      {"dock peek", [](L& l) { l.peeking = true; l.dockHands = 1; l.mood = PetView::Mood::curious; }},
+      {"skating", [](L& l) { l.skating = true; l.board = 1; l.boardTilt = 0.1; }},
+      {"skate push", [](L& l) { l.skating = true; l.board = 1; l.push = 0.5; }},
+      {"board flip", [](L& l) { l.skating = true; l.board = 1; l.boardFlip = 2.6; l.lift = 12; l.mood = PetView::Mood::excited; }},
+      {"tumbling", [](L& l) { l.tumbling = true; l.roll = 0.8; l.mood = PetView::Mood::dizzy; }},
+      {"squash", [](L& l) { l.squash = 0.6; }},
+      {"stretch", [](L& l) { l.stretch = 0.8; l.mood = PetView::Mood::surprised; }},
+      {"half inflated", [](L& l) { l.inflate = 0.5; l.holdingBreath = true; }},
+      {"balloon", [](L& l) { l.inflate = 1; }},
+      {"parachute", [](L& l) { l.parachute = 1; l.mood = PetView::Mood::worried; }},
+      {"surfing", [](L& l) { l.surf = 1; l.flail = 0.5; l.armPhase = 1; l.mood = PetView::Mood::excited; }},
+      {"cart arms", [](L& l) { l.cartArms = 1; l.walking = true; l.walkPhase = 0.5; }},
+      {"fanning, hot", [](L& l) { l.fan = 1; l.mood = PetView::Mood::hot; l.sweat = 1; l.heatPhase = 0.3; l.flush = 0.6; }},
+      {"steam", [](L& l) { l.steam = 1; l.heatPhase = 0.7; l.mood = PetView::Mood::angry; l.flush = 1; }},
+      {"covering ears", [](L& l) { l.coverEars = 1; l.squeeze = true; }},
+      {"cross-eyed", [](L& l) { l.crossEyed = 1; }},
+      {"looking up-left", [](L& l) { l.eyeOffset = {-1, 1}; }},
+      {"blink", [](L& l) { l.blink = true; }},
+      {"chewing", [](L& l) { l.chew = 0.15; }},
+      {"bubble", [](L& l) { l.bubble = "Hello!"; }},
+      {"long bubble", [](L& l) { l.bubble = "What a lovely long day on the desktop this has been, really"; }},
+      {"plain", [](L& l) { l.plain = true; l.feet = false; }},
+      {"dark body", [](L& l) { l.color = {0.15, 0.15, 0.2}; }},
+  };
+}
+
+bool save(const QImage& img, const QString& path) {
+  if (!img.save(path)) {
+    std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: mossbit-gallery OUTDIR\n");
+    return 2;
+  }
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  if (!QDir().mkpath(out)) {
+    std::fprintf(stderr, "could not create %s\n", argv[1]);
+    return 1;
+  }
+  const QColor background(236, 238, 242);
+  int written = 0;
+  const auto& presets = PetColor::presets();
+  for (std::size_t ci = 0; ci < presets.size(); ++ci) {
+    const QString colorName = QString::fromLatin1(PetColor::presetNames()[ci]).toLower();
+    for (const BodySize& s : kSizes) {
+      const QString tag = colorName + "-" + s.name;
+      // Moods: one row per face style.
+      std::vector<Cell> moods;
+      const QSizeF moodCell(2.4 * s.width + 16, s.pad + 1.25 * s.height);
+      for (auto style : PetView::allFaceStyles()) {
+        for (auto mood : PetView::allMoods()) {
+          PetView v = viewFor(s, presets[ci]);
+          v.look.faceStyle = style;
+          v.look.mood = mood;
+          moods.push_back({std::string(PetView::rawValue(style)) + " " + PetView::moodName(mood), v, moodCell});
+        }
+      }
+      written += save(renderSheet(moods, PetView::moodCount, background), out + "/moods-" + tag + ".png");
+      // Poses, bubble and steam at the panel's real size.
+      std::vector<Cell> poseCells;
+      for (const auto& [name, apply] : poses()) {
+        PetView v = viewFor(s, presets[ci]);
+        apply(v.look);
+        poseCells.push_back({name, v, QSizeF(240, s.viewHeight)});
+      }
+      written += save(renderSheet(poseCells, 6, background), out + "/poses-" + tag + ".png");
+    }
+  }
+  // Icons: the status icon (coloured, plain, dimmed) and the About icon.
+  std::vector<Cell> icons;
+  for (std::size_t ci = 0; ci < presets.size(); ++ci) {
+    for (double size : {18.0, 128.0}) {
+      const double inset = size < 20 ? 1 : 3.2;
+      PetView v;
+      v.bodyWidth = v.bodyHeight = size - inset;
+      v.pad = inset / 2;
+      v.look.color = presets[ci];
+      v.look.cornerRadius = 0.24 * size - 0.5 * inset;
+      v.look.outline = inset;
+      v.look.feet = false;
+      if (size < 20) v.look.eyeBoost = 1.3;
+      icons.push_back({PetColor::presetNames()[ci], v, QSizeF(size, size)});
+    }
+  }
+  PetView plainIcon;
+  plainIcon.bodyWidth = plainIcon.bodyHeight = 15;
+  plainIcon.pad = 0.5;
+  plainIcon.look.cornerRadius = 0.24 * 16 - 0.5;
+  plainIcon.look.outline = 1;
+  plainIcon.look.eyeBoost = 1.3;
+  plainIcon.look.feet = false;
+  plainIcon.look.plain = true;
+  icons.push_back({"plain", plainIcon, QSizeF(16, 16)});
+  written += save(renderSheet(icons, 6, background), out + "/icons.png");
+  std::printf("wrote %d sheets to %s\n", written, argv[1]);
+  return written > 0 ? 0 : 1;
+}
