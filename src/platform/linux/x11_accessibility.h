@@ -1,0 +1,48 @@
+#pragma once
+// Moving other applications' windows on X11, with the user's consent (the
+// defaults key kAllowMovingWindowsKey). Only ordinary windows of other
+// processes that the window manager manages and shows are listed, and only
+// a listed window is ever moved, by asking the window manager with
+// _NET_MOVERESIZE_WINDOW. Positions and sizes come from the window server's
+// lists, kept current from X events, so reading them costs no round trip.
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "platform/accessibility.h"
+
+namespace mossbit {
+class Defaults;
+class WindowServer;
+}  // namespace mossbit
+
+namespace mossbit::native {
+
+class X11Connection;
+
+class X11Accessibility : public Accessibility {
+ public:
+  // `x11` null (not on X11) means nothing is ever trusted or moved.
+  X11Accessibility(Defaults& defaults, WindowServer* windowServer, X11Connection* x11, std::int32_t ownPid);
+
+  bool trusted() const override;
+  std::optional<std::vector<std::uint32_t>> windows(std::int32_t pid) override;
+  std::optional<Point> position(std::uint32_t window) override;
+  std::optional<Size> size(std::uint32_t window) override;
+  bool setPosition(std::uint32_t window, Point topLeft) override;
+
+ private:
+  // Checks with the X server that each candidate is a mapped, managed,
+  // ordinary window (one round trip for all of them).
+  std::vector<std::uint32_t> ordinaryWindows(const std::vector<std::uint32_t>& candidates);
+
+  Defaults& defaults_;
+  WindowServer* windowServer_;
+  X11Connection* x11_;
+  std::int32_t ownPid_;
+  std::set<std::uint32_t> movable_;  // windows the last listing allowed
+};
+
+}  // namespace mossbit::native
