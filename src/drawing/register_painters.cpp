@@ -1,0 +1,21 @@
+#include "drawing/register_painters.h"
+
+#include <QPainter>
+
+#include "drawing/creature_painter.h"
+#include "drawing/look/pet_view.h"
+#include "drawing/look/web_strand_view.h"
+#include "drawing/web_strand_painter.h"
+
+namespace mossbit {
+
+void registerPainters(PanelPainterRegistrar registrar) {
+  registrar(PanelKind::creature, [](QPainter& p, PanelContent& c, QSizeF size) {
+    paintPetView(p, static_cast<PetView&>(c), size);
+  });
+  registrar(PanelKind::webStrand, [](QPainter& p, PanelContent& c, QSizeF size) {
+    paintWebStrand(p, static_cast<WebStrandView&>(c), size.height());
+  });
+}
+
+}  // namespace mossbit
