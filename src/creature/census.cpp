@@ -1,0 +1,128 @@
+// The census of walkable surfaces, each frame, and the window watch: a home
+// window that closed sets him free, and a new window may catch his eye.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "creature/pet_controller.h"
+#include "creature/ground_text.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "platform/screens.h"
+#include "sensing/window_tracker.h"
+#include "settings/settings.h"
+
+namespace mossbit {
+
+void PetController::takeCensus() {
+  const double now = platform.clock->now();
+  // The line is composed before this census, so its ledge and ladder counts
+  // are the previous census's.
+  if (now - lastCensus > 30) {
+    lastCensus = now;
+    log(censusLine());
+  }
+
+  applyKeepOff();
+
+  static const std::vector<ScreenInfo> noScreens;
+  const auto& screens = platform.screens ? platform.screens->screens() : noScreens;
+  buildWalkableGeometry(censusScratch, screens, tracker->windows, tracker->dock, settings.standOnWindows(),
+                        climbingTrait().allowed, trait("trait_shyness") > 0.02, settings.sneakBehindDock(),
+                        bodyWidth(), unit(), keepOffIDs, leavingWindowID);
+  // The previous frame's lists become next frame's scratch.
+  surfaces.swap(censusScratch.surfaces);
+  ladders.swap(censusScratch.ladders);
+
+  platforms.clear();
+  visiblePlatforms.clear();
+  for (const auto& s : surfaces) s.appendPlatforms(platforms);
+  for (const auto& s : surfaces) s.appendVisiblePlatforms(visiblePlatforms);
+}
+
+std::string PetController::censusLine() const {
+  std::size_t ledges = 0;
+  for (const auto& p : visiblePlatforms)
+    if (p.kind == geo::Platform::Kind::window) ++ledges;
+  std::string line = "census: ";
+  line += std::to_string(tracker->windows.size());
+  line += " windows, ";
+  line += std::to_string(ledges);
+  line += " window ledges, ";
+  line += std::to_string(ladders.size());
+  line += " ladders, ";
+  line += tracker->dock ? censusText(*tracker->dock) : std::string("no dock");
+  line += " (";
+  line += tracker->dockDebug;
+  line += ")";
+  line += ", walk-on-windows ";
+  line += settings.standOnWindows() ? "on" : "OFF";
+  if (!keepOffIDs.empty()) {
+    line += ", ";
+    line += std::to_string(keepOffIDs.size());
+    line += " kept off";
+  }
+  return line;
+}
+
+std::string PetController::censusText(const DockGeometry& dock) {
+  return "dock " + dock.source + " [" + text::whole(dock.frame.minX()) + ".." + text::whole(dock.frame.maxX()) + "]";
+}
+
+void PetController::noticeWindows() {
+  if (homeWindowID && !tracker->allWindowIDs.empty() && !tracker->allWindowIDs.contains(*homeWindowID)) {
+    log("home window closed, free to roam");
+    homeWindowID.reset();
+  }
+
+  // The current on-screen ids, sorted (the set's own order).
+  auto& current = watchScratch;
+  current.clear();
+  for (const auto& w : tracker->windows) current.push_back(w.id);
+  std::sort(current.begin(), current.end());
+  current.erase(std::unique(current.begin(), current.end()), current.end());
+
+  const auto watch = [&] {
+    if (!hasSeenWindows) return;
+    if (state == State::dragged || alarm || prepTimerID) return;
+    if (spaceJustChanged) {
+      spaceJustChanged = false;
+      return;
+    }
+    if (homeWindowID && std::binary_search(current.begin(), current.end(), *homeWindowID)) return;
+
+    for (const std::uint32_t id : current) {
+      if (std::binary_search(knownWindowIDs.begin(), knownWindowIDs.end(), id)) continue;
+      const geo::Platform* ledge = nullptr;
+      for (const auto& p : visiblePlatforms) {
+        if (p.kind == geo::Platform::Kind::window && p.windowID == id && p.maxX - p.minX >= bodyWidth()) {
+          ledge = &p;
+          break;
+        }
+      }
+      if (!ledge) continue;
+      if (fishing) {
+        glanceAt = Point{(ledge->minX + ledge->maxX) / 2, ledge->y};
+        glanceLeft = 1.5;
+        log("a new window catches his eye, but he's fishing");
+        return;
+      }
+      if (goal && platform.random->next01() < 0.5) continue;
+      const double curiosity = trait("trait_curiosity");
+      if (!(platform.random->next01() < 0.3 + 0.6 * curiosity)) continue;
+      if (state == State::napping) startledLeft = 1;
+      const geo::Platform target = *ledge;  // setGoal may not outlive the census's list
+      setGoal(target, novelPoint(target).x);
+      moodOverride = PetView::Mood::curious;
+      moodOverrideLeft = 2.5;
+      return;
+    }
+  };
+  watch();
+
+  knownWindowIDs.swap(current);
+  hasSeenWindows = true;
+}
+
+}  // namespace mossbit

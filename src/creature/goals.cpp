@@ -1,0 +1,417 @@
+// Goals: setting one, pursuing it frame by frame, giving it up, and the
+// memory of visited cells, landings and boring windows.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "creature/pet_controller.h"
+#include "creature/ground_text.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "sensing/window_tracker.h"
+#include "settings/settings.h"
+
+namespace mossbit {
+
+namespace {
+
+using Kind = geo::Platform::Kind;
+
+const char* kindName(Kind k) {
+  switch (k) {
+    case Kind::ground: return "ground";
+    case Kind::dock: return "dock";
+    case Kind::window: return "window";
+  }
+  return "ground";
+}
+
+// floor(x / 150), kept inside a range where the conversion is defined.
+std::int64_t cellIndex(double x) {
+  const double c = std::floor(x / GoalState::cellWidth);
+  if (!(c > -1e15)) return static_cast<std::int64_t>(-1e15);
+  if (c > 1e15) return static_cast<std::int64_t>(1e15);
+  return static_cast<std::int64_t>(c);
+}
+
+double jumpReach(JumpPower p) {
+  switch (p) {
+    case JumpPower::low: return 220;
+    case JumpPower::medium: return 450;
+    case JumpPower::high: return 800;
+  }
+  return 450;
+}
+
+}  // namespace
+
+std::int64_t SurfaceKey::bucketOf(double surfaceMinX) {
+  const double b = std::round(surfaceMinX / 50);  // halves away from zero
+  if (!(b > -1e15)) return static_cast<std::int64_t>(-1e15);
+  if (b > 1e15) return static_cast<std::int64_t>(1e15);
+  return static_cast<std::int64_t>(b);
+}
+
+SurfaceKey SurfaceKey::of(const geo::Platform& p) {
+  return SurfaceKey{p.kind, p.windowID, p.kind == Kind::window ? 0 : bucketOf(p.surfaceMinX)};
+}
+
+void PetController::setGoal(const geo::Platform& p, double targetX) {
+  const double now = platform.clock->now();
+  log(std::string("goal -> ") + kindName(p.kind) + " id=" + std::to_string(p.windowID) + " at (" +
+      text::whole(targetX) + ", " + text::whole(p.y) + ")");
+  moodOverride = PetView::Mood::curious;
+  moodOverrideLeft = 2;
+
+  const double d = std::abs(targetX - x) + std::abs(p.y - y);
+  double t = d / (walkSpeed() * pace) * 3;
+  t = (t >= 30) ? std::min(t, 150.0) : 30;  // not a number counts as short
+
+  const SurfaceKey key = SurfaceKey::of(p);
+  goal = Goal{key, targetX, p.y, now + t, 0, platform.random->next01() < trait("trait_balloon"), false};
+  recentGoalKeys.push_back(key);
+  while (recentGoalKeys.size() > 3) recentGoalKeys.pop_front();
+  swingEdgeX.reset();
+  pendingSwing.reset();
+  goalTrail.clear();
+  if (standing) goalTrail.insert(SurfaceKey::of(*standing));
+  goalReplanIn = 0;
+  pace = platform.random->uniform(0.95, 1.3);
+  stallAnchor = {x, y, now};
+  eyeTarget = Point{x < targetX ? 1.0 : -1.0, p.y > y + 1 ? 0.8 : (p.y < y - 1 ? -0.5 : 0.0)};
+}
+
+void PetController::pursueGoal(const geo::Platform& p, double dt) {
+  if (!goal) return;
+  const double now = platform.clock->now();
+  const auto target = surfaceForKey(goal->key, goal->x);
+  if (!target) {
+    log("goal vanished");
+    goal.reset();
+    swingEdgeX.reset();
+    pendingSwing.reset();
+    goIdle(1);
+    return;
+  }
+
+  const double m = std::min((target->maxX - target->minX) / 2, 0.45 * unit());
+  const double tx = std::min(std::max(goal->x, target->minX + m), target->maxX - m);
+  Goal aimed = *goal;
+  aimed.x = tx;
+  aimed.y = target->y;
+
+  if (now > goal->deadline) {
+    giveUpGoal(aimed);
+    return;
+  }
+  if (energy < 0.08) {
+    log("too tired for this");
+    giveUpGoal(aimed);
+    return;
+  }
+  if (std::abs(x - stallAnchor.x) > 20 || std::abs(y - stallAnchor.y) > 20) {
+    stallAnchor = {x, y, now};
+  } else if (now - stallAnchor.time > 3) {
+    log("stalled");
+    giveUpGoal(aimed);
+    return;
+  }
+  goal = aimed;
+
+  if (SurfaceKey::of(p) == goal->key) {
+    facing = tx > x ? 1 : -1;
+    if (std::abs(tx - x) <= walkSpeed() * pace * dt + 1) {
+      x = tx;
+      goal.reset();
+      swingEdgeX.reset();
+      pendingSwing.reset();
+      log("reached goal");
+      moodOverride = PetView::Mood::excited;
+      moodOverrideLeft = 1.5;
+      if (platform.random->next01() < 0.5) {
+        hop();
+      } else {
+        goIdle(restTime());
+      }
+      return;
+    }
+    state = State::walking;
+    walkStep(p, dt);
+    return;
+  }
+
+  if (swingEdgeX) {
+    walkToWebCorner(p, dt);
+    return;
+  }
+
+  if (goalReplanIn <= 0 && !isBehindDock(p)) {
+    goalReplanIn = 0.4;
+    if (takeRouteOption(p, *target, tx)) return;
+  }
+  headForGoal(p, *target, tx, dt);
+}
+
+bool PetController::takeRouteOption(const geo::Platform& p, const geo::Platform& target, double tx) {
+  struct Option {
+    enum class Kind { jump, balloon, web } kind;
+    double weight;
+    JumpPlan jump;
+    SwingPlan swing;
+  };
+  std::vector<Option> options;  // weighed at most every 0.4 s
+
+  for (const double sx : standPoints(target, p, tx)) {
+    if (std::abs(sx - x) > 1000) continue;
+    if (auto plan = jumpPlanTo(target, sx)) options.push_back({Option::Kind::jump, 3, *plan, {}});
+  }
+  if (auto plan = bestJumpTarget(*goal)) options.push_back({Option::Kind::jump, 1.5, *plan, {}});
+
+  const double climbing = trait("trait_climbing");
+  if (climbing > 0.02 && target.y > y + 1) {
+    double best = std::abs(goal->y - y) * 1.5 + std::abs(tx - x) - 80;
+    std::optional<JumpPlan> bestPlan;
+    for (const auto& l : ladders) {
+      if (!(l.maxY > y + unit())) continue;
+      if (p.kind == Kind::window && l.windowID == p.windowID) continue;
+      if (windowOvertopsGoal(l.windowID, *goal)) continue;
+      const double cost = std::abs(goal->y - l.maxY) * 1.5 + std::abs(tx - l.landingX);
+      if (cost < best) {
+        if (auto plan = ladderJumpPlan(l)) {
+          best = cost;
+          bestPlan = plan;
+        }
+      }
+    }
+    if (bestPlan) options.push_back({Option::Kind::jump, 1 + 2 * climbing, *bestPlan, {}});
+  }
+
+  const double balloon = trait("trait_balloon");
+  if (balloon > 0.02 && goal->balloon && target.y > y + 250)
+    options.push_back({Option::Kind::balloon, 0.5 + 2.5 * balloon, {}, {}});
+
+  if (auto swing = canSlingWeb(*goal, p))
+    options.push_back({Option::Kind::web, 0.6 + 2.4 * trait("trait_webs"), {}, *swing});
+
+  if (options.empty()) return false;
+  double total = 0;
+  for (const auto& o : options) total += o.weight;
+  double r = platform.random->uniformHalfOpen(0, total);
+  const Option* chosen = &options.back();
+  for (const auto& o : options) {
+    r -= o.weight;
+    if (r <= 0) {
+      chosen = &o;
+      break;
+    }
+  }
+  switch (chosen->kind) {
+    case Option::Kind::jump: launchJump(chosen->jump); break;
+    case Option::Kind::balloon: startBalloon(target, tx); break;
+    case Option::Kind::web: goSlingWeb(chosen->swing.dir, chosen->swing.edgeX); break;
+  }
+  return true;
+}
+
+void PetController::headForGoal(const geo::Platform& p, const geo::Platform& target, double tx, double dt) {
+  const auto walkToward = [&](double where) {
+    facing = where > x ? 1 : -1;
+    state = State::walking;
+    walkStep(p, dt);
+  };
+  const double dy = target.y - y;
+  const double W = bodyWidth();
+
+  if (dy > 1) {
+    const bool withinReach = dy <= jumpReach(settings.jumpPower()) - unit();
+    if (trait("trait_climbing") > 0.02) {
+      const std::optional<std::uint32_t> preferred =
+          goal->key.kind == Kind::window ? std::optional<std::uint32_t>(goal->key.windowID) : std::nullopt;
+      if (auto l = ladderAtPlatformEnd(p, preferred)) {
+        walkToward(l->x);
+        return;
+      }
+      if (auto l = ladderWithinJump(p, *goal); l && std::abs(l->climbX - x) >= 2) {
+        walkToward(l->climbX);
+        return;
+      }
+    }
+    if (withinReach) {
+      walkToward(tx);
+      return;
+    }
+    if (trait("trait_balloon") > 0.02 && goal->balloon && dy > 250) {
+      startBalloon(target, tx);
+      return;
+    }
+  } else if (dy < -1) {
+    std::optional<double> spot;
+    double bestCost = std::numeric_limits<double>::infinity();
+    // The right end wins a tie, so it is weighed first and kept on equal cost.
+    if (!p.rightBlocked) {
+      const double s = p.maxX + W;
+      spot = s;
+      bestCost = std::abs(s - x) * 0.3 + std::abs(s - tx);
+    }
+    if (!p.leftBlocked) {
+      const double s = p.minX - W;
+      const double cost = std::abs(s - x) * 0.3 + std::abs(s - tx);
+      if (!spot || cost < bestCost) spot = s;
+    }
+    if (spot) {
+      walkToward(*spot);
+      return;
+    }
+  } else if (std::abs(tx - x) > W) {
+    walkToward(tx);
+    return;
+  }
+
+  log("no route");
+  Goal aimed = *goal;
+  aimed.x = tx;
+  aimed.y = target.y;
+  giveUpGoal(aimed);
+}
+
+void PetController::giveUpGoal(Goal given) {
+  const double now = platform.clock->now();
+  log("give up goal at (" + text::whole(given.x) + ", " + text::whole(given.y) + ")");
+  unreachable[given.key] = now;
+  giveUpChasesFor(given);
+  goal.reset();
+  swingEdgeX.reset();
+  pendingSwing.reset();
+  eyeTarget = Point{platform.random->uniform(-1, 1), platform.random->uniform(-0.6, 0.6)};
+  goIdle(restTime());
+}
+
+void PetController::giveUpChasesFor(const Goal& given) {
+  const auto leaveBe = [&](std::optional<Chase>& chase, std::vector<LoosePiece>& pieces, const char* line) {
+    if (chase && chase->key == given.key) {
+      for (auto& piece : pieces)
+        if (std::abs(piece.x - chase->x) <= 4 && std::abs(piece.y - given.y) <= 3) piece.givenUp = true;
+      log(line);
+    }
+    chase.reset();
+  };
+  leaveBe(candyChase, candies, "candy: can't get to that one, leaving it");
+  leaveBe(giftChase, looseGifts, "shopping: can't get to that present, leaving it");
+}
+
+std::optional<geo::Platform> PetController::surfaceForKey(const SurfaceKey& key, double nearX) const {
+  const double W = bodyWidth();
+  const geo::Platform* nearest = nullptr;
+  double nearestDistance = std::numeric_limits<double>::infinity();
+  for (const auto& p : visiblePlatforms) {
+    if (SurfaceKey::of(p) != key) continue;
+    if (nearX >= p.minX - W && nearX <= p.maxX + W) return p;
+    const double d = std::abs((p.minX + p.maxX) / 2 - nearX);
+    if (!nearest || d < nearestDistance) {
+      nearest = &p;
+      nearestDistance = d;
+    }
+  }
+  if (!nearest) return std::nullopt;
+  return *nearest;
+}
+
+std::vector<double> PetController::standPoints(const geo::Platform& target, const geo::Platform& from,
+                                               double nearX) const {
+  const double m = std::min((target.maxX - target.minX) / 2, 0.45 * unit());
+  const double lo = target.minX + m, hi = target.maxX - m;
+  std::vector<double> out;
+  const auto keep = [&](double v) {
+    if (v >= lo && v <= hi) out.push_back(v);
+  };
+  keep(std::min(std::max(nearX, lo), hi));
+  if (target.y < y - 1) {
+    const double wide = 1.35 * unit();
+    if (!from.rightBlocked) keep(from.maxX + wide);
+    if (!from.leftBlocked) keep(from.minX - wide);
+  }
+  return out;
+}
+
+void PetController::recordVisit(const geo::Platform& p) {
+  visited[SurfaceKey::of(p)][cellIndex(x)] = platform.clock->now();
+  if (visited.size() <= 300) return;
+  for (auto it = visited.begin(); it != visited.end();) {
+    const SurfaceKey& k = it->first;
+    bool keep = k.kind != Kind::window;
+    if (!keep) {
+      keep = std::any_of(tracker->windows.begin(), tracker->windows.end(),
+                         [&](const TrackedWindow& w) { return w.id == k.windowID; });
+    }
+    it = keep ? std::next(it) : visited.erase(it);
+  }
+}
+
+double PetController::cellNovelty(const std::map<std::int64_t, double>* cells, std::int64_t cell) const {
+  if (!cells) return 1;
+  const auto it = cells->find(cell);
+  if (it == cells->end()) return 1;
+  return std::min(1.0, (platform.clock->now() - it->second) / GoalState::noveltyHorizon);
+}
+
+std::pair<double, int> PetController::novelty(const geo::Platform& p) const {
+  const auto found = visited.find(SurfaceKey::of(p));
+  const auto* cells = found == visited.end() ? nullptr : &found->second;
+  const std::int64_t first = cellIndex(p.minX), last = cellIndex(p.maxX);
+  double sum = 0;
+  int count = 0;
+  for (std::int64_t c = first; c <= last; ++c) {
+    sum += cellNovelty(cells, c);
+    ++count;
+  }
+  return {count > 0 ? sum / count : 0, count};
+}
+
+PetController::NovelPoint PetController::novelPoint(const geo::Platform& p) {
+  const auto found = visited.find(SurfaceKey::of(p));
+  const auto* cells = found == visited.end() ? nullptr : &found->second;
+  double best = -1;
+  std::vector<std::int64_t> bestCells;
+  for (std::int64_t c = cellIndex(p.minX), last = cellIndex(p.maxX); c <= last; ++c) {
+    const double n = cellNovelty(cells, c);
+    if (n > best + 0.001) {
+      best = n;
+      bestCells.clear();
+      bestCells.push_back(c);
+    } else if (std::abs(n - best) <= 0.001) {
+      bestCells.push_back(c);
+    }
+  }
+  const double mid = (p.minX + p.maxX) / 2;
+  if (bestCells.empty()) return {mid, best};
+  const std::int64_t cell =
+      bestCells[static_cast<std::size_t>(platform.random->integer(0, static_cast<std::int64_t>(bestCells.size()) - 1))];
+  const double m = std::min((p.maxX - p.minX) / 2, 0.45 * unit());
+  const double lo = std::max(p.minX + m, static_cast<double>(cell) * GoalState::cellWidth);
+  const double hi = std::min(static_cast<double>(cell + 1) * GoalState::cellWidth, p.maxX - m);
+  return {hi > lo ? platform.random->uniform(lo, hi) : mid, best};
+}
+
+void PetController::noteLanding(const geo::Platform& p) {
+  const double now = platform.clock->now();
+  const SurfaceKey key = SurfaceKey::of(p);
+  auto& times = landingHistory[key];
+  std::erase_if(times, [now](double t) { return !(now - t < 90); });
+  times.push_back(now);
+  if (key.kind != Kind::window || times.size() <= 2) return;
+  const auto boring = boringUntil.find(key);
+  if (boring != boringUntil.end() && boring->second > now) return;
+  log("bored of window " + std::to_string(key.windowID) + ", leaving it alone for a while");
+  boringUntil[key] = now + 120;
+  times.clear();
+}
+
+bool PetController::isBoring(std::uint32_t windowID) const {
+  const double now = platform.clock->now();
+  for (const auto& [key, until] : boringUntil)
+    if (key.kind == Kind::window && key.windowID == windowID && until > now) return true;
+  return false;
+}
+
+}  // namespace mossbit

@@ -1,0 +1,82 @@
+#pragma once
+// State of features whose own files are still to come, which the census,
+// the ground update, walking and goal pursuit read or write. Each struct is
+// named after the feature that owns it and holds only what those readers
+// need, with the feature's initial values; the feature's own header takes it
+// over when it is built.
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "creature/goal_state.h"
+#include "creature/state.h"
+#include "platform/geometry.h"
+#include "sensing/walkable_geometry.h"
+#include "timers/timer_store.h"
+
+namespace mossbit {
+
+// A planned jump: launch speeds, and where it is meant to end.
+struct JumpPlan {
+  double vx = 0;
+  double vy = 0;
+  std::optional<Ladder> ladder;   // the jump ends by grabbing this ladder
+  std::optional<Point> landing;   // the planned landing point
+  bool passesSource = false;      // the arc passes in front of the window he leaves
+  std::optional<Depth> depth;     // the depth to take for the flight
+};
+
+// Decisions at an edge.
+struct EdgeGroundInputs {
+  double peekTimeLeft = 0;
+};
+
+// Dock peeking.
+struct DockPeekGroundInputs {
+  std::optional<double> dockPeekX;  // where a walker behind the Dock stops to peek
+  double dockPeekBaseY = 0;         // his y on the ground behind the Dock
+};
+
+// Keep-off windows.
+struct KeepOffGroundInputs {
+  std::set<std::uint32_t> keepOffIDs;           // tracked windows kept off now
+  std::optional<std::uint32_t> leavingWindowID; // the kept-off window he is getting off
+};
+
+// Desktops and following the user.
+struct FollowGroundInputs {
+  bool spaceJustChanged = false;
+};
+
+// The activities' state that the ground update, the window watch and giving
+// up a goal read.
+struct ActivityGroundInputs {
+  enum class GagKind : std::uint8_t { lurk, stalk, poke, marshmallow, eat, trickOrTreat, flap };
+  struct Gag {
+    GagKind kind = GagKind::lurk;
+    int phase = 0;
+  };
+  // A chase after a candy piece or a present lying on some surface.
+  struct Chase {
+    SurfaceKey key;
+    double x = 0;
+  };
+  struct LoosePiece {
+    double x = 0, y = 0;
+    bool givenUp = false;  // a goal toward it was given up
+  };
+
+  std::optional<FriendTimer> alarm;  // the ringing timer
+  bool alarmAcknowledged = false;
+  std::optional<Uuid> prepTimerID;   // the timer he is getting ready for
+  std::optional<Gag> gag;
+  bool cartPull = false;
+  std::optional<Chase> candyChase;
+  std::optional<Chase> giftChase;
+  std::vector<LoosePiece> candies;
+  std::vector<LoosePiece> looseGifts;
+};
+
+}  // namespace mossbit
