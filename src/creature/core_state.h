@@ -18,6 +18,7 @@ struct CoreState {
   double leaveX = 0;             // x he walks to when leaving on foot
   double leaveDeadline = 0;      // when leaving on foot is given up
   bool focusOverride = false;    // called back during a Focus that keeps him home
+  double goneHomeAt = 0;         // when he went home
   double startedAt = 0;          // start-up time
   std::set<std::string> unseenBecause;  // reasons nobody can see him
   const double gravity = 2200;                 // points per second squared, downward

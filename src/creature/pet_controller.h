@@ -14,11 +14,18 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <utility>
+#include <span>
+#include <optional>
 
 #include "creature/core_state.h"
 #include "creature/depth_state.h"
+#include "creature/desktop_state.h"
 #include "creature/look_inputs.h"
 #include "creature/look_state.h"
+#include "creature/activity_kinds.h"
+#include "creature/weighted_pick.h"
 #include "creature/state.h"
 #include "platform/geometry.h"
 #include "platform/platform.h"
@@ -50,7 +57,8 @@ class PetController : public CoreState,
                       public FollowState,
                       public SlideState,
                       public TravelState,
-                      public ActivityLookState {
+                      public ActivityLookState,
+                      public DesktopState {
  public:
   // `contextMenu` is the shell's status menu (none in tests).
   PetController(Platform& platform, Settings& settings, TimerStore& timerStore, ContextMenu* contextMenu);
@@ -71,10 +79,224 @@ class PetController : public CoreState,
   void spaceChanged();
   // One log line: the message, then his state, position, facing and energy.
   void log(std::string_view message);
+  // The main-loop timer; 0 while he is switched off.
+  std::uint64_t timerId() const { return timer_; }
+  // When set (tests), each step of a frame appends its name as it runs.
+  std::vector<std::string_view>* frameTrace = nullptr;
 
   // ---- measures and helpers (measures.cpp) ----
+  // His size unit: body height 32, 44 or 64 points by the size setting.
+  double unit() const;
+  // k units, the rule every size-dependent distance follows.
+  double units(double k) const { return k * unit(); }
+  double bodyWidth() const { return units(0.9); }
+  // One of three plain values by size (small, medium, large), for the few
+  // measures that do not scale with the unit.
+  double bySize(double small, double medium, double large) const;
+  // The speed setting's factor: 0.2, 0.6, 1, 1.7.
+  double speedFactor() const;
+  // A trait stored under `key` ("trait_" + name), clamped to 0...1.
+  double trait(std::string_view key) const;
+  struct ClimbingTrait {
+    bool allowed = false;
+    double value = 0;
+  };
+  ClimbingTrait climbingTrait() const;
+  double gripTrait() const;  // 3...12
+  double walkSpeed() const;
+  double climbSpeed() const;
+  double skateSpeed() const;
+  bool isShopping() const;
+  bool isBlackFridayTime() const;
+  bool isTrickOrTreatTime() const;
+  template <class T>
+  std::optional<T> weightedPick(std::span<const std::pair<T, double>> options) {
+    return mossbit::weightedPick(*platform.random, options);
+  }
+  Point randomGlance();
+  Rect allScreensFrame() const;
+  // +1 when `to` comes before `from` in `spaces`, -1 after; none when either
+  // is missing or they are the same entry.
+  static std::optional<double> desktopDirection(std::uint64_t from, std::uint64_t to,
+                                                const std::vector<std::uint64_t>& spaces);
+  bool mayShow(std::uint64_t space, const std::set<std::uint64_t>& fullScreen) const;
+  // The entry of the display whose screen holds the point; none off every screen.
+  std::optional<DisplayDesktops> desktop(Point at) const;
 
   // ---- feature sections: each feature adds its declarations below ----
+  // Steps the frame and start call whose features are not built yet have
+  // their bodies in unbuilt.cpp; a feature that is built moves them to its
+  // own file.
+
+  // ---- timers and the alarm ----
+  void checkTimers();
+  void updateAlarm(double dt);
+  bool alarmSet() const;  // `alarm` is set
+
+  // ---- CPU load ----
+  void sampleLoad();
+
+  // ---- going home and the Focus ----
+  bool focusGoesHome() const;  // the Focus sends him home
+  void focusChanged(bool goesHome);
+  // Installs the Focus callback and starts the one read of its value.
+  void watchFocus();
+
+  // ---- coming back: entrances ----
+  void comeBack(bool forTimer);
+
+  // ---- desktops and following the user, desktop slide ----
+  bool updateFollowing(double dt);
+  bool watchDesktopSlide(double dt);
+
+  // ---- full-screen hiding ----
+  bool checkFullScreen();
+
+  // ---- census of walkable surfaces (census.cpp) ----
+  void takeCensus();
+  void noticeWindows();
+  // The census log line, with the counts of the last census.
+  std::string censusLine() const;
+  // The Dock's part of the census line.
+  static std::string censusText(const DockGeometry& dock);
+
+  // ---- standing and walking (ground.cpp, walking.cpp) ----
+  Support currentSupport() const;
+  // Going idle: logs "idle for" unless he is idle already; the chooser is
+  // asked again after `seconds`.
+  void goIdle(double seconds);
+  // A random rest: 0.6 x 10^u s times (laziness + 0.5).
+  double restTime();
+  void updateIdle(const geo::Platform& p, double dt);
+  void updateWalking(const geo::Platform& p, double dt);
+  void updatePeeking(const geo::Platform& p, double dt);
+  // One frame's step along `p`; false when an edge or the Dock took over.
+  bool walkStep(const geo::Platform& p, double dt);
+  bool isBehindDock(const geo::Platform& p) const;
+  bool travelByDock(double edgeX, const Rect& dockFrame);
+
+  // ---- goals, novelty and pursuit (goals.cpp) ----
+  void setGoal(const geo::Platform& p, double x);
+  void pursueGoal(const geo::Platform& p, double dt);
+  // Weighs the ways to another surface and takes one; false when there is none.
+  bool takeRouteOption(const geo::Platform& p, const geo::Platform& target, double tx);
+  // Walks toward a route to the goal, or gives it up with "no route".
+  void headForGoal(const geo::Platform& p, const geo::Platform& target, double tx, double dt);
+  void giveUpGoal(Goal goal);
+  // Candy and present chases that aimed at a given-up goal let their pieces be.
+  void giveUpChasesFor(const Goal& goal);
+  std::optional<geo::Platform> surfaceForKey(const SurfaceKey& key, double x) const;
+  std::vector<double> standPoints(const geo::Platform& target, const geo::Platform& from, double x) const;
+  void recordVisit(const geo::Platform& p);
+  double cellNovelty(const std::map<std::int64_t, double>* cells, std::int64_t cell) const;
+  // (mean novelty, cell count)
+  std::pair<double, int> novelty(const geo::Platform& p) const;
+  struct NovelPoint {
+    double x = 0;
+    double novelty = 0;
+  };
+  NovelPoint novelPoint(const geo::Platform& p);
+  void noteLanding(const geo::Platform& p);
+  bool isBoring(std::uint32_t windowID) const;
+
+  // ---- steps of later features that the census, standing, walking and
+  //      goals call (bodies in unbuilt.cpp until they are built) ----
+  void applyKeepOff();
+  void startFall(FallCause cause, double vx);
+  void hop();
+  void launchJump(const JumpPlan& plan);
+  std::optional<JumpPlan> landingPlatform(double nearX);
+  std::optional<JumpPlan> jumpPlanTo(const geo::Platform& p, double x);
+  std::optional<JumpPlan> ladderJumpPlan(const Ladder& ladder);
+  std::optional<JumpPlan> jumpOntoWindow(std::uint32_t windowID);
+  std::optional<Ladder> ladderAtPlatformEnd(const geo::Platform& p, std::optional<std::uint32_t> preferredWindow);
+  std::optional<Ladder> ladderWithinJump(const geo::Platform& p, const Goal& goal);
+  bool windowOvertopsGoal(std::uint32_t windowID, const Goal& goal);
+  void decideAtEdge(const geo::Platform& p);
+  void followPeekPlan(const geo::Platform& p);
+  std::optional<JumpPlan> bestJumpTarget(const Goal& goal);
+  std::optional<SwingPlan> canSlingWeb(const Goal& goal, const geo::Platform& p);
+  void goSlingWeb(double dir, double edgeX);
+  void walkToWebCorner(const geo::Platform& p, double dt);
+  void startDockPeek(const Rect& dockFrame);
+  void updateDockPeek(double dt);
+  void startBalloon(const geo::Platform& p, double x);
+  void updateSurfing(const geo::Platform& p, double dt);
+  void shakeOff(std::string_view reason, double vx, double vy);
+  void updateTumbling(const geo::Platform& p, double dt);
+  void finishArrival();
+  bool alarmRinging() const;
+  void updateAlarmAct(const geo::Platform& p, double dt);
+  void walkUnderAlarmWindow(const geo::Platform& p, double dt);
+  void sitDown();
+  void decideNextActivity(const geo::Platform& p);
+  void updateCobwebThrow(double dt);
+  void updateShoppingPush(const geo::Platform& p, double dt);
+  void updateCostumeChange(double dt);
+  void updateGag(double dt);
+  void updateFishing(double dt);
+  void updateSkating(const geo::Platform& p, double dt);
+
+  // ---- wind, energy and heat ----
+  void updateWind(double dt);
+  void updateEnergy(double dt);
+  void updateHeat(double dt);
+
+  // ---- keep-off windows ----
+  void leaveKeptOffWindow(double dt);
+  // The kept-off applications are read again at the next census.
+  void rereadKeptOffApps();
+
+  // ---- riding and surfing windows ----
+  void checkRide();
+  void rideDraggedWindow();
+
+  // ---- notification banners ----
+  void watchBanners(double dt);
+
+  // ---- name fanfare ----
+  void watchFriendName(double dt);
+  // The name he has at start needs no fanfare.
+  void rememberKnownName();
+
+  // ---- pointer: grab, drag, toss ----
+  void mouseDown(Point at);
+  void mouseDragged(Point to);
+  void mouseUp(Point at);
+
+  // ---- per-state updates ----
+  void updateGround(double dt);
+  void updateAirborne(double dt);
+  void updateClimbing(double dt);
+  void updateFloating(double dt);
+  void updateSwinging(double dt);
+  void updateTravel(double dt);
+
+  // ---- activities, holidays ----
+  void updatePointerGags(double dt);
+  void stopFishing(bool interruption);
+  void holdOffCobwebs(double seconds);  // nextCobwebAt = now + seconds
+  void interruptChange();
+  bool gagRunning() const;
+  bool gagNeedsTrickOrTreatTime() const;  // the gag is eating or trick-or-treating
+  bool wearsNoOutfit() const;
+  void endGag(bool interruption);
+  void updateKnifeJab(double dt);
+  void updateCandy(double dt);
+  void checkShoppingOuting(double dt);
+  void updateLooseGifts(double dt);
+  void updateDoorbuster();
+  void stepPokeShaker();  // step it until pokeShakeUntil, then let its window go
+  void updateHolidayProps(double dt);
+  void updateCobwebs(double dt);
+  void putAwayShoppingProps();
+  SeasonPhase seasonPhase(bool thanksgiving, double wallDate) const;
+
+  // ---- census of walkable surfaces, ground update, placing and the look ----
+  void resetOntoSurface();
+  void syncWindows();
+  void updateLook(double dt);
+
 
   // Facilities, shared objects and owned parts.
   Platform& platform;
@@ -83,9 +305,17 @@ class PetController : public CoreState,
   ContextMenu* const contextMenu;
   std::unique_ptr<Panel> panel;
   std::shared_ptr<PetView> petView;
+  std::unique_ptr<WindowTracker> tracker;
 
  private:
+  void cutShortWhatStateForbids();
+  void stepProps(double dt);
+  void trace(std::string_view step) {
+    if (frameTrace) frameTrace->push_back(step);
+  }
   std::uint64_t timer_ = 0;  // the main-loop timer; 0 while switched off
+  // Callbacks handed out hold this weakly: they do nothing once he is gone.
+  std::shared_ptr<PetController*> self_;
 };
 
 }  // namespace mossbit

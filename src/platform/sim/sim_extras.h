@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_desktops.h"
 #include "platform/sim/sim_accessibility.h"
 #include "platform/sim/sim_notifications.h"
 #include "platform/sim/sim_window_server.h"
@@ -19,6 +20,7 @@ struct SimDesktop::Extras {
     (void)p;
     // Each simulated facility is wired here, for instance:
     //   p.windowServer = &windowServer;
+    p.desktops = &desktops;
     p.windowServer = &windowServer;
     p.workspace = &workspace;
     p.accessibility = &accessibility;
@@ -26,6 +28,7 @@ struct SimDesktop::Extras {
     p.sounds = &sounds;
   }
   SimDesktop& desk;
+  SimDesktops desktops;
   SimWindowServer windowServer{desk.screens};
   SimWorkspace workspace;
   SimAccessibility accessibility{windowServer, desk.screens, *desk.defaults};

@@ -1,0 +1,110 @@
+// Small measures and predicates many features share: size, traits, speeds,
+// holiday moments, random glances, screens and desktops.
+
+#include <algorithm>
+
+#include "creature/pet_controller.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "platform/random.h"
+#include "platform/screens.h"
+#include "settings/settings.h"
+
+namespace mossbit {
+
+double PetController::unit() const { return bySize(32, 44, 64); }
+
+double PetController::bySize(double small, double medium, double large) const {
+  switch (settings.size()) {
+    case PetSize::small: return small;
+    case PetSize::medium: return medium;
+    case PetSize::large: return large;
+  }
+  return medium;
+}
+
+double PetController::speedFactor() const {
+  switch (settings.speed()) {
+    case PetSpeed::evenSlower: return 0.2;
+    case PetSpeed::slow: return 0.6;
+    case PetSpeed::normal: return 1.0;
+    case PetSpeed::fast: return 1.7;
+  }
+  return 1.0;
+}
+
+double PetController::trait(std::string_view key) const {
+  return std::clamp(platform.defaults->doubleValue(key), 0.0, 1.0);
+}
+
+PetController::ClimbingTrait PetController::climbingTrait() const {
+  const double stored = platform.defaults->doubleValue("trait_climbing");
+  const double value = std::min(stored, 1.0);
+  return {stored >= 0 && value > 0.02, value};
+}
+
+double PetController::gripTrait() const { return 3 + 9 * trait("trait_grip"); }
+
+double PetController::walkSpeed() const { return unit() / 44 * 75 * speedFactor() * (1 - 0.35 * heat); }
+double PetController::climbSpeed() const { return unit() / 44 * 135 * speedFactor(); }
+double PetController::skateSpeed() const { return unit() / 44 * 190 * speedFactor(); }
+
+bool PetController::isShopping() const {
+  if (!shopping) return false;
+  using Phase = ActivityLookState::ShopPhase;
+  switch (shopping->phase) {
+    case Phase::fetch:
+    case Phase::push:
+    case Phase::wrestle:
+    case Phase::pause:
+    case Phase::turn: return true;
+    default: return false;
+  }
+}
+
+bool PetController::isBlackFridayTime() const {
+  if (!settings.holidayThanksgiving() || !settings.holidayBlackFriday()) return false;
+  return seasonPhase(true, platform.clock->wallNow()) == SeasonPhase::dayAfter;
+}
+
+bool PetController::isTrickOrTreatTime() const {
+  if (!settings.holidayHalloween() || !settings.holidayTrickOrTreat()) return false;
+  return seasonPhase(false, platform.clock->wallNow()) == SeasonPhase::day;
+}
+
+Point PetController::randomGlance() {
+  const double gx = platform.random->uniform(-1, 1);
+  return Point{gx, platform.random->uniform(-0.6, 0.6)};
+}
+
+Rect PetController::allScreensFrame() const {
+  Rect all = Rect::null();
+  if (!platform.screens) return all;
+  for (const ScreenInfo& s : platform.screens->screens()) all = all.unite(s.frame);
+  return all;
+}
+
+std::optional<double> PetController::desktopDirection(std::uint64_t from, std::uint64_t to,
+                                                      const std::vector<std::uint64_t>& spaces) {
+  const auto i = std::find(spaces.begin(), spaces.end(), from);
+  const auto j = std::find(spaces.begin(), spaces.end(), to);
+  if (i == spaces.end() || j == spaces.end() || i == j) return std::nullopt;
+  return j < i ? 1.0 : -1.0;
+}
+
+bool PetController::mayShow(std::uint64_t space, const std::set<std::uint64_t>& fullScreen) const {
+  if (!fullScreen.contains(space)) return true;
+  return settings.showOverFullScreen();
+}
+
+std::optional<DisplayDesktops> PetController::desktop(Point at) const {
+  if (!platform.screens || desktops.empty()) return std::nullopt;
+  // All screens of an X display switch desktops together: one entry serves them all.
+  for (const ScreenInfo& s : platform.screens->screens()) {
+    const Rect& f = s.frame;
+    if (at.x >= f.minX() && at.x <= f.maxX() && at.y >= f.minY() && at.y <= f.maxY()) return desktops.front();
+  }
+  return std::nullopt;
+}
+
+}  // namespace mossbit

@@ -1,0 +1,204 @@
+// The controller's life: creation, start, the settings callback, his panel,
+// the main-loop timer and its slow-down while nobody can see him, the menu
+// freeze and the log.
+
+#include "creature/pet_controller.h"
+
+#include <cstdio>
+
+#include "drawing/look/pet_view.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "platform/desktops.h"
+#include "platform/log.h"
+#include "platform/panels.h"
+#include "platform/run_loop.h"
+#include "platform/screens.h"
+#include "platform/system_events.h"
+#include "sensing/window_tracker.h"
+#include "settings/settings.h"
+
+namespace mossbit {
+
+namespace {
+
+// Panel height less the pad: 2.6 units.
+constexpr double kPanelBaseUnits = 2.6;
+constexpr double kPanelMinWidth = 240;
+
+const char* reasonFor(SystemEvent e, bool& add) {
+  switch (e) {
+    case SystemEvent::displaySlept: add = true; return "display asleep";
+    case SystemEvent::displayWoke: add = false; return "display asleep";
+    case SystemEvent::sessionResignedActive: add = true; return "another session";
+    case SystemEvent::sessionBecameActive: add = false; return "another session";
+    case SystemEvent::screenLocked: add = true; return "locked";
+    case SystemEvent::screenUnlocked: add = false; return "locked";
+    case SystemEvent::screensaverStarted: add = true; return "screensaver";
+    case SystemEvent::screensaverStopped: add = false; return "screensaver";
+  }
+  add = false;
+  return "";
+}
+
+}  // namespace
+
+PetController::PetController(Platform& platform, Settings& settings, TimerStore& timerStore,
+                             ContextMenu* contextMenu)
+    : platform(platform),
+      settings(settings),
+      timerStore(timerStore),
+      contextMenu(contextMenu),
+      tracker(std::make_unique<WindowTracker>(platform)),
+      self_(std::make_shared<PetController*>(this)) {
+  startedAt = platform.clock->now();
+  std::weak_ptr<PetController*> weak = self_;
+  settings.onChange = [weak] {
+    if (auto self = weak.lock()) (*self)->applySettings();
+  };
+  if (platform.desktops) {
+    platform.desktops->setOnChange([weak] {
+      if (auto self = weak.lock()) (*self)->spaceChanged();
+    });
+  }
+}
+
+PetController::~PetController() {
+  if (timer_) platform.runLoop->cancel(timer_);
+  self_.reset();
+}
+
+void PetController::start() {
+  buildPanel();
+  if (!DisplayDesktops::available(platform.desktops) && panel) panel->setOnAllDesktops(true);
+  tracker->refreshAll();
+  takeCensus();
+  resetOntoSurface();
+  applySettings();
+  observeUnseenReasons();
+  startedAt = platform.clock->now();
+  watchFocus();
+  rememberKnownName();
+  desktops = DisplayDesktops::all(platform.desktops);
+  const auto here = desktop(Point{x, y});
+  homeSpace = here ? here->current : 0;
+
+  std::string line = "desktops: ";
+  for (std::size_t i = 0; i < desktops.size(); ++i) {
+    if (i > 0) line += ", ";
+    line += std::to_string(desktops[i].spaces.size()) + " on " + desktops[i].id.substr(0, 8);
+  }
+  line += ", he's on space " + std::to_string(homeSpace);
+  if (!DisplayDesktops::available(platform.desktops)) line += " (desktop calls missing: on every desktop)";
+  log(line);
+}
+
+void PetController::applySettings() {
+  buildPanel();
+  log(settings.standOnWindows() ? "settings applied (windows on)" : "settings applied (WALK ON WINDOWS IS OFF)");
+  if (!settings.stayOnDroppedWindow()) homeWindowID.reset();
+  rereadKeptOffApps();
+  if (platform.defaults->boolValue("enabled")) {
+    if (!timer_) scheduleTick();
+    if (panel && !panel->isVisible() && !goneHome) panel->orderFront();
+  } else {
+    if (timer_) platform.runLoop->cancel(timer_);
+    timer_ = 0;
+    if (panel) panel->orderOut();
+    putAwayShoppingProps();
+  }
+  syncWindows();
+  if (panel) panel->setNeedsDisplay();
+}
+
+void PetController::buildPanel() {
+  const double pad = bySize(18.4, 23.8, 32.8);
+  const double height = units(kPanelBaseUnits) + pad + 4;
+  const double width = std::max(kPanelMinWidth, height);
+  if (panel) {
+    const Rect frame = panel->frame();
+    if (frame.width() != width || frame.height() != height) {
+      panel->setFrame(Rect(frame.origin, Size{width, height}));
+    }
+  } else {
+    petView = std::make_shared<PetView>();
+    petView->menu = contextMenu;
+    std::weak_ptr<PetController*> weak = self_;
+    petView->onMouseDown = [weak](Point p) {
+      if (auto self = weak.lock()) (*self)->mouseDown(p);
+    };
+    petView->onMouseDragged = [weak](Point p) {
+      if (auto self = weak.lock()) (*self)->mouseDragged(p);
+    };
+    petView->onMouseUp = [weak](Point p) {
+      if (auto self = weak.lock()) (*self)->mouseUp(p);
+    };
+    panel = platform.panels->create(petView, Rect(0, 0, width, height));
+    panel->setIgnoresMouse(false);
+  }
+  petView->bodyWidth = bodyWidth();
+  petView->bodyHeight = unit();
+  petView->pad = pad;
+}
+
+void PetController::scheduleTick() {
+  if (timer_) platform.runLoop->cancel(timer_);
+  lastTick = platform.clock->now();
+  const bool seen = unseenBecause.empty();
+  std::weak_ptr<PetController*> weak = self_;
+  timer_ = platform.runLoop->scheduleRepeating(seen ? 1.0 / 60 : 0.5, seen ? 0.002 : 0.1, [weak] {
+    if (auto self = weak.lock()) (*self)->tick();
+  });
+}
+
+void PetController::observeUnseenReasons() {
+  if (!platform.systemEvents) return;
+  std::weak_ptr<PetController*> weak = self_;
+  platform.systemEvents->observe([weak](SystemEvent e) {
+    auto self = weak.lock();
+    if (!self) return;
+    PetController& c = **self;
+    bool add = false;
+    const std::string reason = reasonFor(e, add);
+    const auto before = c.unseenBecause;
+    if (add) {
+      c.unseenBecause.insert(reason);
+    } else {
+      c.unseenBecause.erase(reason);
+    }
+    c.unseenBecauseChanged(before);
+  });
+}
+
+void PetController::unseenBecauseChanged(const std::set<std::string>& before) {
+  if (before.empty() == unseenBecause.empty()) return;
+  if (unseenBecause.empty()) {
+    log("seen again: full speed");
+  } else {
+    // A std::set iterates in ascending order already.
+    std::string reasons;
+    for (const auto& r : unseenBecause) {
+      if (!reasons.empty()) reasons += ", ";
+      reasons += r;
+    }
+    log("nobody can see him (" + reasons + "): ticking slowly");
+  }
+  if (timer_) scheduleTick();
+}
+
+void PetController::menuOpened() { frozen = true; }
+void PetController::menuClosed() { frozen = false; }
+
+void PetController::log(std::string_view message) {
+  char numbers[160];
+  std::snprintf(numbers, sizeof numbers, " x=%.0f y=%.0f face=%+.0f energy=%.2f", x, y, facing, energy);
+  std::string line;
+  line.reserve(message.size() + 16 + sizeof numbers);
+  line.append(message);
+  line += " | ";
+  line += stateName(state);
+  line += numbers;
+  platform.log->write(line);
+}
+
+}  // namespace mossbit

@@ -1,0 +1,40 @@
+#pragma once
+// Simulated desktops: a count, a current one and a switch that tells the
+// observer, as a desktop change would.
+
+#include <functional>
+#include <string>
+
+#include "platform/desktops.h"
+
+namespace mossbit::sim {
+
+class SimDesktops : public Desktops {
+ public:
+  bool available() const override { return available_; }
+  int count() const override { return available_ ? count_ : 0; }
+  std::uint64_t current() const override { return available_ ? current_ : 0; }
+  std::string displayId() const override { return "5EB1D0C2-0000-4000-8000-00000000D15A"; }
+  void setOnChange(std::function<void()> fn) override { onChange_ = std::move(fn); }
+
+  void setCount(int n) {
+    count_ = n < 1 ? 1 : n;
+    if (current_ > static_cast<std::uint64_t>(count_)) current_ = static_cast<std::uint64_t>(count_);
+  }
+  // Switches to desktop n (1-based) and tells the observer.
+  void switchTo(std::uint64_t n) {
+    if (n < 1 || n > static_cast<std::uint64_t>(count_)) return;
+    current_ = n;
+    if (onChange_) onChange_();
+  }
+  // Makes the desktops unreadable, as on a window manager without them.
+  void setAvailable(bool a) { available_ = a; }
+
+ private:
+  bool available_ = true;
+  int count_ = 4;
+  std::uint64_t current_ = 1;
+  std::function<void()> onChange_;
+};
+
+}  // namespace mossbit::sim
