@@ -1,0 +1,178 @@
+#include "platform/linux/proc_host.h"
+
+#include <sys/utsname.h>
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/log.h"
+
+namespace mossbit::native {
+
+namespace {
+constexpr auto kThermalEvery = std::chrono::seconds(5);
+constexpr std::size_t kMaxRead = 64 * 1024;  // every file read here is small
+
+std::optional<std::string> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string s(kMaxRead, '\0');
+  in.read(s.data(), static_cast<std::streamsize>(s.size()));
+  s.resize(static_cast<std::size_t>(in.gcount()));
+  return s;
+}
+
+std::string trim(std::string_view s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return std::string();
+  const auto e = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+std::optional<long> readNumber(const std::string& path) {
+  auto text = readFile(path);
+  if (!text) return std::nullopt;
+  const std::string t = trim(*text);
+  long v = 0;
+  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || p == t.data()) return std::nullopt;
+  return v;
+}
+
+// Outside text: at most 120 characters, no control characters.
+std::string cleanText(std::string_view s) {
+  std::string t = sanitizeLogText(trim(s));
+  if (t.size() > 120) t.resize(120);
+  return t;
+}
+}  // namespace
+
+std::optional<CpuTicks> parseProcStat(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("cpu ", 0) != 0) continue;
+    std::istringstream fields(line.substr(4));
+    std::uint64_t v[8] = {};
+    int n = 0;
+    for (; n < 8; ++n) {
+      std::string word;
+      if (!(fields >> word)) break;
+      auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v[n]);
+      if (ec != std::errc() || p != word.data() + word.size()) return std::nullopt;
+    }
+    if (n < 4) return std::nullopt;
+    // user nice system idle iowait irq softirq steal
+    CpuTicks t;
+    t.user = v[0];
+    t.nice = v[1];
+    t.system = v[2] + v[5] + v[6];
+    t.idle = v[3] + v[4];
+    return t;
+  }
+  return std::nullopt;
+}
+
+ThermalState thermalStateOf(const std::vector<ThermalZone>& zones) {
+  ThermalState worst = ThermalState::nominal;
+  for (const auto& z : zones) {
+    const long t = z.temperature;
+    const long critical = z.critical.value_or(100'000);
+    const long hot = z.hot.value_or(std::min(critical - 5'000, 90'000L));
+    const long passive = z.passive.value_or(std::min(hot - 5'000, 80'000L));
+    ThermalState s = ThermalState::nominal;
+    if (t >= critical - 3'000) s = ThermalState::critical;
+    else if (t >= hot || t >= passive) s = ThermalState::serious;
+    else if (t >= passive - 10'000) s = ThermalState::fair;
+    worst = std::max(worst, s);
+  }
+  return worst;
+}
+
+std::string parseOsRelease(std::string_view text) {
+  std::string pretty, name, version;
+  std::istringstream in{std::string(text)};
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = trim(std::string_view(line).substr(0, eq));
+    std::string value = trim(std::string_view(line).substr(eq + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+      value = value.substr(1, value.size() - 2);
+    }
+    if (key == "PRETTY_NAME") pretty = value;
+    else if (key == "NAME") name = value;
+    else if (key == "VERSION") version = value;
+  }
+  if (!pretty.empty()) return cleanText(pretty);
+  if (name.empty()) return std::string();
+  return cleanText(version.empty() ? name : name + " " + version);
+}
+
+ProcHost::ProcHost(std::string root) : root_(std::move(root)) {}
+
+std::optional<CpuTicks> ProcHost::cpuTicks() {
+  auto text = readFile(root_ + "/proc/stat");
+  if (!text) return std::nullopt;
+  return parseProcStat(*text);
+}
+
+ThermalState ProcHost::thermalState() {
+  const auto now = std::chrono::steady_clock::now();
+  if (!thermalRead_ || now - thermalReadAt_ >= kThermalEvery) {
+    thermal_ = readThermal();
+    thermalReadAt_ = now;
+    thermalRead_ = true;
+  }
+  return thermal_;
+}
+
+ThermalState ProcHost::readThermal() {
+  namespace fs = std::filesystem;
+  std::vector<ThermalZone> zones;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(root_ + "/sys/class/thermal", ec)) {
+    const std::string dir = entry.path().string();
+    if (entry.path().filename().string().rfind("thermal_zone", 0) != 0) continue;
+    auto temp = readNumber(dir + "/temp");
+    if (!temp || *temp <= 0) continue;  // absent or a sensor that reports nothing
+    ThermalZone z;
+    z.temperature = *temp;
+    for (int i = 0; i < 16; ++i) {
+      auto type = readFile(dir + "/trip_point_" + std::to_string(i) + "_type");
+      if (!type) break;
+      auto at = readNumber(dir + "/trip_point_" + std::to_string(i) + "_temp");
+      if (!at || *at <= 0) continue;
+      const std::string kind = trim(*type);
+      auto keepLowest = [&](std::optional<long>& slot) { slot = slot ? std::min(*slot, *at) : *at; };
+      if (kind == "passive") keepLowest(z.passive);
+      else if (kind == "hot") keepLowest(z.hot);
+      else if (kind == "critical") keepLowest(z.critical);
+    }
+    zones.push_back(z);
+  }
+  return thermalStateOf(zones);
+}
+
+std::string ProcHost::hardwareModel() {
+  auto text = readFile(root_ + "/sys/class/dmi/id/product_name");
+  return text ? cleanText(*text) : std::string();
+}
+
+std::string ProcHost::osVersion() {
+  auto text = readFile(root_ + "/etc/os-release");
+  if (!text) text = readFile(root_ + "/usr/lib/os-release");
+  std::string os = text ? parseOsRelease(*text) : std::string();
+  struct utsname u {};
+  if (::uname(&u) == 0) {
+    const std::string kernel = cleanText(std::string(u.sysname) + " " + u.release);
+    os = os.empty() ? kernel : os + " (" + kernel + ")";
+  }
+  return os;
+}
+
+}  // namespace mossbit::native

@@ -1,0 +1,52 @@
+#pragma once
+// Facts about the machine from /proc and /sys: processor ticks, thermal
+// state, model name and the system's name and version. The parsers are
+// separate functions so that they can be tested on sample text.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace mossbit::native {
+
+class ProcHost : public Host {
+ public:
+  // `root` prefixes every path (tests point it at a directory of samples).
+  explicit ProcHost(std::string root = "");
+  std::optional<CpuTicks> cpuTicks() override;
+  // Read at most every few seconds; the reading in between is the last one.
+  ThermalState thermalState() override;
+  std::string hardwareModel() override;
+  std::string osVersion() override;
+
+ private:
+  ThermalState readThermal();
+  std::string root_;
+  ThermalState thermal_ = ThermalState::nominal;
+  std::chrono::steady_clock::time_point thermalReadAt_{};
+  bool thermalRead_ = false;
+};
+
+// The aggregate "cpu" line of /proc/stat: user and nice as they are; system
+// with irq and softirq; idle with iowait. None when the line is missing or malformed.
+std::optional<CpuTicks> parseProcStat(std::string_view text);
+
+// One thermal zone: its temperature and its trip points, millidegrees.
+struct ThermalZone {
+  long temperature = 0;
+  std::optional<long> passive;   // where the system starts to slow down
+  std::optional<long> hot;
+  std::optional<long> critical;  // where it shuts down
+};
+// The state of the hottest zone against its own trip points (or fixed
+// temperatures when it has none).
+ThermalState thermalStateOf(const std::vector<ThermalZone>& zones);
+
+// PRETTY_NAME of an os-release file, else NAME and VERSION; "" when neither.
+std::string parseOsRelease(std::string_view text);
+
+}  // namespace mossbit::native

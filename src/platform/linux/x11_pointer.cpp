@@ -1,0 +1,82 @@
+#include "platform/linux/x11_pointer.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+#include <xcb/xcbext.h>
+
+#include <cstdlib>
+
+#include "platform/linux/x11_connection.h"
+
+namespace mossbit::native {
+
+unsigned buttonsFromMask(std::uint16_t mask) {
+  unsigned b = 0;
+  if (mask & XCB_KEY_BUT_MASK_BUTTON_1) b |= 1;
+  if (mask & XCB_KEY_BUT_MASK_BUTTON_3) b |= 2;
+  if (mask & XCB_KEY_BUT_MASK_BUTTON_2) b |= 4;
+  return b;
+}
+
+X11Pointer::X11Pointer(X11Connection* x11) : x11_(x11) {
+  if (!x11_) return;
+  // The very first reading waits once, so that he never starts at (0, 0).
+  xcb_connection_t* c = x11_->connection();
+  if (auto* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, x11_->root()), nullptr)) {
+    rootX_ = r->root_x;
+    rootY_ = r->root_y;
+    mask_ = r->mask;
+    known_ = true;
+    std::free(r);
+  }
+}
+
+void X11Pointer::refresh() const {
+  if (!x11_) return;
+  xcb_connection_t* c = x11_->connection();
+  if (pending_) {
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(c, cookie_.sequence, &reply, &error)) return;  // not here yet
+    pending_ = false;
+    if (reply) {
+      auto* r = static_cast<xcb_query_pointer_reply_t*>(reply);
+      rootX_ = r->root_x;
+      rootY_ = r->root_y;
+      mask_ = r->mask;
+      known_ = true;
+      std::free(reply);
+    }
+    std::free(error);
+  }
+  cookie_ = xcb_query_pointer(c, x11_->root());
+  pending_ = true;
+  xcb_flush(c);
+}
+
+Point X11Pointer::location() const {
+  if (!x11_) {
+    const QPoint p = QCursor::pos();
+    return mappingFromQtScreens().logicalToPoints(p.x(), p.y());
+  }
+  refresh();
+  return x11_->mapping().rootToPoints(rootX_, rootY_);
+}
+
+bool X11Pointer::altHeld() const {
+  if (!x11_) return QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
+  refresh();
+  return mask_ & XCB_MOD_MASK_1;
+}
+
+unsigned X11Pointer::buttons() const {
+  if (!x11_) {
+    const auto b = QGuiApplication::mouseButtons();
+    return (b & Qt::LeftButton ? 1u : 0u) | (b & Qt::RightButton ? 2u : 0u) | (b & Qt::MiddleButton ? 4u : 0u);
+  }
+  refresh();
+  return buttonsFromMask(mask_);
+}
+
+}  // namespace mossbit::native

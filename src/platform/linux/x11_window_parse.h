@@ -1,0 +1,84 @@
+#pragma once
+// Reading what other X clients put in their windows' properties. Everything
+// here is outside data: lengths are checked, numbers are bounded and names
+// are plain text. Free of Qt and xcb so that it can be tested on its own.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mossbit::native {
+
+// Names from other clients: control characters dropped, cut to `maxBytes`
+// (never inside a UTF-8 sequence).
+std::string plainText(std::string_view raw, std::size_t maxBytes = 256);
+
+// WM_CLASS: instance and class, two strings each ended by a NUL (the last
+// NUL may be missing).
+struct WmClass {
+  std::string instance;
+  std::string className;
+};
+WmClass parseWmClass(const char* data, std::size_t length);
+
+// _NET_WM_WINDOW_OPACITY, 0xffffffff being opaque.
+inline double opacityFromCardinal(std::uint32_t v) { return static_cast<double>(v) / 4294967295.0; }
+
+// What the window's type and state make of it.
+enum class WindowKind : std::uint8_t { normal, floating, dock, notification, desktop };
+// The window server's layer of a kind: 0 ordinary, 3 kept above, 20 docks, 25 notifications.
+int layerOf(WindowKind kind, bool keptAbove);
+
+// A rectangle in root pixels; sizes may be 0.
+struct PixelRect {
+  std::int32_t x = 0, y = 0;
+  std::int32_t width = 0, height = 0;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// _NET_FRAME_EXTENTS (left, right, top, bottom). Values a window manager
+// could not mean (beyond 4096 pixels) are ignored.
+std::optional<std::array<std::uint32_t, 4>> parseFrameExtents(const std::uint32_t* values, std::size_t count);
+// The client's rectangle grown by its frame extents (none: the client's own).
+PixelRect frameRect(const PixelRect& client, const std::optional<std::array<std::uint32_t, 4>>& extents);
+
+// The bottom strut of a dock: from _NET_WM_STRUT_PARTIAL (12 values) when
+// given, else from _NET_WM_STRUT (4 values) over the dock's own x-range.
+// None when the window reserves nothing at the bottom.
+std::optional<PixelRect> bottomStrut(const std::uint32_t* values, std::size_t count, std::int32_t rootHeight,
+                                     const PixelRect& dockFrame);
+
+// Whether a rectangle sits on the bottom edge of one of the monitors (within
+// 2 pixels) and overlaps it horizontally.
+bool onBottomEdge(const PixelRect& r, const std::vector<PixelRect>& monitors);
+
+// One application entry of an XDG .desktop file, as far as we read it.
+struct DesktopEntry {
+  std::string id;  // the file's desktop-entry id ("org.gnome.Terminal")
+  std::string name;
+  std::string icon;
+  std::string startupWmClass;
+  bool hidden = false;  // Hidden=true or NoDisplay=true
+};
+// Parses the [Desktop Entry] group of a file's text; none when it is no
+// application entry. Exec and every other key are left unread.
+std::optional<DesktopEntry> parseDesktopEntry(std::string_view text, std::string id);
+
+// The hints a window gives about its application.
+struct AppHints {
+  std::string gtkApplicationId;   // _GTK_APPLICATION_ID
+  std::string kdeDesktopFile;     // _KDE_NET_WM_DESKTOP_FILE
+  std::string wmInstance;         // WM_CLASS
+  std::string wmClass;
+};
+// The entry the hints name, by this order: the GTK application id, the KDE
+// desktop file, StartupWMClass equal to the class or instance, an id equal
+// to the class or instance (ignoring case), an id whose last dotted part
+// equals the class (ignoring case). Null when none matches.
+const DesktopEntry* matchDesktopEntry(const AppHints& hints, const std::vector<DesktopEntry>& entries);
+
+}  // namespace mossbit::native
