@@ -128,6 +128,25 @@ class PetController : public CoreState,
   // their bodies in unbuilt.cpp; a feature that is built moves them to its
   // own file.
 
+  // ---- shell commands: what the status menu asks and tells him (keep-off,
+  //      going home and desktops; until those features are built, their
+  //      bodies are in unbuilt.cpp and answer none or do nothing) ----
+  // What the two keep-off items of the menu act on.
+  struct KeepOffTarget {
+    std::uint32_t windowID = 0;
+    std::string app;                      // the window owner's name
+    std::optional<std::string> bundleID;  // the application's id, when known
+    bool windowKept = false;              // windowID is in keepOffOnce
+    bool appKept = false;                 // bundleID is in the keepOffApps setting
+  };
+  std::optional<KeepOffTarget> keepOffTarget();
+  void toggleKeepOff(const std::string& bundleID, bool kept);
+  void bringHome();
+  // The display whose desktops hold his home desktop; none when not found.
+  std::optional<DisplayDesktops> homeDesktop() const;
+  // Single windows kept off, not persisted; the menu inserts and removes ids.
+  std::set<std::uint32_t> keepOffOnce;
+
   // ---- timers and the alarm ----
   void checkTimers();
   void updateAlarm(double dt);

@@ -7,6 +7,16 @@
 
 namespace mossbit {
 
+// ---- shell commands ----
+
+std::optional<PetController::KeepOffTarget> PetController::keepOffTarget() { return std::nullopt; }
+
+void PetController::toggleKeepOff(const std::string& /*bundleID*/, bool /*kept*/) {}
+
+void PetController::bringHome() {}
+
+std::optional<DisplayDesktops> PetController::homeDesktop() const { return std::nullopt; }
+
 // ---- steps of the frame and of start whose features are not built yet ----
 // Each does nothing or answers false, so the frame runs on as if the feature
 // had nothing to do this frame.

@@ -1,0 +1,101 @@
+// The About window and the feedback mail.
+
+#include <QFont>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/about_dialog.h"
+#include "app/app_delegate.h"
+#include "app/feedback.h"
+#include "app/product.h"
+#include "drawing/icon_painter.h"
+
+namespace mossbit {
+
+QImage aboutIcon(PetColor color, double pixelRatio) {
+  constexpr double size = 128;
+  const int pixels = static_cast<int>(size * pixelRatio);
+  QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(pixelRatio);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  drawOffscreen(p, QRectF(0, 0, size, size), color, 3.2, size);
+  return image;
+}
+
+QString creditsLine() { return QStringLiteral("A little friend who lives on your desktop."); }
+
+QString creditsHtml() {
+  const QUrl site(QString::fromLatin1(kWebSite));
+  return QStringLiteral("<a href=\"%1\">%2</a>")
+      .arg(site.toString(QUrl::FullyEncoded).toHtmlEscaped(), site.host().toHtmlEscaped());
+}
+
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("About Mossbit"));
+  setAccessibleName(QStringLiteral("About Mossbit"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setAlignment(Qt::AlignHCenter);
+
+  iconLabel_ = new QLabel(this);
+  iconLabel_->setAlignment(Qt::AlignCenter);
+  iconLabel_->setAccessibleName(QStringLiteral("Mossbit"));
+  layout->addWidget(iconLabel_);
+
+  auto* name = new QLabel(QStringLiteral("Mossbit"), this);
+  QFont bold = name->font();
+  bold.setBold(true);
+  bold.setPointSizeF(bold.pointSizeF() * 1.3);
+  name->setFont(bold);
+  name->setAlignment(Qt::AlignCenter);
+  layout->addWidget(name);
+
+  auto* version = new QLabel(
+      QStringLiteral("Version %1").arg(QString::fromStdString(Updates::versionString(mainBundleVersion()))), this);
+  version->setTextFormat(Qt::PlainText);
+  version->setAlignment(Qt::AlignCenter);
+  layout->addWidget(version);
+
+  // The small system size: 11 against the usual 13.
+  QFont small = font();
+  if (small.pointSizeF() > 0) small.setPointSizeF(small.pointSizeF() * 11.0 / 13.0);
+
+  auto* line = new QLabel(creditsLine(), this);
+  line->setTextFormat(Qt::PlainText);
+  line->setFont(small);
+  line->setAlignment(Qt::AlignCenter);
+  line->setForegroundRole(QPalette::PlaceholderText);
+  layout->addWidget(line);
+
+  auto* link = new QLabel(creditsHtml(), this);
+  link->setTextFormat(Qt::RichText);
+  link->setFont(small);
+  link->setAlignment(Qt::AlignCenter);
+  link->setTextInteractionFlags(Qt::TextBrowserInteraction);
+  link->setOpenExternalLinks(true);  // the desktop's URL handler, never a shell
+  layout->addWidget(link);
+}
+
+void AboutDialog::present(PetColor color) {
+  icon_ = aboutIcon(color);
+  iconLabel_->setPixmap(QPixmap::fromImage(icon_));
+  show();
+  raise();
+  activateWindow();
+}
+
+void AppDelegate::showAbout() {
+  if (!about_) about_ = std::make_unique<AboutDialog>();
+  about_->present(settings.color());
+}
+
+void AppDelegate::sendFeedback() {
+  const QUrl url = feedbackUrl(platform.host);
+  if (url.isValid() && openUrl) openUrl(url);
+}
+
+}  // namespace mossbit

@@ -1,0 +1,97 @@
+#include "app/app_delegate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include "app/about_dialog.h"
+#include "app/status_menu_popper.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+
+namespace mossbit {
+
+AppDelegate::AppDelegate(Platform& platform, QObject* parent)
+    : QObject(parent),
+      platform(platform),
+      settings(*platform.defaults, *platform.clock),
+      timerStore(*platform.defaults, *platform.clock, platform.log),
+      // No updater shows windows of its own here, so there is nothing to
+      // bring to the front for one.
+      updates(platform.defaults, {}),
+      menu(std::make_unique<QMenu>()),
+      openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
+      terminate([] { QCoreApplication::exit(0); }) {
+  connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+}
+
+AppDelegate::~AppDelegate() {
+  // Nothing installed here may call back into a delegate that is gone.
+  if (defaultsObserver_ != 0) settings.defaults().removeObserver(defaultsObserver_);
+  if (timerTick != 0) platform.runLoop->cancel(timerTick);
+  if (menuGuard_ != 0) platform.runLoop->cancel(menuGuard_);
+  if (welcomeTimer_ != 0) platform.runLoop->cancel(welcomeTimer_);
+  updates.onChange = nullptr;
+  timerStore.onChange = nullptr;
+  // The controller goes before the menu it pops up.
+  pet.reset();
+  statusItem.reset();
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+  if (launched_) return;
+  launched_ = true;
+  Defaults& defaults = settings.defaults();
+
+  // No taskbar entry: the program has no main window, his panels stay out of
+  // the window manager's lists, and closing Settings or Timers never quits.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  // First run: read before anything below writes to the defaults.
+  if (defaults.firstRun()) {
+    if (platform.log) platform.log->write("first run: no stored settings yet");
+    welcomeTimer_ = platform.runLoop->scheduleOnce(2.0, [this] {
+      welcomeTimer_ = 0;
+      if (showSettingsPanel) showSettingsPanel(true);
+    });
+  }
+
+  // The update link.
+  updates.onChange = [this] { refreshIcon(); };
+  updates.controller().clearFeedURLFromUserDefaults();
+
+  buildMenu();
+
+  statusItem = std::make_unique<QSystemTrayIcon>();
+  refreshIcon();
+  statusItem->setContextMenu(menu.get());
+  // A click on the icon opens the menu too, as a right click does.
+  connect(statusItem.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+    if (r == QSystemTrayIcon::Trigger && !menu->isVisible()) menu->popup(QCursor::pos());
+  });
+  statusItem->show();
+  if (platform.log && !QSystemTrayIcon::isSystemTrayAvailable()) {
+    platform.log->write("no system tray yet: the menu opens when he is right-clicked");
+  }
+
+  popper_ = std::make_unique<StatusMenuPopper>(*menu);
+  pet = std::make_unique<PetController>(platform, settings, timerStore, popper_.get());
+  pet->start();
+
+  wireTimers();
+
+  defaultsObserver_ = defaults.addObserver([this] { refreshIcon(); });
+  timerTick = platform.runLoop->scheduleRepeating(1.0, 0, [this] { refreshTimerTitles(); });
+}
+
+void AppDelegate::applicationWillTerminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  releaseShakers();
+  settings.defaults().flush();
+}
+
+}  // namespace mossbit

@@ -1,0 +1,138 @@
+#pragma once
+// The program's shell: it wires the long-lived objects together at launch
+// (the updates link, the status menu, the tray icon, the creature and the
+// timers), owns them for the life of the process, carries out the menu's
+// commands, and puts things back at the end.
+//
+//   QApplication app(argc, argv);
+//   Platform& platform = ...;                  // the real desktop
+//   AppDelegate delegate(platform);
+//   delegate.applicationDidFinishLaunching();
+//   return app.exec();                        // Quit ends with status 0
+//
+// Everything runs on the main thread.
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/updates.h"
+#include "creature/pet_controller.h"
+#include "platform/defaults.h"
+#include "platform/run_loop.h"
+#include "settings/settings.h"
+#include "timers/timer_store.h"
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace mossbit {
+
+class AboutDialog;
+class StatusMenuPopper;
+
+class AppDelegate : public QObject {
+  Q_OBJECT
+
+ public:
+  // Makes the settings object and the timer store over `platform`'s defaults.
+  explicit AppDelegate(Platform& platform, QObject* parent = nullptr);
+  ~AppDelegate() override;
+  AppDelegate(const AppDelegate&) = delete;
+  AppDelegate& operator=(const AppDelegate&) = delete;
+
+  // ---- start and end (app_delegate.cpp) ----
+  // The launch sequence; runs once.
+  void applicationDidFinishLaunching();
+  // Puts back windows being shaken and saves the defaults; runs once, also
+  // when the application quits for another reason (a signal, the session).
+  void applicationWillTerminate();
+
+  // ---- tray icon (status_icon.cpp) ----
+  // The key of everything the icon shows; the icon is drawn again only when it changes.
+  std::string currentIconKey() const;
+  void refreshIcon();
+  // `image` with the update dot at its top right, a transparent ring around it.
+  static QImage badged(const QImage& image);
+
+  // ---- status menu and commands (status_menu.cpp) ----
+  void buildMenu();
+  // Titles, checks and hidden flags, rewritten just before the menu opens.
+  void menuNeedsUpdate();
+  void toggleEnabled();
+  void bringHome();
+  void toggleKeepOffWindow();
+  void toggleKeepOffApp();
+  void showSettings();
+  void checkForUpdates();
+  void quit();
+
+  // ---- About and feedback (about.cpp) ----
+  void showAbout();
+  void sendFeedback();
+
+  // ---- timers: the submenu, the store's and the notifications' callbacks
+  //      and the window shakers (timers_link.cpp) ----
+  void rebuildTimersMenu();
+  void refreshTimerTitles();
+
+  // The objects the shell owns, in the order they come to life.
+  Platform& platform;
+  Settings settings;
+  TimerStore timerStore;
+  Updates updates;
+  std::unique_ptr<QMenu> menu;              // also his context menu
+  std::unique_ptr<QSystemTrayIcon> statusItem;
+  std::unique_ptr<PetController> pet;
+  QAction* showItem = nullptr;
+  QAction* homeItem = nullptr;
+  QAction* keepOffWindowItem = nullptr;
+  QAction* keepOffAppItem = nullptr;
+  QAction* settingsItem = nullptr;
+  QAction* updatesItem = nullptr;
+  QAction* feedbackItem = nullptr;
+  QAction* aboutItem = nullptr;
+  QAction* quitItem = nullptr;
+  QMenu* timersMenu = nullptr;
+  std::optional<PetController::KeepOffTarget> keepOffTarget;
+  TimerId timerTick = 0;
+  std::string iconKey;
+  QImage iconImage;         // the picture last given to the tray icon
+  QString iconDescription;  // its accessible name, also the tool tip
+
+  // Hooks with the desktop's defaults; tests replace them.
+  std::function<void(const QUrl&)> openUrl;  // the desktop's URL handler
+  std::function<void()> terminate;            // asks the application to quit (status 0)
+  // Shows the Settings window (with the welcome when true); none until that
+  // window exists, in which case its menu item is disabled.
+  std::function<void(bool welcome)> showSettingsPanel;
+
+  // Seconds a menu may stay "open" without being on screen before he stops
+  // waiting for the tray host to report it closed.
+  static constexpr double kMenuGuardSeconds = 10;
+
+ private:
+  void menuAboutToShow();
+  void menuAboutToHide();
+  void guardMenu();
+  void wireTimers();
+  void releaseShakers();
+
+  std::unique_ptr<StatusMenuPopper> popper_;
+  std::unique_ptr<AboutDialog> about_;
+  Defaults::ObserverId defaultsObserver_ = 0;
+  TimerId menuGuard_ = 0;
+  TimerId welcomeTimer_ = 0;
+  double menuHiddenFor_ = 0;
+  bool launched_ = false;
+  bool terminated_ = false;
+};
+
+}  // namespace mossbit

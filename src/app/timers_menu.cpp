@@ -1,0 +1,76 @@
+#include "app/timers_menu.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "app/menu_texts.h"
+#include "timers/timer_store.h"
+
+namespace mossbit {
+
+namespace {
+// Labels are outside text: shown cleaned and shortened, and never read as a
+// mnemonic.
+constexpr int kShownLabelLength = 48;
+
+struct QuickTimer {
+  const char* title;
+  int minutes;
+};
+constexpr QuickTimer kQuickTimers[] = {{"5 Minutes", 5}, {"15 Minutes", 15}, {"30 Minutes", 30}, {"1 Hour", 60}};
+}  // namespace
+
+QString runningTimerTitle(const FriendTimer& timer, double wallNow) {
+  const double left = std::max(0.0, timer.fireDate - wallNow);
+  return shownText(timer.displayLabel(), kShownLabelLength) + QStringLiteral(" \u2014 ") +
+         QString::fromStdString(formatRemaining(left));
+}
+
+void fillTimersMenu(QMenu& menu, const std::vector<FriendTimer>& timers, double wallNow,
+                    const std::optional<std::string>& ringingLabel, const TimersMenuCommands& commands) {
+  menu.clear();
+  const auto command = [](QAction* action, const std::function<void()>& fn) {
+    if (fn) QObject::connect(action, &QAction::triggered, action, [fn] { fn(); });
+  };
+
+  if (ringingLabel) {
+    QAction* stop = menu.addAction(
+        actionText(QStringLiteral("Stop Alarm: ") + shownText(*ringingLabel, kShownLabelLength)));
+    command(stop, commands.stopAlarm);
+    menu.addSeparator();
+  }
+  for (const auto& t : timers) {
+    QAction* item = menu.addAction(actionText(runningTimerTitle(t, wallNow)));
+    item->setData(QString::fromStdString(t.id.toString()));
+    command(item, commands.showTimers);
+  }
+  if (timers.empty()) menu.addAction(QStringLiteral("No timers running"))->setEnabled(false);
+  menu.addSeparator();
+  command(menu.addAction(QStringLiteral("New Timer\u2026")), commands.showTimers);
+  menu.addSeparator();
+  for (const auto& q : kQuickTimers) {
+    QAction* item = menu.addAction(QString::fromLatin1(q.title));
+    const int minutes = q.minutes;
+    if (commands.quickTimer) {
+      const auto fn = commands.quickTimer;
+      QObject::connect(item, &QAction::triggered, item, [fn, minutes] { fn(minutes); });
+    }
+  }
+}
+
+void refreshTimersMenuTitles(QMenu& menu, const std::vector<FriendTimer>& timers, double wallNow) {
+  for (QAction* item : menu.actions()) {
+    const QVariant data = item->data();
+    if (!data.isValid()) continue;
+    const auto id = Uuid::parse(data.toString().toStdString());
+    if (!id) continue;
+    for (const auto& t : timers) {
+      if (t.id == *id) {
+        item->setText(actionText(runningTimerTitle(t, wallNow)));
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace mossbit
