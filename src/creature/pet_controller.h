@@ -26,6 +26,7 @@
 #include "creature/look_state.h"
 #include "creature/activity_kinds.h"
 #include "creature/weighted_pick.h"
+#include "creature/placing_state.h"
 #include "creature/state.h"
 #include "platform/geometry.h"
 #include "platform/platform.h"
@@ -58,6 +59,7 @@ class PetController : public CoreState,
                       public SlideState,
                       public TravelState,
                       public ActivityLookState,
+                      public PlacingState,
                       public DesktopState {
  public:
   // `contextMenu` is the shell's status menu (none in tests).
@@ -311,10 +313,49 @@ class PetController : public CoreState,
   void putAwayShoppingProps();
   SeasonPhase seasonPhase(bool thanksgiving, double wallDate) const;
 
-  // ---- census of walkable surfaces, ground update, placing and the look ----
-  void resetOntoSurface();
-  void syncWindows();
+  // ---- the look (look.cpp) ----
+  // Turns this frame's state into his view's look and marks it for display.
   void updateLook(double dt);
+  // The unit vector from his head toward a screen point (shorter within a
+  // point of the head).
+  Point aimFromHead(Point target) const;
+  // Steps of other features that the look calls; until those features are
+  // built their bodies are in look_neighbours.cpp.
+  void updateDance(double dt);
+  PetView::Costume currentCostume() const;
+  // Whether the pointer is within `radius` of his head, horizontally and
+  // vertically (a square).
+  bool isPointerNearHead(double radius) const;
+
+  // ---- depth against other windows (depth.cpp) ----
+  // The depth a surface gives him: behind all on the ground, in front on the
+  // Dock, at the window's depth on a window's top.
+  static Depth ownDepth(const geo::Platform& p);
+  // How many of the tracked windows (a run from the front) are in front of
+  // `d`; windowsInFront() is that run for his own depth.
+  std::size_t windowsInFrontCount(const Depth& d) const;
+  std::span<const TrackedWindow> windowsInFront() const;
+  // A window's frame grown by 3 points on every side.
+  static Rect holeOf(const TrackedWindow& w);
+  // The holes of the windows in front of him, front to back, screen coordinates.
+  std::vector<Rect> frontWindowHoles() const;
+  // Lower is nearer the front.
+  std::int64_t depthRank(const Depth& d) const;
+  bool anyInFrontIntersects(const Rect& box) const;
+  bool isCovered(double px, double py) const;
+  bool isBodyCovered() const;
+  void setDepth();
+  void handleOccludedSupport(const Surface& surface, double dt);
+
+  // ---- placing the panels (placing.cpp) ----
+  void syncWindows();
+  // Where his panel takes the mouse: his hit box less the windows in front,
+  // the whole hit box while Alt is held; given to the panel only on a change.
+  void syncInputRegion();
+  // His hit box in screen coordinates.
+  Rect hitBox() const;
+  void resetOntoSurface();
+  void resetMotion();
 
 
   // Facilities, shared objects and owned parts.

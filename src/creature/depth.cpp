@@ -1,0 +1,153 @@
+// His depth among other applications' windows: which windows are in front of
+// him, the holes they cut out of his drawing, when a new depth may be taken,
+// and what he does when a window in front hides the spot he stands on.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "creature/pet_controller.h"
+#include "platform/random.h"
+#include "sensing/window_tracker.h"
+
+namespace mossbit {
+
+namespace {
+// Windows in front are grown by this much on every side, so that his edge
+// never shows along a window's border.
+constexpr double kHoleGrowth = 3;
+}  // namespace
+
+Depth PetController::ownDepth(const geo::Platform& p) {
+  switch (p.kind) {
+    case geo::Platform::Kind::ground: return Depth::behindAll();
+    case geo::Platform::Kind::dock: return Depth::front();
+    case geo::Platform::Kind::window: return Depth::onWindow(p.windowID);
+  }
+  return Depth::front();
+}
+
+std::size_t PetController::windowsInFrontCount(const Depth& d) const {
+  const auto& windows = tracker->windows;
+  switch (d.kind) {
+    case Depth::Kind::front: return 0;
+    case Depth::Kind::behindAll: return windows.size();
+    case Depth::Kind::onWindow: {
+      const auto it = std::find_if(windows.begin(), windows.end(),
+                                   [&](const TrackedWindow& w) { return w.id == d.windowID; });
+      // A window that is no longer listed hides nothing.
+      return it == windows.end() ? 0 : static_cast<std::size_t>(it - windows.begin());
+    }
+  }
+  return 0;
+}
+
+std::span<const TrackedWindow> PetController::windowsInFront() const {
+  return std::span<const TrackedWindow>(tracker->windows.data(), windowsInFrontCount(depth));
+}
+
+Rect PetController::holeOf(const TrackedWindow& w) { return w.frame.insetBy(-kHoleGrowth, -kHoleGrowth); }
+
+std::vector<Rect> PetController::frontWindowHoles() const {
+  std::vector<Rect> holes;
+  for (const TrackedWindow& w : windowsInFront()) holes.push_back(holeOf(w));
+  return holes;
+}
+
+std::int64_t PetController::depthRank(const Depth& d) const {
+  switch (d.kind) {
+    case Depth::Kind::front: return -1;
+    case Depth::Kind::behindAll: return std::numeric_limits<std::int64_t>::max();
+    case Depth::Kind::onWindow: {
+      const auto& windows = tracker->windows;
+      const auto it = std::find_if(windows.begin(), windows.end(),
+                                   [&](const TrackedWindow& w) { return w.id == d.windowID; });
+      return static_cast<std::int64_t>(it - windows.begin());  // the list's length when not listed
+    }
+  }
+  return -1;
+}
+
+bool PetController::anyInFrontIntersects(const Rect& box) const {
+  for (const TrackedWindow& w : windowsInFront())
+    if (w.frame.intersects(box)) return true;
+  return false;
+}
+
+bool PetController::isCovered(double px, double py) const {
+  const double u = unit();
+  return anyInFrontIntersects(Rect(px - 0.27 * u, py + 1, 0.54 * u, 0.5 * u));
+}
+
+bool PetController::isBodyCovered() const {
+  const double u = unit();
+  return anyInFrontIntersects(Rect(x - 0.675 * u, y - 2, 1.35 * u, 1.25 * u));
+}
+
+void PetController::setDepth() {
+  if (!pendingDepth || isBodyCovered()) return;
+  depth = *pendingDepth;
+  pendingDepth.reset();
+  if (depth.kind == Depth::Kind::onWindow) log("now at the depth of window " + std::to_string(depth.windowID));
+}
+
+void PetController::handleOccludedSupport(const Surface& surface, double dt) {
+  escapeReplanIn -= dt;
+  if (!escapeTargetX || escapeReplanIn <= 0) {
+    escapeReplanIn = 0.5;
+    const char* kind = surface.kind == geo::Platform::Kind::ground ? "ground"
+                       : surface.kind == geo::Platform::Kind::dock ? "dock"
+                                                                   : "window";
+    log(std::string("occluded on ") + kind);
+
+    const double head = 0.5 * unit();
+    const auto& windows = tracker->windows;
+    const auto inTheWay = std::find_if(windows.begin(), windows.end(), [&](const TrackedWindow& w) {
+      const Rect& f = w.frame;
+      return f.minX() <= x && x <= f.maxX() && f.minY() < y + head && f.maxY() > y + 1;
+    });
+    if (inTheWay != windows.end()) {
+      const double climbing = std::clamp(trait("trait_climbing"), 0.0, 1.0);
+      if (platform.random->next01() < 0.5 + 0.5 * climbing) {
+        if (auto plan = jumpOntoWindow(inTheWay->id)) {
+          launchJump(*plan);
+          return;
+        }
+      }
+    }
+
+    const double w = bodyWidth(), half = 0.5 * w;
+    std::optional<double> best;
+    for (const Span& span : surface.visibleSpans) {
+      if (span.maxX - span.minX < w) continue;
+      const double target = std::clamp(x, span.minX + half, span.maxX - half);
+      if (!best || std::abs(target - x) < std::abs(*best - x)) best = target;
+    }
+    if (!best) {
+      if (surface.kind == geo::Platform::Kind::window) {
+        startFall(FallCause::lost, 0);
+      } else {
+        escapeTargetX.reset();
+        goIdle(1);
+      }
+      return;
+    }
+    escapeTargetX = *best;
+    facing = *best > x ? 1 : -1;
+    state = State::walking;
+    walkTimeLeft = 10;
+  }
+
+  const double v = walkSpeed() * pace;
+  const double remaining = *escapeTargetX - x;
+  if (v * dt >= std::abs(remaining)) {
+    x = *escapeTargetX;
+    escapeTargetX.reset();
+    goIdle(0.5);
+  } else {
+    x += v * dt * facing;
+    walkPhase += dt * 12 * speedFactor();
+  }
+}
+
+}  // namespace mossbit

@@ -1,0 +1,25 @@
+// Steps of other features that the look calls. The dance and the costume
+// belong to features still to come: until then no dance runs and he wears
+// nothing special. Whether the pointer is near his head is the hover
+// feature's question, answered here in full.
+
+#include <cmath>
+
+#include "creature/pet_controller.h"
+#include "platform/pointer.h"
+
+namespace mossbit {
+
+void PetController::updateDance(double /*dt*/) {
+  if (danceTimeLeft <= 0) wiggle = 0;
+}
+
+PetView::Costume PetController::currentCostume() const { return {}; }
+
+bool PetController::isPointerNearHead(double radius) const {
+  if (platform.pointer == nullptr) return false;
+  const Point p = platform.pointer->location();
+  return std::abs(p.x - x) < radius && std::abs(p.y - (y + 0.5 * unit())) < radius;
+}
+
+}  // namespace mossbit

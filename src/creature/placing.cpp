@@ -1,0 +1,182 @@
+// Placing his panel under his feet every frame, with the windows in front of
+// him cut out of his drawing and out of where he takes the mouse; and the two
+// resets that put him into a clean state.
+
+#include <algorithm>
+#include <cmath>
+
+#include "creature/pet_controller.h"
+#include "drawing/look/clip.h"
+#include "drawing/look/pet_view.h"
+#include "platform/panels.h"
+#include "platform/pointer.h"
+#include "platform/screens.h"
+#include "sensing/window_tracker.h"
+
+namespace mossbit {
+
+namespace {
+
+// Outward to whole points, so that a region that moves by a fraction of a
+// point with him does not count as a change.
+Rect wholePointsOutward(const Rect& r) {
+  const double x0 = std::floor(r.minX()), y0 = std::floor(r.minY());
+  return Rect(x0, y0, std::ceil(r.maxX()) - x0, std::ceil(r.maxY()) - y0);
+}
+
+}  // namespace
+
+Rect PetController::hitBox() const {
+  const double s = unit() / 32;
+  const double b = state == State::sitting ? 11.52 * s : 4;
+  return Rect(x - 18.72 * s, y - b, 37.44 * s, 40 * s + lift + b - 4);
+}
+
+void PetController::syncWindows() {
+  if (!panel || !petView) return;
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    log("position is not a number; panel left where it was");
+    return;
+  }
+  const Rect frame = panel->frame();
+  const Point origin{std::round(x - frame.width() / 2), std::round(y - petView->pad)};
+  const Rect placed(origin, Size{frame.width(), frame.height()});
+
+  std::vector<Rect>& holes = holeScratch;
+  holes.clear();
+  for (const TrackedWindow& w : windowsInFront()) {
+    const Rect hole = holeOf(w);
+    if (hole.intersects(placed)) holes.push_back(hole.offsetBy(-origin.x, -origin.y));
+  }
+  if (holes != petView->holes) {
+    petView->holes.swap(holes);
+    panel->setNeedsDisplay();
+  }
+
+  if (!(panel->frame().origin == origin)) panel->setFrame(placed);
+  panel->display();
+  syncInputRegion();
+}
+
+void PetController::syncInputRegion() {
+  if (!panel || !petView) return;
+  const Point origin = panel->frame().origin;
+  const Rect box = wholePointsOutward(hitBox().offsetBy(-origin.x, -origin.y));
+  const bool alt = platform.pointer != nullptr && platform.pointer->altHeld();
+  std::vector<Rect>& region = regionScratch;
+  if (alt || state == State::dragged || petView->holes.empty()) {
+    region.assign(1, box);
+  } else {
+    visibleRects(petView->holes, box, region, pieceScratch);
+    for (Rect& r : region) r = wholePointsOutward(r);
+  }
+  if (inputRegionSet && region == inputRegion) return;
+  inputRegion.swap(region);
+  inputRegionSet = true;
+  panel->setInputRegion(inputRegion);
+}
+
+void PetController::resetOntoSurface() {
+  flung = false;
+  swung = false;
+  droppingIn = false;
+  driftingIn = false;
+  arrivalPending = false;
+  pendingDepth.reset();
+  holdDepth.reset();
+  webAnchor.reset();
+
+  auto widest = [](const std::vector<geo::Platform>& list, geo::Platform::Kind kind) {
+    const geo::Platform* best = nullptr;
+    for (const geo::Platform& p : list)
+      if (p.kind == kind && (!best || p.maxX - p.minX > best->maxX - best->minX)) best = &p;
+    return best;
+  };
+  const geo::Platform* chosen = widest(visiblePlatforms, geo::Platform::Kind::ground);
+  if (!chosen) chosen = widest(visiblePlatforms, geo::Platform::Kind::dock);
+  if (!chosen && !platforms.empty()) chosen = &platforms.front();
+  if (chosen) {
+    const geo::Platform p = *chosen;
+    x = (p.minX + p.maxX) / 2;
+    y = p.y;
+    standing = p;
+    depth = ownDepth(p);
+  } else if (const ScreenInfo* screen = platform.screens ? platform.screens->mainScreen() : nullptr) {
+    x = screen->frame.midX();
+    y = screen->frame.minY();
+    standing.reset();
+    depth = Depth::front();
+  }
+
+  standingWindowFrame.reset();
+  vx = 0;
+  vy = 0;
+  ignoredPlatform.reset();
+  ignoredLadder.reset();
+  aimedLadder.reset();
+  climbingLadder.reset();
+  plannedLanding.reset();
+  escapeTargetX.reset();
+  sitTargetX.reset();
+  swingEdgeX.reset();
+  pendingSwing.reset();
+  goal.reset();
+  floatKey.reset();
+  inflate = 0;
+  parachuteOpen = false;
+  homeWindowID.reset();
+  goIdle(1);
+}
+
+void PetController::resetMotion() {
+  goal.reset();
+  standing.reset();
+  standingWindowFrame.reset();
+  homeWindowID.reset();
+  ignoredPlatform.reset();
+  ignoredLadder.reset();
+  aimedLadder.reset();
+  climbingLadder.reset();
+  cornering = false;
+  plannedLanding.reset();
+  escapeTargetX.reset();
+  sitTargetX.reset();
+  swingEdgeX.reset();
+  pendingSwing.reset();
+  prepTargetX.reset();
+  webAnchor.reset();
+  strandFade = 0;
+  floatKey.reset();
+  inflate = 0;
+  parachuteOpen = false;
+  parachute = 0;
+  flung = false;
+  swung = false;
+  tossing = false;
+  bubbleText.reset();
+  pendingDepth.reset();
+  holdDepth.reset();
+  danceTimeLeft = 0;
+  stretchTimeLeft = 0;
+  board = 0;
+  lift = 0;
+  boardTilt = 0;
+  boardFlip = 0;
+  push = 0;
+  surfSlip = 0;
+  shake = 0;
+  swingsThisOuting = 0;
+  roll = 0;
+  rollTarget = 0;
+  vx = 0;
+  vy = 0;
+  travelLean = 0;
+  travelRoll = 0;
+  droppingIn = false;
+  driftingIn = false;
+  arrivalPending = false;
+  travelTime = 0;
+  travelDucks = 0;
+}
+
+}  // namespace mossbit

@@ -1,0 +1,22 @@
+#pragma once
+// What placing his panel remembers between frames, so that a creature
+// standing still costs no window-system traffic.
+
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace mossbit {
+
+struct PlacingState {
+  // The input region last given to his panel (view coordinates, whole
+  // points), and whether one was given at all.
+  std::vector<Rect> inputRegion;
+  bool inputRegionSet = false;
+  // Scratch lists reused every frame.
+  std::vector<Rect> holeScratch;
+  std::vector<Rect> regionScratch;
+  std::vector<Rect> pieceScratch;
+};
+
+}  // namespace mossbit
