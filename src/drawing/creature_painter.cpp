@@ -111,12 +111,19 @@ QString bubbleText(const std::string& raw) {
 
 void drawBubble(QPainter& p, const CreatureFrame& f, const std::string& raw, double viewWidth) {
   const double H = f.H;
-  const QString text = bubbleText(raw);
+  QString text = bubbleText(raw);
   if (text.isEmpty()) return;
   const QFont font = kit::systemFont(p, std::max(0.28 * H, 10.0), QFont::DemiBold);
-  const QSizeF size = kit::measureText(p, font, text);
-  const double tw = size.width(), th = size.height();
   const double px = 0.22 * H, py = 0.14 * H;
+  QSizeF size = kit::measureText(p, font, text);
+  // A text wider than the view would show only its middle; shorten it so
+  // that it ends with an ellipsis a little inside the box's ends.
+  const double room = viewWidth - 4 - px;
+  if (size.width() > room) {
+    text = kit::elideText(p, font, text, room);
+    size = kit::measureText(p, font, text);
+  }
+  const double tw = size.width(), th = size.height();
   const double bw = std::min(2 * px + tw, viewWidth - 4);
   if (!(bw > 0)) return;
   const double bh = 2 * py + th;

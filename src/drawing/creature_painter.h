@@ -17,7 +17,4 @@ namespace mossbit {
 // painter's state is left as it was found.
 void paintPetView(QPainter& painter, const PetView& view, QSizeF viewSize);
 
-// Lets the desktop's panels draw creature content with paintPetView.
-void registerCreaturePainter();
-
 }  // namespace mossbit

@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPen>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -336,6 +337,15 @@ QSizeF measureText(QPainter& p, const QFont& font, const QString& text) {
   const QFontMetricsF fm(font, p.device());
   const QRectF r = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, text);
   return r.size();
+}
+
+QString elideText(QPainter& p, const QFont& font, const QString& text, double maxWidth) {
+  if (!haveFonts() || text.isEmpty()) return text;
+  const QFontMetricsF fm(font, p.device());
+  const double width = std::max(0.0, finiteOr(maxWidth, 0));
+  QStringList lines = text.split(QLatin1Char('\n'));
+  for (QString& line : lines) line = fm.elidedText(line, Qt::ElideRight, width);
+  return lines.join(QLatin1Char('\n'));
 }
 
 void drawText(QPainter& p, const QFont& font, const QColor& c, const QString& text, QPointF origin,

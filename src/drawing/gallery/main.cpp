@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QString>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -61,12 +62,20 @@ QImage renderSheet(const std::vector<Cell>& cells, int columns, const QColor& ba
     const Cell& c = cells[i];
     const double x = static_cast<double>(i % columns) * cw;
     const double y = static_cast<double>(i / columns) * (ch + kLabel);
-    p.save();
-    p.translate(x + (cw - c.size.width()) / 2, y + ch - c.size.height());
+    // Each view on its own transparent image, as on his panel: whatever the
+    // face erases shows the sheet through.
+    QImage view(static_cast<int>(std::ceil(c.size.width() * kZoom)),
+                static_cast<int>(std::ceil(c.size.height() * kZoom)), QImage::Format_ARGB32_Premultiplied);
+    view.setDevicePixelRatio(kZoom);
+    view.fill(Qt::transparent);
+    {
+      QPainter vp(&view);
+      paintPetView(vp, c.view, c.size);
+    }
+    const QPointF at(x + (cw - c.size.width()) / 2, y + ch - c.size.height());
     p.setPen(QColor(0, 0, 0, 30));
-    p.drawRect(QRectF(QPointF(0, 0), c.size));
-    paintPetView(p, c.view, c.size);
-    p.restore();
+    p.drawRect(QRectF(at, c.size));
+    p.drawImage(at, view);
     p.setFont(labelFont);
     p.setPen(QColor(40, 40, 40));
     p.drawText(QRectF(x, y + ch, cw, kLabel), Qt::AlignCenter, QString::fromStdString(c.label));

@@ -1,0 +1,143 @@
+// The drawing kit: the y-up frame, arc directions, the winding rule, butt
+// caps, transparency layers and upright text behave as our painters assume.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <numbers>
+
+#include "drawing/draw_kit.h"
+
+using namespace mossbit;
+
+namespace {
+
+class Kit : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char arg0[] = "test";
+    static char* argv[] = {arg0, nullptr};
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+  }
+  // Draws into a 100 x 100 transparent image through a y-up frame.
+  template <typename F>
+  static QImage draw(F&& f) {
+    QImage img(100, 100, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    kit::enterYUp(p, 100);
+    f(p);
+    return img;
+  }
+  // Alpha at a point of the y-up frame.
+  static int alphaAt(const QImage& img, int x, int y) { return qAlpha(img.pixel(x, 99 - y)); }
+};
+
+TEST_F(Kit, ArcsRunCounterClockwiseFromTheRightInAYUpFrame) {
+  constexpr double pi = std::numbers::pi;
+  struct Case {
+    double a0, a1;
+    kit::Direction dir;
+    bool above, below;
+  } cases[] = {
+      {0, pi, kit::Direction::counterClockwise, true, false},
+      {0, pi, kit::Direction::clockwise, false, true},
+      {1.2 * pi, 1.8 * pi, kit::Direction::counterClockwise, false, true},  // a U
+      {0.2 * pi, 0.8 * pi, kit::Direction::counterClockwise, true, false},  // a bow
+      {pi, 0, kit::Direction::counterClockwise, false, true},               // wraps round
+  };
+  for (const Case& c : cases) {
+    const QImage img = draw([&](QPainter& p) {
+      kit::Path arc;
+      arc.arc(50, 50, 30, c.a0, c.a1, c.dir);
+      kit::stroke(p, arc, Qt::black, 4);
+    });
+    EXPECT_EQ(alphaAt(img, 50, 80) > 0, c.above) << c.a0 << " to " << c.a1;
+    EXPECT_EQ(alphaAt(img, 50, 20) > 0, c.below) << c.a0 << " to " << c.a1;
+  }
+}
+
+TEST_F(Kit, RotationIsCounterClockwiseAndShapesAnchorAtTheirLowerLeft) {
+  const QImage img = draw([](QPainter& p) {
+    kit::translate(p, 50, 50);
+    kit::rotate(p, std::numbers::pi / 2);
+    kit::Path bar;
+    bar.addRect(0, -2, 40, 4);  // along +x, turned a quarter to +y
+    kit::fill(p, bar, Qt::black);
+  });
+  EXPECT_GT(alphaAt(img, 50, 80), 0);
+  EXPECT_EQ(alphaAt(img, 80, 50), 0);
+  EXPECT_EQ(alphaAt(img, 50, 20), 0);
+}
+
+TEST_F(Kit, OverlappingSubpathsFillByWinding) {
+  // Two circles traced the same way: the even-odd rule would leave the inner
+  // one empty.
+  const QImage img = draw([](QPainter& p) {
+    kit::Path rings;
+    rings.addCircle(50, 50, 40).addCircle(50, 50, 20);
+    kit::fill(p, rings, Qt::black);
+  });
+  EXPECT_EQ(alphaAt(img, 50, 50), 255);
+}
+
+TEST_F(Kit, LinesEndFlatUnlessRoundCapsAreAsked) {
+  auto line = [&](kit::Cap cap) {
+    return draw([&](QPainter& p) {
+      kit::Path l;
+      l.moveTo(20, 50).lineTo(80, 50);
+      kit::stroke(p, l, Qt::black, 10, cap);
+    });
+  };
+  EXPECT_EQ(alphaAt(line(kit::Cap::butt), 16, 50), 0);
+  EXPECT_GT(alphaAt(line(kit::Cap::round), 16, 50), 0);
+}
+
+TEST_F(Kit, ALayerFadesItsContentAsAWhole) {
+  const QImage img = draw([](QPainter& p) {
+    kit::drawInLayer(p, 0.4, [](QPainter& q) {
+      kit::Path a, b;
+      a.addRect(10, 10, 50, 50);
+      b.addRect(40, 40, 50, 50);
+      kit::fill(q, a, Qt::black);
+      kit::fill(q, b, Qt::black);
+    });
+  });
+  const int single = alphaAt(img, 20, 20), overlap = alphaAt(img, 50, 50);
+  EXPECT_NEAR(single, 102, 2);
+  EXPECT_EQ(overlap, single) << "the overlap is not darker";
+}
+
+TEST_F(Kit, TextStandsUprightInItsBox) {
+  const QImage img = draw([](QPainter& p) {
+    const QFont font = kit::systemFont(p, 60, QFont::Bold);
+    const QSizeF size = kit::measureText(p, font, "T");
+    ASSERT_GT(size.width(), 10);
+    ASSERT_GT(size.height(), 30);
+    kit::drawText(p, font, Qt::black, "T", QPointF(20, 10), size);
+  });
+  // The T's bar is at its top: more ink in the upper rows of the glyph
+  // than in the lower ones.
+  int upper = 0, lower = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x)
+      if (alphaAt(img, x, y) > 128) (y >= 45 ? upper : lower) += 1;
+  EXPECT_GT(upper, 0);
+  EXPECT_GT(upper, lower * 1.3);
+}
+
+TEST_F(Kit, BadNumbersAddNothingToAPath) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  kit::Path p;
+  p.moveTo(nan, 1).lineTo(1, nan).arc(0, 0, nan, 0, 1).addEllipse(0, 0, nan, 3).addRoundedRect(nan, 0, 1, 1, 1);
+  EXPECT_TRUE(p.isEmpty());
+  EXPECT_EQ(kit::clampTo(nan, 0, 1), 0);
+  EXPECT_EQ(kit::clampTo(5, 1, 0), 1) << "inverted bounds are put right";
+}
+
+}  // namespace
