@@ -1,0 +1,46 @@
+#include "timers/quick_timer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "timers/notifier.h"
+
+namespace mossbit {
+
+TimerChoices lastTimerChoices(const Defaults& defaults) {
+  TimerChoices c;
+  const auto flag = [&](const char* key, bool fallback) {
+    const auto* v = defaults.object(key);
+    return v && v->is_boolean() ? v->get<bool>() : fallback;
+  };
+  c.rattle = flag("timer_rattle", true);
+  c.notify = flag("timer_notify", true);
+  if (!c.notify && !c.rattle) c.notify = true;  // a timer always does one of the two
+  if (const auto* v = defaults.object("timer_sound"); v && v->is_string()) c.sound = v->get<std::string>();
+  return c;
+}
+
+FriendTimer makeQuickTimer(double minutes, const Defaults& defaults, double wallNow, Random& random) {
+  double seconds = minutes * 60;
+  seconds = std::isfinite(seconds) ? std::clamp(seconds, 1.0, 86400.0) : (seconds > 0 ? 86400.0 : 1.0);
+  const TimerChoices c = lastTimerChoices(defaults);
+  FriendTimer t;
+  t.id = Uuid::random(random);
+  t.duration = seconds;
+  t.fireDate = wallNow + seconds;
+  t.notify = c.notify;
+  t.rattle = c.rattle;
+  t.sound = c.sound;
+  return t;
+}
+
+FriendTimer startQuickTimer(double minutes, TimerStore& store, Notifier* notifier, Random& random) {
+  FriendTimer t = makeQuickTimer(minutes, store.defaults, store.clock.wallNow(), random);
+  if (t.notify && notifier) notifier->requestPermission();
+  store.add(t);
+  return t;
+}
+
+}  // namespace mossbit

@@ -1,0 +1,31 @@
+#pragma once
+// Quick timers: a timer of a fixed number of minutes with the last choices
+// made in the Timers window (notify, rattle, sound).
+
+#include "timers/timer_store.h"
+
+namespace mossbit {
+
+class Defaults;
+class Notifier;
+class Random;
+
+// The last choices as the quick timers read them, without writing them:
+// a missing or ill-typed key takes its default (notify and rattle on, sound
+// "Glass"); a timer always notifies when it would not rattle.
+struct TimerChoices {
+  bool notify = true;
+  bool rattle = true;
+  std::string sound = "Glass";
+};
+TimerChoices lastTimerChoices(const Defaults& defaults);
+
+// A new timer of `minutes` (its length kept within 1 s ... 24 h) due
+// `minutes` after `wallNow`, with an empty label and the last choices.
+FriendTimer makeQuickTimer(double minutes, const Defaults& defaults, double wallNow, Random& random);
+
+// Makes the timer, asks for notification permission when it notifies, and
+// adds it to the store (which saves and tells its listener).
+FriendTimer startQuickTimer(double minutes, TimerStore& store, Notifier* notifier, Random& random);
+
+}  // namespace mossbit

@@ -1,0 +1,87 @@
+#include "app/timers_menu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include "timers/timer_store.h"
+
+namespace mossbit {
+namespace {
+
+// Made before the fixture's widgets: one application for the whole program.
+struct WithApplication {
+  WithApplication() {
+    static int argc = 1;
+    static char arg0[] = "test";
+    static char* argv[] = {arg0, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+  }
+};
+
+struct TimersMenuTest : ::testing::Test, WithApplication {
+  static QStringList titles(const QMenu& m) {
+    QStringList out;
+    for (const QAction* a : m.actions()) out << (a->isSeparator() ? QStringLiteral("---") : a->text());
+    return out;
+  }
+  static FriendTimer timer(const char* id, const char* label, double fireDate) {
+    FriendTimer t;
+    t.id = *Uuid::parse(id);
+    t.label = label;
+    t.fireDate = fireDate;
+    return t;
+  }
+  QMenu menu;
+  int stops = 0, shows = 0;
+  std::vector<int> quick;
+  TimersMenuCommands commands{[this] { ++stops; }, [this] { ++shows; }, [this](int m) { quick.push_back(m); }};
+};
+
+TEST_F(TimersMenuTest, EmptyMenu) {
+  fillTimersMenu(menu, {}, 0, std::nullopt, commands);
+  EXPECT_EQ(titles(menu), (QStringList{"No timers running", "---", "New Timer\u2026", "---", "5 Minutes",
+                                       "15 Minutes", "30 Minutes", "1 Hour"}));
+  EXPECT_FALSE(menu.actions()[0]->isEnabled());
+  for (int i = 4; i < 8; ++i) menu.actions()[i]->trigger();
+  EXPECT_EQ(quick, (std::vector<int>{5, 15, 30, 60}));
+  menu.actions()[2]->trigger();
+  EXPECT_EQ(shows, 1);
+}
+
+TEST_F(TimersMenuTest, RingingAlarmAndRunningTimersCountingDown) {
+  const std::vector<FriendTimer> timers = {
+      timer("00000000-0000-4000-8000-00000000000A", "", 1300),
+      timer("00000000-0000-4000-8000-00000000000B", "Tea & <b>cake</b>", 1000 + 3600),
+      timer("00000000-0000-4000-8000-00000000000C", "Late", 900),  // already due
+  };
+  fillTimersMenu(menu, timers, 1000, std::string("Tea"), commands);
+  const QStringList t = titles(menu);
+  ASSERT_GE(t.size(), 5);
+  EXPECT_EQ(t[0], "Stop Alarm: Tea");
+  EXPECT_EQ(t[1], "---");
+  EXPECT_EQ(t[2], "Timer \u2014 5:00");
+  EXPECT_EQ(t[3], "Tea && <b>cake</b> \u2014 1:00:00");  // '&' is no mnemonic
+  EXPECT_EQ(t[4], "Late \u2014 0:00");
+  EXPECT_EQ(menu.actions()[2]->data().toString(), "00000000-0000-4000-8000-00000000000A");
+
+  menu.actions()[0]->trigger();
+  menu.actions()[3]->trigger();
+  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(shows, 1);
+
+  // A second later; the first timer was cancelled meanwhile and keeps its title.
+  refreshTimersMenuTitles(menu, {timers[1], timers[2]}, 1001);
+  EXPECT_EQ(menu.actions()[2]->text(), "Timer \u2014 5:00");
+  EXPECT_EQ(menu.actions()[3]->text(), "Tea && <b>cake</b> \u2014 59:59");
+
+  // Refilling drops the stop item and the cancelled timer.
+  fillTimersMenu(menu, {timers[1]}, 1001, std::nullopt, commands);
+  EXPECT_EQ(titles(menu)[0], "Tea && <b>cake</b> \u2014 59:59");
+  EXPECT_EQ(menu.actions().size(), 8);
+}
+
+}  // namespace
+}  // namespace mossbit
