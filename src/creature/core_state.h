@@ -12,6 +12,7 @@ namespace mossbit {
 
 struct CoreState {
   double lastTick = 0;          // clock reading of the previous frame
+  double frameDt = 0;           // the clamped time step of the latest frame
   bool leavingForFocus = false;  // on his way out for a Focus
   bool goneHome = false;         // no panel, frames end early
   double leaveSide = 1;          // side of the screen he leaves by

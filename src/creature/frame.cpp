@@ -41,6 +41,7 @@ void PetController::tick() {
 
   // Also catches a step that is not a number.
   dt = dt > 0 ? std::min(dt, kMaxStep) : 0;
+  frameDt = dt;
 
   if (!frozen) {
     trace("updateFollowing");
