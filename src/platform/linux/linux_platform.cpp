@@ -1,0 +1,101 @@
+#include "platform/linux/linux_platform.h"
+
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+#include "platform/defaults.h"
+#include "platform/linux/journal_log.h"
+#include "platform/linux/proc_host.h"
+#include "platform/linux/qt_run_loop.h"
+#include "platform/linux/qt_screens.h"
+#include "platform/linux/session_events.h"
+#include "platform/linux/system_clock.h"
+#include "platform/linux/system_random.h"
+#include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_desktops.h"
+#include "platform/linux/x11_panels.h"
+#include "platform/linux/x11_pointer.h"
+
+namespace mossbit::native {
+
+namespace {
+bool envSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+}  // namespace
+
+bool canOpenX11Display(std::string* why) {
+  if (!envSet("DISPLAY")) {
+    if (why) {
+      *why = envSet("WAYLAND_DISPLAY")
+                 ? "this is a Wayland session without X11 support (DISPLAY is not set); Mossbit needs X11 (XWayland)"
+                 : "no X display (DISPLAY is not set); Mossbit needs an X11 session";
+    }
+    return false;
+  }
+  int screen = 0;
+  xcb_connection_t* c = xcb_connect(nullptr, &screen);
+  const bool ok = c && !xcb_connection_has_error(c);
+  if (c) xcb_disconnect(c);
+  if (!ok && why) *why = std::string("cannot open the X display ") + std::getenv("DISPLAY");
+  return ok;
+}
+
+LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
+  log_ = std::make_unique<JournalLog>(options.logToStderr);
+  clock = std::make_unique<SystemClock>();
+  runLoop = std::make_unique<QtRunLoop>();
+  random = std::make_unique<SystemRandom>(options.seed);
+  const std::string path =
+      options.defaultsPath.empty() ? configDirectory() + "/defaults.json" : options.defaultsPath;
+  defaults = std::make_unique<Defaults>(std::make_unique<FileDefaultsStorage>(path), runLoop.get(), log_.get());
+
+  x11_ = X11Connection::instance();
+  const char* sessionType = std::getenv("XDG_SESSION_TYPE");
+  wayland_ = envSet("WAYLAND_DISPLAY") || (sessionType && std::string(sessionType) == "wayland");
+
+  screens = std::make_unique<QtScreens>();
+  const std::string displayId = screens->mainScreen() ? screens->mainScreen()->id : std::string("none");
+  desktops = std::make_unique<X11Desktops>(x11_, displayId);
+  panels = std::make_unique<X11Panels>(x11_, desktops.get(), log_.get());
+  pointer = std::make_unique<X11Pointer>(x11_);
+  host = std::make_unique<ProcHost>();
+  systemEvents = std::make_unique<SessionEvents>(log_.get(), x11_);
+  if (options.traceTicks) runLoop->traceTicks(log_.get());
+  wire();
+
+  if (!x11_) log_->write("session: not on X11; he sees no windows and walks the screen bottoms");
+  else if (wayland_) log_->write("session: Wayland; he sees no other applications' windows and walks the screen bottoms");
+}
+
+LinuxPlatform::~LinuxPlatform() {
+  if (defaults) defaults->flush();
+  // The X11 facilities go before the defaults and the log they write to.
+  systemEvents.reset();
+  pointer.reset();
+  panels.reset();
+  desktops.reset();
+  screens.reset();
+  defaults.reset();
+}
+
+void LinuxPlatform::wire() {
+  Platform& p = platform_;
+  p.clock = clock.get();
+  p.runLoop = runLoop.get();
+  p.random = random.get();
+  p.log = log_.get();
+  p.defaults = defaults.get();
+  p.screens = screens.get();
+  p.pointer = pointer.get();
+  p.host = host.get();
+  p.systemEvents = systemEvents.get();
+  p.desktops = desktops.get();
+  p.panels = panels.get();
+  p.ownPid = static_cast<int>(::getpid());
+}
+
+}  // namespace mossbit::native

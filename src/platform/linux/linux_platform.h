@@ -1,0 +1,80 @@
+#pragma once
+// The real desktop: every Linux facility, built once after the
+// QApplication and gathered into one Platform. A facility that is not built
+// yet stays null in the Platform; its users carry on without it.
+//
+// Adding a facility: a member below, built in the constructor in the order
+// of its needs, and its pointer set in wire().
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace mossbit {
+class Defaults;
+}
+
+namespace mossbit::native {
+
+class X11Connection;
+class SystemClock;
+class QtRunLoop;
+class SystemRandom;
+class JournalLog;
+class QtScreens;
+class X11Pointer;
+class ProcHost;
+class SessionEvents;
+class X11Desktops;
+class X11Panels;
+
+struct LinuxPlatformOptions {
+  bool logToStderr = false;               // every log line also on standard error
+  std::optional<std::uint64_t> seed;      // a fixed random seed
+  bool traceTicks = false;                // log the frame rate once a second
+  std::string defaultsPath;               // empty: configDirectory() + "/defaults.json"
+};
+
+class LinuxPlatform {
+ public:
+  // Needs a running QGuiApplication (on xcb for the X11 facilities; without
+  // X11 those answer as a desktop with nothing on it).
+  explicit LinuxPlatform(const LinuxPlatformOptions& options);
+  // Saves pending defaults.
+  ~LinuxPlatform();
+  LinuxPlatform(const LinuxPlatform&) = delete;
+  LinuxPlatform& operator=(const LinuxPlatform&) = delete;
+
+  Platform& platform() { return platform_; }
+  X11Connection* x11() const { return x11_; }
+  JournalLog& log() { return *log_; }
+  // Started in a Wayland session (through XWayland): other windows are out of sight.
+  bool waylandSession() const { return wayland_; }
+
+  std::unique_ptr<SystemClock> clock;
+  std::unique_ptr<QtRunLoop> runLoop;
+  std::unique_ptr<SystemRandom> random;
+  std::unique_ptr<JournalLog> log_;
+  std::unique_ptr<Defaults> defaults;
+  std::unique_ptr<QtScreens> screens;
+  std::unique_ptr<X11Pointer> pointer;
+  std::unique_ptr<ProcHost> host;
+  std::unique_ptr<SessionEvents> systemEvents;
+  std::unique_ptr<X11Desktops> desktops;
+  std::unique_ptr<X11Panels> panels;
+
+ private:
+  void wire();
+  X11Connection* x11_ = nullptr;
+  bool wayland_ = false;
+  Platform platform_;
+};
+
+// Whether an X display can be opened, before Qt tries (Qt aborts when it
+// cannot). On failure `why` says what is missing, for the user.
+bool canOpenX11Display(std::string* why);
+
+}  // namespace mossbit::native
