@@ -1,0 +1,76 @@
+// Painting one frame of him into an image the size of his panel, at each of
+// the three sizes: a plain standing frame, and a busy one (walking, turned,
+// a bubble, steam and sweat, a worried face).
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+
+#include "drawing/creature_painter.h"
+#include "drawing/look/pet_view.h"
+
+using namespace mossbit;
+
+namespace {
+
+struct BodySize {
+  double width, height, pad, viewHeight;
+};
+constexpr BodySize kSizes[] = {
+    {28.8, 32, 18.4, 105.6},
+    {39.6, 44, 23.8, 142.2},
+    {57.6, 64, 32.8, 203.2},
+};
+
+void paintFrame(benchmark::State& state, bool busy) {
+  const BodySize& s = kSizes[state.range(0)];
+  PetView v;
+  v.bodyWidth = s.width;
+  v.bodyHeight = s.height;
+  v.pad = s.pad;
+  if (busy) {
+    v.look.walking = true;
+    v.look.yaw = 0.4;
+    v.look.bubble = "Time for a break!";
+    v.look.steam = 0.8;
+    v.look.sweat = 1;
+    v.look.mood = PetView::Mood::worried;
+    v.look.eyeOffset = {0.5, 0.2};
+    v.holes = {Rect(150, 20, 200, 300)};
+  }
+  const QSizeF size(240, s.viewHeight);
+  QImage img(240, static_cast<int>(std::ceil(s.viewHeight)), QImage::Format_ARGB32_Premultiplied);
+  double phase = 0;
+  for (auto _ : state) {
+    phase += 1.0 / 60;
+    v.look.walkPhase = phase * 9;
+    v.look.heatPhase = phase;
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    paintPetView(p, v, size);
+    p.end();
+    benchmark::DoNotOptimize(img.constBits());
+  }
+}
+
+void BM_PaintStanding(benchmark::State& state) { paintFrame(state, false); }
+void BM_PaintBusy(benchmark::State& state) { paintFrame(state, true); }
+
+// 0 small, 1 medium, 2 large
+BENCHMARK(BM_PaintStanding)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintBusy)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
