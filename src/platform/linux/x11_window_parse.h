@@ -63,6 +63,7 @@ struct DesktopEntry {
   std::string icon;
   std::string startupWmClass;
   bool hidden = false;  // Hidden=true or NoDisplay=true
+  std::string path;     // the file, set by whoever read it
 };
 // Parses the [Desktop Entry] group of a file's text; none when it is no
 // application entry. Exec and every other key are left unread.

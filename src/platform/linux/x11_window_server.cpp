@@ -1,0 +1,704 @@
+#include "platform/linux/x11_window_server.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <unordered_set>
+
+#include <xcb/xcbext.h>
+
+namespace mossbit::native {
+
+namespace {
+
+constexpr std::uint32_t kAllDesktops = 0xFFFFFFFFu;
+
+// A property's 32-bit values; empty unless it has that format.
+struct Cardinals {
+  const std::uint32_t* values = nullptr;
+  std::size_t count = 0;
+};
+Cardinals cardinalsOf(const xcb_get_property_reply_t* r) {
+  if (!r || r->type == XCB_ATOM_NONE || r->format != 32) return {};
+  const int bytes = xcb_get_property_value_length(r);
+  if (bytes <= 0) return {};
+  return {static_cast<const std::uint32_t*>(xcb_get_property_value(r)), static_cast<std::size_t>(bytes) / 4};
+}
+
+// A property's bytes; empty unless it has the 8-bit format.
+std::string_view textOf(const xcb_get_property_reply_t* r) {
+  if (!r || r->type == XCB_ATOM_NONE || r->format != 8) return {};
+  const int bytes = xcb_get_property_value_length(r);
+  if (bytes <= 0) return {};
+  return {static_cast<const char*>(xcb_get_property_value(r)), static_cast<std::size_t>(bytes)};
+}
+
+// Geometry replies are 16-bit sizes and positions; a border surrounds the window.
+PixelRect withBorder(std::int32_t x, std::int32_t y, std::uint32_t w, std::uint32_t h, std::uint32_t border) {
+  return PixelRect{x, y, static_cast<std::int32_t>(w + 2 * border), static_cast<std::int32_t>(h + 2 * border)};
+}
+
+}  // namespace
+
+X11WindowServer::X11WindowServer(X11Connection* x11, std::int32_t ownPid) : x11_(x11), ownPid_(ownPid) {
+  if (!x11_) return;
+  conn_ = x11_->connection();
+  root_ = x11_->root();
+  const xcb_setup_t* setup = xcb_get_setup(conn_);
+  ownIdBase_ = setup->resource_id_base;
+  ownIdMask_ = setup->resource_id_mask;
+
+  x11_->internAtoms({"_NET_CLIENT_LIST_STACKING", "_NET_CURRENT_DESKTOP", "_NET_WM_PID", "WM_CLASS",
+                     "_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE", "_NET_WM_WINDOW_OPACITY",
+                     "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_FRAME_EXTENTS", "_NET_WM_DESKTOP",
+                     "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT", "_NET_WM_WINDOW_TYPE_DESKTOP",
+                     "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_NOTIFICATION", "_NET_WM_WINDOW_TYPE_UTILITY",
+                     "_NET_WM_WINDOW_TYPE_TOOLBAR", "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_NORMAL",
+                     "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_SPLASH", "_NET_WM_STATE_HIDDEN",
+                     "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR"});
+  a_.stacking = x11_->atom("_NET_CLIENT_LIST_STACKING");
+  a_.currentDesktop = x11_->atom("_NET_CURRENT_DESKTOP");
+  a_.pid = x11_->atom("_NET_WM_PID");
+  a_.wmClass = XCB_ATOM_WM_CLASS;
+  a_.gtkId = x11_->atom("_GTK_APPLICATION_ID");
+  a_.kdeFile = x11_->atom("_KDE_NET_WM_DESKTOP_FILE");
+  a_.opacity = x11_->atom("_NET_WM_WINDOW_OPACITY");
+  a_.type = x11_->atom("_NET_WM_WINDOW_TYPE");
+  a_.state = x11_->atom("_NET_WM_STATE");
+  a_.extents = x11_->atom("_NET_FRAME_EXTENTS");
+  a_.desktop = x11_->atom("_NET_WM_DESKTOP");
+  a_.strutPartial = x11_->atom("_NET_WM_STRUT_PARTIAL");
+  a_.strut = x11_->atom("_NET_WM_STRUT");
+  a_.typeDesktop = x11_->atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+  a_.typeDock = x11_->atom("_NET_WM_WINDOW_TYPE_DOCK");
+  a_.typeNotification = x11_->atom("_NET_WM_WINDOW_TYPE_NOTIFICATION");
+  a_.typeUtility = x11_->atom("_NET_WM_WINDOW_TYPE_UTILITY");
+  a_.typeToolbar = x11_->atom("_NET_WM_WINDOW_TYPE_TOOLBAR");
+  a_.typeMenu = x11_->atom("_NET_WM_WINDOW_TYPE_MENU");
+  a_.typeNormal = x11_->atom("_NET_WM_WINDOW_TYPE_NORMAL");
+  a_.typeDialog = x11_->atom("_NET_WM_WINDOW_TYPE_DIALOG");
+  a_.typeSplash = x11_->atom("_NET_WM_WINDOW_TYPE_SPLASH");
+  a_.stateHidden = x11_->atom("_NET_WM_STATE_HIDDEN");
+  a_.stateAbove = x11_->atom("_NET_WM_STATE_ABOVE");
+  a_.stateSkipTaskbar = x11_->atom("_NET_WM_STATE_SKIP_TASKBAR");
+
+  x11_->addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+  for (std::uint8_t type : {XCB_PROPERTY_NOTIFY, XCB_CONFIGURE_NOTIFY, XCB_MAP_NOTIFY, XCB_UNMAP_NOTIFY,
+                            XCB_DESTROY_NOTIFY, XCB_REPARENT_NOTIFY, XCB_CREATE_NOTIFY})
+    subscriptions_.push_back(x11_->subscribe(type, [this](const xcb_generic_event_t* e) { onEvent(e); }));
+  mappingListener_ = x11_->onMappingChanged([this] { dirty_ = true; });
+
+  askProperty(Ask::stacking, root_, a_.stacking, 65536);
+  askProperty(Ask::currentDesktop, root_, a_.currentDesktop, 1);
+  ask(Ask::rootTree, root_, xcb_query_tree(conn_, root_).sequence);
+  x11_->flush();
+  unsent_ = false;
+}
+
+X11WindowServer::~X11WindowServer() {
+  // The connection goes away with the application; only a live one is told.
+  if (!x11_ || X11Connection::instance() != x11_) return;
+  for (auto id : subscriptions_) x11_->unsubscribe(id);
+  x11_->removeMappingListener(mappingListener_);
+  for (const Pending& p : pending_) xcb_discard_reply(conn_, p.sequence);
+}
+
+void X11WindowServer::ask(Ask kind, xcb_window_t window, unsigned sequence, xcb_atom_t atom, xcb_window_t client) {
+  pending_.push_back(Pending{sequence, kind, window, atom, client});
+  unsent_ = true;
+}
+
+void X11WindowServer::askProperty(Ask kind, xcb_window_t window, xcb_atom_t atom, std::uint32_t longLength) {
+  if (atom == XCB_ATOM_NONE) return;
+  const auto cookie = xcb_get_property(conn_, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, longLength);
+  ask(kind, window, cookie.sequence, atom);
+}
+
+void X11WindowServer::update(bool wait) {
+  if (!conn_) return;
+  if (unsent_) {
+    x11_->flush();
+    unsent_ = false;
+  }
+  while (!pending_.empty()) {
+    const Pending p = pending_.front();
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (wait) {
+      reply = xcb_wait_for_reply(conn_, p.sequence, &error);
+    } else if (!xcb_poll_for_reply(conn_, p.sequence, &reply, &error)) {
+      break;  // replies come in order: the later ones are not here either
+    }
+    pending_.pop_front();
+    if (reply)
+      handleReply(p, reply);
+    else
+      handleError(p);
+    std::free(reply);
+    std::free(error);
+    if (unsent_ && wait) {
+      x11_->flush();
+      unsent_ = false;
+    }
+  }
+  if (unsent_) {
+    x11_->flush();
+    unsent_ = false;
+  }
+}
+
+void X11WindowServer::learnClient(xcb_window_t id) {
+  Client& c = clients_[id];
+  c.id = id;
+  const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  // Checked and discarded: a window that is already gone must not make the
+  // toolkit report an error.
+  xcb_discard_reply(conn_, xcb_change_window_attributes_checked(conn_, id, XCB_CW_EVENT_MASK, &mask).sequence);
+  ask(Ask::attributes, id, xcb_get_window_attributes(conn_, id).sequence);
+  ask(Ask::geometry, id, xcb_get_geometry(conn_, id).sequence);
+  ask(Ask::translate, id, xcb_translate_coordinates(conn_, id, root_, 0, 0).sequence);
+  ask(Ask::tree, id, xcb_query_tree(conn_, id).sequence, XCB_ATOM_NONE, id);
+  for (xcb_atom_t atom : {a_.pid, a_.wmClass, a_.gtkId, a_.kdeFile, a_.opacity, a_.type, a_.state, a_.extents,
+                          a_.desktop, a_.strutPartial, a_.strut})
+    askProperty(Ask::property, id, atom);
+}
+
+void X11WindowServer::learnPopup(xcb_window_t id) {
+  popups_[id];
+  askProperty(Ask::popupProperty, id, a_.type);
+  askProperty(Ask::popupProperty, id, a_.pid);
+}
+
+void X11WindowServer::setStacking(const std::uint32_t* ids, std::size_t count) {
+  stacking_.clear();
+  std::unordered_set<xcb_window_t> listed;
+  listed.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const xcb_window_t id = ids[i];
+    if (id == XCB_WINDOW_NONE || isOwn(id, std::nullopt) || !listed.insert(id).second) continue;
+    stacking_.push_back(id);
+    if (!clients_.contains(id)) learnClient(id);
+  }
+  for (auto it = clients_.begin(); it != clients_.end();) {
+    if (listed.contains(it->first)) {
+      ++it;
+      continue;
+    }
+    if (it->second.frame != XCB_WINDOW_NONE) frameToClient_.erase(it->second.frame);
+    it = clients_.erase(it);
+  }
+  dirty_ = true;
+}
+
+void X11WindowServer::relocate(Client& c) {
+  if (!c.frameGeometryKnown || !c.offsetKnown) return;
+  c.geometry.x = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      std::int64_t(c.frameGeometry.x) + c.offsetX, INT32_MIN, INT32_MAX));
+  c.geometry.y = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      std::int64_t(c.frameGeometry.y) + c.offsetY, INT32_MIN, INT32_MAX));
+}
+
+void X11WindowServer::applyClientProperty(Client& c, xcb_atom_t atom, const xcb_get_property_reply_t* r) {
+  const Cardinals card = cardinalsOf(r);
+  dirty_ = true;
+  if (atom == a_.pid) {
+    if (card.count >= 1 && card.values[0] > 0 && card.values[0] <= INT32_MAX)
+      c.pid = static_cast<std::int32_t>(card.values[0]);
+    else
+      c.pid.reset();
+  } else if (atom == a_.wmClass) {
+    const std::string_view text = textOf(r);
+    const WmClass cls = parseWmClass(text.data(), text.size());
+    c.hints.wmInstance = cls.instance;
+    c.hints.wmClass = cls.className;
+  } else if (atom == a_.gtkId) {
+    c.hints.gtkApplicationId = plainText(textOf(r));
+  } else if (atom == a_.kdeFile) {
+    c.hints.kdeDesktopFile = plainText(textOf(r));
+  } else if (atom == a_.opacity) {
+    c.opacity = card.count >= 1 ? std::optional<double>(opacityFromCardinal(card.values[0])) : std::nullopt;
+  } else if (atom == a_.type) {
+    c.kind = WindowKind::normal;
+    for (std::size_t i = 0; i < card.count; ++i) {
+      const xcb_atom_t t = card.values[i];
+      // The first type this program knows is the one the window means.
+      if (t == a_.typeDesktop) c.kind = WindowKind::desktop;
+      else if (t == a_.typeDock) c.kind = WindowKind::dock;
+      else if (t == a_.typeNotification) c.kind = WindowKind::notification;
+      else if (t == a_.typeUtility || t == a_.typeToolbar || t == a_.typeMenu) c.kind = WindowKind::floating;
+      else if (t == a_.typeNormal || t == a_.typeDialog || t == a_.typeSplash) c.kind = WindowKind::normal;
+      else continue;
+      break;
+    }
+  } else if (atom == a_.state) {
+    c.hidden = c.above = c.skipTaskbar = false;
+    for (std::size_t i = 0; i < card.count; ++i) {
+      const xcb_atom_t s = card.values[i];
+      if (s == a_.stateHidden) c.hidden = true;
+      if (s == a_.stateAbove) c.above = true;
+      if (s == a_.stateSkipTaskbar) c.skipTaskbar = true;
+    }
+  } else if (atom == a_.extents) {
+    c.extents = parseFrameExtents(card.values, card.count);
+  } else if (atom == a_.desktop) {
+    c.desktop = card.count >= 1 ? std::optional<std::uint32_t>(card.values[0]) : std::nullopt;
+  } else if (atom == a_.strutPartial) {
+    c.strutPartial.assign(card.values, card.values + (card.count >= 12 ? 12 : 0));
+  } else if (atom == a_.strut) {
+    c.strutPlain.assign(card.values, card.values + (card.count >= 4 ? 4 : 0));
+  }
+}
+
+void X11WindowServer::handleError(const Pending& p) {
+  // The window went away between the event and the reply.
+  switch (p.ask) {
+    case Ask::attributes:
+    case Ask::geometry:
+    case Ask::translate:
+    case Ask::tree:
+      if (auto it = clients_.find(p.client != XCB_WINDOW_NONE ? p.client : p.window); it != clients_.end()) {
+        it->second.clientMapped = false;
+        dirty_ = true;
+      }
+      break;
+    case Ask::frameGeometry:
+    case Ask::frameAttributes:
+      if (auto f = frameToClient_.find(p.window); f != frameToClient_.end()) {
+        if (auto it = clients_.find(f->second); it != clients_.end()) it->second.frameMapped = false;
+        dirty_ = true;
+      }
+      break;
+    case Ask::popupAttributes:
+    case Ask::popupGeometry:
+    case Ask::popupProperty:
+      popups_.erase(p.window);
+      dirty_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void X11WindowServer::handleReply(const Pending& p, void* raw) {
+  switch (p.ask) {
+    case Ask::stacking: {
+      const Cardinals card = cardinalsOf(static_cast<const xcb_get_property_reply_t*>(raw));
+      setStacking(card.values, card.count);
+      break;
+    }
+    case Ask::currentDesktop: {
+      const Cardinals card = cardinalsOf(static_cast<const xcb_get_property_reply_t*>(raw));
+      currentDesktop_ = card.count >= 1 ? std::optional<std::uint32_t>(card.values[0]) : std::nullopt;
+      dirty_ = true;
+      break;
+    }
+    case Ask::property:
+      if (auto it = clients_.find(p.window); it != clients_.end())
+        applyClientProperty(it->second, p.atom, static_cast<const xcb_get_property_reply_t*>(raw));
+      break;
+    case Ask::attributes:
+      if (auto it = clients_.find(p.window); it != clients_.end()) {
+        it->second.clientMapped = static_cast<const xcb_get_window_attributes_reply_t*>(raw)->map_state !=
+                                  XCB_MAP_STATE_UNMAPPED;
+        dirty_ = true;
+      }
+      break;
+    case Ask::geometry:
+      if (auto it = clients_.find(p.window); it != clients_.end()) {
+        const auto* g = static_cast<const xcb_get_geometry_reply_t*>(raw);
+        it->second.geometry.width = g->width;
+        it->second.geometry.height = g->height;
+        dirty_ = true;
+      }
+      break;
+    case Ask::translate:
+      if (auto it = clients_.find(p.window); it != clients_.end()) {
+        Client& c = it->second;
+        const auto* t = static_cast<const xcb_translate_coordinates_reply_t*>(raw);
+        c.geometry.x = t->dst_x;
+        c.geometry.y = t->dst_y;
+        c.geometryKnown = true;
+        if (c.frameGeometryKnown) {
+          c.offsetX = c.geometry.x - c.frameGeometry.x;
+          c.offsetY = c.geometry.y - c.frameGeometry.y;
+          c.offsetKnown = true;
+        }
+        dirty_ = true;
+      }
+      break;
+    case Ask::tree: {
+      auto it = clients_.find(p.client);
+      if (it == clients_.end()) break;
+      const auto* tree = static_cast<const xcb_query_tree_reply_t*>(raw);
+      if (tree->parent == root_ || tree->parent == XCB_WINDOW_NONE) {
+        Client& c = it->second;
+        if (c.frame != XCB_WINDOW_NONE) frameToClient_.erase(c.frame);
+        c.frame = p.window;
+        c.frameGeometryKnown = c.offsetKnown = false;
+        frameToClient_[p.window] = c.id;
+        ask(Ask::frameGeometry, p.window, xcb_get_geometry(conn_, p.window).sequence);
+        ask(Ask::frameAttributes, p.window, xcb_get_window_attributes(conn_, p.window).sequence);
+        // The client's place again, now measured against its frame.
+        ask(Ask::translate, c.id, xcb_translate_coordinates(conn_, c.id, root_, 0, 0).sequence);
+      } else {
+        ask(Ask::tree, tree->parent, xcb_query_tree(conn_, tree->parent).sequence, XCB_ATOM_NONE, p.client);
+      }
+      break;
+    }
+    case Ask::frameGeometry:
+      if (auto f = frameToClient_.find(p.window); f != frameToClient_.end()) {
+        if (auto it = clients_.find(f->second); it != clients_.end()) {
+          const auto* g = static_cast<const xcb_get_geometry_reply_t*>(raw);
+          it->second.frameGeometry = withBorder(g->x, g->y, g->width, g->height, g->border_width);
+          it->second.frameGeometryKnown = true;
+        }
+      }
+      break;
+    case Ask::frameAttributes:
+      if (auto f = frameToClient_.find(p.window); f != frameToClient_.end()) {
+        if (auto it = clients_.find(f->second); it != clients_.end()) {
+          it->second.frameMapped =
+              static_cast<const xcb_get_window_attributes_reply_t*>(raw)->map_state != XCB_MAP_STATE_UNMAPPED;
+          dirty_ = true;
+        }
+      }
+      break;
+    case Ask::rootTree: {
+      const auto* tree = static_cast<const xcb_query_tree_reply_t*>(raw);
+      const xcb_window_t* children = xcb_query_tree_children(tree);
+      const int n = xcb_query_tree_children_length(tree);
+      for (int i = 0; i < n; ++i)
+        ask(Ask::popupAttributes, children[i], xcb_get_window_attributes(conn_, children[i]).sequence);
+      break;
+    }
+    case Ask::popupAttributes: {
+      const auto* attr = static_cast<const xcb_get_window_attributes_reply_t*>(raw);
+      if (!attr->override_redirect || isOwn(p.window, std::nullopt)) break;
+      learnPopup(p.window);
+      popups_[p.window].mapped = attr->map_state == XCB_MAP_STATE_VIEWABLE;
+      ask(Ask::popupGeometry, p.window, xcb_get_geometry(conn_, p.window).sequence);
+      break;
+    }
+    case Ask::popupGeometry:
+      if (auto it = popups_.find(p.window); it != popups_.end()) {
+        const auto* g = static_cast<const xcb_get_geometry_reply_t*>(raw);
+        it->second.geometry = withBorder(g->x, g->y, g->width, g->height, g->border_width);
+        it->second.geometryKnown = true;
+        dirty_ = true;
+      }
+      break;
+    case Ask::popupProperty:
+      if (auto it = popups_.find(p.window); it != popups_.end()) {
+        const Cardinals card = cardinalsOf(static_cast<const xcb_get_property_reply_t*>(raw));
+        if (p.atom == a_.type) {
+          it->second.notification = false;
+          for (std::size_t i = 0; i < card.count; ++i)
+            if (card.values[i] == a_.typeNotification) it->second.notification = true;
+        } else if (p.atom == a_.pid) {
+          if (card.count >= 1 && card.values[0] > 0 && card.values[0] <= INT32_MAX)
+            it->second.pid = static_cast<std::int32_t>(card.values[0]);
+          else
+            it->second.pid.reset();
+        }
+        dirty_ = true;
+      }
+      break;
+  }
+}
+
+void X11WindowServer::onEvent(const xcb_generic_event_t* e) {
+  const std::uint8_t type = e->response_type & 0x7f;
+  switch (type) {
+    case XCB_PROPERTY_NOTIFY: {
+      const auto* ev = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+      if (ev->window == root_) {
+        if (ev->atom == a_.stacking) askProperty(Ask::stacking, root_, a_.stacking, 65536);
+        if (ev->atom == a_.currentDesktop) askProperty(Ask::currentDesktop, root_, a_.currentDesktop, 1);
+      } else if (auto it = clients_.find(ev->window); it != clients_.end()) {
+        const xcb_atom_t watched[] = {a_.pid,    a_.wmClass, a_.gtkId,   a_.kdeFile,      a_.opacity, a_.type,
+                                      a_.state,  a_.extents, a_.desktop, a_.strutPartial, a_.strut};
+        if (std::find(std::begin(watched), std::end(watched), ev->atom) == std::end(watched)) break;
+        if (ev->state == XCB_PROPERTY_DELETE)
+          applyClientProperty(it->second, ev->atom, nullptr);
+        else
+          askProperty(Ask::property, ev->window, ev->atom);
+      } else if (popups_.contains(ev->window) && (ev->atom == a_.type || ev->atom == a_.pid)) {
+        askProperty(Ask::popupProperty, ev->window, ev->atom);
+      }
+      break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+      const auto* ev = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+      if (auto f = frameToClient_.find(ev->window); f != frameToClient_.end() && ev->event == root_) {
+        if (auto it = clients_.find(f->second); it != clients_.end()) {
+          Client& c = it->second;
+          const PixelRect g = withBorder(ev->x, ev->y, ev->width, ev->height, ev->border_width);
+          const bool resized = !c.frameGeometryKnown || g.width != c.frameGeometry.width ||
+                               g.height != c.frameGeometry.height;
+          c.frameGeometry = g;
+          c.frameGeometryKnown = true;
+          relocate(c);
+          // A move is followed at once; a new size may move the client inside
+          // its frame, so its place is asked for again.
+          if (resized || !c.offsetKnown) {
+            ask(Ask::geometry, c.id, xcb_get_geometry(conn_, c.id).sequence);
+            ask(Ask::translate, c.id, xcb_translate_coordinates(conn_, c.id, root_, 0, 0).sequence);
+          }
+          dirty_ = true;
+        }
+      }
+      if (auto it = clients_.find(ev->window); it != clients_.end() && ev->event == ev->window) {
+        Client& c = it->second;
+        c.geometry.width = ev->width;
+        c.geometry.height = ev->height;
+        if (e->response_type & 0x80) {
+          // The window manager's notice of a move: root coordinates.
+          c.geometry.x = ev->x;
+          c.geometry.y = ev->y;
+          c.geometryKnown = true;
+          if (c.frameGeometryKnown) {
+            c.offsetX = c.geometry.x - c.frameGeometry.x;
+            c.offsetY = c.geometry.y - c.frameGeometry.y;
+            c.offsetKnown = true;
+          }
+        } else {
+          ask(Ask::translate, c.id, xcb_translate_coordinates(conn_, c.id, root_, 0, 0).sequence);
+        }
+        dirty_ = true;
+      }
+      if (auto it = popups_.find(ev->window); it != popups_.end()) {
+        it->second.geometry = withBorder(ev->x, ev->y, ev->width, ev->height, ev->border_width);
+        it->second.geometryKnown = true;
+        dirty_ = true;
+      }
+      break;
+    }
+    case XCB_MAP_NOTIFY:
+    case XCB_UNMAP_NOTIFY: {
+      const bool mapped = type == XCB_MAP_NOTIFY;
+      const xcb_window_t w = mapped ? reinterpret_cast<const xcb_map_notify_event_t*>(e)->window
+                                    : reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window;
+      if (auto f = frameToClient_.find(w); f != frameToClient_.end()) {
+        if (auto it = clients_.find(f->second); it != clients_.end()) it->second.frameMapped = mapped;
+        dirty_ = true;
+      }
+      if (auto it = clients_.find(w); it != clients_.end()) {
+        it->second.clientMapped = mapped;
+        dirty_ = true;
+      }
+      if (auto it = popups_.find(w); it != popups_.end()) {
+        it->second.mapped = mapped;
+        // Notification daemons often name the type just before mapping.
+        if (mapped) askProperty(Ask::popupProperty, w, a_.type);
+        dirty_ = true;
+      }
+      break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+      const xcb_window_t w = reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window;
+      if (auto f = frameToClient_.find(w); f != frameToClient_.end()) {
+        if (auto it = clients_.find(f->second); it != clients_.end()) {
+          it->second.frame = XCB_WINDOW_NONE;
+          it->second.frameMapped = false;
+        }
+        frameToClient_.erase(f);
+      }
+      if (auto it = clients_.find(w); it != clients_.end()) {
+        if (it->second.frame != XCB_WINDOW_NONE) frameToClient_.erase(it->second.frame);
+        clients_.erase(it);
+        std::erase(stacking_, w);
+      }
+      popups_.erase(w);
+      dirty_ = true;
+      break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+      const auto* ev = reinterpret_cast<const xcb_reparent_notify_event_t*>(e);
+      if (auto it = clients_.find(ev->window); it != clients_.end()) {
+        Client& c = it->second;
+        if (c.frame != XCB_WINDOW_NONE) frameToClient_.erase(c.frame);
+        c.frame = XCB_WINDOW_NONE;
+        c.frameGeometryKnown = c.offsetKnown = false;
+        ask(Ask::tree, c.id, xcb_query_tree(conn_, c.id).sequence, XCB_ATOM_NONE, c.id);
+      }
+      if (ev->parent == root_ && ev->override_redirect && !isOwn(ev->window, std::nullopt)) {
+        learnPopup(ev->window);
+        ask(Ask::popupGeometry, ev->window, xcb_get_geometry(conn_, ev->window).sequence);
+      } else if (ev->parent != root_) {
+        popups_.erase(ev->window);
+      }
+      dirty_ = true;
+      break;
+    }
+    case XCB_CREATE_NOTIFY: {
+      const auto* ev = reinterpret_cast<const xcb_create_notify_event_t*>(e);
+      if (ev->parent != root_ || !ev->override_redirect || isOwn(ev->window, std::nullopt)) break;
+      learnPopup(ev->window);
+      Popup& p = popups_[ev->window];
+      p.geometry = withBorder(ev->x, ev->y, ev->width, ev->height, ev->border_width);
+      p.geometryKnown = true;
+      break;
+    }
+    default:
+      break;
+  }
+  if (unsent_) {
+    x11_->flush();
+    unsent_ = false;
+  }
+}
+
+bool X11WindowServer::isOwn(xcb_window_t window, const std::optional<std::int32_t>& pid) const {
+  if (pid && *pid == ownPid_) return true;
+  return (window & ~ownIdMask_) == ownIdBase_;
+}
+
+bool X11WindowServer::onScreen(const Client& c) const {
+  if (!c.clientMapped || !c.frameMapped || c.hidden) return false;
+  if (!c.desktop || !currentDesktop_ || *c.desktop == kAllDesktops) return true;
+  return *c.desktop == *currentDesktop_;
+}
+
+Rect X11WindowServer::toTopLeftPoints(const PixelRect& r) const {
+  const RootMapping& m = x11_->mapping();
+  const Rect p = m.rootRectToPoints(r.x, r.y, r.width, r.height);
+  if (p.isNull()) return p;
+  const double height = m.screens().empty() ? 0 : m.screens().front().height;
+  return Rect(p.x(), height - (p.y() + p.height()), p.width(), p.height());
+}
+
+void X11WindowServer::fill(WindowInfo& info, const Client& c) const {
+  info.number = c.id;
+  info.layer = layerOf(c.kind, c.above);
+  info.bounds.reset();
+  if (c.geometryKnown) {
+    const Rect b = toTopLeftPoints(frameOf(c));
+    if (!b.isNull()) info.bounds = b;
+  }
+  info.ownerPid = c.pid;
+  const std::string_view name = c.kind == WindowKind::notification ? std::string_view(kNotificationOwnerName)
+                                : !c.hints.wmClass.empty()          ? std::string_view(c.hints.wmClass)
+                                                                    : std::string_view(c.hints.wmInstance);
+  if (name.empty())
+    info.ownerName.reset();
+  else if (info.ownerName)
+    info.ownerName->assign(name);
+  else
+    info.ownerName.emplace(name);
+  info.alpha = c.opacity;
+}
+
+void X11WindowServer::rebuild() {
+  // Entries are rewritten in place so that an unchanged desktop reuses the
+  // names' storage.
+  std::size_t nOn = 0, nAll = 0;
+  const auto slot = [](std::vector<WindowInfo>& list, std::size_t& n) -> WindowInfo& {
+    if (n == list.size()) list.emplace_back();
+    return list[n++];
+  };
+  for (const auto& [id, p] : popups_) {
+    if (!p.mapped || !p.notification || !p.geometryKnown || isOwn(id, p.pid)) continue;
+    const Rect b = toTopLeftPoints(p.geometry);
+    for (auto* list : {&onScreenList_, &allList_}) {
+      WindowInfo& info = slot(*list, list == &onScreenList_ ? nOn : nAll);
+      info.number = id;
+      info.layer = layerOf(WindowKind::notification, false);
+      info.bounds = b.isNull() ? std::nullopt : std::optional<Rect>(b);
+      info.ownerPid = p.pid;
+      info.ownerName = std::string(kNotificationOwnerName);
+      info.alpha.reset();
+    }
+  }
+  for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
+    auto found = clients_.find(*it);
+    if (found == clients_.end()) continue;
+    const Client& c = found->second;
+    if (c.kind == WindowKind::desktop || isOwn(c.id, c.pid)) continue;
+    fill(slot(allList_, nAll), c);
+    if (onScreen(c)) fill(slot(onScreenList_, nOn), c);
+  }
+  onScreenList_.resize(nOn);
+  allList_.resize(nAll);
+  dirty_ = false;
+}
+
+const std::vector<WindowInfo>* X11WindowServer::windowList(WindowListOption option) {
+  if (!conn_) return nullptr;
+  update(firstRead_);
+  firstRead_ = false;
+  if (dirty_) rebuild();
+  return option == WindowListOption::onScreen ? &onScreenList_ : &allList_;
+}
+
+std::optional<WindowInfo> X11WindowServer::windowInfo(std::uint32_t number) {
+  if (!conn_) return std::nullopt;
+  update(firstRead_);
+  firstRead_ = false;
+  auto it = clients_.find(number);
+  if (it == clients_.end() || isOwn(it->second.id, it->second.pid)) return std::nullopt;
+  WindowInfo info;
+  fill(info, it->second);
+  return info;
+}
+
+const X11WindowServer::Client* X11WindowServer::dockWindow() const {
+  std::vector<PixelRect> monitors;
+  for (const MappedScreen& s : x11_->mapping().screens())
+    monitors.push_back(PixelRect{static_cast<std::int32_t>(s.x * s.ratio), static_cast<std::int32_t>(s.y * s.ratio),
+                                 static_cast<std::int32_t>(s.width * s.ratio),
+                                 static_cast<std::int32_t>(s.height * s.ratio)});
+  if (monitors.empty() && x11_->screen())
+    monitors.push_back(PixelRect{0, 0, x11_->screen()->width_in_pixels, x11_->screen()->height_in_pixels});
+  const Client* best = nullptr;
+  for (const xcb_window_t id : stacking_) {
+    auto it = clients_.find(id);
+    if (it == clients_.end()) continue;
+    const Client& c = it->second;
+    if (c.kind != WindowKind::dock || !c.geometryKnown || !onScreen(c) || isOwn(c.id, c.pid)) continue;
+    const PixelRect f = frameOf(c);
+    if (!onBottomEdge(f, monitors)) continue;
+    if (!best || f.width > frameOf(*best).width) best = &c;
+  }
+  return best;
+}
+
+std::optional<DockRectAnswer> X11WindowServer::dockRect() {
+  if (!conn_) return std::nullopt;
+  update(firstRead_);
+  firstRead_ = false;
+  const Client* dock = dockWindow();
+  if (!dock) return DockRectAnswer{1, Rect()};
+  const Rect r = toTopLeftPoints(frameOf(*dock));
+  if (r.isNull()) return DockRectAnswer{1, Rect()};
+  return DockRectAnswer{0, r};
+}
+
+std::optional<Rect> X11WindowServer::dockStrutRect() {
+  if (!conn_) return std::nullopt;
+  update(firstRead_);
+  firstRead_ = false;
+  const Client* dock = dockWindow();
+  if (!dock || !x11_->screen()) return std::nullopt;
+  const std::vector<std::uint32_t>& values = !dock->strutPartial.empty() ? dock->strutPartial : dock->strutPlain;
+  const std::optional<PixelRect> strut =
+      bottomStrut(values.data(), values.size(), x11_->screen()->height_in_pixels, frameOf(*dock));
+  if (!strut) return std::nullopt;
+  const Rect r = toTopLeftPoints(*strut);
+  if (r.isNull()) return std::nullopt;
+  return r;
+}
+
+void X11WindowServer::appWindows(const std::function<void(const AppWindow&)>& fn) {
+  if (!conn_) return;
+  update(firstRead_);
+  firstRead_ = false;
+  for (const xcb_window_t id : stacking_) {
+    auto it = clients_.find(id);
+    if (it == clients_.end() || !it->second.pid || isOwn(id, it->second.pid)) continue;
+    const Client& c = it->second;
+    fn(AppWindow{*c.pid, &c.hints,
+                 (c.kind == WindowKind::normal || c.kind == WindowKind::floating) && !c.skipTaskbar});
+  }
+}
+
+}  // namespace mossbit::native

@@ -1,0 +1,161 @@
+#pragma once
+// Other applications' windows on an X11 desktop, as the window tracker reads
+// them: the managed windows from _NET_CLIENT_LIST_STACKING (reversed: front
+// to back) with their frames (client geometry grown by _NET_FRAME_EXTENTS),
+// _NET_WM_PID, WM_CLASS, _NET_WM_WINDOW_OPACITY and a layer from the window
+// type and state; notification popups under the banner owner name; docks
+// for the Dock's rectangle.
+//
+// Everything is cached and kept current from X events (root property and
+// substructure changes, the clients' own property and structure changes).
+// An event only sends requests; their replies are collected without waiting
+// the next time a list is asked for, so a frame makes no round trip.
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_window_parse.h"
+#include "platform/window_server.h"
+
+namespace mossbit::native {
+
+class X11WindowServer : public WindowServer {
+ public:
+  // `x11` null (not on X11): every list answers none and there is no Dock.
+  X11WindowServer(X11Connection* x11, std::int32_t ownPid);
+  ~X11WindowServer() override;
+  X11WindowServer(const X11WindowServer&) = delete;
+  X11WindowServer& operator=(const X11WindowServer&) = delete;
+
+  const std::vector<WindowInfo>* windowList(WindowListOption option) override;
+  std::optional<WindowInfo> windowInfo(std::uint32_t number) override;
+  std::optional<DockRectAnswer> dockRect() override;
+  std::optional<Rect> dockStrutRect() override;
+  std::optional<DockPreferences> dockPreferences() override { return std::nullopt; }
+
+  // What the workspace needs of each managed window of another process,
+  // in stacking order (back to front).
+  struct AppWindow {
+    std::int32_t pid = 0;
+    const AppHints* hints = nullptr;
+    bool regular = false;  // an ordinary window the user works in
+  };
+  void appWindows(const std::function<void(const AppWindow&)>& fn);
+
+  // Collects the replies that have arrived (all of them, waiting, when
+  // `wait`); lists are current afterwards. Called by every read.
+  void update(bool wait = false);
+
+ private:
+  struct Client {
+    xcb_window_t id = XCB_WINDOW_NONE;
+    xcb_window_t frame = XCB_WINDOW_NONE;  // its top-level window, once known
+    PixelRect geometry;                    // the client's own, root pixels
+    bool geometryKnown = false;
+    PixelRect frameGeometry;               // the top-level window's
+    bool frameGeometryKnown = false;
+    std::int32_t offsetX = 0, offsetY = 0; // client origin less top-level origin
+    bool offsetKnown = false;
+    std::optional<std::array<std::uint32_t, 4>> extents;
+    std::optional<std::int32_t> pid;
+    AppHints hints;
+    std::optional<double> opacity;
+    WindowKind kind = WindowKind::normal;
+    bool above = false, hidden = false, skipTaskbar = false;
+    std::optional<std::uint32_t> desktop;
+    bool clientMapped = true, frameMapped = true;
+    std::vector<std::uint32_t> strutPartial;  // _NET_WM_STRUT_PARTIAL
+    std::vector<std::uint32_t> strutPlain;    // _NET_WM_STRUT
+  };
+  // A popup outside the window manager's care (override-redirect), kept in
+  // case it is a notification.
+  struct Popup {
+    PixelRect geometry;
+    bool geometryKnown = false;
+    bool mapped = false;
+    bool notification = false;
+    std::optional<std::int32_t> pid;
+  };
+
+  enum class Ask : std::uint8_t {
+    stacking,
+    currentDesktop,
+    property,
+    attributes,
+    geometry,
+    translate,
+    tree,
+    frameGeometry,
+    frameAttributes,
+    popupAttributes,
+    popupGeometry,
+    popupProperty,
+    rootTree,
+  };
+  struct Pending {
+    unsigned sequence = 0;
+    Ask ask = Ask::property;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    xcb_atom_t atom = XCB_ATOM_NONE;
+    xcb_window_t client = XCB_WINDOW_NONE;  // the client a frame search is for
+  };
+
+  void onEvent(const xcb_generic_event_t* e);
+  void handleReply(const Pending& p, void* reply);
+  void askProperty(Ask ask, xcb_window_t window, xcb_atom_t atom, std::uint32_t longLength = 256);
+  void ask(Ask ask, xcb_window_t window, unsigned sequence, xcb_atom_t atom = XCB_ATOM_NONE,
+           xcb_window_t client = XCB_WINDOW_NONE);
+  void handleError(const Pending& p);
+  void setStacking(const std::uint32_t* ids, std::size_t count);
+  void learnClient(xcb_window_t id);
+  void learnPopup(xcb_window_t id);
+  void applyClientProperty(Client& c, xcb_atom_t atom, const xcb_get_property_reply_t* r);
+  void relocate(Client& c);
+  bool isOwn(xcb_window_t window, const std::optional<std::int32_t>& pid) const;
+  bool onScreen(const Client& c) const;
+  void rebuild();
+  void fill(WindowInfo& info, const Client& c) const;
+  Rect toTopLeftPoints(const PixelRect& r) const;
+  PixelRect frameOf(const Client& c) const { return frameRect(c.geometry, c.extents); }
+  const Client* dockWindow() const;
+
+  X11Connection* x11_ = nullptr;
+  xcb_connection_t* conn_ = nullptr;
+  xcb_window_t root_ = XCB_WINDOW_NONE;
+  std::int32_t ownPid_ = 0;
+  std::uint32_t ownIdBase_ = 0, ownIdMask_ = 0;
+
+  // Atoms, interned once.
+  struct Atoms {
+    xcb_atom_t stacking, currentDesktop, pid, wmClass, gtkId, kdeFile, opacity, type, state, extents, desktop,
+        strutPartial, strut;
+    xcb_atom_t typeDesktop, typeDock, typeNotification, typeUtility, typeToolbar, typeMenu, typeNormal, typeDialog,
+        typeSplash;
+    xcb_atom_t stateHidden, stateAbove, stateSkipTaskbar;
+  } a_{};
+
+  std::vector<xcb_window_t> stacking_;  // bottom to top
+  std::unordered_map<xcb_window_t, Client> clients_;
+  std::unordered_map<xcb_window_t, xcb_window_t> frameToClient_;
+  std::unordered_map<xcb_window_t, Popup> popups_;
+  std::optional<std::uint32_t> currentDesktop_;
+  std::deque<Pending> pending_;
+  bool dirty_ = true;
+  bool firstRead_ = true;
+  bool unsent_ = false;  // requests written since the last flush
+  std::vector<WindowInfo> onScreenList_;
+  std::vector<WindowInfo> allList_;
+  std::vector<X11Connection::SubscriptionId> subscriptions_;
+  X11Connection::SubscriptionId mappingListener_ = 0;
+};
+
+}  // namespace mossbit::native

@@ -1,0 +1,137 @@
+#include "platform/linux/x11_workspace.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <unordered_set>
+
+#include "platform/linux/x11_window_server.h"
+
+namespace mossbit::native {
+
+namespace {
+
+constexpr std::size_t kMaxEntryBytes = 64 * 1024;
+constexpr std::size_t kMaxEntries = 10000;
+
+void appendSplit(std::vector<std::string>& out, const char* list, const char* fallback) {
+  const std::string all = (list && *list) ? list : fallback;
+  std::size_t start = 0;
+  while (start <= all.size()) {
+    const std::size_t colon = all.find(':', start);
+    const std::string part = all.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (!part.empty() && part.front() == '/') out.push_back(part + "/applications");
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> applicationDirectories() {
+  std::vector<std::string> dirs;
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome && *dataHome == '/') {
+    dirs.push_back(std::string(dataHome) + "/applications");
+  } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
+    dirs.push_back(std::string(home) + "/.local/share/applications");
+  }
+  appendSplit(dirs, std::getenv("XDG_DATA_DIRS"), "/usr/local/share:/usr/share");
+  return dirs;
+}
+
+std::vector<DesktopEntry> readDesktopEntries(const std::vector<std::string>& dirs) {
+  namespace fs = std::filesystem;
+  std::vector<DesktopEntry> out;
+  std::unordered_set<std::string> seen;
+  for (const std::string& dir : dirs) {
+    std::error_code ec;
+    fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end && out.size() < kMaxEntries; it.increment(ec)) {
+      const fs::path& path = it->path();
+      if (path.extension() != ".desktop") continue;
+      std::error_code sizeError;
+      if (!it->is_regular_file(sizeError) || it->file_size(sizeError) > kMaxEntryBytes || sizeError) continue;
+      // The id: the path below the directory with '/' turned into '-'.
+      std::string id = path.lexically_relative(dir).replace_extension().generic_string();
+      std::replace(id.begin(), id.end(), '/', '-');
+      if (!seen.insert(id).second) continue;
+      std::ifstream in(path, std::ios::binary);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (text.size() > kMaxEntryBytes) continue;
+      if (auto entry = parseDesktopEntry(text, id)) {
+        entry->path = path.string();
+        out.push_back(std::move(*entry));
+      }
+    }
+  }
+  return out;
+}
+
+const std::vector<DesktopEntry>& X11Workspace::entries() {
+  if (!loaded_) {
+    entries_ = readDesktopEntries(applicationDirectories());
+    loaded_ = true;
+  }
+  return entries_;
+}
+
+RunningApplication X11Workspace::describe(std::int32_t pid, const AppHints& hints, bool regular) {
+  RunningApplication app;
+  app.pid = pid;
+  app.regular = regular;
+  if (const DesktopEntry* e = matchDesktopEntry(hints, entries())) {
+    app.bundleID = e->id;
+    app.localizedName = e->name;
+    app.iconName = e->icon;
+  } else {
+    for (const std::string* hint : {&hints.gtkApplicationId, &hints.kdeDesktopFile, &hints.wmClass}) {
+      if (!hint->empty()) {
+        app.bundleID = *hint;
+        break;
+      }
+    }
+  }
+  if (app.localizedName.empty()) app.localizedName = !hints.wmClass.empty() ? hints.wmClass : hints.wmInstance;
+  return app;
+}
+
+std::optional<RunningApplication> X11Workspace::application(std::int32_t pid) {
+  if (!windows_) return std::nullopt;
+  // A regular window of the process names it best; any window will do.
+  std::optional<X11WindowServer::AppWindow> best;
+  windows_->appWindows([&](const X11WindowServer::AppWindow& w) {
+    if (w.pid != pid) return;
+    if (!best || (w.regular && !best->regular)) best = w;
+  });
+  if (!best) return std::nullopt;
+  return describe(pid, *best->hints, best->regular);
+}
+
+std::vector<RunningApplication> X11Workspace::runningApplications() {
+  std::vector<RunningApplication> out;
+  if (!windows_) return out;
+  std::vector<X11WindowServer::AppWindow> windows;
+  windows_->appWindows([&](const X11WindowServer::AppWindow& w) { windows.push_back(w); });
+  std::set<std::int32_t> done;
+  for (const auto& w : windows) {
+    if (done.contains(w.pid)) continue;
+    done.insert(w.pid);
+    const X11WindowServer::AppWindow* best = &w;
+    for (const auto& other : windows)
+      if (other.pid == w.pid && other.regular && !best->regular) best = &other;
+    out.push_back(describe(w.pid, *best->hints, best->regular));
+  }
+  return out;
+}
+
+std::optional<InstalledApplication> X11Workspace::installedApplication(std::string_view bundleID) {
+  for (const DesktopEntry& e : entries())
+    if (e.id == bundleID) return InstalledApplication{e.id, e.name, e.icon, e.path};
+  return std::nullopt;
+}
+
+}  // namespace mossbit::native

@@ -1,0 +1,43 @@
+#pragma once
+// Running applications on an X11 desktop: the processes behind other
+// applications' windows, each named after the XDG .desktop entry its
+// window's hints match (_GTK_APPLICATION_ID, _KDE_NET_WM_DESKTOP_FILE,
+// WM_CLASS). Without a matching entry the raw hint serves as identifier.
+// Entries are read as data only: nothing of theirs is run or expanded.
+
+#include <string>
+#include <vector>
+
+#include "platform/linux/x11_window_parse.h"
+#include "platform/workspace.h"
+
+namespace mossbit::native {
+
+class X11WindowServer;
+
+class X11Workspace : public Workspace {
+ public:
+  // `windows` null: no running application is known.
+  explicit X11Workspace(X11WindowServer* windows) : windows_(windows) {}
+
+  std::optional<RunningApplication> application(std::int32_t pid) override;
+  std::vector<RunningApplication> runningApplications() override;
+  std::optional<InstalledApplication> installedApplication(std::string_view bundleID) override;
+
+  // The application entries under the XDG data directories; read on first
+  // need. Earlier directories win over later ones for the same id.
+  const std::vector<DesktopEntry>& entries();
+
+ private:
+  RunningApplication describe(std::int32_t pid, const AppHints& hints, bool regular);
+  X11WindowServer* windows_;
+  std::vector<DesktopEntry> entries_;
+  bool loaded_ = false;
+};
+
+// The directories holding .desktop files, most important first.
+std::vector<std::string> applicationDirectories();
+// Reads every .desktop file under `dirs` (ids from the path below each dir).
+std::vector<DesktopEntry> readDesktopEntries(const std::vector<std::string>& dirs);
+
+}  // namespace mossbit::native

@@ -1,0 +1,122 @@
+#include "platform/linux/x11_window_parse.h"
+
+#include <gtest/gtest.h>
+
+namespace mossbit::native {
+namespace {
+
+TEST(X11WindowParse, WmClassWithAndWithoutTerminators) {
+  const char both[] = "xterm\0XTerm\0";
+  WmClass c = parseWmClass(both, sizeof(both) - 1);
+  EXPECT_EQ(c.instance, "xterm");
+  EXPECT_EQ(c.className, "XTerm");
+  c = parseWmClass("xterm\0XTerm", 11);  // last terminator missing
+  EXPECT_EQ(c.className, "XTerm");
+  c = parseWmClass("only", 4);
+  EXPECT_EQ(c.instance, "only");
+  EXPECT_EQ(c.className, "");
+  c = parseWmClass(nullptr, 5);
+  EXPECT_EQ(c.instance, "");
+  c = parseWmClass("a\nb\0C\x1b[31m\0", 12);  // control characters dropped
+  EXPECT_EQ(c.instance, "ab");
+  EXPECT_EQ(c.className, "C[31m");
+}
+
+TEST(X11WindowParse, PlainTextNeverSplitsACharacter) {
+  EXPECT_EQ(plainText("h\xc3\xa9llo", 2), "h");
+  EXPECT_EQ(plainText("h\xc3\xa9llo", 3), "h\xc3\xa9");
+  EXPECT_EQ(plainText(std::string(1000, 'x')).size(), 256u);
+}
+
+TEST(X11WindowParse, FramesGrowByTheirExtents) {
+  const PixelRect client{100, 200, 300, 400};
+  const std::uint32_t extents[] = {2, 3, 25, 4};
+  const auto e = parseFrameExtents(extents, 4);
+  EXPECT_EQ(frameRect(client, e), (PixelRect{98, 175, 305, 429}));
+  EXPECT_EQ(frameRect(client, std::nullopt), client);  // no extents: the client's own
+  EXPECT_EQ(parseFrameExtents(extents, 3), std::nullopt);
+  const std::uint32_t absurd[] = {2, 3, 0xFFFFFFFFu, 4};
+  EXPECT_EQ(parseFrameExtents(absurd, 4), std::nullopt);
+  // Near the coordinate limit nothing wraps around.
+  const PixelRect far{INT32_MIN + 1, 0, 10, 10};
+  EXPECT_EQ(frameRect(far, e).x, INT32_MIN);
+}
+
+TEST(X11WindowParse, LayersByKind) {
+  EXPECT_EQ(layerOf(WindowKind::normal, false), 0);
+  EXPECT_EQ(layerOf(WindowKind::normal, true), 3);
+  EXPECT_EQ(layerOf(WindowKind::floating, false), 3);
+  EXPECT_EQ(layerOf(WindowKind::dock, true), 20);
+  EXPECT_EQ(layerOf(WindowKind::notification, false), 25);
+  EXPECT_NE(layerOf(WindowKind::desktop, false), 0);
+}
+
+TEST(X11WindowParse, BottomStrut) {
+  const PixelRect dock{500, 1040, 900, 40};
+  std::uint32_t partial[12] = {0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 480, 1439};
+  EXPECT_EQ(bottomStrut(partial, 12, 1080, dock), (PixelRect{480, 1040, 960, 40}));
+  EXPECT_EQ(bottomStrut(partial, 4, 1080, dock), (PixelRect{500, 1040, 900, 40}));  // plain strut: the dock's width
+  partial[11] = 10;  // end before start
+  EXPECT_EQ(bottomStrut(partial, 12, 1080, dock), (PixelRect{500, 1040, 900, 40}));
+  partial[3] = 0;
+  EXPECT_EQ(bottomStrut(partial, 12, 1080, dock), std::nullopt);
+  EXPECT_EQ(bottomStrut(partial, 2, 1080, dock), std::nullopt);
+}
+
+TEST(X11WindowParse, BottomEdgeOfAnyMonitor) {
+  // The primary monitor is not at the root origin.
+  const std::vector<PixelRect> monitors{{1280, 0, 1920, 1080}, {0, 200, 1280, 1024}};
+  EXPECT_TRUE(onBottomEdge({1500, 1040, 800, 40}, monitors));
+  EXPECT_TRUE(onBottomEdge({100, 1184, 800, 40}, monitors));
+  EXPECT_FALSE(onBottomEdge({100, 1040, 800, 40}, monitors));  // bottom of the other monitor's x-range
+  EXPECT_FALSE(onBottomEdge({1500, 1040, 0, 40}, monitors));
+}
+
+TEST(X11WindowParse, DesktopEntries) {
+  const auto e = parseDesktopEntry(
+      "# comment\n[Desktop Entry]\nType=Application\nName=Text Editor\nName[de]=Texteditor\n"
+      "Icon=org.gnome.TextEditor\nExec=rm -rf %u\nStartupWMClass=gnome-text-editor\n\n[Desktop Action new]\n"
+      "Name=New Window\n",
+      "org.gnome.TextEditor");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->name, "Text Editor");
+  EXPECT_EQ(e->icon, "org.gnome.TextEditor");
+  EXPECT_EQ(e->startupWmClass, "gnome-text-editor");
+  EXPECT_FALSE(e->hidden);
+  EXPECT_FALSE(parseDesktopEntry("[Desktop Entry]\nType=Link\nName=x\n", "x"));
+  EXPECT_FALSE(parseDesktopEntry("Type=Application\n", "x"));
+  EXPECT_TRUE(parseDesktopEntry("[Desktop Entry]\r\nType=Application\r\nNoDisplay=true\r\n", "x")->hidden);
+}
+
+TEST(X11WindowParse, MatchingWindowsToEntries) {
+  std::vector<DesktopEntry> entries(4);
+  entries[0].id = "org.gnome.Terminal";
+  entries[1].id = "firefox";
+  entries[2].id = "code";
+  entries[2].startupWmClass = "Code";
+  entries[3].id = "org.kde.konsole";
+  struct Case {
+    AppHints hints;
+    const char* id;  // nullptr: no match
+  } cases[] = {
+      {{"org.gnome.Terminal", "", "gnome-terminal-server", "Gnome-terminal"}, "org.gnome.Terminal"},
+      {{"", "org.kde.konsole", "konsole", "konsole"}, "org.kde.konsole"},
+      {{"", "", "code", "Code"}, "code"},                 // StartupWMClass
+      {{"", "", "Navigator", "Firefox"}, "firefox"},      // id equal to the class, any case
+      {{"", "", "konsole", "Konsole"}, "org.kde.konsole"},  // last dotted part
+      {{"", "", "xterm", "XTerm"}, nullptr},
+      {{"no.such.app", "", "", ""}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const DesktopEntry* e = matchDesktopEntry(c.hints, entries);
+    if (!c.id) {
+      EXPECT_EQ(e, nullptr) << c.hints.wmClass;
+    } else {
+      ASSERT_NE(e, nullptr) << c.id;
+      EXPECT_EQ(e->id, c.id);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mossbit::native
