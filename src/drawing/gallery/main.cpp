@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -162,7 +163,7 @@ int main(int argc, char** argv) {
       const QString tag = colorName + "-" + s.name;
       // Moods: one row per face style.
       std::vector<Cell> moods;
-      const QSizeF moodCell(2.4 * s.width + 16, s.pad + 1.25 * s.height);
+      const QSizeF moodCell(std::max(2.4 * s.width + 16, 112.0), s.pad + 1.25 * s.height);
       for (auto style : PetView::allFaceStyles()) {
         for (auto mood : PetView::allMoods()) {
           PetView v = viewFor(s, presets[ci]);
