@@ -1,0 +1,160 @@
+// He is seen on a real desktop: standing on a window's top edge, cut where a
+// window in front covers him, and letting clicks through there.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/harness.h"
+
+namespace {
+
+// A screenshot as RGB pixels.
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  bool coral(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return false;
+    const unsigned char* p = &rgb[3 * (static_cast<std::size_t>(y) * width + x)];
+    // His default colour, (0.98, 0.45, 0.40), allowing for shading.
+    return std::abs(p[0] - 250) < 35 && std::abs(p[1] - 115) < 40 && std::abs(p[2] - 102) < 40;
+  }
+  int coralIn(int x0, int y0, int x1, int y1) const {  // inclusive-exclusive box
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += coral(x, y);
+    return n;
+  }
+};
+
+std::optional<Shot> screenshot(const e2e::Desktop& desk, const std::string& name) {
+  const std::string dir = std::string(MOSSBIT_BINARY_DIR) + "/out/e2e";
+  std::filesystem::create_directories(dir);
+  const std::string png = dir + "/" + name + ".png", ppm = dir + "/" + name + ".ppm";
+  if (!desk.screenshot(png)) return std::nullopt;
+  if (desk.runCommand({"convert", png, "-depth", "8", "ppm:" + ppm}).status != 0) return std::nullopt;
+  std::ifstream in(ppm, std::ios::binary);
+  std::string magic;
+  int maxv = 0;
+  Shot s;
+  in >> magic >> s.width >> s.height >> maxv;
+  in.get();
+  if (magic != "P6" || maxv != 255 || s.width <= 0 || s.height <= 0) return std::nullopt;
+  s.rgb.resize(static_cast<std::size_t>(s.width) * s.height * 3);
+  in.read(reinterpret_cast<char*>(s.rgb.data()), static_cast<std::streamsize>(s.rgb.size()));
+  if (!in) return std::nullopt;
+  return s;
+}
+
+struct Box {
+  int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+  bool empty() const { return maxX < 0; }
+};
+
+Box coralBox(const Shot& s) {
+  Box b;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x)
+      if (s.coral(x, y)) {
+        b.minX = std::min(b.minX, x);
+        b.maxX = std::max(b.maxX, x);
+        b.minY = std::min(b.minY, y);
+        b.maxY = std::max(b.maxY, y);
+      }
+  return b;
+}
+
+// The window's outer frame (decorations included), root pixels.
+std::optional<e2e::WindowGeometry> frameOf(const e2e::Desktop& desk, const std::string& id) {
+  auto g = desk.windowGeometry(id);
+  if (!g) return std::nullopt;
+  const auto r = desk.runCommand({"xprop", "-id", id, "_NET_FRAME_EXTENTS"});
+  int l = 0, rt = 0, t = 0, b = 0;
+  const auto eq = r.out.find('=');
+  if (eq != std::string::npos) {
+    std::string nums = r.out.substr(eq + 1);
+    for (char& c : nums)
+      if (c == ',') c = ' ';
+    std::istringstream(nums) >> l >> rt >> t >> b;
+  }
+  return e2e::WindowGeometry{g->x - l, g->y - t, g->width + l + rt, g->height + t + b};
+}
+
+std::string activeWindow(const e2e::Desktop& desk) {
+  std::string out;
+  desk.xdotool({"getactivewindow"}, &out);
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+void click(const e2e::Desktop& desk, int x, int y) {
+  desk.xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  e2e::sleepFor(0.2);
+  desk.xdotool({"click", "1"});
+  e2e::sleepFor(0.5);
+}
+
+}  // namespace
+
+TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
+  e2e::Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+
+  // A calm creature that does not sneak behind windows: with the whole
+  // ground covered by the first window, he starts on that window's top.
+  const std::string config = desk.env().at("XDG_CONFIG_HOME") + "/mossbit";
+  std::filesystem::create_directories(config);
+  std::ofstream(config + "/defaults.json")
+      << R"({"trait_shyness": 0, "trait_curiosity": 0, "trait_jumpiness": 0, "trait_climbing": 0,)"
+      << R"( "trait_balloon": 0, "trait_skating": 0, "trait_webs": 0, "env_wind": 0})";
+
+  auto floor = desk.openXterm(0, 480, 1280, 420, "floor");
+  ASSERT_FALSE(floor.id.empty());
+  const auto ff = frameOf(desk, floor.id);
+  ASSERT_TRUE(ff);
+
+  auto app = desk.launch();
+  ASSERT_TRUE(app->waitForLine("settings applied", 15)) << app->log().joined();
+  e2e::sleepFor(1.5);
+
+  auto shot = screenshot(desk, "seen-on-window");
+  ASSERT_TRUE(shot);
+  const Box him = coralBox(*shot);
+  ASSERT_FALSE(him.empty()) << "his colour is nowhere on screen\n" << app->log().joined();
+  // He stands on the window's top edge: his colour reaches down to just above it.
+  EXPECT_LE(him.maxY, ff->y + 1);
+  EXPECT_GE(him.maxY, ff->y - 12);
+  EXPECT_GT(shot->coralIn(him.minX, ff->y - 10, him.maxX + 1, ff->y), 0) << "pixels of his colour just above the edge";
+  EXPECT_EQ(shot->coralIn(0, ff->y + 2, shot->width, shot->height), 0) << "nothing of him below the edge";
+
+  // A second window over his right half, reaching below the edge he stands on.
+  const int midX = (him.minX + him.maxX) / 2;
+  const int top = him.minY;
+  auto cover = desk.openXterm(midX + 2, top - 120, 300, 260, "cover");
+  ASSERT_FALSE(cover.id.empty());
+  const auto cf = frameOf(desk, cover.id);
+  ASSERT_TRUE(cf);
+  ASSERT_LE(cf->x, midX + 4) << "the covering window is not where it was put";
+  e2e::sleepFor(0.4);
+
+  auto cut = screenshot(desk, "seen-half-covered");
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->coralIn(cf->x, cf->y, cf->x + cf->width, cf->y + cf->height), 0)
+      << "nothing of him is drawn over the window in front";
+  EXPECT_GT(cut->coralIn(him.minX, him.minY, cf->x, him.maxY + 1), 20) << "his left half still shows";
+
+  // Clicks: on his visible half he takes the click (the active window stays
+  // the covering one); on his covered half it reaches the window in front.
+  ASSERT_EQ(activeWindow(desk), cover.id);
+  const int bodyY = (him.minY + him.maxY) / 2;
+  click(desk, std::max(him.minX + 3, cf->x - 8), bodyY);
+  EXPECT_EQ(activeWindow(desk), cover.id) << "a click on him went through to the window beneath";
+
+  desk.xdotool({"windowactivate", "--sync", floor.id});
+  e2e::sleepFor(0.3);
+  ASSERT_EQ(activeWindow(desk), floor.id);
+  click(desk, cf->x + 8, bodyY);
+  EXPECT_EQ(activeWindow(desk), cover.id) << "the click on his covered half did not reach the window in front";
+}
