@@ -68,9 +68,6 @@ struct ActivityGroundInputs {
     bool givenUp = false;  // a goal toward it was given up
   };
 
-  std::optional<FriendTimer> alarm;  // the ringing timer
-  bool alarmAcknowledged = false;
-  std::optional<Uuid> prepTimerID;   // the timer he is getting ready for
   std::optional<Gag> gag;
   bool cartPull = false;
   std::optional<Chase> candyChase;

@@ -73,6 +73,7 @@ struct FlightState {
   std::optional<geo::Platform> ignoredPlatform;
   std::optional<Ladder> aimedLadder;
   std::optional<Ladder> ignoredLadder;
+  bool watchAfterLanding = false;  // he watches around after the next landing
 };
 
 // Climbing.
@@ -199,9 +200,6 @@ struct ActivityLookState {
   double headTilt = 0;
   double shopLean = 0;
   double chewClock = 0;
-  // the alarm
-  std::optional<double> prepTargetX;
-  std::optional<std::uint32_t> alarmFrontWindow;
 };
 
 }  // namespace mossbit

@@ -1,0 +1,306 @@
+// The timer alarm on the simulated desktop: getting ready, firing, each plan
+// and each way of stopping.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "creature/ground_world.h"
+#include "platform/accessibility.h"
+#include "timers/notifier.h"
+
+namespace mossbit::testing {
+namespace {
+
+using Kind = geo::Platform::Kind;
+
+struct AlarmWorld : GroundWorld {
+  AlarmWorld() {
+    // As the shell wires them at launch.
+    timers.onChange = [this] {
+      if (pet) pet->timersChanged();
+    };
+  }
+  PetController& start() {
+    begin();
+    pet->notifier.onOpened = [this](const Uuid&) { pet->stopAlarm("notification clicked"); };
+    frames(2);
+    return *pet;
+  }
+  FriendTimer add(double inSeconds, bool rattle = true, std::string sound = "Glass", std::string label = "") {
+    FriendTimer t;
+    t.id = Uuid::random(idSource);
+    t.label = std::move(label);
+    t.duration = std::max(1.0, inSeconds);
+    t.fireDate = desk.clock.wallNow() + inSeconds;
+    t.rattle = rattle;
+    t.sound = std::move(sound);
+    timers.add(t);
+    return t;
+  }
+  void seconds(double s) { frames(static_cast<int>(std::lround(s * 60))); }
+  void standOnWindow(std::uint32_t id, double x) {
+    census();
+    auto pl = visible(Kind::window, id);
+    ASSERT_TRUE(pl);
+    standOn(*pl, x);
+  }
+  void allowMoving() { desk.defaults->set(kAllowMovingWindowsKey, true); }
+  Rect frameOf(std::uint32_t id) { return *ws().window(id)->frame; }
+
+  sim::SimRandom idSource{99};  // ids drawn apart from his own random source
+};
+
+TEST(Alarm, RattlingTimerWithNoWindowsDashesSoundsAndGivesUp) {
+  AlarmWorld w;
+  w.start();
+  auto& sounds = w.desk.extras->sounds.played;
+  const FriendTimer t = w.add(5);
+  w.frames(16);  // the next poll
+  EXPECT_EQ(w.p().prepTimerID, t.id);
+  EXPECT_EQ(w.desk.log.count("timer in "), 0u);  // no window to head for
+  EXPECT_FALSE(w.p().alarm);
+
+  w.seconds(5);
+  EXPECT_EQ(w.desk.log.count("TIMER: Timer (notify true, rattle true, sound Glass)"), 1u);
+  EXPECT_TRUE(w.p().alarmRinging());
+  EXPECT_FALSE(w.p().prepTimerID);
+  EXPECT_TRUE(w.timers.timers.empty());
+  ASSERT_EQ(w.desk.extras->notifications.posted.size(), 1u);
+  EXPECT_EQ(w.desk.extras->notifications.posted[0].title, "Timer");
+  EXPECT_EQ(w.desk.log.count("alarm: no windows, mad dash"), 1u);
+  EXPECT_EQ(w.p().alarmPlan.kind, AlarmPlan::Kind::dash);
+  EXPECT_EQ(w.p().ringingAlarmLabel(), "Timer");
+  EXPECT_EQ(w.p().bubbleText, "Timer");
+
+  w.seconds(44);
+  EXPECT_EQ(w.desk.log.count("stopped"), 0u);
+  EXPECT_EQ(sounds.size(), 8u);  // at 0, 4 ... 28 s
+  w.seconds(2);
+  EXPECT_EQ(w.desk.log.count("alarm for Timer stopped (gave up) after 0 hits"), 1u);
+  EXPECT_FALSE(w.p().ringingAlarmLabel());
+  EXPECT_TRUE(w.p().alarm);  // kept for 7 s more
+  w.seconds(7.5);
+  EXPECT_FALSE(w.p().alarm);
+  EXPECT_EQ(sounds.size(), 8u);
+  EXPECT_TRUE(w.onScreens());
+}
+
+TEST(Alarm, SoundsStopWithTheAlarmAndTimersWithoutSoundPlayNone) {
+  AlarmWorld w;
+  w.start();
+  w.add(1, true, "Frog");
+  w.seconds(1.5);
+  w.seconds(4.2);  // two sounds so far
+  w.p().stopAlarm("menu");
+  w.seconds(10);
+  EXPECT_EQ(w.desk.extras->sounds.played, (std::vector<std::string>{"Frog", "Frog"}));
+  EXPECT_TRUE(w.desk.extras->notifications.posted.at(0).defaultSound == false);
+
+  w.add(1, true, "");
+  w.seconds(3);
+  EXPECT_EQ(w.desk.extras->sounds.played.size(), 2u);
+  EXPECT_TRUE(w.desk.extras->notifications.posted.at(1).defaultSound);
+}
+
+TEST(Alarm, ATimerThatDoesNotRattleShoutsWithoutPreparingOrPlanLog) {
+  AlarmWorld w;
+  const auto id = w.ws().addWindow(Rect(300, 200, 600, 300));
+  w.start();
+  w.add(3, /*rattle=*/false, "", "Tea");
+  w.seconds(1);
+  EXPECT_TRUE(w.p().prepTimerID);
+  EXPECT_EQ(w.desk.log.count("timer in "), 0u);
+  w.seconds(3);
+  ASSERT_TRUE(w.p().alarmRinging());
+  EXPECT_EQ(w.p().alarmPlan.kind, AlarmPlan::Kind::shout);
+  EXPECT_EQ(w.desk.log.count("alarm: "), 0u);
+  EXPECT_EQ(w.desk.log.count("TIMER: Tea (notify true, rattle false, sound none)"), 1u);
+  // Each shout is a hop of half his height, once a second.
+  w.p().alarmHopIn = 0;
+  w.frames(1);
+  EXPECT_NEAR(w.p().vy, std::sqrt(2 * 2200 * w.p().units(0.5)), 1e-6);
+  EXPECT_NEAR(w.p().alarmHopIn, 1, 1e-9);
+  EXPECT_EQ(w.frameOf(id), Rect(300, 200, 600, 300));
+}
+
+TEST(Alarm, JumpsOnTheWindowHeStandsOnAndPutsItBack) {
+  for (const bool consent : {true, false}) {
+    SCOPED_TRACE(consent ? "with consent" : "without consent");
+    AlarmWorld w;
+    const auto id = w.ws().addWindow(Rect(300, 200, 600, 300));
+    if (consent) w.allowMoving();
+    w.start();
+    w.standOnWindow(id, 600);
+    w.add(8, true, "", "Tea");
+    w.frames(16);
+    EXPECT_EQ(w.desk.log.count("timer in 7s: waiting on window " + std::to_string(id)), 1u);
+    EXPECT_EQ(w.p().moodOverride, PetView::Mood::determined);
+    EXPECT_EQ(w.p().state, State::idle);
+
+    w.seconds(8);
+    ASSERT_TRUE(w.p().alarmRinging());
+    const std::string plan = "alarm: jump on window " + std::to_string(id);
+    EXPECT_EQ(w.desk.log.count(consent ? plan : plan + " (can't move it: no Accessibility)"), 1u);
+    EXPECT_EQ(w.p().alarmPlan, (AlarmPlan{AlarmPlan::Kind::rattle, id}));
+    EXPECT_EQ(w.p().shaker.holding, consent);
+
+    // A landing shakes the window; the frame steps the shake.
+    w.p().shaker.shake(w.p().alarmShakeAmplitude());
+    w.frames(1);
+    EXPECT_EQ(w.frameOf(id) != Rect(300, 200, 600, 300), consent);
+    w.p().stopAlarm("clicked");
+    EXPECT_EQ(w.frameOf(id), Rect(300, 200, 600, 300));
+    EXPECT_EQ(w.desk.log.count("alarm for Tea stopped (clicked) after 0 hits"), 1u);
+    EXPECT_FALSE(w.p().shaker.holding);
+    EXPECT_EQ(w.p().moodOverride, PetView::Mood::content);
+    EXPECT_EQ(w.p().bubbleText, "Tea");
+  }
+}
+
+TEST(Alarm, HeadButtsAWindowInReachAfterRunningUnderIt) {
+  AlarmWorld w;
+  // His feet on the ground at y 0; the window's bottom 200 above.
+  const auto id = w.ws().addWindow(Rect(800, 244, 400, 300));
+  w.allowMoving();
+  w.start();
+  w.census();
+  w.standOn(*w.visible(Kind::ground), 200);
+  w.add(1);
+  w.seconds(1.5);
+  ASSERT_TRUE(w.p().alarmRinging());
+  EXPECT_EQ(w.desk.log.count("alarm: head-butt window " + std::to_string(id)), 1u);
+  EXPECT_EQ(w.p().alarmFrontWindow, id);
+  EXPECT_TRUE(w.p().shaker.holding);
+
+  w.seconds(6);  // 2.3 times his walking pace over some 600 points
+  EXPECT_EQ(w.desk.log.count("in position under the window"), 1u);
+  EXPECT_NEAR(w.p().x, 800 + w.p().bodyWidth(), 1e-9);
+  EXPECT_FALSE(w.p().prepTargetX);
+  EXPECT_EQ(w.p().depth, Depth::onWindow(id));  // he runs in front of the window's own stack
+
+  // Then the act jumps at the underside: gap + 12 points high.
+  w.p().vy = 0;
+  w.p().alarmHopIn = 0;
+  w.frames(1);
+  const double gap = 244 - w.p().unit();
+  EXPECT_NEAR(w.p().vy, std::sqrt(2 * 2200 * (gap + 12)), 1e-6);
+  EXPECT_EQ(w.p().eyeTarget, (Point{0, 1}));
+
+  // Opening the notification stops it.
+  ASSERT_EQ(w.desk.extras->notifications.posted.size(), 1u);
+  EXPECT_TRUE(w.desk.extras->notifications.open(w.desk.extras->notifications.posted[0].identifier));
+  EXPECT_EQ(w.desk.log.count("stopped (notification clicked)"), 1u);
+  EXPECT_FALSE(w.p().alarmFrontWindow);
+}
+
+TEST(Alarm, ReachNeedsEightPointsAtPlanningAndFourDuringTheAct) {
+  struct Case {
+    double gap;
+    bool inReach;
+  };
+  for (const Case c : {Case{7.9, false}, Case{8, true}, Case{430, true}, Case{430.5, false}}) {
+    SCOPED_TRACE(c.gap);
+    AlarmWorld w;
+    w.start();
+    const double u = w.p().unit();
+    w.ws().addWindow(Rect(100, u + c.gap, 400, 100));
+    w.census();
+    w.standOn(*w.visible(Kind::ground), 300);
+    EXPECT_EQ(w.p().windowInReach(*w.p().standing).has_value(), c.inReach);
+  }
+
+  AlarmWorld w;
+  w.start();
+  const double u = w.p().unit();
+  const auto id = w.ws().addWindow(Rect(100, u + 20, 400, 100));
+  w.census();
+  w.standOn(*w.visible(Kind::ground), 300);
+  w.add(1);
+  w.seconds(1.5);
+  ASSERT_EQ(w.p().alarmPlan, (AlarmPlan{AlarmPlan::Kind::bang, id}));
+  w.ws().moveWindow(id, Rect(100, u + 4.5, 400, 100));  // closer than planning allows
+  w.frames(2);
+  EXPECT_TRUE(w.p().alarmPlanned);
+  w.ws().moveWindow(id, Rect(100, u + 4, 400, 100));
+  w.frames(2);
+  EXPECT_EQ(w.desk.log.count("alarm: nothing in reach, mad dash"), 1u);
+}
+
+TEST(Alarm, PreparesForAWindowAndRelaxesWhenTheTimerIsCancelled) {
+  AlarmWorld w;
+  const auto id = w.ws().addWindow(Rect(700, 300, 400, 300));  // too high to reach with a jump
+  w.settings.setJumpPower(JumpPower::low);
+  w.start();
+  w.census();
+  w.standOn(*w.visible(Kind::ground), 100);
+  const FriendTimer t = w.add(10);
+  w.frames(16);
+  EXPECT_EQ(w.desk.log.count("timer in 9s: heading for a window"), 1u);
+  EXPECT_EQ(w.desk.log.count("goal -> window id=" + std::to_string(id) + " at (900, 600)"), 1u);
+
+  w.p().state = State::idle;
+  w.p().nextDecisionIn = 20;
+  w.timers.remove(t.id);
+  EXPECT_EQ(w.desk.log.count("timer cancelled, at ease"), 1u);
+  EXPECT_FALSE(w.p().prepTimerID);
+  EXPECT_EQ(w.p().nextDecisionIn, 1);
+  w.timers.save();  // another change: nothing more
+  EXPECT_EQ(w.desk.log.count("timer cancelled"), 1u);
+}
+
+TEST(Alarm, TwoTimersDueTogetherFireInOrderAndTheSecondReplacesTheFirst) {
+  AlarmWorld w;
+  const auto id = w.ws().addWindow(Rect(300, 200, 600, 300));
+  w.allowMoving();
+  w.start();
+  w.standOnWindow(id, 600);
+  w.add(2, true, "", "First");
+  w.add(2, true, "", "Second");
+  w.seconds(2.5);
+  const auto fired = w.desk.log.matching("TIMER: ");
+  ASSERT_EQ(fired.size(), 2u);
+  EXPECT_EQ(fired[0].rfind("TIMER: First", 0), 0u);
+  EXPECT_EQ(fired[1].rfind("TIMER: Second", 0), 0u);
+  EXPECT_EQ(w.p().ringingAlarmLabel(), "Second");
+  EXPECT_EQ(w.desk.extras->notifications.posted.size(), 2u);
+  // No cancellation was read into the store's save of the due timers.
+  EXPECT_EQ(w.desk.log.count("timer cancelled"), 0u);
+}
+
+TEST(Alarm, ClickingDuringTheQuietSevenSecondsStopsNothingTwice) {
+  AlarmWorld w;
+  w.start();
+  w.add(1);
+  w.seconds(1.5);
+  w.p().stopAlarm("menu");
+  w.seconds(3);
+  w.p().stopAlarm("clicked");
+  EXPECT_EQ(w.desk.log.count("alarm for Timer stopped"), 1u);
+  EXPECT_EQ(w.desk.log.count("stopped (menu)"), 1u);
+  // No preparation while the stopped alarm is still set.
+  w.add(12);
+  w.frames(16);
+  EXPECT_FALSE(w.p().prepTimerID);
+  w.seconds(5);
+  EXPECT_TRUE(w.p().prepTimerID);
+}
+
+TEST(Alarm, ReleasingTheShakersAtQuitPutsTheWindowBack) {
+  AlarmWorld w;
+  const auto id = w.ws().addWindow(Rect(300, 200, 600, 300));
+  w.allowMoving();
+  w.start();
+  w.standOnWindow(id, 600);
+  w.add(1);
+  w.seconds(1.5);
+  ASSERT_TRUE(w.p().shaker.holding);
+  w.p().shaker.shake(w.p().alarmShakeAmplitude());
+  w.frames(2);
+  w.p().releaseShakers();
+  EXPECT_EQ(w.frameOf(id), Rect(300, 200, 600, 300));
+  EXPECT_FALSE(w.p().shaker.holding);
+}
+
+}  // namespace
+}  // namespace mossbit::testing
