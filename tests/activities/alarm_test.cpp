@@ -47,6 +47,14 @@ struct AlarmWorld : GroundWorld {
   }
   void allowMoving() { desk.defaults->set(kAllowMovingWindowsKey, true); }
   Rect frameOf(std::uint32_t id) { return *ws().window(id)->frame; }
+  // He stands on a window he may shake; answers its id.
+  std::uint32_t startOnWindow() {
+    const auto id = ws().addWindow(Rect(300, 200, 600, 300));
+    allowMoving();
+    start();
+    standOnWindow(id, 600);
+    return id;
+  }
 
   sim::SimRandom idSource{99};  // ids drawn apart from his own random source
 };
@@ -251,10 +259,7 @@ TEST(Alarm, PreparesForAWindowAndRelaxesWhenTheTimerIsCancelled) {
 
 TEST(Alarm, TwoTimersDueTogetherFireInOrderAndTheSecondReplacesTheFirst) {
   AlarmWorld w;
-  const auto id = w.ws().addWindow(Rect(300, 200, 600, 300));
-  w.allowMoving();
-  w.start();
-  w.standOnWindow(id, 600);
+  const auto id = w.startOnWindow();
   w.add(2, true, "", "First");
   w.add(2, true, "", "Second");
   w.seconds(2.5);
@@ -288,10 +293,7 @@ TEST(Alarm, ClickingDuringTheQuietSevenSecondsStopsNothingTwice) {
 
 TEST(Alarm, ReleasingTheShakersAtQuitPutsTheWindowBack) {
   AlarmWorld w;
-  const auto id = w.ws().addWindow(Rect(300, 200, 600, 300));
-  w.allowMoving();
-  w.start();
-  w.standOnWindow(id, 600);
+  const auto id = w.startOnWindow();
   w.add(1);
   w.seconds(1.5);
   ASSERT_TRUE(w.p().shaker.holding);
