@@ -268,6 +268,8 @@ TEST(Alarm, TwoTimersDueTogetherFireInOrderAndTheSecondReplacesTheFirst) {
   EXPECT_EQ(fired[0].rfind("TIMER: First", 0), 0u);
   EXPECT_EQ(fired[1].rfind("TIMER: Second", 0), 0u);
   EXPECT_EQ(w.p().ringingAlarmLabel(), "Second");
+  EXPECT_EQ(w.p().alarmPlan, (AlarmPlan{AlarmPlan::Kind::rattle, id}));  // planned once, for the second
+  EXPECT_EQ(w.desk.log.count("alarm: jump on window"), 1u);
   EXPECT_EQ(w.desk.extras->notifications.posted.size(), 2u);
   // No cancellation was read into the store's save of the due timers.
   EXPECT_EQ(w.desk.log.count("timer cancelled"), 0u);
