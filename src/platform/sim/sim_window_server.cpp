@@ -16,18 +16,26 @@ Rect SimWindowServer::toTopLeft(const Rect& r) const {
 }
 
 void SimWindowServer::fill(std::vector<WindowInfo>& out, bool onScreenOnly) const {
-  out.clear();
+  // Entries are rewritten in place, as a real window server's cache would be.
+  std::size_t n = 0;
   for (const SimWindow& w : windows_) {
     if (onScreenOnly && !w.onScreen) continue;
-    WindowInfo info;
+    if (n == out.size()) out.emplace_back();
+    WindowInfo& info = out[n++];
     info.number = w.id;
     info.layer = w.layer;
+    info.bounds.reset();
     if (w.frame) info.bounds = toTopLeft(*w.frame);
     info.ownerPid = w.pid;
-    info.ownerName = w.owner;
+    if (!w.owner)
+      info.ownerName.reset();
+    else if (info.ownerName)
+      info.ownerName->assign(*w.owner);
+    else
+      info.ownerName = w.owner;
     info.alpha = w.alpha;
-    out.push_back(std::move(info));
   }
+  out.resize(n);
 }
 
 const std::vector<WindowInfo>* SimWindowServer::windowList(WindowListOption option) {

@@ -1,0 +1,115 @@
+// What sensing costs a frame on the simulated desktop: the tracker's refresh
+// of the window list, then the walkable geometry built from it, with 10, 50
+// and 200 windows on two screens with a Dock. Also counts allocations per
+// frame: in steady state there should be none.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <random>
+
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_extras.h"
+#include "sensing/walkable_geometry.h"
+#include "sensing/window_tracker.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace mossbit;
+
+// A desktop of `n` windows of ordinary sizes, scattered over two screens.
+void populate(sim::SimDesktop& desk, int n) {
+  desk.screens.setScreens({ScreenInfo{Rect(0, 0, 1920, 1080), Rect(0, 70, 1920, 985), "A", 1},
+                           ScreenInfo{Rect(1920, 0, 1440, 900), Rect(1920, 0, 1440, 875), "B", 1}});
+  auto& ws = desk.extras->windowServer;
+  ws.setDock(Rect(500, 0, 900, 66));
+  std::mt19937 gen(42);
+  std::uniform_real_distribution<double> x(-100, 3200), y(0, 900), w(300, 900), h(200, 700);
+  for (int i = 0; i < n; ++i) {
+    const int pid = 2000 + i % 12;
+    ws.addWindow(Rect(x(gen), y(gen), w(gen), h(gen)), pid, "App" + std::to_string(i % 12));
+    desk.extras->workspace.addApplication(pid, "org.example.app" + std::to_string(i % 12));
+  }
+}
+
+void BM_TrackerRefresh(benchmark::State& state) {
+  sim::SimDesktop desk;
+  populate(desk, static_cast<int>(state.range(0)));
+  WindowTracker tracker(desk.platform());
+  tracker.refreshAll();
+  tracker.refresh();
+  const long before = allocations.load();
+  for (auto _ : state) {
+    tracker.refresh();
+    benchmark::DoNotOptimize(tracker.windows.data());
+  }
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_TrackerRefresh)->Arg(10)->Arg(50)->Arg(200)->Complexity(benchmark::oNLogN);
+
+void BM_WalkableGeometry(benchmark::State& state) {
+  sim::SimDesktop desk;
+  populate(desk, static_cast<int>(state.range(0)));
+  WindowTracker tracker(desk.platform());
+  tracker.refreshAll();
+  const std::set<std::uint32_t> keptOff;
+  geo::WalkableGeometry geometry;
+  const auto& screens = desk.screens.screens();
+  geo::buildWalkableGeometry(geometry, screens, tracker.windows, tracker.dock, true, true, false, false, 39.6, 44,
+                             keptOff, std::nullopt);
+  const long before = allocations.load();
+  for (auto _ : state) {
+    geo::buildWalkableGeometry(geometry, screens, tracker.windows, tracker.dock, true, true, false, false, 39.6, 44,
+                               keptOff, std::nullopt);
+    benchmark::DoNotOptimize(geometry.surfaces.data());
+  }
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+  state.counters["surfaces"] = static_cast<double>(geometry.surfaces.size());
+  state.counters["ladders"] = static_cast<double>(geometry.ladders.size());
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WalkableGeometry)->Arg(10)->Arg(50)->Arg(200)->Complexity(benchmark::oNLogN);
+
+// Both, as the frame runs them, with one window moving every frame.
+void BM_SensingFrame(benchmark::State& state) {
+  sim::SimDesktop desk;
+  populate(desk, static_cast<int>(state.range(0)));
+  WindowTracker tracker(desk.platform());
+  tracker.refreshAll();
+  const std::set<std::uint32_t> keptOff;
+  geo::WalkableGeometry geometry;
+  auto& ws = desk.extras->windowServer;
+  const std::uint32_t moving = *ws.windows().front().id;
+  double t = 0;
+  for (auto _ : state) {
+    t += 1;
+    ws.moveWindow(moving, Rect(400 + std::fmod(t, 300), 300, 600, 400));
+    tracker.refresh();
+    geo::buildWalkableGeometry(geometry, desk.screens.screens(), tracker.windows, tracker.dock, true, true, false,
+                               false, 39.6, 44, keptOff, std::nullopt);
+    benchmark::DoNotOptimize(geometry.surfaces.data());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SensingFrame)->Arg(10)->Arg(50)->Arg(200)->Complexity(benchmark::oNLogN);
+
+}  // namespace
+
+BENCHMARK_MAIN();
