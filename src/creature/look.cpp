@@ -31,6 +31,7 @@ Point PetController::aimFromHead(Point target) const {
 }
 
 void PetController::updateLook(double dt) {
+  if (!petView) return;  // before start built his view
   if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
   const double u = unit();
   const double f = facing;
