@@ -120,3 +120,32 @@ TEST(X11WindowParse, MatchingWindowsToEntries) {
 
 }  // namespace
 }  // namespace mossbit::native
+
+namespace mossbit::native {
+namespace {
+
+// The tracker's own conversion, H - (y + height) against the primary height.
+Rect programRect(const Rect& topLeft, double primaryHeight) {
+  return Rect(topLeft.x(), primaryHeight - (topLeft.y() + topLeft.height()), topLeft.width(), topLeft.height());
+}
+
+TEST(X11WindowParse, TopLeftPointsWithThePrimaryAwayFromTheRootOrigin) {
+  // Primary 1920x1080 at root (1280, 0); a 1280x1024 monitor on its left, 176 lower.
+  const RootMapping mapping({{1280, 0, 1920, 1080, 1}, {0, 176, 1280, 1024, 1}});
+  // A window at the primary's top-left corner.
+  EXPECT_EQ(programRect(topLeftPoints(mapping, {1280, 0, 400, 300}), 1080), Rect(0, 780, 400, 300));
+  // A window resting on the left monitor's bottom (root y 1200 = 120 below the primary's bottom).
+  EXPECT_EQ(programRect(topLeftPoints(mapping, {100, 1000, 300, 200}), 1080), Rect(-1180, -120, 300, 200));
+  // Far off every screen, and zero-sized: finite numbers, no surprises.
+  const Rect far = programRect(topLeftPoints(mapping, {INT32_MAX - 10, INT32_MIN + 10, 0, 0}), 1080);
+  EXPECT_TRUE(isFinite(far));
+  EXPECT_EQ(far.width(), 0);
+}
+
+TEST(X11WindowParse, TopLeftPointsOnAScaledPrimary) {
+  const RootMapping mapping({{0, 0, 1280, 720, 2}});  // 2560x1440 device pixels
+  EXPECT_EQ(programRect(topLeftPoints(mapping, {200, 400, 600, 300}), 720), Rect(100, 370, 300, 150));
+}
+
+}  // namespace
+}  // namespace mossbit::native

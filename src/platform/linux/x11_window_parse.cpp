@@ -47,6 +47,13 @@ int layerOf(WindowKind kind, bool keptAbove) {
   return keptAbove ? 3 : 0;
 }
 
+Rect topLeftPoints(const RootMapping& mapping, const PixelRect& r) {
+  const Rect p = mapping.rootRectToPoints(r.x, r.y, r.width, r.height);
+  if (p.isNull()) return p;
+  const double height = mapping.screens().empty() ? 0 : mapping.screens().front().height;
+  return Rect(p.x(), height - (p.y() + p.height()), p.width(), p.height());
+}
+
 std::optional<std::array<std::uint32_t, 4>> parseFrameExtents(const std::uint32_t* values, std::size_t count) {
   if (!values || count < 4) return std::nullopt;
   std::array<std::uint32_t, 4> e{values[0], values[1], values[2], values[3]};

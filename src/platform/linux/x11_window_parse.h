@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/geometry.h"
+#include "platform/linux/root_mapping.h"
+
 namespace mossbit::native {
 
 // Names from other clients: control characters dropped, cut to `maxBytes`
@@ -39,6 +42,12 @@ struct PixelRect {
   std::int32_t width = 0, height = 0;
   friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
+
+// Root pixels to the window server's top-left points: measured from the
+// primary monitor's top-left corner (wherever it sits in the root window),
+// so that the window tracker's H - (y + height) gives the program's
+// coordinates. The null rectangle when the pixels are unusable.
+Rect topLeftPoints(const RootMapping& mapping, const PixelRect& r);
 
 // _NET_FRAME_EXTENTS (left, right, top, bottom). Values a window manager
 // could not mean (beyond 4096 pixels) are ignored.

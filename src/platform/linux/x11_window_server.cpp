@@ -559,13 +559,7 @@ bool X11WindowServer::onScreen(const Client& c) const {
   return *c.desktop == *currentDesktop_;
 }
 
-Rect X11WindowServer::toTopLeftPoints(const PixelRect& r) const {
-  const RootMapping& m = x11_->mapping();
-  const Rect p = m.rootRectToPoints(r.x, r.y, r.width, r.height);
-  if (p.isNull()) return p;
-  const double height = m.screens().empty() ? 0 : m.screens().front().height;
-  return Rect(p.x(), height - (p.y() + p.height()), p.width(), p.height());
-}
+Rect X11WindowServer::toTopLeftPoints(const PixelRect& r) const { return topLeftPoints(x11_->mapping(), r); }
 
 void X11WindowServer::fill(WindowInfo& info, const Client& c) const {
   info.number = c.id;
