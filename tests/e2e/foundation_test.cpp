@@ -1,16 +1,188 @@
+// The program as a whole on a virtual X desktop: its command line, its start
+// lines, its frame rate while seen and unseen, one instance per display, and
+// the refusal to start without X.
+
 #include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
 
 #include "e2e/harness.h"
 
 namespace {
 
-TEST(Foundation, DesktopStarts) {
-  e2e::Desktop desk;
+using e2e::Desktop;
+
+const char* kTicks = "trace: ticks ([0-9]+) in the last second";
+const char* kStartLine = R"(settings applied \(windows on\) \| idle x=-?[0-9]+ y=-?[0-9]+ face=\+1 energy=0\.70)";
+
+// The median of the next `n` once-a-second tick counts logged after line `from`.
+std::optional<double> ticksPerSecond(e2e::App& app, std::size_t from, int n = 3) {
+  std::vector<double> counts;
+  std::size_t at = from;
+  for (int i = 0; i < n; ++i) {
+    auto idx = app.log().waitForIndex(kTicks, 5, at);
+    if (!idx) return std::nullopt;
+    at = *idx;
+    counts.push_back(*e2e::numberIn(app.log().lines()[at - 1], kTicks));
+  }
+  std::sort(counts.begin(), counts.end());
+  return counts[counts.size() / 2];
+}
+
+TEST(Foundation, CommandLineWithoutDisplay) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;  // patterns
+  };
+  const Case cases[] = {
+      {{"--version"}, 0, "^mossbit [0-9]+\\.[0-9]+\\.[0-9]+\n$", "^$"},
+      {{"--help"}, 0, "--log-stderr[\\s\\S]*--seed N", "^$"},
+      {{"--frobnicate"}, 2, "^$", "unknown option '--frobnicate'"},
+      {{"--seed", "twelve"}, 2, "^$", "--seed needs a whole number"},
+      {{"--seed"}, 2, "^$", "--seed needs a number"},
+  };
+  e2e::Env env{{"PATH", "/usr/bin:/bin"}};
+  for (const auto& c : cases) {
+    std::vector<std::string> argv{Desktop::mossbitPath()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    auto r = e2e::run(argv, env);
+    SCOPED_TRACE(c.args.front());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(c.out))) << r.out;
+    EXPECT_TRUE(std::regex_search(r.err, std::regex(c.err))) << r.err;
+  }
+}
+
+TEST(Foundation, RefusesToStartWithoutAnXDisplay) {
+  struct Case {
+    e2e::Env env;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "no X display \\(DISPLAY is not set\\)"},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}}, "Wayland session without X11"},
+      {{{"DISPLAY", ":4093"}}, "cannot open the X display :4093"},
+  };
+  for (const auto& c : cases) {
+    e2e::Env env = c.env;
+    env["PATH"] = "/usr/bin:/bin";
+    env["XDG_RUNTIME_DIR"] = "/tmp";
+    auto r = e2e::run({Desktop::mossbitPath(), "--log-stderr"}, env);
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(std::regex_search(r.err, std::regex(c.message))) << r.err;
+  }
+}
+
+// A private system bus with a stand-in for logind, so that a lock can be reported.
+class Running : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Desktop::Options o;
+    o.systemBus = true;
+    desk = std::make_unique<Desktop>(o);
+    ASSERT_TRUE(desk->ok()) << desk->error();
+    login = desk->startBusHelper("login1");
+    ASSERT_NE(login, nullptr);
+  }
+  std::unique_ptr<e2e::App> launch() {
+    auto app = desk->launch({"--log-stderr", "--seed", "7"}, {{"MOSSBIT_TRACE_TICKS", "1"}});
+    return app;
+  }
+  std::unique_ptr<Desktop> desk;
+  e2e::Process* login = nullptr;
+};
+
+TEST_F(Running, StartsAtFullSpeedSlowsWhileLockedAndComesBack) {
+  auto app = launch();
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  ASSERT_TRUE(app->waitForLine("^desktops: [0-9]+ on [0-9A-F]+, he's on space [0-9]+", 5)) << app->log().joined();
+
+  auto seen = ticksPerSecond(*app, 0);
+  ASSERT_TRUE(seen) << app->log().joined();
+  EXPECT_GE(*seen, 50);
+  EXPECT_LE(*seen, 62);
+
+  ASSERT_TRUE(login->writeLine("locked 1"));
+  auto locked = app->log().waitForIndex(R"(^nobody can see him \(locked\): ticking slowly \| )", 5);
+  ASSERT_TRUE(locked) << app->log().joined();
+  // The first count after the lock may still hold fast frames: skip it.
+  auto first = app->log().waitForIndex(kTicks, 5, *locked);
+  ASSERT_TRUE(first);
+  auto slow = ticksPerSecond(*app, *first);
+  ASSERT_TRUE(slow) << app->log().joined();
+  EXPECT_GE(*slow, 1);
+  EXPECT_LE(*slow, 3);
+
+  ASSERT_TRUE(login->writeLine("locked 0"));
+  auto unlocked = app->log().waitForIndex(R"(^seen again: full speed \| )", 5);
+  ASSERT_TRUE(unlocked) << app->log().joined();
+  auto again = app->log().waitForIndex(kTicks, 5, *unlocked);
+  ASSERT_TRUE(again);
+  auto fast = ticksPerSecond(*app, *again);
+  ASSERT_TRUE(fast);
+  EXPECT_GE(*fast, 50);
+
+  // SIGTERM ends it as Quit does.
+  app->process().signal(SIGTERM);
+  EXPECT_EQ(app->waitExit(10), 0);
+}
+
+TEST_F(Running, StartedWhileLockedTicksSlowlyFromTheStart) {
+  ASSERT_TRUE(login->writeLine("locked 1"));
+  ASSERT_TRUE(login->out().waitForLine("^ok$", 5));
+  auto app = launch();
+  ASSERT_TRUE(app->waitForLine(R"(^nobody can see him \(locked\): ticking slowly)", 15)) << app->log().joined();
+  EXPECT_TRUE(app->log().matching("seen again").empty());
+}
+
+TEST_F(Running, AnotherSessionInFrontAndSleepAreReasonsToo) {
+  auto app = launch();
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  ASSERT_TRUE(login->writeLine("active 0"));
+  ASSERT_TRUE(app->waitForLine(R"(^nobody can see him \(another session\): ticking slowly)", 5))
+      << app->log().joined();
+  ASSERT_TRUE(login->writeLine("sleep 1"));
+  ASSERT_TRUE(login->writeLine("active 1"));
+  // Still unseen: the display sleeps with the machine.
+  ASSERT_TRUE(login->writeLine("sleep 0"));
+  ASSERT_TRUE(app->waitForLine("^seen again: full speed", 5)) << app->log().joined();
+  EXPECT_EQ(app->log().matching("^seen again").size(), 1u) << app->log().joined();
+}
+
+TEST_F(Running, ASecondInstanceOnTheSameDisplayEndsAtOnce) {
+  auto first = launch();
+  ASSERT_TRUE(first->waitForLine(kStartLine, 15)) << first->log().joined();
+  auto second = desk->launch({"--log-stderr"});
+  EXPECT_EQ(second->waitExit(10), 1);
+  EXPECT_TRUE(second->log().waitForLine("already running on display " + desk->display(), 1))
+      << second->log().joined();
+  EXPECT_TRUE(first->process().running());
+}
+
+TEST(Screensaver, OnlyTheServiceOwnerIsBelieved) {
+  Desktop desk;
   ASSERT_TRUE(desk.ok()) << desk.error();
-  auto term = desk.openXterm(100, 300, 500, 300);
-  ASSERT_FALSE(term.id.empty());
-  auto g = desk.windowGeometry(term.id);
-  ASSERT_TRUE(g);
+  auto* saver = desk.startBusHelper("screensaver");
+  ASSERT_NE(saver, nullptr);
+  auto app = desk.launch({"--log-stderr"});
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+
+  // The owner's word counts (and shows that he listens by now).
+  ASSERT_TRUE(saver->writeLine("active 1"));
+  ASSERT_TRUE(app->waitForLine(R"(^nobody can see him \(screensaver\): ticking slowly)", 5)) << app->log().joined();
+  ASSERT_TRUE(saver->writeLine("active 0"));
+  auto seen = app->log().waitForIndex("^seen again: full speed", 5);
+  ASSERT_TRUE(seen) << app->log().joined();
+
+  // Anyone on the bus can send the same signal; it must change nothing.
+  auto spoof = desk.runCommand({"dbus-send", "--session", "--type=signal", "/org/freedesktop/ScreenSaver",
+                                "org.freedesktop.ScreenSaver.ActiveChanged", "boolean:true"});
+  ASSERT_EQ(spoof.status, 0) << spoof.err;
+  EXPECT_FALSE(app->waitForLine("nobody can see him", 1.5, *seen)) << app->log().joined();
 }
 
 }  // namespace
