@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPen>
+#include <QTransform>
 #include <QStringList>
 
 #include <algorithm>
@@ -228,9 +229,55 @@ Path& Path::addCircle(double cx, double cy, double r) {
 
 // ---- fills and strokes
 
+namespace {
+
+// Qt blends a translucent antialiased fill by handing its spans to worker
+// threads and waiting for them, which costs far more than the fill itself
+// for shapes of our size. The same pixels come from filling the shape
+// opaque into a small image and drawing that image at the alpha.
+void compositeThroughScratch(QPainter& p, const QRectF& localBounds, double alpha,
+                             const std::function<void(QPainter&)>& draw) {
+  const QTransform t = p.combinedTransform();
+  QPaintDevice* dev = p.device();
+  if (dev == nullptr) return;
+  const double dpr = dev->devicePixelRatioF();
+  QRectF area = t.mapRect(localBounds).intersected(QRectF(0, 0, dev->width(), dev->height()));
+  if (p.hasClipping()) area = area.intersected(t.mapRect(p.clipBoundingRect()));
+  if (area.isEmpty()) return;
+  const double x0 = std::floor(area.left() * dpr), y0 = std::floor(area.top() * dpr);
+  const int w = static_cast<int>(std::ceil(area.right() * dpr) - x0);
+  const int h = static_cast<int>(std::ceil(area.bottom() * dpr) - y0);
+  if (w <= 0 || h <= 0) return;
+  QImage scratch(w, h, QImage::Format_ARGB32_Premultiplied);
+  scratch.setDevicePixelRatio(dpr);
+  scratch.fill(Qt::transparent);
+  const QPointF origin(x0 / dpr, y0 / dpr);
+  {
+    QPainter q(&scratch);
+    q.setRenderHints(p.renderHints());
+    q.setTransform(t * QTransform::fromTranslate(-origin.x(), -origin.y()));
+    draw(q);
+  }
+  Saved s(p);
+  p.resetTransform();
+  p.setOpacity(alpha);
+  p.drawImage(origin, scratch);
+}
+
+}  // namespace
+
 void fill(QPainter& p, const Path& path, const QColor& c) {
   if (path.isEmpty()) return;
-  p.fillPath(path.qt(), c);
+  const double alpha = c.alphaF() * p.opacity();
+  if (alpha <= 0 && p.compositionMode() == QPainter::CompositionMode_SourceOver) return;
+  if (alpha >= 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    p.fillPath(path.qt(), c);
+    return;
+  }
+  QColor opaque = c;
+  opaque.setAlphaF(1);
+  compositeThroughScratch(p, path.qt().controlPointRect(), alpha,
+                          [&](QPainter& q) { q.fillPath(path.qt(), opaque); });
 }
 
 void stroke(QPainter& p, const Path& path, const QColor& c, double width, Cap cap, Join join) {

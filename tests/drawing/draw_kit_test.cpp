@@ -113,6 +113,24 @@ TEST_F(Kit, ALayerFadesItsContentAsAWhole) {
   EXPECT_EQ(overlap, single) << "the overlap is not darker";
 }
 
+TEST_F(Kit, TranslucentFillsBlendByColourAlphaAndContextAlphaWithinTheClip) {
+  const QImage img = draw([](QPainter& p) {
+    kit::Path clip;
+    clip.addRect(0, 0, 100, 50);
+    kit::clipTo(p, clip);
+    kit::Path a, b;
+    a.addCircle(30, 40, 25);
+    b.addCircle(70, 40, 25);
+    kit::fill(p, a, kit::grey(0, 0.5));
+    kit::setAlpha(p, 0.5);
+    kit::fill(p, b, kit::grey(0, 0.5));
+  });
+  EXPECT_NEAR(alphaAt(img, 30, 40), 128, 2);
+  EXPECT_NEAR(alphaAt(img, 70, 40), 64, 2);
+  EXPECT_EQ(alphaAt(img, 30, 60), 0) << "outside the clip";
+  EXPECT_EQ(alphaAt(img, 30, 20), alphaAt(img, 30, 40)) << "no seam inside the shape";
+}
+
 TEST_F(Kit, AShadowFallsByItsOffsetInTheYUpFrame) {
   const QImage img = draw([](QPainter& p) {
     kit::drawWithShadow(p, QPointF(10, -10), 0, kit::grey(0, 0.5), [](QPainter& q) {
