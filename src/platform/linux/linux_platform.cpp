@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "platform/defaults.h"
+#include "platform/linux/canberra_sounds.h"
+#include "platform/linux/dbus_notifications.h"
 #include "platform/linux/journal_log.h"
 #include "platform/linux/proc_host.h"
 #include "platform/linux/qt_run_loop.h"
@@ -13,6 +15,7 @@
 #include "platform/linux/session_events.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/system_random.h"
+#include "platform/linux/x11_accessibility.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_desktops.h"
 #include "platform/linux/x11_panels.h"
@@ -64,6 +67,10 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   pointer = std::make_unique<X11Pointer>(x11_);
   host = std::make_unique<ProcHost>();
   systemEvents = std::make_unique<SessionEvents>(log_.get(), x11_);
+  // Reads the window server and the consent through the platform when asked.
+  accessibility = std::make_unique<X11Accessibility>(platform_, wayland_ ? nullptr : x11_);
+  notifications = std::make_unique<DBusNotifications>(QDBusConnection::sessionBus(), log_.get());
+  sounds = std::make_unique<CanberraSounds>(log_.get());
   if (options.traceTicks) runLoop->traceTicks(log_.get());
   wire();
 
@@ -75,6 +82,8 @@ LinuxPlatform::~LinuxPlatform() {
   if (defaults) defaults->flush();
   // The X11 facilities go before the defaults and the log they write to.
   systemEvents.reset();
+  notifications.reset();
+  accessibility.reset();
   pointer.reset();
   panels.reset();
   desktops.reset();
@@ -95,6 +104,9 @@ void LinuxPlatform::wire() {
   p.systemEvents = systemEvents.get();
   p.desktops = desktops.get();
   p.panels = panels.get();
+  p.accessibility = accessibility.get();
+  p.notifications = notifications.get();
+  p.sounds = sounds.get();
   p.ownPid = static_cast<int>(::getpid());
 }
 

@@ -30,6 +30,9 @@ class ProcHost;
 class SessionEvents;
 class X11Desktops;
 class X11Panels;
+class X11Accessibility;
+class DBusNotifications;
+class CanberraSounds;
 
 struct LinuxPlatformOptions {
   bool logToStderr = false;               // every log line also on standard error
@@ -65,6 +68,9 @@ class LinuxPlatform {
   std::unique_ptr<SessionEvents> systemEvents;
   std::unique_ptr<X11Desktops> desktops;
   std::unique_ptr<X11Panels> panels;
+  std::unique_ptr<X11Accessibility> accessibility;
+  std::unique_ptr<DBusNotifications> notifications;
+  std::unique_ptr<CanberraSounds> sounds;
 
  private:
   void wire();

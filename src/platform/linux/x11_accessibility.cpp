@@ -9,6 +9,7 @@
 
 #include "platform/defaults.h"
 #include "platform/linux/x11_connection.h"
+#include "platform/platform.h"
 #include "platform/window_server.h"
 
 namespace mossbit::native {
@@ -23,16 +24,17 @@ std::int32_t toCoordinate(double v) {
 }
 }  // namespace
 
-X11Accessibility::X11Accessibility(Defaults& defaults, WindowServer* windowServer, X11Connection* x11,
-                                   std::int32_t ownPid)
-    : defaults_(defaults), windowServer_(windowServer), x11_(x11), ownPid_(ownPid) {}
+X11Accessibility::X11Accessibility(const Platform& platform, X11Connection* x11) : platform_(platform), x11_(x11) {}
 
-bool X11Accessibility::trusted() const { return x11_ && defaults_.boolValue(kAllowMovingWindowsKey); }
+bool X11Accessibility::trusted() const {
+  return x11_ && platform_.defaults && platform_.defaults->boolValue(kAllowMovingWindowsKey);
+}
 
 std::optional<std::vector<std::uint32_t>> X11Accessibility::windows(std::int32_t pid) {
   movable_.clear();
-  if (!x11_ || !windowServer_ || pid == ownPid_) return std::nullopt;
-  const auto* list = windowServer_->windowList(WindowListOption::onScreen);
+  WindowServer* ws = platform_.windowServer;
+  if (!x11_ || !ws || pid == platform_.ownPid) return std::nullopt;
+  const auto* list = ws->windowList(WindowListOption::onScreen);
   if (!list) return std::nullopt;
   std::vector<std::uint32_t> candidates;
   for (const auto& w : *list) {
@@ -78,15 +80,15 @@ std::vector<std::uint32_t> X11Accessibility::ordinaryWindows(const std::vector<s
 }
 
 std::optional<Point> X11Accessibility::position(std::uint32_t window) {
-  if (!windowServer_) return std::nullopt;
-  const auto info = windowServer_->windowInfo(window);
+  if (!platform_.windowServer) return std::nullopt;
+  const auto info = platform_.windowServer->windowInfo(window);
   if (!info || !info->bounds) return std::nullopt;
   return info->bounds->origin;
 }
 
 std::optional<Size> X11Accessibility::size(std::uint32_t window) {
-  if (!windowServer_) return std::nullopt;
-  const auto info = windowServer_->windowInfo(window);
+  if (!platform_.windowServer) return std::nullopt;
+  const auto info = platform_.windowServer->windowInfo(window);
   if (!info || !info->bounds) return std::nullopt;
   return Size{info->bounds->width(), info->bounds->height()};
 }

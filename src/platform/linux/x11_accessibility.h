@@ -14,9 +14,8 @@
 #include "platform/accessibility.h"
 
 namespace mossbit {
-class Defaults;
-class WindowServer;
-}  // namespace mossbit
+struct Platform;
+}
 
 namespace mossbit::native {
 
@@ -24,8 +23,10 @@ class X11Connection;
 
 class X11Accessibility : public Accessibility {
  public:
-  // `x11` null (not on X11) means nothing is ever trusted or moved.
-  X11Accessibility(Defaults& defaults, WindowServer* windowServer, X11Connection* x11, std::int32_t ownPid);
+  // Reads the consent from `platform`'s defaults and the windows from its
+  // window server (when it has them). `x11` null (not on X11) means nothing
+  // is ever trusted or moved.
+  X11Accessibility(const Platform& platform, X11Connection* x11);
 
   bool trusted() const override;
   std::optional<std::vector<std::uint32_t>> windows(std::int32_t pid) override;
@@ -38,10 +39,8 @@ class X11Accessibility : public Accessibility {
   // ordinary window (one round trip for all of them).
   std::vector<std::uint32_t> ordinaryWindows(const std::vector<std::uint32_t>& candidates);
 
-  Defaults& defaults_;
-  WindowServer* windowServer_;
+  const Platform& platform_;
   X11Connection* x11_;
-  std::int32_t ownPid_;
   std::set<std::uint32_t> movable_;  // windows the last listing allowed
 };
 
