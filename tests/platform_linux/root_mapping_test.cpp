@@ -1,0 +1,69 @@
+// Root pixels to points and back, also when the primary screen does not sit
+// at the root origin and when a screen has two device pixels per point.
+
+#include <gtest/gtest.h>
+
+#include "platform/linux/root_mapping.h"
+
+namespace mossbit::native {
+namespace {
+
+TEST(RootMapping, PrimaryScreenBottomLeftIsTheOrigin) {
+  struct Case {
+    const char* name;
+    std::vector<MappedScreen> screens;  // primary first
+    double px, py;                      // a root pixel
+    Point expected;                     // in points
+  };
+  const Case cases[] = {
+      {"primary at the root origin", {{0, 0, 1280, 800, 1}}, 0, 800, {0, 0}},
+      {"top-left pixel", {{0, 0, 1280, 800, 1}}, 0, 0, {0, 800}},
+      // A second screen to the left: the primary starts at root x 1920.
+      {"primary to the right", {{1920, 0, 1280, 1024, 1}, {0, 0, 1920, 1080, 1}}, 1920, 1024, {0, 0}},
+      {"on the left screen", {{1920, 0, 1280, 1024, 1}, {0, 0, 1920, 1080, 1}}, 100, 1080, {-1820, -56}},
+      // A screen above: the primary's top is at root y 600.
+      {"primary below", {{0, 600, 1280, 800, 1}, {0, 0, 1024, 600, 1}}, 10, 1390, {10, 10}},
+      {"on the screen above", {{0, 600, 1280, 800, 1}, {0, 0, 1024, 600, 1}}, 0, 0, {0, 1400}},
+      // Two device pixels per point.
+      {"scaled", {{0, 0, 1280, 800, 2}}, 200, 1500, {100, 50}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RootMapping m(c.screens);
+    const Point p = m.rootToPoints(c.px, c.py);
+    EXPECT_DOUBLE_EQ(p.x, c.expected.x);
+    EXPECT_DOUBLE_EQ(p.y, c.expected.y);
+    // And back.
+    const Point r = m.pointsToRoot(p);
+    EXPECT_DOUBLE_EQ(r.x, c.px);
+    EXPECT_DOUBLE_EQ(r.y, c.py);
+  }
+}
+
+TEST(RootMapping, RectanglesTurnAboutTheirBottomEdge) {
+  // Primary to the right of a taller screen, so neither origin is the root's.
+  const RootMapping m({{1920, 200, 1280, 800, 1}, {0, 0, 1920, 1200, 1}});
+  // A window 300 x 100 whose top-left is 50 px below the primary's top edge.
+  const Rect r = m.rootRectToPoints(2000, 250, 300, 100);
+  EXPECT_EQ(r, Rect(80, 800 - 50 - 100, 300, 100));
+  const Rect back = m.rectToRoot(r);
+  EXPECT_EQ(back, Rect(2000, 250, 300, 100));
+  const Rect logical = m.rectToLogical(r);
+  EXPECT_EQ(logical, Rect(2000, 250, 300, 100));
+}
+
+TEST(RootMapping, BadInputGivesNoNumberThatIsNot) {
+  const RootMapping m({{0, 0, 1280, 800, std::numeric_limits<double>::quiet_NaN()}});
+  const Point p = m.rootToPoints(640, 400);
+  EXPECT_DOUBLE_EQ(p.x, 640);  // a ratio that is not a number counts as 1
+  EXPECT_DOUBLE_EQ(p.y, 400);
+  EXPECT_TRUE(m.rootRectToPoints(std::numeric_limits<double>::infinity(), 0, 10, 10).isNull());
+  const Point q = m.rootToPoints(std::numeric_limits<double>::quiet_NaN(), 1);
+  EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y));
+  // No screens at all: a plain flip about the root origin.
+  const RootMapping none;
+  EXPECT_EQ(none.rootToPoints(5, 7), (Point{5, -7}));
+}
+
+}  // namespace
+}  // namespace mossbit::native
