@@ -30,26 +30,46 @@ bool haveFonts() {
   return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-// A transparent image covering the painter's whole device, drawn with the
-// painter's transform, hints and clip.
-QImage layerFor(QPainter& p) {
-  QPaintDevice* dev = p.device();
-  const double dpr = dev != nullptr ? dev->devicePixelRatioF() : 1.0;
-  const int w = dev != nullptr ? std::max(1, dev->width()) : 1;
-  const int h = dev != nullptr ? std::max(1, dev->height()) : 1;
-  QImage img(static_cast<int>(std::ceil(w * dpr)), static_cast<int>(std::ceil(h * dpr)),
-             QImage::Format_ARGB32_Premultiplied);
-  img.setDevicePixelRatio(dpr);
-  img.fill(Qt::transparent);
-  return img;
+// The painter's device in device pixels. A QImage reports its size in
+// pixels; other devices in device-independent units.
+QRect devicePixels(const QPainter& p) {
+  const QPaintDevice* dev = p.device();
+  if (dev == nullptr) return {};
+  if (dev->devType() == QInternal::Image) return QRect(QPoint(0, 0), static_cast<const QImage*>(dev)->size());
+  const double dpr = dev->devicePixelRatioF();
+  return QRect(0, 0, static_cast<int>(std::ceil(dev->width() * dpr)),
+               static_cast<int>(std::ceil(dev->height() * dpr)));
 }
 
-void paintInto(QImage& img, QPainter& from, const std::function<void(QPainter&)>& draw) {
-  QPainter q(&img);
-  q.setRenderHints(from.renderHints());
-  q.setTransform(from.transform());
-  if (from.hasClipping()) q.setClipPath(from.clipPath());
-  draw(q);
+// Draws `draw` with the painter's transform into a transparent image over
+// `area` (device pixels), then composites it onto the painter at `alpha`.
+// False, drawing nothing, when the area is too big to be worth an image.
+bool drawThroughImage(QPainter& p, QRectF area, double alpha,
+                      const std::function<void(QPainter&)>& draw,
+                      const std::function<void(QImage&)>& beforeComposite = {}) {
+  const QTransform toDevice = p.deviceTransform();
+  area = area.intersected(QRectF(devicePixels(p)));
+  if (p.hasClipping()) area = area.intersected(toDevice.mapRect(p.clipBoundingRect()));
+  if (area.isEmpty()) return true;
+  const double x0 = std::floor(area.left()), y0 = std::floor(area.top());
+  const double w = std::ceil(area.right()) - x0, h = std::ceil(area.bottom()) - y0;
+  if (!(w > 0 && h > 0 && w * h <= 16e6)) return false;
+  QImage img(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  {
+    QPainter q(&img);
+    q.setRenderHints(p.renderHints());
+    q.setTransform(toDevice * QTransform::fromTranslate(-x0, -y0));
+    draw(q);
+  }
+  if (beforeComposite) beforeComposite(img);
+  const double dpr = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
+  img.setDevicePixelRatio(dpr);
+  Saved s(p);
+  p.resetTransform();
+  p.setOpacity(alpha);
+  p.drawImage(QPointF(x0 / dpr, y0 / dpr), img);
+  return true;
 }
 
 // One pass of a horizontal then vertical box blur over the alpha channel of
@@ -235,35 +255,6 @@ namespace {
 // threads and waiting for them, which costs far more than the fill itself
 // for shapes of our size. The same pixels come from filling the shape
 // opaque into a small image and drawing that image at the alpha.
-void compositeThroughScratch(QPainter& p, const QRectF& localBounds, double alpha,
-                             const std::function<void(QPainter&)>& draw) {
-  const QTransform t = p.combinedTransform();
-  QPaintDevice* dev = p.device();
-  if (dev == nullptr) return;
-  const double dpr = dev->devicePixelRatioF();
-  QRectF area = t.mapRect(localBounds).intersected(QRectF(0, 0, dev->width(), dev->height()));
-  if (p.hasClipping()) area = area.intersected(t.mapRect(p.clipBoundingRect()));
-  if (area.isEmpty()) return;
-  const double x0 = std::floor(area.left() * dpr), y0 = std::floor(area.top() * dpr);
-  const int w = static_cast<int>(std::ceil(area.right() * dpr) - x0);
-  const int h = static_cast<int>(std::ceil(area.bottom() * dpr) - y0);
-  if (w <= 0 || h <= 0) return;
-  QImage scratch(w, h, QImage::Format_ARGB32_Premultiplied);
-  scratch.setDevicePixelRatio(dpr);
-  scratch.fill(Qt::transparent);
-  const QPointF origin(x0 / dpr, y0 / dpr);
-  {
-    QPainter q(&scratch);
-    q.setRenderHints(p.renderHints());
-    q.setTransform(t * QTransform::fromTranslate(-origin.x(), -origin.y()));
-    draw(q);
-  }
-  Saved s(p);
-  p.resetTransform();
-  p.setOpacity(alpha);
-  p.drawImage(origin, scratch);
-}
-
 }  // namespace
 
 void fill(QPainter& p, const Path& path, const QColor& c) {
@@ -276,8 +267,10 @@ void fill(QPainter& p, const Path& path, const QColor& c) {
   }
   QColor opaque = c;
   opaque.setAlphaF(1);
-  compositeThroughScratch(p, path.qt().controlPointRect(), alpha,
-                          [&](QPainter& q) { q.fillPath(path.qt(), opaque); });
+  const QRectF area = p.deviceTransform().mapRect(path.qt().controlPointRect());
+  if (!drawThroughImage(p, area, alpha, [&](QPainter& q) { q.fillPath(path.qt(), opaque); })) {
+    p.fillPath(path.qt(), c);
+  }
 }
 
 void stroke(QPainter& p, const Path& path, const QColor& c, double width, Cap cap, Join join) {
@@ -335,30 +328,29 @@ void setClearMode(QPainter& p, bool on) {
 }
 
 void drawInLayer(QPainter& p, double alpha, const std::function<void(QPainter&)>& draw) {
-  QImage layer = layerFor(p);
-  paintInto(layer, p, draw);
-  Saved s(p);
-  p.resetTransform();
-  p.setOpacity(unit(alpha));
-  p.drawImage(QPointF(0, 0), layer);
+  if (!drawThroughImage(p, QRectF(devicePixels(p)), unit(alpha), draw)) {
+    Saved s(p);
+    p.setOpacity(unit(alpha));
+    draw(p);
+  }
 }
 
 void drawWithShadow(QPainter& p, QPointF offset, double blur, const QColor& shadow,
                     const std::function<void(QPainter&)>& draw) {
-  QImage layer = layerFor(p);
-  paintInto(layer, p, draw);
-  QImage shade = layer.copy();
-  const double dpr = shade.devicePixelRatio();
-  boxBlur(shade, static_cast<int>(std::lround(clampTo(blur, 0, 64) * dpr / 3)));
-  {
-    QPainter q(&shade);
+  const double dpr = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
+  const QPointF shift(finiteOr(offset.x(), 0) * dpr, -finiteOr(offset.y(), 0) * dpr);
+  const int radius = static_cast<int>(std::lround(clampTo(blur, 0, 64) * dpr / 3));
+  // The shadow: the drawing's alpha in the shadow colour, blurred and moved.
+  drawThroughImage(p, QRectF(devicePixels(p)), 1, [&](QPainter& q) {
+    q.setTransform(q.transform() * QTransform::fromTranslate(shift.x(), shift.y()));
+    draw(q);
+  }, [&](QImage& img) {
+    boxBlur(img, radius);
+    QPainter q(&img);
     q.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    q.fillRect(QRectF(0, 0, shade.width(), shade.height()), shadow);
-  }
-  Saved s(p);
-  p.resetTransform();
-  p.drawImage(QPointF(finiteOr(offset.x(), 0) / dpr, -finiteOr(offset.y(), 0) / dpr), shade);
-  p.drawImage(QPointF(0, 0), layer);
+    q.fillRect(img.rect(), shadow);
+  });
+  draw(p);
 }
 
 // ---- text

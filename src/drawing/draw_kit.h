@@ -118,8 +118,8 @@ void setClearMode(QPainter& p, bool on);
 // Draws `draw` into a transparency layer, then composites the layer at
 // `alpha` with what is below: overlapping parts don't darken one another.
 void drawInLayer(QPainter& p, double alpha, const std::function<void(QPainter&)>& draw);
-// Draws `draw` with a soft shadow under it. The offset is in device pixels,
-// y up; `blur` is the shadow's blur radius in device pixels.
+// Draws `draw` with a soft shadow under it. The offset (y up) and the blur
+// radius are in points of the view, whatever the current transform.
 void drawWithShadow(QPainter& p, QPointF offset, double blur, const QColor& shadow,
                     const std::function<void(QPainter&)>& draw);
 

@@ -1,15 +1,14 @@
 // The drawing kit: the y-up frame, arc directions, the winding rule, butt
 // caps, transparency layers and upright text behave as our painters assume.
 
+#include "drawing/draw_kit.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-
 #include <numbers>
-
-#include "drawing/draw_kit.h"
 
 using namespace mossbit;
 
@@ -24,9 +23,11 @@ class Kit : public ::testing::Test {
     if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
   }
   // Draws into a 100 x 100 transparent image through a y-up frame.
+  // `dpr` device pixels per point, as on a high-density screen.
   template <typename F>
-  static QImage draw(F&& f) {
-    QImage img(100, 100, QImage::Format_ARGB32_Premultiplied);
+  static QImage draw(F&& f, int dpr = 1) {
+    QImage img(100 * dpr, 100 * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -35,7 +36,10 @@ class Kit : public ::testing::Test {
     return img;
   }
   // Alpha at a point of the y-up frame.
-  static int alphaAt(const QImage& img, int x, int y) { return qAlpha(img.pixel(x, 99 - y)); }
+  static int alphaAt(const QImage& img, int x, int y) {
+    const int d = static_cast<int>(img.devicePixelRatio());
+    return qAlpha(img.pixel(x * d, (99 - y) * d));
+  }
 };
 
 TEST_F(Kit, ArcsRunCounterClockwiseFromTheRightInAYUpFrame) {
@@ -99,49 +103,69 @@ TEST_F(Kit, LinesEndFlatUnlessRoundCapsAreAsked) {
 }
 
 TEST_F(Kit, ALayerFadesItsContentAsAWhole) {
-  const QImage img = draw([](QPainter& p) {
-    kit::drawInLayer(p, 0.4, [](QPainter& q) {
-      kit::Path a, b;
-      a.addRect(10, 10, 50, 50);
-      b.addRect(40, 40, 50, 50);
-      kit::fill(q, a, Qt::black);
-      kit::fill(q, b, Qt::black);
-    });
-  });
-  const int single = alphaAt(img, 20, 20), overlap = alphaAt(img, 50, 50);
-  EXPECT_NEAR(single, 102, 2);
-  EXPECT_EQ(overlap, single) << "the overlap is not darker";
+  for (int dpr : {1, 2}) {
+    SCOPED_TRACE(dpr);
+    const QImage img = draw(
+        [](QPainter& p) {
+          kit::drawInLayer(p, 0.4, [](QPainter& q) {
+            kit::Path a, b;
+            a.addRect(10, 10, 50, 50);
+            b.addRect(40, 40, 50, 50);
+            kit::fill(q, a, Qt::black);
+            kit::fill(q, b, Qt::black);
+          });
+        },
+        dpr);
+    const int single = alphaAt(img, 20, 20), overlap = alphaAt(img, 50, 50);
+    EXPECT_NEAR(single, 102, 2);
+    EXPECT_EQ(overlap, single) << "the overlap is not darker";
+    EXPECT_EQ(alphaAt(img, 5, 5), 0);
+    EXPECT_EQ(alphaAt(img, 95, 95), 0);
+  }
 }
 
 TEST_F(Kit, TranslucentFillsBlendByColourAlphaAndContextAlphaWithinTheClip) {
-  const QImage img = draw([](QPainter& p) {
-    kit::Path clip;
-    clip.addRect(0, 0, 100, 50);
-    kit::clipTo(p, clip);
-    kit::Path a, b;
-    a.addCircle(30, 40, 25);
-    b.addCircle(70, 40, 25);
-    kit::fill(p, a, kit::grey(0, 0.5));
-    kit::setAlpha(p, 0.5);
-    kit::fill(p, b, kit::grey(0, 0.5));
-  });
-  EXPECT_NEAR(alphaAt(img, 30, 40), 128, 2);
-  EXPECT_NEAR(alphaAt(img, 70, 40), 64, 2);
-  EXPECT_EQ(alphaAt(img, 30, 60), 0) << "outside the clip";
-  EXPECT_EQ(alphaAt(img, 30, 20), alphaAt(img, 30, 40)) << "no seam inside the shape";
+  for (int dpr : {1, 2}) {
+    SCOPED_TRACE(dpr);
+    const QImage img = draw(
+        [](QPainter& p) {
+          kit::Path clip;
+          clip.addRect(0, 0, 100, 50);
+          kit::clipTo(p, clip);
+          kit::Path a, b;
+          a.addCircle(30, 40, 25);
+          b.addCircle(70, 40, 25);
+          kit::fill(p, a, kit::grey(0, 0.5));
+          kit::setAlpha(p, 0.5);
+          kit::fill(p, b, kit::grey(0, 0.5));
+        },
+        dpr);
+    EXPECT_NEAR(alphaAt(img, 30, 40), 128, 2);
+    EXPECT_NEAR(alphaAt(img, 70, 40), 64, 2);
+    EXPECT_EQ(alphaAt(img, 30, 60), 0) << "outside the clip";
+    EXPECT_EQ(alphaAt(img, 30, 20), alphaAt(img, 30, 40)) << "no seam inside the shape";
+    EXPECT_EQ(alphaAt(img, 30, 12), 0) << "below the shape";
+    EXPECT_EQ(alphaAt(img, 99, 40), 0) << "right of the shape";
+  }
 }
 
 TEST_F(Kit, AShadowFallsByItsOffsetInTheYUpFrame) {
-  const QImage img = draw([](QPainter& p) {
-    kit::drawWithShadow(p, QPointF(10, -10), 0, kit::grey(0, 0.5), [](QPainter& q) {
-      kit::Path square;
-      square.addRect(30, 40, 30, 30);
-      kit::fill(q, square, Qt::white);
-    });
-  });
-  EXPECT_EQ(QColor::fromRgba(img.pixel(45, 99 - 55)), QColor(Qt::white)) << "the shape over its shadow";
-  EXPECT_NEAR(alphaAt(img, 65, 35), 128, 2) << "right of and below the shape";
-  EXPECT_EQ(alphaAt(img, 25, 75), 0) << "not up and left";
+  for (int dpr : {1, 2}) {
+    SCOPED_TRACE(dpr);
+    const QImage img = draw(
+        [&](QPainter& p) {
+          kit::drawWithShadow(p, QPointF(10, -10), 0, kit::grey(0, 0.5), [](QPainter& q) {
+            kit::Path square;
+            square.addRect(30, 40, 30, 30);
+            kit::fill(q, square, Qt::white);
+          });
+        },
+        dpr);
+    EXPECT_EQ(QColor::fromRgba(img.pixel(45 * dpr, (99 - 55) * dpr)), QColor(Qt::white))
+        << "the shape over its shadow";
+    EXPECT_NEAR(alphaAt(img, 65, 35), 128, 2) << "right of and below the shape";
+    EXPECT_EQ(alphaAt(img, 25, 75), 0) << "not up and left";
+  }
 }
 
 TEST_F(Kit, TextStandsUprightInItsBox) {
@@ -165,7 +189,11 @@ TEST_F(Kit, TextStandsUprightInItsBox) {
 TEST_F(Kit, BadNumbersAddNothingToAPath) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   kit::Path p;
-  p.moveTo(nan, 1).lineTo(1, nan).arc(0, 0, nan, 0, 1).addEllipse(0, 0, nan, 3).addRoundedRect(nan, 0, 1, 1, 1);
+  p.moveTo(nan, 1)
+      .lineTo(1, nan)
+      .arc(0, 0, nan, 0, 1)
+      .addEllipse(0, 0, nan, 3)
+      .addRoundedRect(nan, 0, 1, 1, 1);
   EXPECT_TRUE(p.isEmpty());
   EXPECT_EQ(kit::clampTo(nan, 0, 1), 0);
   EXPECT_EQ(kit::clampTo(5, 1, 0), 1) << "inverted bounds are put right";
