@@ -1,0 +1,181 @@
+// The shell on a real desktop: the tray icon in a tray host, the menu that
+// opens when he is right-clicked, its commands, quitting, and one instance.
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <set>
+#include <sstream>
+
+#include "e2e/harness.h"
+
+namespace {
+
+using e2e::Desktop;
+
+const char* kStartLine = R"(^settings applied \(windows on\) \| idle x=(-?[0-9]+) y=(-?[0-9]+))";
+
+std::set<std::string> ids(const std::string& out) {
+  std::set<std::string> s;
+  std::istringstream in(out);
+  for (std::string id; in >> id;) s.insert(id);
+  return s;
+}
+
+// Mapped windows of the program: its panels, its tray icon, an open menu.
+std::set<std::string> visibleWindows(const Desktop& desk) {
+  return ids(desk.runCommand({"xdotool", "search", "--onlyvisible", "--classname", "mossbit"}).out);
+}
+
+// The tray host's window that holds our icon, embedded; empty when none does.
+std::string trayHolder(const Desktop& desk) {
+  for (const std::string& id : ids(desk.runCommand({"xdotool", "search", "--class", "trayer"}).out)) {
+    const std::string tree = desk.runCommand({"xwininfo", "-tree", "-id", id}).out;
+    // The icon's window is a descendant of the tray's, reparented by XEmbed.
+    if (tree.find("(\"mossbit\" \"mossbit\")") != std::string::npos) return id;
+  }
+  return {};
+}
+
+// The embedded icon's centre, root pixels.
+std::optional<std::pair<int, int>> trayIconCentre(const Desktop& desk, const std::string& holder) {
+  const std::string tree = desk.runCommand({"xwininfo", "-tree", "-id", holder}).out;
+  std::istringstream in(tree);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("(\"mossbit\" \"mossbit\")") == std::string::npos) continue;
+    // ...  22x22+0+0  +1257+777
+    int w = 0, h = 0, rx = 0, ry = 0, lx = 0, ly = 0;
+    const auto at = line.find_last_of(')');
+    if (std::sscanf(line.c_str() + at + 1, " %dx%d%d%d %d%d", &w, &h, &lx, &ly, &rx, &ry) == 6) {
+      return std::make_pair(rx + w / 2, ry + h / 2);
+    }
+  }
+  return std::nullopt;
+}
+
+bool waitUntil(const std::function<bool()>& ok, double seconds) {
+  const double end = e2e::seconds() + seconds;
+  while (e2e::seconds() < end) {
+    if (ok()) return true;
+    e2e::sleepFor(0.1);
+  }
+  return ok();
+}
+
+struct Shell : ::testing::Test {
+  void SetUp() override {
+    Desktop::Options o;
+    o.tray = true;
+    desk = std::make_unique<Desktop>(o);
+    ASSERT_TRUE(desk->ok()) << desk->error();
+  }
+  // Root pixels of a point on his body, from his start line (points, y up).
+  std::pair<int, int> onHim(const std::string& startLine) const {
+    const double x = *e2e::numberIn(startLine, R"(idle x=(-?[0-9]+))");
+    const double y = *e2e::numberIn(startLine, R"(idle x=-?[0-9]+ y=(-?[0-9]+))");
+    return {static_cast<int>(x), desk->options().height - static_cast<int>(y) - 20};
+  }
+  std::unique_ptr<Desktop> desk;
+};
+
+TEST_F(Shell, TrayIconRightClickMenuAndTheHideItem) {
+  auto app = desk->launch();
+  auto start = app->waitForLine(kStartLine, 15);
+  ASSERT_TRUE(start) << app->log().joined();
+
+  std::string holder;
+  ASSERT_TRUE(waitUntil([&] { return !(holder = trayHolder(*desk)).empty(); }, 10))
+      << desk->runCommand({"xwininfo", "-root", "-tree"}).out;
+
+  // His own panel: the visible window that is not in the tray.
+  const auto before = visibleWindows(*desk);
+  std::string panel;
+  for (const auto& id : before) {
+    if (auto g = desk->windowGeometry(id); g && g->width == 240) panel = id;
+  }
+  ASSERT_FALSE(panel.empty());
+
+  const auto [hx, hy] = onHim(*start);
+  ASSERT_EQ(desk->xdotool({"mousemove", std::to_string(hx), std::to_string(hy), "click", "3"}), 0);
+  // The menu opens beside the pointer: a new window of ours on screen.
+  std::set<std::string> now;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        now = visibleWindows(*desk);
+        return now.size() > before.size();
+      },
+      5))
+      << app->log().joined();
+
+  // The first item, "Show …", switches him off.
+  const std::size_t mark = app->log().size();
+  ASSERT_EQ(desk->xdotool({"key", "Down", "Return"}), 0);
+  ASSERT_TRUE(app->waitForLine(R"(^settings applied \(windows on\))", 5, mark)) << app->log().joined();
+  EXPECT_TRUE(waitUntil([&] { return !visibleWindows(*desk).contains(panel); }, 5));
+  // The menu is gone and so is he; the tray icon stays.
+  EXPECT_FALSE(trayHolder(*desk).empty());
+}
+
+TEST_F(Shell, QuitFromTheTrayMenuEndsCleanlyAndPutsAHeldWindowBack) {
+  // A terminal across the whole bottom of the screen: he starts on its top.
+  // He may move windows, and a timer is due in a moment, so the alarm takes
+  // hold of that terminal to rattle it.
+  auto term = desk->openXterm(0, 400, desk->options().width, desk->options().height - 400);
+  ASSERT_FALSE(term.id.empty());
+  const auto home = desk->windowGeometry(term.id);
+  ASSERT_TRUE(home);
+  {
+    const std::string dir = desk->home() + "/config/mossbit";
+    std::filesystem::create_directories(dir);
+    const double due = static_cast<double>(std::time(nullptr)) + 4 - 978'307'200.0;
+    std::ostringstream timers;
+    timers << R"([{"id":"6F1C2D3E-4A5B-4C6D-8E9F-0A1B2C3D4E5F","label":"Tea","duration":60,"fireDate":)"
+           << std::fixed << due << R"(,"notify":false,"rattle":true,"sound":""}])";
+    std::ofstream(dir + "/defaults.json") << R"({"allowMovingWindows":true,"timers":)"
+                                           << std::quoted(timers.str()) << "}";
+  }
+  auto app = desk->launch();
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  auto held = app->waitForLine(R"(^alarm: jump on window [0-9]+ \|)", 15);
+  ASSERT_TRUE(held) << app->log().joined();
+
+  // The window is off its place, as in the middle of a shake.
+  ASSERT_EQ(desk->xdotool({"windowmove", "--sync", term.id, std::to_string(home->x + 20), std::to_string(home->y)}), 0);
+  ASSERT_TRUE(waitUntil([&] { return desk->windowGeometry(term.id)->x != home->x; }, 3));
+
+  std::string holder;
+  ASSERT_TRUE(waitUntil([&] { return !(holder = trayHolder(*desk)).empty(); }, 10));
+  const auto icon = trayIconCentre(*desk, holder);
+  ASSERT_TRUE(icon);
+  const auto before = visibleWindows(*desk);
+  ASSERT_EQ(desk->xdotool({"mousemove", std::to_string(icon->first), std::to_string(icon->second), "click", "1"}), 0);
+  ASSERT_TRUE(waitUntil([&] { return visibleWindows(*desk).size() > before.size(); }, 5)) << app->log().joined();
+  // The last item is "Quit Mossbit".
+  ASSERT_EQ(desk->xdotool({"key", "Up", "Return"}), 0);
+  EXPECT_EQ(app->waitExit(10), 0) << app->log().joined();
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        auto g = desk->windowGeometry(term.id);
+        return g && g->x == home->x && g->y == home->y;
+      },
+      5));
+}
+
+TEST_F(Shell, OfTwoStartedAtOnceOneRunsAndTheOtherSaysWhy) {
+  auto a = desk->launch();
+  auto b = desk->launch();
+  std::optional<int> aEnd = a->waitExit(8);
+  std::optional<int> bEnd = aEnd ? std::nullopt : b->waitExit(8);
+  ASSERT_NE(aEnd.has_value(), bEnd.has_value()) << a->log().joined() << "\n---\n" << b->log().joined();
+  e2e::App& loser = aEnd ? *a : *b;
+  e2e::App& winner = aEnd ? *b : *a;
+  EXPECT_EQ(aEnd ? *aEnd : *bEnd, 1);
+  EXPECT_TRUE(loser.waitForLine("already running on display " + desk->display(), 1)) << loser.log().joined();
+  EXPECT_TRUE(winner.waitForLine(kStartLine, 15)) << winner.log().joined();
+  EXPECT_TRUE(winner.process().running());
+}
+
+}  // namespace
