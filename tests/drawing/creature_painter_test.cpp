@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/gui_app.h"
 #include "drawing/creature_painter.h"
 #include "drawing/look/pet_view.h"
 
@@ -23,12 +23,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 class Painter : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char arg0[] = "test";
-    static char* argv[] = {arg0, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { ensureGuiApp(); }
   // A big body, so single pixels are well inside the shapes: W 90, H 100,
   // soles 20 points above the bottom of a 300 x 300 view.
   static PetView bigView() {

@@ -1,11 +1,11 @@
 // The drawing kit: the y-up frame, arc directions, the winding rule, butt
 // caps, transparency layers and upright text behave as our painters assume.
 
+#include "drawing/gui_app.h"
 #include "drawing/draw_kit.h"
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <numbers>
@@ -16,12 +16,7 @@ namespace {
 
 class Kit : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char arg0[] = "test";
-    static char* argv[] = {arg0, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { ensureGuiApp(); }
   // Draws into a 100 x 100 transparent image through a y-up frame.
   // `dpr` device pixels per point, as on a high-density screen.
   template <typename F>
