@@ -78,6 +78,18 @@ struct Shell : ::testing::Test {
     const double y = *e2e::numberIn(startLine, R"(idle x=-?[0-9]+ y=(-?[0-9]+))");
     return {static_cast<int>(x), desk->options().height - static_cast<int>(y) - 20};
   }
+  // Opens the menu from the tray icon and chooses its last item, "Quit Mossbit".
+  void quitFromTray(e2e::App& app) {
+    std::string holder;
+    ASSERT_TRUE(waitUntil([&] { return !(holder = trayHolder(*desk)).empty(); }, 10));
+    const auto icon = trayIconCentre(*desk, holder);
+    ASSERT_TRUE(icon);
+    const auto before = visibleWindows(*desk);
+    ASSERT_EQ(desk->xdotool({"mousemove", std::to_string(icon->first), std::to_string(icon->second), "click", "1"}),
+              0);
+    ASSERT_TRUE(waitUntil([&] { return visibleWindows(*desk).size() > before.size(); }, 5)) << app.log().joined();
+    ASSERT_EQ(desk->xdotool({"key", "Up", "Return"}), 0);
+  }
   std::unique_ptr<Desktop> desk;
 };
 
@@ -119,7 +131,14 @@ TEST_F(Shell, TrayIconRightClickMenuAndTheHideItem) {
   EXPECT_FALSE(trayHolder(*desk).empty());
 }
 
-TEST_F(Shell, QuitFromTheTrayMenuEndsCleanlyAndPutsAHeldWindowBack) {
+TEST_F(Shell, QuitFromTheTrayMenuEndsWithStatusZero) {
+  auto app = desk->launch();
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  quitFromTray(*app);
+  EXPECT_EQ(app->waitExit(10), 0) << app->log().joined();
+}
+
+TEST_F(Shell, QuitPutsBackAWindowTheAlarmHolds) {
   // A terminal across the whole bottom of the screen: he starts on its top.
   // He may move windows, and a timer is due in a moment, so the alarm takes
   // hold of that terminal to rattle it.
@@ -146,15 +165,7 @@ TEST_F(Shell, QuitFromTheTrayMenuEndsCleanlyAndPutsAHeldWindowBack) {
   ASSERT_EQ(desk->xdotool({"windowmove", "--sync", term.id, std::to_string(home->x + 20), std::to_string(home->y)}), 0);
   ASSERT_TRUE(waitUntil([&] { return desk->windowGeometry(term.id)->x != home->x; }, 3));
 
-  std::string holder;
-  ASSERT_TRUE(waitUntil([&] { return !(holder = trayHolder(*desk)).empty(); }, 10));
-  const auto icon = trayIconCentre(*desk, holder);
-  ASSERT_TRUE(icon);
-  const auto before = visibleWindows(*desk);
-  ASSERT_EQ(desk->xdotool({"mousemove", std::to_string(icon->first), std::to_string(icon->second), "click", "1"}), 0);
-  ASSERT_TRUE(waitUntil([&] { return visibleWindows(*desk).size() > before.size(); }, 5)) << app->log().joined();
-  // The last item is "Quit Mossbit".
-  ASSERT_EQ(desk->xdotool({"key", "Up", "Return"}), 0);
+  quitFromTray(*app);
   EXPECT_EQ(app->waitExit(10), 0) << app->log().joined();
   EXPECT_TRUE(waitUntil(
       [&] {
