@@ -116,6 +116,30 @@ TEST_F(Painter, EveryMoodShowsItsOwnFaceInEveryStyle) {
   }
 }
 
+// Limbs and props show where their pose puts them, and only in that pose.
+TEST_F(Painter, PosesAddTheirLimbsAndProps) {
+  using L = PetView::Look;
+  struct Case {
+    const char* name;
+    void (*pose)(L&);
+    double x, y;  // a point inside the limb or prop, in his frame
+  } cases[] = {
+      {"sitting legs hang below the floor", [](L& l) { l.sitting = true; }, 18, -14},
+      {"swinging legs too", [](L& l) { l.swinging = true; }, 17, -15},
+      {"a board under his feet", [](L& l) { l.board = 1; }, 55, -4},
+      {"a balloon's knot below him", [](L& l) { l.inflate = 1; }, 0, -4},
+      {"an arm up to the web line", [](L& l) { l.swing = 1; }, 44, 105},
+      {"a hand fanning his face", [](L& l) { l.fan = 1; }, 50, 70},
+  };
+  const QImage plain = paint(bigView());
+  for (const Case& c : cases) {
+    PetView v = bigView();
+    c.pose(v.look);
+    EXPECT_EQ(at(plain, c.x, c.y).alpha(), 0) << c.name << ": not without the pose";
+    EXPECT_EQ(at(paint(v), c.x, c.y).alpha(), 255) << c.name;
+  }
+}
+
 TEST_F(Painter, YawBeyondOneIsCappedAndParachuteHasAThreshold) {
   PetView a = bigView(), b = bigView();
   a.look.yaw = 1;
