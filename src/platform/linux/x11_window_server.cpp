@@ -408,6 +408,9 @@ void X11WindowServer::handleReply(const Pending& p, void* raw) {
 
 void X11WindowServer::onEvent(const xcb_generic_event_t* e) {
   const std::uint8_t type = e->response_type & 0x7f;
+  // Replies that came from the server before this event hold older news:
+  // they are applied first, so that they never undo what the event says.
+  update(false);
   switch (type) {
     case XCB_PROPERTY_NOTIFY: {
       const auto* ev = reinterpret_cast<const xcb_property_notify_event_t*>(e);
@@ -452,9 +455,10 @@ void X11WindowServer::onEvent(const xcb_generic_event_t* e) {
         c.geometry.width = ev->width;
         c.geometry.height = ev->height;
         if (e->response_type & 0x80) {
-          // The window manager's notice of a move: root coordinates.
-          c.geometry.x = ev->x;
-          c.geometry.y = ev->y;
+          // The window manager's notice of a move: root coordinates of the
+          // border's outer corner, the border being the one the client asked for.
+          c.geometry.x = ev->x + ev->border_width;
+          c.geometry.y = ev->y + ev->border_width;
           c.geometryKnown = true;
           if (c.frameGeometryKnown) {
             c.offsetX = c.geometry.x - c.frameGeometry.x;

@@ -1,0 +1,165 @@
+// The X11 window list on a real X server with a real window manager: xterm
+// frames with their decorations, moves, minimising, closing, a dock with its
+// strut, a notification popup, and our own windows left out.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "e2e/harness.h"
+#include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_window_server.h"
+#include "platform/linux/x11_workspace.h"
+
+namespace {
+
+using mossbit::Rect;
+using mossbit::WindowInfo;
+using mossbit::WindowListOption;
+using mossbit::native::X11WindowServer;
+
+// Pumps X events until `done` holds or `seconds` pass.
+bool pumpUntil(X11WindowServer& ws, const std::function<bool()>& done, double seconds = 5) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < seconds * 1000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ws.windowList(WindowListOption::onScreen);
+    if (done()) return true;
+    e2e::sleepFor(0.02);
+  }
+  return false;
+}
+
+const WindowInfo* find(X11WindowServer& ws, WindowListOption option, const std::string& id) {
+  const auto* list = ws.windowList(option);
+  if (!list) return nullptr;
+  for (const WindowInfo& w : *list)
+    if (w.number && std::to_string(*w.number) == id) return &w;
+  return nullptr;
+}
+
+// The frame openbox drew around an xterm: its client area grown by the extents it announced.
+std::optional<Rect> expectedFrame(const e2e::Desktop& desk, const std::string& id) {
+  const auto g = desk.windowGeometry(id);
+  const auto r = desk.runCommand({"xprop", "-id", id, "_NET_FRAME_EXTENTS"});
+  const auto eq = r.out.find('=');
+  if (!g || r.status != 0 || eq == std::string::npos) return std::nullopt;
+  std::string values = r.out.substr(eq + 1);
+  for (char& c : values)
+    if (c == ',') c = ' ';
+  std::istringstream in(values);
+  int left = 0, right = 0, top = 0, bottom = 0;
+  if (!(in >> left >> right >> top >> bottom)) return std::nullopt;
+  return Rect(g->x - left, g->y - top, g->width + left + right, g->height + top + bottom);
+}
+
+// Every window of the full list, for failure messages.
+std::string describe(X11WindowServer& ws) {
+  std::ostringstream out;
+  const auto dock = ws.dockRect();
+  if (dock)
+    out << "dock status " << dock->status << " at " << dock->rect.x() << "," << dock->rect.y() << " "
+        << dock->rect.width() << "x" << dock->rect.height() << "\n";
+  for (const WindowInfo& w : *ws.windowList(WindowListOption::all)) {
+    const Rect b = w.bounds.value_or(Rect());
+    out << w.number.value_or(0) << " layer " << w.layer.value_or(-99) << " " << w.ownerName.value_or("?") << " "
+        << b.x() << "," << b.y() << " " << b.width() << "x" << b.height() << "\n";
+  }
+  return out.str();
+}
+
+TEST(WindowList, RealWindowsUnderOpenbox) {
+  e2e::Desktop desk(e2e::Desktop::Options{.width = 1280, .height = 800, .compositor = false, .sessionBus = false});
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  auto a = desk.openXterm(100, 120, 400, 250);
+  auto b = desk.openXterm(600, 300, 450, 300);
+  ASSERT_FALSE(a.id.empty());
+  ASSERT_FALSE(b.id.empty());
+
+  setenv("DISPLAY", desk.display().c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  static int argc = 1;
+  static char name[] = "window-list-test";
+  static char* argv[] = {name, nullptr};
+  QGuiApplication app(argc, argv);
+  auto* x11 = mossbit::native::X11Connection::instance();
+  ASSERT_NE(x11, nullptr);
+  X11WindowServer ws(x11, static_cast<std::int32_t>(::getpid()));
+
+  // One of our own windows, managed by openbox like any other: never listed.
+  QWindow own;
+  own.setGeometry(300, 500, 300, 200);
+  own.show();
+
+  // Both terminals, front to back (b opened last), frames with decorations.
+  ASSERT_TRUE(pumpUntil(ws, [&] { return find(ws, WindowListOption::onScreen, b.id) != nullptr; }));
+  pumpUntil(ws, [] { return false; }, 0.5);  // let the own window be managed too
+  const auto* list = ws.windowList(WindowListOption::onScreen);
+  ASSERT_EQ(list->size(), 2u);
+  EXPECT_EQ(std::to_string(*(*list)[0].number), b.id);
+  for (const auto* term : {&a, &b}) {
+    const WindowInfo* w = find(ws, WindowListOption::onScreen, term->id);
+    ASSERT_TRUE(w && w->bounds);
+    const auto frame = expectedFrame(desk, term->id);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(*w->bounds, *frame);
+    EXPECT_EQ(w->layer, 0);
+    EXPECT_EQ(w->ownerName, "XTerm");
+    EXPECT_EQ(w->ownerPid, term->process->pid());
+  }
+  // The workspace knows the terminal's process.
+  mossbit::native::X11Workspace workspace(&ws);
+  const auto term = workspace.application(a.process->pid());
+  ASSERT_TRUE(term);
+  EXPECT_TRUE(term->regular);
+  EXPECT_TRUE(term->bundleID.has_value());
+
+  // A move is followed.
+  const auto before = expectedFrame(desk, a.id);
+  desk.xdotool({"windowmove", a.id, "150", "200"});
+  EXPECT_TRUE(pumpUntil(ws, [&] {
+    const WindowInfo* w = find(ws, WindowListOption::onScreen, a.id);
+    const auto frame = expectedFrame(desk, a.id);
+    return w && w->bounds && frame && *w->bounds == *frame && frame != before;
+  })) << "listed " << find(ws, WindowListOption::onScreen, a.id)->bounds->y() << ", drawn "
+      << expectedFrame(desk, a.id)->y();
+
+  // Minimised: off the screen, still among all windows.
+  desk.xdotool({"windowminimize", a.id});
+  EXPECT_TRUE(pumpUntil(ws, [&] { return find(ws, WindowListOption::onScreen, a.id) == nullptr; }));
+  EXPECT_NE(find(ws, WindowListOption::all, a.id), nullptr);
+
+  // A dock on the bottom edge with its strut, and a notification popup.
+  const std::string helper = std::string(MOSSBIT_BINARY_DIR) + "/mossbit-e2e-window";
+  auto& dock = desk.spawn({helper, "dock", "200", "760", "800", "40", "40"}, {}, true);
+  auto& note = desk.spawn({helper, "notification", "900", "20", "350", "90"}, {}, true);
+  ASSERT_TRUE(dock.out().waitForLine("^ready", 5));
+  ASSERT_TRUE(note.out().waitForLine("^ready", 5));
+  EXPECT_TRUE(pumpUntil(ws, [&] {
+    const auto answer = ws.dockRect();
+    return answer && answer->status == 0 && answer->rect == Rect(200, 760, 800, 40);
+  })) << describe(ws);
+  EXPECT_EQ(ws.dockStrutRect(), Rect(200, 760, 800, 40));
+  EXPECT_TRUE(pumpUntil(ws, [&] {
+    const auto* l = ws.windowList(WindowListOption::onScreen);
+    return !l->empty() && l->front().layer == 25 && l->front().ownerName == "Notification Center" &&
+           l->front().bounds == Rect(900, 20, 350, 90);
+  }));
+
+  // Closed: gone, with no trouble on the way.
+  b.process->stop();
+  EXPECT_TRUE(pumpUntil(ws, [&] { return find(ws, WindowListOption::all, b.id) == nullptr; }));
+  for (const WindowInfo& w : *ws.windowList(WindowListOption::all)) EXPECT_NE(w.ownerPid, ::getpid());
+}
+
+}  // namespace
