@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "drawing/creature_painter.h"
+#include "drawing/icon_painter.h"
 #include "drawing/look/pet_view.h"
 #include "settings/pet_values.h"
 
@@ -183,32 +184,45 @@ int main(int argc, char** argv) {
       written += save(renderSheet(poseCells, 6, background), out + "/poses-" + tag + ".png");
     }
   }
-  // Icons: the status icon (coloured, plain, dimmed) and the About icon.
-  std::vector<Cell> icons;
-  for (std::size_t ci = 0; ci < presets.size(); ++ci) {
-    for (double size : {18.0, 128.0}) {
-      const double inset = size < 20 ? 1 : 3.2;
-      PetView v;
-      v.bodyWidth = v.bodyHeight = size - inset;
-      v.pad = inset / 2;
-      v.look.color = presets[ci];
-      v.look.cornerRadius = 0.24 * size - 0.5 * inset;
-      v.look.outline = inset;
-      v.look.feet = false;
-      if (size < 20) v.look.eyeBoost = 1.3;
-      icons.push_back({PetColor::presetNames()[ci], v, QSizeF(size, size)});
+  // Icons as the shell makes them: the tray icon (coloured, dimmed, plain),
+  // enlarged, and the About icon, one row per preset colour.
+  {
+    const double cell = 140, labelRow = 16;
+    QImage sheet(static_cast<int>(4 * cell), static_cast<int>(presets.size() * (cell + labelRow)),
+                 QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(background);
+    QPainter p(&sheet);
+    QFont labelFont;
+    labelFont.setPixelSize(10);
+    p.setFont(labelFont);
+    for (std::size_t ci = 0; ci < presets.size(); ++ci) {
+      const double y = static_cast<double>(ci) * (cell + labelRow);
+      const struct {
+        const char* label;
+        bool dimmed, plain;
+      } tray[] = {{"tray", false, false}, {"tray, dimmed", true, false}, {"tray, plain", false, true}};
+      for (int k = 0; k < 3; ++k) {
+        // Drawn at 6 pixels per point so a person can see it.
+        QImage icon = menuBarImage(tray[k].dimmed, tray[k].plain, presets[ci], 6).image;
+        icon.setDevicePixelRatio(1);  // one image pixel per sheet pixel
+        p.drawImage(QPointF(k * cell + (cell - icon.width()) / 2.0, y + (cell - icon.height()) / 2.0), icon);
+        p.setPen(QColor(40, 40, 40));
+        p.drawText(QRectF(k * cell, y + cell, cell, labelRow), Qt::AlignCenter, tray[k].label);
+      }
+      QImage about(128, 128, QImage::Format_ARGB32_Premultiplied);
+      about.fill(Qt::transparent);
+      {
+        QPainter ap(&about);
+        ap.setRenderHint(QPainter::Antialiasing);
+        drawOffscreen(ap, QRectF(0, 0, 128, 128), presets[ci], 3.2, 128);
+      }
+      p.drawImage(QPointF(3 * cell + 6, y + 6), about);
+      p.drawText(QRectF(3 * cell, y + cell, cell, labelRow), Qt::AlignCenter,
+                 QString::fromLatin1(PetColor::presetNames()[ci]) + ", About");
     }
+    p.end();
+    written += save(sheet, out + "/icons.png");
   }
-  PetView plainIcon;
-  plainIcon.bodyWidth = plainIcon.bodyHeight = 15;
-  plainIcon.pad = 0.5;
-  plainIcon.look.cornerRadius = 0.24 * 16 - 0.5;
-  plainIcon.look.outline = 1;
-  plainIcon.look.eyeBoost = 1.3;
-  plainIcon.look.feet = false;
-  plainIcon.look.plain = true;
-  icons.push_back({"plain", plainIcon, QSizeF(16, 16)});
-  written += save(renderSheet(icons, 6, background), out + "/icons.png");
   std::printf("wrote %d sheets to %s\n", written, argv[1]);
   return written > 0 ? 0 : 1;
 }
