@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "app/app_delegate.h"
+#include "drawing/register_painters.h"
 #include "platform/linux/journal_log.h"
 #include "platform/linux/linux_platform.h"
 
@@ -184,6 +185,7 @@ int runMossbit(int argc, char** argv) {
   const char* trace = std::getenv("MOSSBIT_TRACE_TICKS");
   options.traceTicks = trace && *trace && std::string(trace) != "0";
   native::LinuxPlatform real(options);
+  registerPainters(&registerPanelPainter);
 
   AppDelegate delegate(real.platform());
   delegate.terminate = [] { QCoreApplication::quit(); };
