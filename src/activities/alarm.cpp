@@ -423,4 +423,38 @@ void PetController::releaseShakers() {
   shaker.release();
 }
 
+namespace {
+// The 1st, 6th, 11th ... hit is logged.
+bool loggedHit(int hits) { return hits % 5 == 1; }
+}  // namespace
+
+void PetController::alarmLanding(std::uint32_t windowID) {
+  if (!alarmRinging() || alarmPlan.kind != AlarmPlan::Kind::rattle || alarmPlan.windowID != windowID) return;
+  shaker.shake(alarmShakeAmplitude());
+  ++alarmHits;
+  squash = 0.65;
+  if (loggedHit(alarmHits)) {
+    log("rattle " + std::to_string(alarmHits) + " on window " + std::to_string(windowID) + " for " +
+        alarm->displayLabel());
+  }
+}
+
+bool PetController::alarmHeadButt() {
+  if (!alarmRinging() || alarmPlan.kind != AlarmPlan::Kind::bang || !(vy > 0) || !tracker) return false;
+  const TrackedWindow* w = findTracked(tracker->windows, alarmPlan.windowID);
+  if (!w) return false;
+  const double u = unit();
+  const Rect f = w->frame;
+  if (!(f.minX() < x && x < f.maxX() && y + u >= f.minY() - 1)) return false;
+  y = f.minY() - u;
+  vy = -180 * u / 44;
+  squash = 0.7;
+  shaker.shake(alarmShakeAmplitude());
+  ++alarmHits;
+  if (loggedHit(alarmHits)) log("bonk " + std::to_string(alarmHits) + " under window " + std::to_string(w->id));
+  return true;
+}
+
+bool PetController::alarmWrapsFlight() const { return alarmRinging() && alarmPlan.kind == AlarmPlan::Kind::dash; }
+
 }  // namespace mossbit

@@ -293,6 +293,69 @@ TEST(Alarm, ClickingDuringTheQuietSevenSecondsStopsNothingTwice) {
   EXPECT_TRUE(w.p().prepTimerID);
 }
 
+TEST(Alarm, LandingsOnTheRattledWindowShakeItAndCountHits) {
+  AlarmWorld w;
+  const auto id = w.startOnWindow();
+  const auto other = w.ws().addWindowBehind(Rect(1000, 100, 300, 200));
+  w.add(1, true, "", "Tea");
+  w.seconds(1.5);
+  ASSERT_EQ(w.p().alarmPlan, (AlarmPlan{AlarmPlan::Kind::rattle, id}));
+  for (int i = 0; i < 6; ++i) {
+    w.p().alarmLanding(id);
+    w.p().alarmLanding(other);  // not the rattled window
+    w.frames(1);
+    EXPECT_NE(w.frameOf(id), Rect(300, 200, 600, 300));  // the pattern's first offset
+  }
+  EXPECT_EQ(w.p().alarmHits, 6);
+  EXPECT_EQ(w.p().squash > 0, true);
+  EXPECT_EQ(w.desk.log.matching(" on window " + std::to_string(id) + " for Tea").size(), 2u);
+  EXPECT_EQ(w.desk.log.count("rattle 1 on window " + std::to_string(id) + " for Tea"), 1u);
+  EXPECT_EQ(w.desk.log.count("rattle 6 on window " + std::to_string(id) + " for Tea"), 1u);
+  w.frames(6);  // the last shake runs out: back at rest
+  EXPECT_EQ(w.frameOf(id), Rect(300, 200, 600, 300));
+
+  w.p().stopAlarm("clicked");
+  EXPECT_EQ(w.desk.log.count("after 6 hits"), 1u);
+  w.p().alarmLanding(id);  // acknowledged: no more hits
+  EXPECT_EQ(w.p().alarmHits, 6);
+}
+
+TEST(Alarm, RisingIntoTheHeadButtWindowStopsHimUnderIt) {
+  AlarmWorld w;
+  w.start();
+  const double u = w.p().unit();
+  const auto id = w.ws().addWindow(Rect(100, u + 20, 400, 100));
+  w.census();
+  w.standOn(*w.visible(Kind::ground), 300);
+  w.add(1);
+  w.seconds(1.5);
+  ASSERT_EQ(w.p().alarmPlan, (AlarmPlan{AlarmPlan::Kind::bang, id}));
+  EXPECT_FALSE(w.p().alarmWrapsFlight());
+
+  struct Case {
+    double x, y, vy;
+    bool hit;
+  };
+  const Case cases[] = {
+      {300, 18.9, 300, false},  // head still more than a point below
+      {300, 19, 300, true},
+      {300, 19, -10, false},    // falling
+      {100, 19, 300, false},    // at the window's edge, not under it
+  };
+  for (const auto& c : cases) {
+    w.p().x = c.x;
+    w.p().y = c.y;
+    w.p().vy = c.vy;
+    EXPECT_EQ(w.p().alarmHeadButt(), c.hit) << c.x << ", " << c.y << ", " << c.vy;
+    if (c.hit) {
+      EXPECT_EQ(w.p().y, 20);
+      EXPECT_EQ(w.p().vy, -180 * u / 44);
+    }
+  }
+  EXPECT_EQ(w.p().alarmHits, 1);
+  EXPECT_EQ(w.desk.log.count("bonk 1 under window " + std::to_string(id)), 1u);
+}
+
 TEST(Alarm, ReleasingTheShakersAtQuitPutsTheWindowBack) {
   AlarmWorld w;
   const auto id = w.startOnWindow();
