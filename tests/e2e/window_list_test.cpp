@@ -156,6 +156,13 @@ TEST(WindowList, RealWindowsUnderOpenbox) {
            l->front().bounds == Rect(900, 20, 350, 90);
   }));
 
+  // Another desktop: its windows are not on screen, ours are again on return.
+  desk.xdotool({"set_desktop", "1"});
+  EXPECT_TRUE(pumpUntil(ws, [&] { return find(ws, WindowListOption::onScreen, b.id) == nullptr; }));
+  EXPECT_NE(find(ws, WindowListOption::all, b.id), nullptr);
+  desk.xdotool({"set_desktop", "0"});
+  EXPECT_TRUE(pumpUntil(ws, [&] { return find(ws, WindowListOption::onScreen, b.id) != nullptr; }));
+
   // Closed: gone, with no trouble on the way.
   b.process->stop();
   EXPECT_TRUE(pumpUntil(ws, [&] { return find(ws, WindowListOption::all, b.id) == nullptr; }));
