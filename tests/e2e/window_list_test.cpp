@@ -139,8 +139,14 @@ TEST(WindowList, RealWindowsUnderOpenbox) {
   EXPECT_TRUE(pumpUntil(ws, [&] { return find(ws, WindowListOption::onScreen, a.id) == nullptr; }));
   EXPECT_NE(find(ws, WindowListOption::all, a.id), nullptr);
 
-  // A dock on the bottom edge with its strut, and a notification popup.
   const std::string helper = std::string(MOSSBIT_BINARY_DIR) + "/mossbit-e2e-window";
+  // A desktop-icons window covering the screen is no window of an application.
+  auto& icons = desk.spawn({helper, "desktop", "0", "0", "1280", "800"}, {}, true);
+  ASSERT_TRUE(icons.out().waitForLine("^ready", 5));
+  pumpUntil(ws, [] { return false; }, 0.5);
+  for (const WindowInfo& w : *ws.windowList(WindowListOption::all)) EXPECT_NE(w.ownerName, "MossbitE2E");
+
+  // A dock on the bottom edge with its strut, and a notification popup.
   auto& dock = desk.spawn({helper, "dock", "200", "760", "800", "40", "40"}, {}, true);
   auto& note = desk.spawn({helper, "notification", "900", "20", "350", "90"}, {}, true);
   ASSERT_TRUE(dock.out().waitForLine("^ready", 5));

@@ -3,6 +3,7 @@
 //
 //   mossbit-e2e-window dock X Y W H [STRUT]     a dock (type DOCK) with a bottom strut of STRUT pixels
 //   mossbit-e2e-window notification X Y W H     an unmanaged popup of type NOTIFICATION
+//   mossbit-e2e-window desktop X Y W H          a desktop-icons window (type DESKTOP)
 //   mossbit-e2e-window normal X Y W H [COUNT]   COUNT ordinary windows, each 7 pixels further
 //
 // Positions are root pixels. It prints "ready" with the window ids once the
@@ -34,7 +35,7 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 
 int main(int argc, char** argv) {
   if (argc < 6) {
-    std::fprintf(stderr, "usage: %s dock|notification|normal X Y W H [STRUT|COUNT]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s dock|notification|desktop|normal X Y W H [STRUT|COUNT]\n", argv[0]);
     return 2;
   }
   const std::string kind = argv[1];
@@ -76,8 +77,10 @@ int main(int argc, char** argv) {
     hints[3] = static_cast<std::uint32_t>(w);
     hints[4] = static_cast<std::uint32_t>(h);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
-    if (kind == "dock" || popup) {
-      const xcb_atom_t t = atom(c, popup ? "_NET_WM_WINDOW_TYPE_NOTIFICATION" : "_NET_WM_WINDOW_TYPE_DOCK");
+    if (kind == "dock" || kind == "desktop" || popup) {
+      const xcb_atom_t t = atom(c, popup                ? "_NET_WM_WINDOW_TYPE_NOTIFICATION"
+                                   : kind == "desktop" ? "_NET_WM_WINDOW_TYPE_DESKTOP"
+                                                       : "_NET_WM_WINDOW_TYPE_DOCK");
       xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, type, XCB_ATOM_ATOM, 32, 1, &t);
     }
     if (kind == "dock" && extra > 0) {
