@@ -186,3 +186,51 @@ TEST(Screensaver, OnlyTheServiceOwnerIsBelieved) {
 }
 
 }  // namespace
+
+namespace {
+
+// His panel stays above other applications' windows, also those created or
+// raised after it, but not above popups (menus, tooltips, notifications).
+// No window manager here: nothing but the program keeps him on top.
+TEST(Panels, HisPanelStaysAboveOtherWindowsButNotAbovePopups) {
+  Desktop::Options o;
+  o.windowManager = false;
+  Desktop desk(o);
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  auto app = desk.launch();
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  const long pid = app->process().pid();
+  auto topIs = [&](auto wanted) {
+    const double deadline = e2e::seconds() + 5;
+    for (;;) {
+      const auto stack = desk.mappedTopLevels();
+      if (!stack.empty() && wanted(stack.back())) return true;
+      if (e2e::seconds() > deadline) return false;
+      e2e::sleepFor(0.1);
+    }
+  };
+  auto ours = [&](const std::string& id) { return desk.windowPid(id) == pid; };
+  ASSERT_TRUE(topIs(ours));
+
+  // A window made after his panel starts above it, and is raised again later.
+  auto term = desk.openXterm(100, 100, 900, 650);
+  ASSERT_FALSE(term.id.empty());
+  EXPECT_TRUE(topIs(ours));
+  desk.xdotool({"windowraise", term.id});
+  EXPECT_TRUE(topIs(ours));
+
+  // A popup stays in front of him.
+  auto& popup = desk.spawn({std::string(MOSSBIT_BINARY_DIR) + "/mossbit-e2e-window", "notification", "600", "600",
+                            "300", "80"},
+                           {}, true);
+  auto ready = popup.out().waitForLine("^ready", 5);
+  ASSERT_TRUE(ready);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(*ready, m, std::regex("ready ([0-9]+)")));
+  const std::string popupId = m[1];
+  EXPECT_TRUE(topIs([&](const std::string& id) { return id == popupId; }));
+  e2e::sleepFor(0.5);
+  EXPECT_EQ(desk.mappedTopLevels().back(), popupId);
+}
+
+}  // namespace

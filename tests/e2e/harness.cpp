@@ -513,6 +513,40 @@ std::optional<WindowGeometry> Desktop::windowGeometry(const std::string& id) con
   return WindowGeometry{static_cast<int>(*x), static_cast<int>(*y), static_cast<int>(*w), static_cast<int>(*h)};
 }
 
+std::vector<std::string> Desktop::mappedTopLevels() const {
+  std::vector<std::string> out;
+  int screen = 0;
+  xcb_connection_t* c = xcb_connect(display_.c_str(), &screen);
+  if (!c || xcb_connection_has_error(c)) {
+    if (c) xcb_disconnect(c);
+    return out;
+  }
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  if (auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr)) {
+    const xcb_window_t* kids = xcb_query_tree_children(tree);
+    const int n = xcb_query_tree_children_length(tree);
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    for (int i = 0; i < n; ++i) cookies.push_back(xcb_get_window_attributes(c, kids[i]));
+    for (int i = 0; i < n; ++i) {  // the server lists them bottom to top
+      if (auto* a = xcb_get_window_attributes_reply(c, cookies[i], nullptr)) {
+        if (a->map_state == XCB_MAP_STATE_VIEWABLE) out.push_back(std::to_string(kids[i]));
+        std::free(a);
+      }
+    }
+    std::free(tree);
+  }
+  xcb_disconnect(c);
+  return out;
+}
+
+std::optional<long> Desktop::windowPid(const std::string& id) const {
+  auto r = runCommand({"xprop", "-id", id, "_NET_WM_PID"});
+  if (r.status != 0) return std::nullopt;
+  auto v = numberIn(r.out, "= ([0-9]+)");
+  if (!v) return std::nullopt;
+  return static_cast<long>(*v);
+}
+
 Xterm Desktop::openXterm(int x, int y, int width, int height, const std::string& title) {
   static std::atomic<int> serial{0};
   const std::string name = title.empty() ? "e2e-term-" + std::to_string(::getpid()) + "-" + std::to_string(++serial)

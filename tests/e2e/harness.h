@@ -178,6 +178,12 @@ class Desktop {
   // returns. Empty id on failure.
   Xterm openXterm(int x, int y, int width, int height, const std::string& title = "");
   std::optional<WindowGeometry> windowGeometry(const std::string& id) const;
+  // The root window's mapped children, bottom to top (decimal ids); with a
+  // reparenting window manager these are its frames and override-redirect
+  // windows such as his panels.
+  std::vector<std::string> mappedTopLevels() const;
+  // _NET_WM_PID of a window; none when it has none.
+  std::optional<long> windowPid(const std::string& id) const;
 
   // Saves a PNG of the whole screen; false on failure.
   bool screenshot(const std::string& path) const;

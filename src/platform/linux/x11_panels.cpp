@@ -118,12 +118,14 @@ X11Panels::X11Panels(X11Connection* x11, X11Desktops* desktops, Log* log)
   if (!shapeAvailable_ && log_) {
     log_->write("panels: the X server has no SHAPE extension; his panels take every click over them");
   }
-  // Another window raised over ours (a click on it, a new window) shows up
-  // as a change of the sibling it sits above, or as a window being mapped.
+  // A window of another application raised over ours (a click on it, a new
+  // window) shows up as a change of the sibling it sits above, or as a window
+  // being mapped. Override-redirect windows (menus, tooltips, notification
+  // popups) may stay above him: they are short-lived and meant to be on top.
   x11_->addRootEventMask(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
   subscriptions_.push_back(x11_->subscribe(XCB_CONFIGURE_NOTIFY, [this](const xcb_generic_event_t* e) {
     auto* ev = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
-    if (ev->event != x11_->root() || isOurs(ev->window)) return;
+    if (ev->event != x11_->root() || ev->override_redirect || isOurs(ev->window)) return;
     auto [it, inserted] = aboveOf_.try_emplace(ev->window, ev->above_sibling);
     if (!inserted && it->second == ev->above_sibling) return;  // moved or resized only
     it->second = ev->above_sibling;
@@ -131,7 +133,7 @@ X11Panels::X11Panels(X11Connection* x11, X11Desktops* desktops, Log* log)
   }));
   subscriptions_.push_back(x11_->subscribe(XCB_MAP_NOTIFY, [this](const xcb_generic_event_t* e) {
     auto* ev = reinterpret_cast<const xcb_map_notify_event_t*>(e);
-    if (ev->event != x11_->root() || isOurs(ev->window)) return;
+    if (ev->event != x11_->root() || ev->override_redirect || isOurs(ev->window)) return;
     otherWindowRestacked();
   }));
   subscriptions_.push_back(x11_->subscribe(XCB_CIRCULATE_NOTIFY, [this](const xcb_generic_event_t* e) {
@@ -182,7 +184,7 @@ void X11Panels::place(X11Panel* p, const X11Panel* relativeTo, bool above) {
 
 void X11Panels::desktopChanged() {
   for (X11Panel* p : all_) p->updateMapping();
-  raiseAll();
+  keepAbove();
 }
 
 void X11Panels::otherWindowRestacked() {
@@ -191,16 +193,51 @@ void X11Panels::otherWindowRestacked() {
   raisePending_ = true;
   QTimer::singleShot(0, context_.get(), [this] {
     raisePending_ = false;
-    raiseAll();
+    keepAbove();
   });
 }
 
-// Raises every mapped panel, back to front, so that all of them end above
-// other windows in their own order.
-void X11Panels::raiseAll() {
+// Puts our mapped panels, in their own order, just above the topmost
+// managed window, when any of them has fallen below it. Runs on restacking
+// only (two round trips), never in a frame.
+void X11Panels::keepAbove() {
   if (!x11_) return;
+  std::vector<X11Panel*> mappedPanels;
   for (X11Panel* p : stack_) {
-    if (p->mapped()) p->stackAgainst(0, true);
+    if (p->mapped() && p->window_) mappedPanels.push_back(p);
+  }
+  if (mappedPanels.empty()) return;
+  xcb_connection_t* c = x11_->connection();
+  auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, x11_->root()), nullptr);
+  if (!tree) return;
+  const xcb_window_t* kids = xcb_query_tree_children(tree);
+  const int n = xcb_query_tree_children_length(tree);
+  std::vector<xcb_get_window_attributes_cookie_t> cookies;
+  cookies.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) cookies.push_back(xcb_get_window_attributes(c, kids[i]));
+  int topManaged = -1;     // bottom-to-top index of the topmost managed, mapped window
+  int lowestOurs = n;      // of our lowest mapped panel
+  for (int i = 0; i < n; ++i) {
+    auto* a = xcb_get_window_attributes_reply(c, cookies[static_cast<std::size_t>(i)], nullptr);
+    if (!a) continue;
+    const bool viewable = a->map_state == XCB_MAP_STATE_VIEWABLE;
+    const bool overrideRedirect = a->override_redirect;
+    std::free(a);
+    if (isOurs(kids[i])) {
+      if (viewable) lowestOurs = std::min(lowestOurs, i);
+    } else if (viewable && !overrideRedirect) {
+      topManaged = i;
+    }
+  }
+  if (topManaged < lowestOurs) {  // already above every managed window
+    std::free(tree);
+    return;
+  }
+  std::uint32_t below = kids[topManaged];
+  std::free(tree);
+  for (X11Panel* p : mappedPanels) {
+    p->stackAgainst(below, true);
+    below = p->window_;
   }
   x11_->flush();
 }
@@ -390,7 +427,7 @@ void X11Panel::setOnAllDesktops(bool all) {
 void X11Panel::setDesktop(std::uint64_t desktop) {
   desktop_ = desktop;
   updateMapping();
-  if (mapped()) owner_.raiseAll();
+  if (mapped()) owner_.keepAbove();
 }
 
 void X11Panel::setNeedsDisplay() {

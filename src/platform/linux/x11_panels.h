@@ -47,7 +47,7 @@ class X11Panels : public Panels {
   void unstack(X11Panel* p);
   void desktopChanged();
   void otherWindowRestacked();
-  void raiseAll();
+  void keepAbove();
   bool isOurs(std::uint32_t window) const;
 
   X11Connection* x11_;
