@@ -1,0 +1,63 @@
+// His census of the desktop on a real X server: the windows he counts, the
+// ledges he can stand on, and a dock at the bottom of the screen.
+//
+// The census line is written at start and then at most every 30 seconds, and
+// its ledge count is that of the census before it, so these tests wait for
+// the second and third lines.
+
+#include <gtest/gtest.h>
+
+#include "e2e/harness.h"
+
+namespace {
+
+using e2e::Desktop;
+
+const char* kCensus = "census: ";
+
+TEST(Census, CountsTheTerminalsAndTheirLedgesAndATerminalOpenedLater) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  auto a = desk.openXterm(100, 300, 400, 250, "left");
+  auto b = desk.openXterm(700, 300, 400, 250, "right");
+  ASSERT_FALSE(a.id.empty());
+  ASSERT_FALSE(b.id.empty());
+
+  auto app = desk.launch({"--log-stderr", "--seed", "5"});
+  // At start the ledges of the census before are none.
+  const auto first = app->waitForLine(kCensus, 15);
+  ASSERT_TRUE(first) << app->log().joined();
+  EXPECT_NE(first->find("census: 2 windows, 0 window ledges, 0 ladders, no dock ("), std::string::npos) << *first;
+  EXPECT_NE(first->find(", walk-on-windows on"), std::string::npos) << *first;
+
+  const auto firstAt = app->log().waitForIndex(kCensus, 1);
+  ASSERT_TRUE(firstAt);
+  const auto secondAt = app->log().waitForIndex(kCensus, 40, *firstAt);
+  ASSERT_TRUE(secondAt) << app->log().joined();
+  const std::string second = app->log().lines()[*secondAt - 1];
+  EXPECT_NE(second.find("census: 2 windows, 2 window ledges, "), std::string::npos) << second;
+
+  auto c = desk.openXterm(400, 100, 400, 150, "third");
+  ASSERT_FALSE(c.id.empty());
+  const auto third = app->waitForLine(kCensus, 40, *secondAt);
+  ASSERT_TRUE(third) << app->log().joined();
+  EXPECT_NE(third->find("census: 3 windows, 3 window ledges, "), std::string::npos) << *third;
+}
+
+TEST(Census, ABottomDockWindowIsHisDock) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  const std::string helper = std::string(MOSSBIT_BINARY_DIR) + "/mossbit-e2e-window";
+  auto& dock = desk.spawn({helper, "dock", "240", "752", "800", "48", "48"}, {}, true);
+  ASSERT_TRUE(dock.out().waitForLine("^ready", 5));
+  auto term = desk.openXterm(100, 200, 400, 250);
+  ASSERT_FALSE(term.id.empty());
+
+  auto app = desk.launch({"--log-stderr", "--seed", "5"});
+  const auto line = app->waitForLine(kCensus, 15);
+  ASSERT_TRUE(line) << app->log().joined();
+  EXPECT_NE(line->find("census: 1 windows, "), std::string::npos) << *line;
+  EXPECT_NE(line->find("dock dock [240..1040] ("), std::string::npos) << *line;
+}
+
+}  // namespace
