@@ -44,6 +44,33 @@ TEST(Census, CountsTheTerminalsAndTheirLedgesAndATerminalOpenedLater) {
   EXPECT_NE(third->find("census: 3 windows, 3 window ledges, "), std::string::npos) << *third;
 }
 
+// A new window catches his eye at once: with curiosity at its highest he
+// takes it as his goal nine times in ten, so a terminal that does not is
+// closed and another opened, up to four times.
+TEST(Census, ANewTerminalCatchesHisEyeWithinASecond) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  const std::string dir = desk.home() + "/config/mossbit";
+  ASSERT_EQ(desk.runCommand({"mkdir", "-p", dir}).status, 0);
+  ASSERT_EQ(desk.runCommand({"sh", "-c", "printf '{\"trait_curiosity\": 1.0}\\n' > '" + dir + "/defaults.json'"}).status,
+            0);
+  auto a = desk.openXterm(100, 300, 400, 250);
+  ASSERT_FALSE(a.id.empty());
+  auto app = desk.launch({"--log-stderr", "--seed", "5"});
+  ASSERT_TRUE(app->waitForLine(kCensus, 15)) << app->log().joined();
+  e2e::sleepFor(0.5);
+
+  bool noticed = false;
+  for (int attempt = 0; attempt < 4 && !noticed; ++attempt) {
+    const std::size_t from = app->log().size();
+    auto t = desk.openXterm(700, 250, 400, 200);
+    ASSERT_FALSE(t.id.empty());
+    noticed = app->waitForLine("goal -> window id=" + t.id + " ", 1.0, from).has_value();
+    if (!noticed) t.process->stop();
+  }
+  EXPECT_TRUE(noticed) << app->log().joined();
+}
+
 TEST(Census, ABottomDockWindowIsHisDock) {
   Desktop desk;
   ASSERT_TRUE(desk.ok()) << desk.error();
