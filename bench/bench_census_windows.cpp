@@ -33,6 +33,7 @@ using namespace mossbit;
 
 // A desktop of `n` windows of ordinary sizes, scattered over two screens.
 void populate(sim::SimDesktop& desk, int n) {
+  desk.platform().ownPid = 1;  // none of the made-up processes below
   desk.screens.setScreens({ScreenInfo{Rect(0, 0, 1920, 1080), Rect(0, 70, 1920, 985), "A", 1},
                            ScreenInfo{Rect(1920, 0, 1440, 900), Rect(1920, 0, 1440, 875), "B", 1}});
   auto& ws = desk.extras->windowServer;

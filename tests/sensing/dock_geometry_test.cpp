@@ -7,6 +7,13 @@
 namespace mossbit {
 namespace {
 
+// The tests' processes have made-up ids; the tracker's own one must be none
+// of them, whatever id the test program happens to run with.
+Platform& withMadeUpOwnPid(sim::SimDesktop& desk) {
+  desk.platform().ownPid = 1;
+  return desk.platform();
+}
+
 ScreenInfo screenWithGap(Rect frame, double gap) {
   return ScreenInfo{frame, Rect(frame.minX(), frame.minY() + gap, frame.width(), frame.height() - gap - 25), "S", 1};
 }
@@ -24,7 +31,7 @@ class DockTest : public ::testing::Test {
   sim::SimDesktop desk;
   sim::SimWindowServer& ws = desk.extras->windowServer;
   sim::SimWorkspace& apps = desk.extras->workspace;
-  WindowTracker tracker{desk.platform()};
+  WindowTracker tracker{withMadeUpOwnPid(desk)};
 };
 
 TEST_F(DockTest, ExactDockRectangleReachesFourPointsHigher) {

@@ -11,6 +11,13 @@
 namespace mossbit {
 namespace {
 
+// The tests' processes have made-up ids; the tracker's own one must be none
+// of them, whatever id the test program happens to run with.
+Platform& withMadeUpOwnPid(sim::SimDesktop& desk) {
+  desk.platform().ownPid = 1;
+  return desk.platform();
+}
+
 using sim::SimWindow;
 
 class TrackerTest : public ::testing::Test {
@@ -27,7 +34,7 @@ class TrackerTest : public ::testing::Test {
   sim::SimDesktop desk;
   sim::SimWindowServer& ws = desk.extras->windowServer;
   sim::SimWorkspace& apps = desk.extras->workspace;
-  WindowTracker tracker{desk.platform()};
+  WindowTracker tracker{withMadeUpOwnPid(desk)};
 };
 
 TEST_F(TrackerTest, KeepsWindowsFrontToBackWithTheirValues) {
