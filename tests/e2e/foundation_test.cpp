@@ -139,6 +139,20 @@ TEST_F(Running, StartedWhileLockedTicksSlowlyFromTheStart) {
   EXPECT_TRUE(app->log().matching("seen again").empty());
 }
 
+// Started outside the session (a user service): the user's graphical session is watched.
+TEST(Login, FoundThroughTheUsersDisplaySession) {
+  Desktop::Options o;
+  o.systemBus = true;
+  Desktop desk(o);
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  auto* login = desk.startBusHelper("login1-user");
+  ASSERT_NE(login, nullptr);
+  ASSERT_TRUE(login->writeLine("locked 1"));
+  auto app = desk.launch();
+  EXPECT_TRUE(app->waitForLine(R"(^nobody can see him \(locked\): ticking slowly)", 15)) << app->log().joined();
+  EXPECT_TRUE(app->log().matching("no login session").empty()) << app->log().joined();
+}
+
 TEST_F(Running, AnotherSessionInFrontAndSleepAreReasonsToo) {
   auto app = launch();
   ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();

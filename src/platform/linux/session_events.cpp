@@ -1,6 +1,7 @@
 #include "platform/linux/session_events.h"
 
 #include <QDBusConnection>
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -132,13 +133,45 @@ void SessionEvents::startLogin() {
     w->deleteLater();
     QDBusPendingReply<QDBusObjectPath> reply = *w;
     if (reply.isError()) {
-      if (log_) {
-        log_->write("system events: no login session found (" + reply.error().name().toStdString() +
-                    "); lock and session switch are not watched");
-      }
+      // Started outside the session (a user service, say): the user's graphical session.
+      findDisplaySession(reply.error().name());
       return;
     }
     watchSession(reply.value().path());
+  });
+}
+
+void SessionEvents::findDisplaySession(const QString& firstError) {
+  auto call = QDBusMessage::createMethodCall(kLogin, kLoginPath, kManager, QStringLiteral("GetUser"));
+  call << static_cast<uint>(::getuid());
+  auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call, 5000), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, firstError](QDBusPendingCallWatcher* w) {
+    w->deleteLater();
+    QDBusPendingReply<QDBusObjectPath> user = *w;
+    auto giveUp = [this, firstError] {
+      if (log_) {
+        log_->write("system events: no login session found (" + firstError.toStdString() +
+                    "); lock and session switch are not watched");
+      }
+    };
+    if (user.isError()) return giveUp();
+    auto get = QDBusMessage::createMethodCall(kLogin, user.value().path(), kProps, QStringLiteral("Get"));
+    get << QStringLiteral("org.freedesktop.login1.User") << QStringLiteral("Display");
+    auto* next = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(get, 5000), this);
+    connect(next, &QDBusPendingCallWatcher::finished, this, [this, giveUp](QDBusPendingCallWatcher* w2) {
+      w2->deleteLater();
+      QDBusPendingReply<QDBusVariant> display = *w2;
+      if (display.isError()) return giveUp();
+      // Display is a (session id, object path) pair; "/" when the user has none.
+      const QDBusArgument arg = display.value().variant().value<QDBusArgument>();
+      QString id;
+      QDBusObjectPath path;
+      arg.beginStructure();
+      arg >> id >> path;
+      arg.endStructure();
+      if (path.path().isEmpty() || path.path() == QLatin1String("/")) return giveUp();
+      watchSession(path.path());
+    });
   });
 }
 

@@ -52,6 +52,7 @@ class SessionEvents : public QObject, public SystemEvents {
   void start();
   void startScreensaver();
   void startLogin();
+  void findDisplaySession(const QString& firstError);
   void watchSession(const QString& path);
   void readSessionProperties();
   void pollDisplayPower();

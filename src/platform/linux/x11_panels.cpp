@@ -262,9 +262,11 @@ void X11Panel::setFrame(const Rect& frame) {
   const RootMapping mapping = currentMapping(owner_.x11_);
   const WholeFrame w = wholeFrame(mapping, frame);
   if (!w.ok) {
-    if (owner_.log_) owner_.log_->write("panels: ignored a frame that is not a number");
+    if (owner_.log_ && !badFrameLogged_) owner_.log_->write("panels: ignored a frame that is not a number");
+    badFrameLogged_ = true;
     return;
   }
+  badFrameLogged_ = false;
   const QRect g(w.x, w.y, w.width, w.height);
   if (widget_->geometry() != g) {
     const bool resized = widget_->size() != g.size();

@@ -106,6 +106,7 @@ class X11Panel : public Panel {
   Rect frame_;
   bool orderedIn_ = false;
   bool ignoresMouse_ = false;
+  bool badFrameLogged_ = false;  // one line per run of frames that are not numbers
   std::optional<std::vector<Rect>> inputRegion_;  // none: the whole panel
   bool allDesktops_ = false;
   std::uint64_t desktop_ = 0;

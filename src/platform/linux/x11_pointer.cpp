@@ -50,6 +50,10 @@ void X11Pointer::refresh() const {
     }
     std::free(error);
   }
+  // Several readings in one frame share one query.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - sentAt_ < std::chrono::milliseconds(4)) return;
+  sentAt_ = now;
   cookie_ = xcb_query_pointer(c, x11_->root());
   pending_ = true;
   xcb_flush(c);

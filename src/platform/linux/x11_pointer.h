@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 
 #include "platform/pointer.h"
@@ -29,6 +30,7 @@ class X11Pointer : public Pointer {
   mutable double rootX_ = 0, rootY_ = 0;
   mutable std::uint16_t mask_ = 0;
   mutable bool known_ = false;
+  mutable std::chrono::steady_clock::time_point sentAt_{};
 };
 
 // The program's button bits (left 1, right 2, middle 4) from an X modifier mask.

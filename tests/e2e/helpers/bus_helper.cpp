@@ -4,6 +4,8 @@
 //
 //   mossbit-e2e-bus screensaver   owns org.freedesktop.ScreenSaver on the session bus
 //   mossbit-e2e-bus login1        owns org.freedesktop.login1 on the system bus
+//   mossbit-e2e-bus login1-user   the same, but no session is found by process:
+//                                 only the user's Display session answers
 //
 // It prints "ready" once it owns its name, then reads commands from stdin,
 // one a line, and answers "ok" to each:
@@ -14,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -35,11 +38,14 @@ const QString kManagerPath = QStringLiteral("/org/freedesktop/login1");
 const QString kManagerIface = QStringLiteral("org.freedesktop.login1.Manager");
 const QString kSaverIface = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kProps = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kUserPath = QStringLiteral("/org/freedesktop/login1/user/_1000");
+const QString kUserIface = QStringLiteral("org.freedesktop.login1.User");
 
 // Answers every call on the paths it is registered for.
 class Service : public QDBusVirtualObject {
  public:
-  Service(QDBusConnection bus, bool login1) : bus_(bus), login1_(login1) {}
+  Service(QDBusConnection bus, bool login1, bool byUserOnly)
+      : bus_(bus), login1_(login1), byUserOnly_(byUserOnly) {}
 
   QString introspect(const QString&) const override { return QString(); }
 
@@ -48,7 +54,20 @@ class Service : public QDBusVirtualObject {
     QDBusMessage reply;
     if (login1_ && path == kManagerPath && iface == kManagerIface &&
         (member == "GetSession" || member == "GetSessionByPID")) {
-      reply = msg.createReply(QVariant::fromValue(QDBusObjectPath(kSessionPath)));
+      if (byUserOnly_) {
+        reply = msg.createErrorReply("org.freedesktop.login1.NoSessionForPID", "not in a session");
+      } else {
+        reply = msg.createReply(QVariant::fromValue(QDBusObjectPath(kSessionPath)));
+      }
+    } else if (login1_ && path == kManagerPath && iface == kManagerIface && member == "GetUser") {
+      reply = msg.createReply(QVariant::fromValue(QDBusObjectPath(kUserPath)));
+    } else if (login1_ && path == kUserPath && iface == kProps && member == "Get" &&
+               msg.arguments().value(1).toString() == "Display") {
+      QDBusArgument display;
+      display.beginStructure();
+      display << QStringLiteral("c1") << QDBusObjectPath(kSessionPath);
+      display.endStructure();
+      reply = msg.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(display))));
     } else if (login1_ && path == kSessionPath && iface == kProps && member == "Get") {
       const QString name = msg.arguments().value(1).toString();
       if (!sessionProps_.count(name)) {
@@ -92,6 +111,7 @@ class Service : public QDBusVirtualObject {
  private:
   QDBusConnection bus_;
   bool login1_;
+  bool byUserOnly_;
   bool saverActive_ = false;
   std::map<QString, QVariant> sessionProps_{{"LockedHint", false}, {"Active", true}, {"Id", QString("c1")}};
 };
@@ -101,9 +121,10 @@ class Service : public QDBusVirtualObject {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-  const bool login1 = mode == "login1";
+  const bool byUserOnly = mode == "login1-user";
+  const bool login1 = mode == "login1" || byUserOnly;
   if (!login1 && mode != "screensaver") {
-    std::fprintf(stderr, "usage: mossbit-e2e-bus screensaver|login1\n");
+    std::fprintf(stderr, "usage: mossbit-e2e-bus screensaver|login1|login1-user\n");
     return 2;
   }
   QDBusConnection bus = login1 ? QDBusConnection::systemBus() : QDBusConnection::sessionBus();
@@ -111,10 +132,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no bus: %s\n", qPrintable(bus.lastError().message()));
     return 1;
   }
-  Service service(bus, login1);
+  Service service(bus, login1, byUserOnly);
   if (login1) {
     bus.registerVirtualObject(kManagerPath, &service, QDBusConnection::SingleNode);
     bus.registerVirtualObject(kSessionPath, &service, QDBusConnection::SingleNode);
+    bus.registerVirtualObject(kUserPath, &service, QDBusConnection::SingleNode);
   } else {
     bus.registerVirtualObject("/org/freedesktop/ScreenSaver", &service, QDBusConnection::SingleNode);
     bus.registerVirtualObject("/ScreenSaver", &service, QDBusConnection::SingleNode);
