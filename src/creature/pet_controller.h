@@ -10,17 +10,23 @@
 // the feature's section, and define them in the feature's .cpp file.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 #include <utility>
-#include <span>
-#include <optional>
+#include <vector>
 
+#include "activities/alarm_state.h"
+#include "creature/census_state.h"
 #include "creature/core_state.h"
 #include "creature/depth_state.h"
+#include "creature/goal_state.h"
+#include "creature/ground_inputs.h"
+#include "creature/ground_state.h"
 #include "creature/desktop_state.h"
 #include "creature/look_inputs.h"
 #include "creature/look_state.h"
@@ -30,6 +36,8 @@
 #include "creature/state.h"
 #include "platform/geometry.h"
 #include "platform/platform.h"
+#include "sensing/window_shaker.h"
+#include "timers/notifier.h"
 
 namespace mossbit {
 
@@ -60,7 +68,17 @@ class PetController : public CoreState,
                       public TravelState,
                       public ActivityLookState,
                       public PlacingState,
-                      public DesktopState {
+                      public DesktopState,
+                      public CensusState,
+                      public GroundState,
+                      public GoalState,
+                      // state of features still to come (ground_inputs.h)
+                      public EdgeGroundInputs,
+                      public DockPeekGroundInputs,
+                      public KeepOffGroundInputs,
+                      public FollowGroundInputs,
+                      public ActivityGroundInputs,
+                      public AlarmState {
  public:
   // `contextMenu` is the shell's status menu (none in tests).
   PetController(Platform& platform, Settings& settings, TimerStore& timerStore, ContextMenu* contextMenu);
@@ -130,29 +148,40 @@ class PetController : public CoreState,
   // their bodies in unbuilt.cpp; a feature that is built moves them to its
   // own file.
 
-  // ---- shell commands: what the status menu asks and tells him (keep-off,
-  //      going home and desktops; until those features are built, their
-  //      bodies are in unbuilt.cpp and answer none or do nothing) ----
-  // What the two keep-off items of the menu act on.
-  struct KeepOffTarget {
-    std::uint32_t windowID = 0;
-    std::string app;                      // the window owner's name
-    std::optional<std::string> bundleID;  // the application's id, when known
-    bool windowKept = false;              // windowID is in keepOffOnce
-    bool appKept = false;                 // bundleID is in the keepOffApps setting
-  };
-  std::optional<KeepOffTarget> keepOffTarget();
-  void toggleKeepOff(const std::string& bundleID, bool kept);
-  void bringHome();
-  // The display whose desktops hold his home desktop; none when not found.
-  std::optional<DisplayDesktops> homeDesktop() const;
-  // Single windows kept off, not persisted; the menu inserts and removes ids.
-  std::set<std::uint32_t> keepOffOnce;
-
-  // ---- timers and the alarm ----
+  // ---- timers and the alarm (activities/alarm.cpp) ----
   void checkTimers();
   void updateAlarm(double dt);
   bool alarmSet() const;  // `alarm` is set
+  bool alarmRinging() const;  // set and not acknowledged
+  void fire(const FriendTimer& timer);
+  void prepare(const FriendTimer& timer);
+  void updateAlarmAct(const geo::Platform& p, double dt);
+  void walkUnderAlarmWindow(const geo::Platform& p, double dt);
+  void planAlarm(const geo::Platform& p);
+  struct WindowInReach {
+    const TrackedWindow* window = nullptr;  // in tracker->windows
+    double x = 0;                           // where to jump from
+  };
+  std::optional<WindowInReach> windowInReach(const geo::Platform& p) const;
+  // "clicked", "menu", "notification clicked" or "gave up".
+  void stopAlarm(std::string_view reason);
+  // The timer store's change callback.
+  void timersChanged();
+  // The ringing timer's label ("Timer" when empty); none when no alarm rings.
+  std::optional<std::string> ringingAlarmLabel() const;
+  // Puts back the windows being shaken; the shell calls it when the program ends.
+  void releaseShakers();
+  // The hits the flight counts while the alarm rings: landing on a window's
+  // top (shakes it when it is the one to rattle), and rising into the
+  // underside of the window to head-butt (answers true when he was stopped
+  // under it). alarmWrapsFlight: flight wraps round at the screen edges.
+  void alarmLanding(std::uint32_t windowID);
+  bool alarmHeadButt();
+  bool alarmWrapsFlight() const;
+  // The alarm's measures by size and jump power.
+  double alarmShakeAmplitude() const { return units(0.16); }
+  double alarmPlanningReach() const;
+  double alarmActReach() const;
 
   // ---- CPU load ----
   void sampleLoad();
@@ -246,9 +275,13 @@ class PetController : public CoreState,
   void shakeOff(std::string_view reason, double vx, double vy);
   void updateTumbling(const geo::Platform& p, double dt);
   void finishArrival();
-  bool alarmRinging() const;
-  void updateAlarmAct(const geo::Platform& p, double dt);
-  void walkUnderAlarmWindow(const geo::Platform& p, double dt);
+  // Leaving his feet: enters `airborne` with the cause; the caller sets vx and vy.
+  void becomeAirborne(FallCause cause);
+  void letGoOfLadder();
+  void popBalloon(FallCause cause);
+  void letGoOfWeb(bool webGone);
+  // Brings his panel to the user's current desktop with an entrance; cause 1 is a timer.
+  void arrive(std::uint8_t cause, std::optional<DisplayDesktops> display);
   void sitDown();
   void decideNextActivity(const geo::Platform& p);
   void updateCobwebThrow(double dt);
@@ -313,6 +346,7 @@ class PetController : public CoreState,
   void putAwayShoppingProps();
   SeasonPhase seasonPhase(bool thanksgiving, double wallDate) const;
 
+
   // ---- the look (look.cpp) ----
   // Turns this frame's state into his view's look and marks it for display.
   void updateLook(double dt);
@@ -357,6 +391,24 @@ class PetController : public CoreState,
   void resetOntoSurface();
   void resetMotion();
 
+  // ---- shell commands: what the status menu asks and tells him (keep-off,
+  //      going home and desktops; until those features are built, their
+  //      bodies are in unbuilt.cpp and answer none or do nothing) ----
+  // What the two keep-off items of the menu act on.
+  struct KeepOffTarget {
+    std::uint32_t windowID = 0;
+    std::string app;                      // the window owner's name
+    std::optional<std::string> bundleID;  // the application's id, when known
+    bool windowKept = false;              // windowID is in keepOffOnce
+    bool appKept = false;                 // bundleID is in the keepOffApps setting
+  };
+  std::optional<KeepOffTarget> keepOffTarget();
+  void toggleKeepOff(const std::string& bundleID, bool kept);
+  void bringHome();
+  // The display whose desktops hold his home desktop; none when not found.
+  std::optional<DisplayDesktops> homeDesktop() const;
+  // Single windows kept off, not persisted; the menu inserts and removes ids.
+  std::set<std::uint32_t> keepOffOnce;
 
   // Facilities, shared objects and owned parts.
   Platform& platform;
@@ -366,6 +418,8 @@ class PetController : public CoreState,
   std::unique_ptr<Panel> panel;
   std::shared_ptr<PetView> petView;
   std::unique_ptr<WindowTracker> tracker;
+  WindowShaker shaker{platform};   // shakes the alarm's window
+  Notifier notifier{platform};     // the timers' notifications and sounds
 
  private:
   void cutShortWhatStateForbids();

@@ -4,6 +4,7 @@
 // feature's own file when that feature is built.
 
 #include "creature/pet_controller.h"
+#include "platform/random.h"
 
 namespace mossbit {
 
@@ -17,13 +18,63 @@ void PetController::bringHome() {}
 
 std::optional<DisplayDesktops> PetController::homeDesktop() const { return std::nullopt; }
 
+// ---- steps the census, standing, walking and goals call ----
+
+void PetController::applyKeepOff() {}
+void PetController::startFall(FallCause /*cause*/, double /*vx*/) {}
+void PetController::hop() {}
+void PetController::launchJump(const JumpPlan& /*plan*/) {}
+std::optional<JumpPlan> PetController::landingPlatform(double /*nearX*/) { return std::nullopt; }
+std::optional<JumpPlan> PetController::jumpPlanTo(const geo::Platform& /*p*/, double /*x*/) { return std::nullopt; }
+std::optional<JumpPlan> PetController::ladderJumpPlan(const Ladder& /*ladder*/) { return std::nullopt; }
+std::optional<JumpPlan> PetController::jumpOntoWindow(std::uint32_t /*windowID*/) { return std::nullopt; }
+std::optional<Ladder> PetController::ladderAtPlatformEnd(const geo::Platform& /*p*/,
+                                                         std::optional<std::uint32_t> /*preferredWindow*/) {
+  return std::nullopt;
+}
+std::optional<Ladder> PetController::ladderWithinJump(const geo::Platform& /*p*/, const Goal& /*goal*/) {
+  return std::nullopt;
+}
+bool PetController::windowOvertopsGoal(std::uint32_t /*windowID*/, const Goal& /*goal*/) { return false; }
+void PetController::decideAtEdge(const geo::Platform& /*p*/) {}
+void PetController::followPeekPlan(const geo::Platform& /*p*/) {}
+std::optional<JumpPlan> PetController::bestJumpTarget(const Goal& /*goal*/) { return std::nullopt; }
+std::optional<PetController::SwingPlan> PetController::canSlingWeb(const Goal& /*goal*/, const geo::Platform& /*p*/) {
+  return std::nullopt;
+}
+void PetController::goSlingWeb(double /*dir*/, double /*edgeX*/) {}
+void PetController::walkToWebCorner(const geo::Platform& /*p*/, double /*dt*/) {}
+void PetController::startDockPeek(const Rect& /*dockFrame*/) {}
+void PetController::updateDockPeek(double /*dt*/) {}
+void PetController::startBalloon(const geo::Platform& /*p*/, double /*x*/) {}
+void PetController::updateSurfing(const geo::Platform& /*p*/, double /*dt*/) {}
+void PetController::shakeOff(std::string_view /*reason*/, double /*vx*/, double /*vy*/) {}
+void PetController::updateTumbling(const geo::Platform& /*p*/, double /*dt*/) {}
+void PetController::finishArrival() {}
+void PetController::becomeAirborne(FallCause /*cause*/) {}
+void PetController::letGoOfLadder() {}
+void PetController::popBalloon(FallCause /*cause*/) {}
+void PetController::letGoOfWeb(bool /*webGone*/) {}
+void PetController::arrive(std::uint8_t /*cause*/, std::optional<DisplayDesktops> /*display*/) {}
+void PetController::sitDown() {}
+// No activity is built, so none can be chosen: the chooser's own way out
+// when every weight is 0 is to look around and idle, unrecorded.
+void PetController::decideNextActivity(const geo::Platform& /*p*/) {
+  log("look around");
+  eyeTarget = Point{platform.random->uniform(-1, 1), platform.random->uniform(-0.6, 0.6)};
+  goIdle(platform.random->logUniform(0.6, 6) * (trait("trait_laziness") + 0.5));
+}
+void PetController::updateCobwebThrow(double /*dt*/) {}
+void PetController::updateShoppingPush(const geo::Platform& /*p*/, double /*dt*/) {}
+void PetController::updateCostumeChange(double /*dt*/) {}
+void PetController::updateGag(double /*dt*/) {}
+void PetController::updateFishing(double /*dt*/) {}
+void PetController::updateSkating(const geo::Platform& /*p*/, double /*dt*/) {}
+
 // ---- steps of the frame and of start whose features are not built yet ----
 // Each does nothing or answers false, so the frame runs on as if the feature
 // had nothing to do this frame.
 
-void PetController::checkTimers() {}
-void PetController::updateAlarm(double /*dt*/) {}
-bool PetController::alarmSet() const { return false; }
 void PetController::sampleLoad() {}
 bool PetController::focusGoesHome() const { return false; }
 void PetController::focusChanged(bool /*goesHome*/) {}
