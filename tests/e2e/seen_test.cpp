@@ -152,7 +152,8 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
   click(desk, std::max(him.minX + 3, cf->x - 8), bodyY);
   EXPECT_EQ(activeWindow(desk), cover.id) << "a click on him went through to the window beneath";
 
-  desk.xdotool({"windowactivate", "--sync", floor.id});
+  // Focus without raising: the covering window stays in front of him.
+  desk.xdotool({"windowfocus", "--sync", floor.id});
   e2e::sleepFor(0.3);
   ASSERT_EQ(activeWindow(desk), floor.id);
   click(desk, cf->x + 8, bodyY);
