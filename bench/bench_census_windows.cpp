@@ -88,6 +88,28 @@ void BM_WalkableGeometry(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkableGeometry)->Arg(10)->Arg(50)->Arg(200)->Complexity(benchmark::oNLogN);
 
+// The hardest layout for the ledges: a staircase where every window in
+// front crosses the height of every ledge behind it and leaves a sliver
+// uncovered, so no ledge's cutting stops early.
+void BM_WalkableGeometryStaircase(benchmark::State& state) {
+  sim::SimDesktop desk;
+  populate(desk, 0);
+  const int n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i)  // added back to front: each new one is in front
+    desk.extras->windowServer.addWindow(Rect(50 + 3.0 * i, 100 + 2.0 * i, 300, 400), 2000, "App");
+  WindowTracker tracker(desk.platform());
+  tracker.refreshAll();
+  const std::set<std::uint32_t> keptOff;
+  geo::WalkableGeometry geometry;
+  for (auto _ : state) {
+    geo::buildWalkableGeometry(geometry, desk.screens.screens(), tracker.windows, tracker.dock, true, true, false,
+                               false, 39.6, 44, keptOff, std::nullopt);
+    benchmark::DoNotOptimize(geometry.surfaces.data());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WalkableGeometryStaircase)->Arg(10)->Arg(50)->Arg(200)->Complexity();
+
 // Both, as the frame runs them, with one window moving every frame.
 void BM_SensingFrame(benchmark::State& state) {
   sim::SimDesktop desk;

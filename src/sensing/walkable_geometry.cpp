@@ -43,6 +43,14 @@ Surface& nextSurface(WalkableGeometry& out, std::size_t& used) {
   return s;
 }
 
+// Cutting only ever narrows a span, so a span too narrow to stand on stays
+// too narrow: dropping it at once changes no result, and lets a line whose
+// every stretch is too narrow stop cutting early.
+void cutNarrowing(std::vector<Span>& spans, double lo, double hi, double minWidth) {
+  cutSpans(spans, lo, hi);
+  std::erase_if(spans, [&](const Span& s) { return s.maxX - s.minX < minWidth; });
+}
+
 void keepWide(const std::vector<Span>& from, std::vector<Span>& to, double minWidth) {
   for (const Span& s : from)
     if (s.maxX - s.minX >= minWidth) to.push_back(s);
@@ -141,7 +149,7 @@ void buildWalkableGeometry(WalkableGeometry& out, const std::vector<ScreenInfo>&
       for (const TrackedWindow& w : windows) {
         if (tmp.cut.empty()) break;
         if (w.frame.minY() < floor + coverBand && w.frame.maxY() > floor + 1)
-          cutSpans(tmp.cut, w.frame.minX(), w.frame.maxX());
+          cutNarrowing(tmp.cut, w.frame.minX(), w.frame.maxX(), narrowest);
       }
       if (shy)
         tmp.walk.assign(1, whole);
@@ -183,7 +191,7 @@ void buildWalkableGeometry(WalkableGeometry& out, const std::vector<ScreenInfo>&
         tmp.cut.assign(1, whole);
         for (std::size_t j = 0; j < i && !tmp.cut.empty(); ++j) {
           const Rect& g = windows[j].frame;
-          if (g.minY() < top + coverBand && g.maxY() > top + 1) cutSpans(tmp.cut, g.minX(), g.maxX());
+          if (g.minY() < top + coverBand && g.maxY() > top + 1) cutNarrowing(tmp.cut, g.minX(), g.maxX(), narrowest);
         }
         if (shy)
           tmp.walk.assign(1, whole);
@@ -219,10 +227,20 @@ void buildWalkableGeometry(WalkableGeometry& out, const std::vector<ScreenInfo>&
       if (!landsOnTop) continue;
       const ScreenInfo* screen = screenContaining(screens, Point{climbX, top});
       if (!screen) continue;
+      // Only a stretch that reaches within 1 point of the top and is at least
+      // S long can become the ladder, and removing pieces only shortens
+      // stretches: the others are dropped as they appear. (Any later stretch
+      // that still reaches the top is under 1 point long, so dropping a short
+      // first one changes no answer.)
+      const auto useless = [&](const Interval& iv) { return iv.second < top - 1 || iv.second - iv.first < S; };
       tmp.intervals.assign(1, Interval{std::max(w.frame.minY(), screen->frame.minY()), top});
+      std::erase_if(tmp.intervals, useless);
       for (std::size_t j = 0; j < i && !tmp.intervals.empty(); ++j) {
         const Rect& g = windows[j].frame;
-        if (g.maxX() > climbX - 0.5 * W && g.minX() < climbX + 0.5 * W) intervalsMinus(tmp.intervals, g.minY(), g.maxY());
+        if (g.maxX() > climbX - 0.5 * W && g.minX() < climbX + 0.5 * W) {
+          intervalsMinus(tmp.intervals, g.minY(), g.maxY());
+          std::erase_if(tmp.intervals, useless);
+        }
       }
       const auto reach = std::find_if(tmp.intervals.begin(), tmp.intervals.end(),
                                       [&](const Interval& iv) { return iv.second >= top - 1; });

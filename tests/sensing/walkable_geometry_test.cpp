@@ -180,6 +180,7 @@ TEST(WalkableGeometry, LadderBesideAFrontWindow) {
       {Rect(200, 100, 120, 200), 300},           // covers the lower part: the upper 200 stay
       {Rect(200, 100, 120, 370), std::nullopt},  // leaves 30 at the top: shorter than S
       {Rect(100, 100, 120, 600), 200},           // beside the band, not in it
+      {Rect(200, 499.2, 120, 0.3), 200},         // a sliver just under the top: the long stretch still reaches it
   };
   for (const Case& c : cases) {
     Build b;
