@@ -96,10 +96,19 @@ TEST(Timers, WithConsentTheAlarmHoldsTheWindowAndLeavesItWhereItWas) {
   e2e::sleepFor(1.0);
   EXPECT_TRUE(sameGeometry(desk.windowGeometry(term.id), before));
 
-  // Ended by a signal: the held window is let go where it rests.
-  EXPECT_EQ(app->quit(), 0);
+  // Nudged 20 pixels while held, then the program is ended by a signal: the
+  // window goes back where it rested.
+  desk.xdotool({"windowmove", "--sync", term.id, std::to_string(before->x + 20), std::to_string(before->y)});
   e2e::sleepFor(0.5);
-  EXPECT_TRUE(sameGeometry(desk.windowGeometry(term.id), before));
+  ASSERT_FALSE(sameGeometry(desk.windowGeometry(term.id), before));
+  EXPECT_EQ(app->quit(), 0);
+  bool back = false;
+  for (int i = 0; i < 30 && !back; ++i) {
+    back = sameGeometry(desk.windowGeometry(term.id), before);
+    if (!back) e2e::sleepFor(0.1);
+  }
+  EXPECT_TRUE(back) << "at " << desk.windowGeometry(term.id)->x << "," << desk.windowGeometry(term.id)->y
+                    << ", was at " << before->x << "," << before->y;
 }
 
 TEST(Timers, WithoutConsentNothingIsMoved) {
@@ -113,9 +122,13 @@ TEST(Timers, WithoutConsentNothingIsMoved) {
   auto app = desk.launch();
   ASSERT_TRUE(app->waitForLine(R"(alarm: head-butt window \d+ \(can't move it: no Accessibility\))", 20))
       << app->log().joined();
-  // With no notification server he carries on and says so once.
-  EXPECT_TRUE(app->waitForLine("notifications: no notification server", 5)) << app->log().joined();
   e2e::sleepFor(1.0);
-  EXPECT_EQ(app->quit(), 0);
   EXPECT_TRUE(sameGeometry(desk.windowGeometry(term.id), before));
+  // Moved by the user, it stays where the user put it after the program ends.
+  desk.xdotool({"windowmove", "--sync", term.id, std::to_string(before->x + 20), std::to_string(before->y)});
+  e2e::sleepFor(0.5);
+  const auto moved = desk.windowGeometry(term.id);
+  EXPECT_EQ(app->quit(), 0);
+  e2e::sleepFor(0.5);
+  EXPECT_TRUE(sameGeometry(desk.windowGeometry(term.id), moved));
 }

@@ -20,6 +20,8 @@
 #include "platform/linux/x11_desktops.h"
 #include "platform/linux/x11_panels.h"
 #include "platform/linux/x11_pointer.h"
+#include "platform/linux/x11_window_server.h"
+#include "platform/linux/x11_workspace.h"
 
 namespace mossbit::native {
 
@@ -67,6 +69,9 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   pointer = std::make_unique<X11Pointer>(x11_);
   host = std::make_unique<ProcHost>();
   systemEvents = std::make_unique<SessionEvents>(log_.get(), x11_);
+  // Under Wayland the X server shows only XWayland's windows: none to walk on.
+  windowServer = std::make_unique<X11WindowServer>(wayland_ ? nullptr : x11_, static_cast<std::int32_t>(::getpid()));
+  workspace = std::make_unique<X11Workspace>(windowServer.get());
   // Reads the window server and the consent through the platform when asked.
   accessibility = std::make_unique<X11Accessibility>(platform_, wayland_ ? nullptr : x11_);
   notifications = std::make_unique<DBusNotifications>(QDBusConnection::sessionBus(), log_.get());
@@ -84,6 +89,8 @@ LinuxPlatform::~LinuxPlatform() {
   systemEvents.reset();
   notifications.reset();
   accessibility.reset();
+  workspace.reset();
+  windowServer.reset();
   pointer.reset();
   panels.reset();
   desktops.reset();
@@ -104,6 +111,8 @@ void LinuxPlatform::wire() {
   p.systemEvents = systemEvents.get();
   p.desktops = desktops.get();
   p.panels = panels.get();
+  p.windowServer = windowServer.get();
+  p.workspace = workspace.get();
   p.accessibility = accessibility.get();
   p.notifications = notifications.get();
   p.sounds = sounds.get();

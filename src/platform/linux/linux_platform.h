@@ -31,6 +31,8 @@ class SessionEvents;
 class X11Desktops;
 class X11Panels;
 class X11Accessibility;
+class X11WindowServer;
+class X11Workspace;
 class DBusNotifications;
 class CanberraSounds;
 
@@ -68,6 +70,8 @@ class LinuxPlatform {
   std::unique_ptr<SessionEvents> systemEvents;
   std::unique_ptr<X11Desktops> desktops;
   std::unique_ptr<X11Panels> panels;
+  std::unique_ptr<X11WindowServer> windowServer;
+  std::unique_ptr<X11Workspace> workspace;
   std::unique_ptr<X11Accessibility> accessibility;
   std::unique_ptr<DBusNotifications> notifications;
   std::unique_ptr<CanberraSounds> sounds;
