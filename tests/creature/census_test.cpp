@@ -67,20 +67,23 @@ struct WatchWorld : GroundWorld {
   }
 };
 
-TEST(WindowWatch, ANewWideWindowCatchesHisEyeANarrowOneNever) {
+TEST(WindowWatch, ANewWindowCatchesHisEyeUnlessItsLedgeIsNarrowerThanHim) {
   WatchWorld w;
+  // The first window's top shows only 38 points (above the narrowest span,
+  // below his body width): passed by, while the second, wide one is taken.
+  const auto narrow = w.ws().addWindow(Rect(600, 300, 400, 200));
+  const auto wide = w.ws().addWindow(Rect(638, 450, 500, 250));
+  w.census();
+  ASSERT_LT(narrow, wide);  // the watch looks at ids in ascending order
+  const auto ledge = w.visible(Kind::window, narrow);
+  ASSERT_TRUE(ledge);
+  EXPECT_DOUBLE_EQ(ledge->maxX - ledge->minX, 38);
   w.desk.random.script({0.0, 0.0, 0.5});  // curiosity draw, then the novel point
-  const auto narrow = w.open(Rect(100, 300, 30, 200));
-  w.p().noticeWindows();
-  EXPECT_FALSE(w.p().goal);
-
-  const auto wide = w.open(Rect(600, 300, 400, 200));
   w.p().noticeWindows();
   ASSERT_TRUE(w.p().goal);
   EXPECT_EQ(w.p().goal->key.windowID, wide);
   EXPECT_EQ(w.p().moodOverride, PetView::Mood::curious);
   EXPECT_DOUBLE_EQ(w.p().moodOverrideLeft, 2.5);
-  (void)narrow;
 }
 
 TEST(WindowWatch, CuriosityDrawDecides) {
