@@ -58,6 +58,10 @@ sleep "$seconds"
 c1=$(ticks)
 t1=$(date +%s.%N)
 kill -0 "$app_pid" 2>/dev/null || { echo "mossbit ended early:" >&2; tail -20 "$home/log" >&2; exit 1; }
+# Only a creature that can be seen runs at the full rate.
+if grep -q "nobody can see him" "$home/log" && ! grep -q "seen again" "$home/log"; then
+  echo "warning: he was not seen (ticking slowly); the figure is not the full-rate one" >&2
+fi
 
 awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" 'BEGIN {
   cpu = (c1 - c0) / hz; wall = t1 - t0;
