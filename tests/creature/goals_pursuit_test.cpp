@@ -136,6 +136,25 @@ TEST(Goals, ALowerGoalWithBothEndsBlockedHasNoRoute) {
   EXPECT_FALSE(w.p().goal);
 }
 
+TEST(Goals, ForALowerGoalHeHeadsForTheCheaperOpenEnd) {
+  struct Case {
+    double x, tx, facing;
+  };
+  // Drop spots one body width beyond each open end (360.4 and 839.6); the
+  // cost weighs his way there 0.3 and the way on to the goal 1; a tie goes right.
+  const Case cases[] = {{500, 100, -1}, {500, 1200, 1}, {600, 600, 1}, {790, 300, -1}};
+  for (const auto& c : cases) {
+    GroundWorld w;
+    w.begin();
+    const geo::Platform top{Kind::window, 9, 400, 400, 800, false, false, 400};
+    w.standOn(top, c.x);
+    w.p().goal = Goal{SurfaceKey::of(groundPlatform()), c.tx, 0, w.desk.clock.now() + 100, 0, false, false};
+    w.p().headForGoal(top, groundPlatform(), c.tx, GroundWorld::kFrame);
+    EXPECT_EQ(w.p().facing, c.facing) << c.x << " " << c.tx;
+    EXPECT_EQ(w.p().state, State::walking);
+  }
+}
+
 TEST(Goals, GivingUpLeavesChasedPiecesNearTheGoal) {
   GroundWorld w;
   w.begin();
