@@ -45,7 +45,8 @@ while [ "$i" -lt 10 ]; do
 done
 sleep 1.5
 
-"$app" --log-stderr >"$home/log" 2>&1 &
+# One log line a second counts the frames, so the rate can be shown too.
+MOSSBIT_TRACE_TICKS=1 "$app" --log-stderr >"$home/log" 2>&1 &
 app_pid=$!
 pids="$app_pid $pids"
 sleep 3  # start-up is not the steady state
@@ -63,7 +64,8 @@ if grep -q "nobody can see him" "$home/log" && ! grep -q "seen again" "$home/log
   echo "warning: he was not seen (ticking slowly); the figure is not the full-rate one" >&2
 fi
 
-awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" 'BEGIN {
+rate=$(grep -o "ticks [0-9]* in the last second" "$home/log" | tail -n 10 | awk '{ s += $2; n++ } END { if (n) printf "%.0f", s / n; else print "?" }')
+awk -v rate="$rate" -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" 'BEGIN {
   cpu = (c1 - c0) / hz; wall = t1 - t0;
-  printf "mossbit CPU share: %.2f%% of one CPU (%.2f s CPU over %.1f s, 60 frames a second, 10 windows)\n", 100 * cpu / wall, cpu, wall
+  printf "mossbit CPU share: %.2f%% of one CPU (%.2f s CPU over %.1f s, %s frames a second, 10 windows)\n", 100 * cpu / wall, cpu, wall, rate
 }'
