@@ -19,6 +19,10 @@ TimerChoices lastTimerChoices(const Defaults& defaults) {
   c.notify = flag("timer_notify", true);
   if (!c.notify && !c.rattle) c.notify = true;  // a timer always does one of the two
   if (const auto* v = defaults.object("timer_sound"); v && v->is_string()) c.sound = v->get<std::string>();
+  if (const auto minutes = defaults.numberValue("timer_minutes")) {
+    const double s = *minutes * 60;  // may overflow to infinity
+    c.seconds = std::isfinite(s) ? std::clamp(s, 1.0, 86400.0) : 86400.0;
+  }
   return c;
 }
 

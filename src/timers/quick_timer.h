@@ -10,10 +10,12 @@ class Defaults;
 class Notifier;
 class Random;
 
-// The last choices as the quick timers read them, without writing them:
-// a missing or ill-typed key takes its default (notify and rattle on, sound
-// "Glass"); a timer always notifies when it would not rattle.
+// The last choices made in the Timers window, read without writing them:
+// a missing or ill-typed key takes its default (5 minutes, notify and rattle
+// on, sound "Glass"); a timer always notifies when it would not rattle. The
+// length is kept within 1 s ... 24 h (the file may hold any number).
 struct TimerChoices {
+  double seconds = 300;
   bool notify = true;
   bool rattle = true;
   std::string sound = "Glass";

@@ -42,6 +42,17 @@ TEST(QuickTimer, ReadsTheLastChoicesWithoutWritingThem) {
   }
 }
 
+TEST(QuickTimer, LastLengthIsReadWithinADay) {
+  const std::pair<nlohmann::json, double> cases[] = {
+      {nullptr, 300}, {25, 1500}, {0.001, 1}, {-3, 1}, {1e307, 86400}, {"10", 300}, {2.5, 150},
+  };
+  for (const auto& [stored, seconds] : cases) {
+    sim::SimDesktop desk;
+    if (!stored.is_null()) desk.defaults->set("timer_minutes", stored);
+    EXPECT_EQ(lastTimerChoices(*desk.defaults).seconds, seconds) << stored;
+  }
+}
+
 TEST(QuickTimer, LengthStaysWithinADay) {
   sim::SimDesktop desk;
   EXPECT_EQ(makeQuickTimer(0, *desk.defaults, 0, desk.random).duration, 1);
