@@ -60,8 +60,10 @@ void PetController::syncWindows() {
 
 void PetController::syncInputRegion() {
   if (!panel || !petView) return;
-  const Point origin = panel->frame().origin;
-  const Rect box = wholePointsOutward(hitBox().offsetBy(-origin.x, -origin.y));
+  // Measured from where his feet stand in the view before the panel's origin
+  // is rounded: the box then keeps the same whole points while he walks, and
+  // the region is sent again only when something really changed.
+  const Rect box = wholePointsOutward(hitBox().offsetBy(-(x - panel->frame().width() / 2), -(y - petView->pad)));
   const bool alt = platform.pointer != nullptr && platform.pointer->altHeld();
   std::vector<Rect>& region = regionScratch;
   if (alt || state == State::dragged || petView->holes.empty()) {

@@ -44,8 +44,9 @@ TEST(Placing, StandingStillMovesNothingAndSendsNoNewInputRegion) {
   w.placeAt(300.2, 80);            // the same whole origin
   EXPECT_EQ(w.panel().frameSets, sets);
   EXPECT_TRUE(w.panel().inputRegion.empty());
-  w.placeAt(310, 80);
+  w.placeAt(310.6, 80);
   EXPECT_EQ(w.panel().frameSets, sets + 1);
+  EXPECT_TRUE(w.panel().inputRegion.empty()) << "walking on open ground sends no new region";
 }
 
 TEST(Placing, OnlyWindowsMeetingThePanelBecomeHolesInViewCoordinates) {
@@ -71,7 +72,7 @@ TEST(Placing, InputRegionIsHisHitBoxLessTheHolesUnlessAltIsHeld) {
   w.placeAt(300, 80);  // origin (180, 56); medium hit box 51.48 x 55 from (274.26, 76)
   ASSERT_EQ(w.panel().inputRegion.size(), 1u);
   const Rect box = w.panel().inputRegion[0];
-  EXPECT_EQ(box, Rect(94, 20, 52, 55)) << "whole points, outward";
+  EXPECT_EQ(box, Rect(94, 19, 52, 56)) << "whole points, outward, from his feet at (120, 23.8) in the view";
 
   // A window over his right half, in front of him.
   w.ws().addWindow(Rect(300, 60, 200, 200));
