@@ -99,7 +99,8 @@ class Running : public ::testing::Test {
 TEST_F(Running, StartsAtFullSpeedSlowsWhileLockedAndComesBack) {
   auto app = launch();
   ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
-  ASSERT_TRUE(app->waitForLine("^desktops: [0-9]+ on [0-9A-F]+, he's on space [0-9]+", 5)) << app->log().joined();
+  // openbox has four desktops and starts on the first.
+  ASSERT_TRUE(app->waitForLine(R"(^desktops: 4 on [0-9A-F]{8}, he's on space 1 \| )", 5)) << app->log().joined();
 
   auto seen = ticksPerSecond(*app, 0);
   ASSERT_TRUE(seen) << app->log().joined();
