@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -158,9 +159,13 @@ Process::Process(const ProcessOptions& options) {
   const char* cwd = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
   const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setpgid(0, 0);
+    // Also when the test program dies without unwinding (a crash), its children go.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(126);
     ::dup2(inPipe[0] >= 0 ? inPipe[0] : devNull, 0);
     ::dup2(outPipe[1], 1);
     ::dup2(errPipe[1], 2);
