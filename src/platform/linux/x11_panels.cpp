@@ -247,6 +247,16 @@ void X11Panels::keepAbove() {
 X11Panel::X11Panel(X11Panels& owner, std::shared_ptr<PanelContent> content, const Rect& frame)
     : owner_(owner), content_(std::move(content)), widget_(std::make_unique<PanelWidget>(*this)) {
   window_ = static_cast<std::uint32_t>(widget_->winId());  // creates the native window, still unmapped
+  if (owner_.x11_ && window_) {
+    // Compositors that draw shadows under windows would draw one around the
+    // whole transparent panel; this asks them not to.
+    const xcb_atom_t noShadow = owner_.x11_->atom("_COMPTON_SHADOW");
+    const std::uint32_t zero = 0;
+    if (noShadow != XCB_ATOM_NONE) {
+      xcb_change_property(owner_.x11_->connection(), XCB_PROP_MODE_REPLACE, window_, noShadow, XCB_ATOM_CARDINAL, 32,
+                          1, &zero);
+    }
+  }
   frame_ = Rect(0, 0, 1, 1);
   setFrame(frame);
   applyInputShape();
