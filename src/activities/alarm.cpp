@@ -239,7 +239,10 @@ void PetController::updateAlarm(double dt) {
     if (now - alarmAckAt > kClearAfterAck) alarm.reset();
     return;
   }
-  bubbleText = alarm->displayLabel();
+  // Every frame: assigned only when it changed, so a ringing frame allocates nothing.
+  if (!bubbleText || *bubbleText != (alarm->label.empty() ? std::string_view("Timer") : std::string_view(alarm->label))) {
+    bubbleText = alarm->displayLabel();
+  }
   bubbleTimeLeft = 2;
   alarmSoundIn -= dt;
   if (alarmSoundIn <= 0 && alarmSoundsLeft > 0) {

@@ -31,17 +31,21 @@ bool X11Accessibility::trusted() const {
 }
 
 std::optional<std::vector<std::uint32_t>> X11Accessibility::windows(std::int32_t pid) {
-  movable_.clear();
   WindowServer* ws = platform_.windowServer;
   if (!x11_ || !ws || pid == platform_.ownPid) return std::nullopt;
   const auto* list = ws->windowList(WindowListOption::onScreen);
   if (!list) return std::nullopt;
   std::vector<std::uint32_t> candidates;
+  std::set<std::uint32_t> listed;
   for (const auto& w : *list) {
+    if (w.number) listed.insert(*w.number);
     if (w.number && w.ownerPid && *w.ownerPid == pid && ordinaryLayer(w.layer) && w.bounds) {
       candidates.push_back(*w.number);
     }
   }
+  // Windows vetted earlier stay movable (another shaker may still hold one)
+  // while they are listed; gone ones are forgotten.
+  std::erase_if(movable_, [&](std::uint32_t id) { return !listed.contains(id); });
   auto out = ordinaryWindows(candidates);
   movable_.insert(out.begin(), out.end());
   return out;

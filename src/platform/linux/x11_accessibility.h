@@ -41,7 +41,7 @@ class X11Accessibility : public Accessibility {
 
   const Platform& platform_;
   X11Connection* x11_;
-  std::set<std::uint32_t> movable_;  // windows the last listing allowed
+  std::set<std::uint32_t> movable_;  // listed windows a listing allowed
 };
 
 }  // namespace mossbit::native
