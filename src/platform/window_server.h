@@ -8,9 +8,9 @@
 // (origin bottom left of the primary screen, y up) with
 // WindowTracker::cocoaRect, y' = H - (y + height), H the primary screen's
 // height. On X11 the implementation measures from the primary monitor's
-// top-left corner (which need not be the root window's origin) and divides
-// device pixels by the primary screen's scale, so that this one formula
-// holds on every layout.
+// top-left corner (which need not be the root window's origin) and turns
+// device pixels into points by the scale of the screen they lie on, so that
+// this one formula holds on every layout.
 //
 // Every value of a list entry may be missing (std::nullopt): the tracker's
 // skip rules decide what a missing value means.
