@@ -37,6 +37,10 @@ TEST(X11WindowParse, FramesGrowByTheirExtents) {
   EXPECT_EQ(parseFrameExtents(extents, 3), std::nullopt);
   const std::uint32_t absurd[] = {2, 3, 0xFFFFFFFFu, 4};
   EXPECT_EQ(parseFrameExtents(absurd, 4), std::nullopt);
+  // A client-side decorated window: its shadow margins are not window.
+  const std::array<std::uint32_t, 4> shadow{20, 20, 10, 30};
+  EXPECT_EQ(frameRect(client, std::nullopt, shadow), (PixelRect{120, 210, 260, 360}));
+  EXPECT_EQ(frameRect(PixelRect{0, 0, 30, 30}, std::nullopt, shadow).width, 0);
   // Near the coordinate limit nothing wraps around.
   const PixelRect far{INT32_MIN + 1, 0, 10, 10};
   EXPECT_EQ(frameRect(far, e).x, INT32_MIN);

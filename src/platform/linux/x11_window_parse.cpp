@@ -62,16 +62,29 @@ std::optional<std::array<std::uint32_t, 4>> parseFrameExtents(const std::uint32_
   return e;
 }
 
-PixelRect frameRect(const PixelRect& client, const std::optional<std::array<std::uint32_t, 4>>& extents) {
-  if (!extents) return client;
-  const auto [left, right, top, bottom] = *extents;
+PixelRect frameRect(const PixelRect& client, const std::optional<std::array<std::uint32_t, 4>>& extents,
+                    const std::optional<std::array<std::uint32_t, 4>>& shadow) {
   // 64-bit sums: a client near the coordinate limits cannot overflow.
+  std::int64_t left = 0, right = 0, top = 0, bottom = 0;
+  if (extents) {
+    left += (*extents)[0];
+    right += (*extents)[1];
+    top += (*extents)[2];
+    bottom += (*extents)[3];
+  }
+  if (shadow) {
+    left -= (*shadow)[0];
+    right -= (*shadow)[1];
+    top -= (*shadow)[2];
+    bottom -= (*shadow)[3];
+  }
   const auto clamp32 = [](std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
   };
-  return PixelRect{clamp32(std::int64_t(client.x) - left), clamp32(std::int64_t(client.y) - top),
-                   clamp32(std::int64_t(client.width) + left + right),
-                   clamp32(std::int64_t(client.height) + top + bottom)};
+  const std::int64_t width = std::max<std::int64_t>(0, std::int64_t(client.width) + left + right);
+  const std::int64_t height = std::max<std::int64_t>(0, std::int64_t(client.height) + top + bottom);
+  return PixelRect{clamp32(std::int64_t(client.x) - left), clamp32(std::int64_t(client.y) - top), clamp32(width),
+                   clamp32(height)};
 }
 
 std::optional<PixelRect> bottomStrut(const std::uint32_t* values, std::size_t count, std::int32_t rootHeight,

@@ -52,8 +52,12 @@ Rect topLeftPoints(const RootMapping& mapping, const PixelRect& r);
 // _NET_FRAME_EXTENTS (left, right, top, bottom). Values a window manager
 // could not mean (beyond 4096 pixels) are ignored.
 std::optional<std::array<std::uint32_t, 4>> parseFrameExtents(const std::uint32_t* values, std::size_t count);
-// The client's rectangle grown by its frame extents (none: the client's own).
-PixelRect frameRect(const PixelRect& client, const std::optional<std::array<std::uint32_t, 4>>& extents);
+// The window as the user sees it: the client's rectangle grown by the
+// window manager's frame extents and shrunk by the shadow margins a
+// client-side decorated window draws around itself (_GTK_FRAME_EXTENTS);
+// either may be missing. Never smaller than nothing.
+PixelRect frameRect(const PixelRect& client, const std::optional<std::array<std::uint32_t, 4>>& extents,
+                    const std::optional<std::array<std::uint32_t, 4>>& shadow = std::nullopt);
 
 // The bottom strut of a dock: from _NET_WM_STRUT_PARTIAL (12 values) when
 // given, else from _NET_WM_STRUT (4 values) over the dock's own x-range.

@@ -50,7 +50,7 @@ X11WindowServer::X11WindowServer(X11Connection* x11, std::int32_t ownPid) : x11_
 
   x11_->internAtoms({"_NET_CLIENT_LIST_STACKING", "_NET_CURRENT_DESKTOP", "_NET_WM_PID", "WM_CLASS",
                      "_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE", "_NET_WM_WINDOW_OPACITY",
-                     "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_FRAME_EXTENTS", "_NET_WM_DESKTOP",
+                     "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_FRAME_EXTENTS", "_GTK_FRAME_EXTENTS", "_NET_WM_DESKTOP",
                      "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT", "_NET_WM_WINDOW_TYPE_DESKTOP",
                      "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_NOTIFICATION", "_NET_WM_WINDOW_TYPE_UTILITY",
                      "_NET_WM_WINDOW_TYPE_TOOLBAR", "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_NORMAL",
@@ -66,6 +66,7 @@ X11WindowServer::X11WindowServer(X11Connection* x11, std::int32_t ownPid) : x11_
   a_.type = x11_->atom("_NET_WM_WINDOW_TYPE");
   a_.state = x11_->atom("_NET_WM_STATE");
   a_.extents = x11_->atom("_NET_FRAME_EXTENTS");
+  a_.shadow = x11_->atom("_GTK_FRAME_EXTENTS");
   a_.desktop = x11_->atom("_NET_WM_DESKTOP");
   a_.strutPartial = x11_->atom("_NET_WM_STRUT_PARTIAL");
   a_.strut = x11_->atom("_NET_WM_STRUT");
@@ -159,7 +160,7 @@ void X11WindowServer::learnClient(xcb_window_t id) {
   ask(Ask::translate, id, xcb_translate_coordinates(conn_, id, root_, 0, 0).sequence);
   ask(Ask::tree, id, xcb_query_tree(conn_, id).sequence, XCB_ATOM_NONE, id);
   for (xcb_atom_t atom : {a_.pid, a_.wmClass, a_.gtkId, a_.kdeFile, a_.opacity, a_.type, a_.state, a_.extents,
-                          a_.desktop, a_.strutPartial, a_.strut})
+                          a_.shadow, a_.desktop, a_.strutPartial, a_.strut})
     askProperty(Ask::property, id, atom);
 }
 
@@ -240,6 +241,8 @@ void X11WindowServer::applyClientProperty(Client& c, xcb_atom_t atom, const xcb_
     }
   } else if (atom == a_.extents) {
     c.extents = parseFrameExtents(card.values, card.count);
+  } else if (atom == a_.shadow) {
+    c.shadow = parseFrameExtents(card.values, card.count);
   } else if (atom == a_.desktop) {
     c.desktop = card.count >= 1 ? std::optional<std::uint32_t>(card.values[0]) : std::nullopt;
   } else if (atom == a_.strutPartial) {
@@ -418,8 +421,9 @@ void X11WindowServer::onEvent(const xcb_generic_event_t* e) {
         if (ev->atom == a_.stacking) askProperty(Ask::stacking, root_, a_.stacking, 65536);
         if (ev->atom == a_.currentDesktop) askProperty(Ask::currentDesktop, root_, a_.currentDesktop, 1);
       } else if (auto it = clients_.find(ev->window); it != clients_.end()) {
-        const xcb_atom_t watched[] = {a_.pid,    a_.wmClass, a_.gtkId,   a_.kdeFile,      a_.opacity, a_.type,
-                                      a_.state,  a_.extents, a_.desktop, a_.strutPartial, a_.strut};
+        const xcb_atom_t watched[] = {a_.pid,     a_.wmClass, a_.gtkId,   a_.kdeFile,      a_.opacity,
+                                      a_.type,    a_.state,   a_.extents, a_.shadow,       a_.desktop,
+                                      a_.strutPartial, a_.strut};
         if (std::find(std::begin(watched), std::end(watched), ev->atom) == std::end(watched)) break;
         if (ev->state == XCB_PROPERTY_DELETE)
           applyClientProperty(it->second, ev->atom, nullptr);

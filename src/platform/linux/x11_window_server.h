@@ -65,7 +65,8 @@ class X11WindowServer : public WindowServer {
     bool frameGeometryKnown = false;
     std::int32_t offsetX = 0, offsetY = 0; // client origin less top-level origin
     bool offsetKnown = false;
-    std::optional<std::array<std::uint32_t, 4>> extents;
+    std::optional<std::array<std::uint32_t, 4>> extents;  // _NET_FRAME_EXTENTS
+    std::optional<std::array<std::uint32_t, 4>> shadow;   // _GTK_FRAME_EXTENTS
     std::optional<std::int32_t> pid;
     AppHints hints;
     std::optional<double> opacity;
@@ -125,7 +126,7 @@ class X11WindowServer : public WindowServer {
   void rebuild();
   void fill(WindowInfo& info, const Client& c) const;
   Rect toTopLeftPoints(const PixelRect& r) const;
-  PixelRect frameOf(const Client& c) const { return frameRect(c.geometry, c.extents); }
+  PixelRect frameOf(const Client& c) const { return frameRect(c.geometry, c.extents, c.shadow); }
   const Client* dockWindow() const;
 
   X11Connection* x11_ = nullptr;
@@ -136,7 +137,7 @@ class X11WindowServer : public WindowServer {
 
   // Atoms, interned once.
   struct Atoms {
-    xcb_atom_t stacking, currentDesktop, pid, wmClass, gtkId, kdeFile, opacity, type, state, extents, desktop,
+    xcb_atom_t stacking, currentDesktop, pid, wmClass, gtkId, kdeFile, opacity, type, state, extents, shadow, desktop,
         strutPartial, strut;
     xcb_atom_t typeDesktop, typeDock, typeNotification, typeUtility, typeToolbar, typeMenu, typeNormal, typeDialog,
         typeSplash;
