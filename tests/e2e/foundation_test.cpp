@@ -249,3 +249,41 @@ TEST(Panels, HisPanelStaysAboveOtherWindowsButNotAbovePopups) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window that takes input at a root point (the input shapes decide).
+std::string windowAt(const Desktop& desk, int x, int y) {
+  std::string out;
+  desk.xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "getmouselocation", "--shell"}, &out);
+  std::smatch m;
+  return std::regex_search(out, m, std::regex("WINDOW=([0-9]+)")) ? m[1].str() : std::string();
+}
+
+// His panel takes the pointer over his body only: elsewhere it reaches what is beneath.
+TEST(Panels, OnlyHisBodyTakesThePointer) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  auto app = desk.launch({"--log-stderr", "--seed", "3"});
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  e2e::sleepFor(0.5);
+
+  std::string panel;
+  for (const auto& id : desk.mappedTopLevels()) {
+    if (desk.windowPid(id) == app->process().pid()) panel = id;
+  }
+  ASSERT_FALSE(panel.empty());
+  const auto g = desk.windowGeometry(panel);
+  ASSERT_TRUE(g);
+  // The panel's top corners are far from him (he stands at its bottom middle).
+  EXPECT_NE(windowAt(desk, g->x + 2, g->y + 2), panel);
+  EXPECT_NE(windowAt(desk, g->x + g->width - 3, g->y + 2), panel);
+  // Somewhere in the panel, his body takes it.
+  bool taken = false;
+  for (int y = g->y + 4; y < std::min(g->y + g->height, desk.options().height) && !taken; y += 8) {
+    for (int x = g->x + 4; x < g->x + g->width && !taken; x += 8) taken = windowAt(desk, x, y) == panel;
+  }
+  EXPECT_TRUE(taken) << "no point of his panel takes the pointer";
+}
+
+}  // namespace
