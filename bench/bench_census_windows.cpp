@@ -5,27 +5,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cmath>
 #include <random>
+#include <string>
 
+#include "counting_new.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_extras.h"
 #include "sensing/walkable_geometry.h"
 #include "sensing/window_tracker.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -53,13 +41,13 @@ void BM_TrackerRefresh(benchmark::State& state) {
   WindowTracker tracker(desk.platform());
   tracker.refreshAll();
   tracker.refresh();
-  const long before = allocations.load();
+  const long before = benchAllocations.load();
   for (auto _ : state) {
     tracker.refresh();
     benchmark::DoNotOptimize(tracker.windows.data());
   }
   state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(benchAllocations.load() - before), benchmark::Counter::kAvgIterations);
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_TrackerRefresh)->Arg(10)->Arg(50)->Arg(200)->Complexity(benchmark::oNLogN);
@@ -74,14 +62,14 @@ void BM_WalkableGeometry(benchmark::State& state) {
   const auto& screens = desk.screens.screens();
   geo::buildWalkableGeometry(geometry, screens, tracker.windows, tracker.dock, true, true, false, false, 39.6, 44,
                              keptOff, std::nullopt);
-  const long before = allocations.load();
+  const long before = benchAllocations.load();
   for (auto _ : state) {
     geo::buildWalkableGeometry(geometry, screens, tracker.windows, tracker.dock, true, true, false, false, 39.6, 44,
                                keptOff, std::nullopt);
     benchmark::DoNotOptimize(geometry.surfaces.data());
   }
   state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(benchAllocations.load() - before), benchmark::Counter::kAvgIterations);
   state.counters["surfaces"] = static_cast<double>(geometry.surfaces.size());
   state.counters["ladders"] = static_cast<double>(geometry.ladders.size());
   state.SetComplexityN(state.range(0));
