@@ -59,25 +59,32 @@ std::vector<std::uint32_t> X11Accessibility::ordinaryWindows(const std::vector<s
     std::uint32_t window;
     xcb_get_window_attributes_cookie_t attributes;
     xcb_get_property_cookie_t type;
+    xcb_get_property_cookie_t transientFor;
   };
   std::vector<Pending> pending;
   pending.reserve(candidates.size());
   for (auto w : candidates) {
-    pending.push_back({w, xcb_get_window_attributes(c, w), xcb_get_property(c, 0, w, typeAtom, XCB_ATOM_ATOM, 0, 16)});
+    pending.push_back({w, xcb_get_window_attributes(c, w), xcb_get_property(c, 0, w, typeAtom, XCB_ATOM_ATOM, 0, 16),
+                       xcb_get_property(c, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1)});
   }
   std::vector<std::uint32_t> out;
   for (const auto& p : pending) {
     xcb_get_window_attributes_reply_t* attrs = xcb_get_window_attributes_reply(c, p.attributes, nullptr);
     xcb_get_property_reply_t* type = xcb_get_property_reply(c, p.type, nullptr);
+    xcb_get_property_reply_t* transient = xcb_get_property_reply(c, p.transientFor, nullptr);
     bool ok = attrs && !attrs->override_redirect && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
     if (ok && type && type->format == 32 && xcb_get_property_value_length(type) >= 4) {
       // The first type the window names is the one window managers honour.
       const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(type));
       ok = atoms[0] == normalAtom;
+    } else if (ok) {
+      // Without a type a window is an ordinary one, unless it is transient
+      // for another (then it is a dialog).
+      ok = !(transient && transient->format == 32 && xcb_get_property_value_length(transient) >= 4);
     }
-    // A window without a type is an ordinary one.
     std::free(attrs);
     std::free(type);
+    std::free(transient);
     if (ok) out.push_back(p.window);
   }
   return out;
