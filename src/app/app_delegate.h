@@ -113,6 +113,9 @@ class AppDelegate : public QObject {
   // Shows the Settings window (with the welcome when true); none until that
   // window exists, in which case its menu item is disabled.
   std::function<void(bool welcome)> showSettingsPanel;
+  // Shows the Timers window; none until that window exists, in which case
+  // the Timers submenu's items that open it have no action.
+  std::function<void()> showTimersPanel;
 
   // Seconds a menu may stay "open" without being on screen before he stops
   // waiting for the tray host to report it closed.

@@ -4,15 +4,45 @@
 #include <QMenu>
 
 #include "app/app_delegate.h"
+#include "app/timers_menu.h"
+#include "platform/clock.h"
+#include "timers/quick_timer.h"
 
 namespace mossbit {
 
-void AppDelegate::wireTimers() {}
+void AppDelegate::wireTimers() {
+  // Opening any of the timers' notifications stops a ringing alarm,
+  // whichever timer it belonged to.
+  pet->notifier.onOpened = [this](const Uuid&) {
+    if (pet) pet->stopAlarm("notification clicked");
+  };
+  timerStore.onChange = [this] {
+    if (pet) pet->timersChanged();
+    rebuildTimersMenu();
+  };
+}
 
-void AppDelegate::rebuildTimersMenu() {}
+void AppDelegate::rebuildTimersMenu() {
+  if (timersMenu == nullptr) return;
+  TimersMenuCommands commands;
+  commands.stopAlarm = [this] {
+    if (pet) pet->stopAlarm("menu");
+  };
+  if (showTimersPanel) commands.showTimers = showTimersPanel;
+  commands.quickTimer = [this](int minutes) {
+    startQuickTimer(minutes, timerStore, pet ? &pet->notifier : nullptr, *platform.random);
+  };
+  fillTimersMenu(*timersMenu, timerStore.timers, platform.clock->wallNow(),
+                 pet ? pet->ringingAlarmLabel() : std::nullopt, commands);
+}
 
-void AppDelegate::refreshTimerTitles() {}
+void AppDelegate::refreshTimerTitles() {
+  if (timersMenu == nullptr) return;
+  refreshTimersMenuTitles(*timersMenu, timerStore.timers, platform.clock->wallNow());
+}
 
-void AppDelegate::releaseShakers() {}
+void AppDelegate::releaseShakers() {
+  if (pet) pet->releaseShakers();
+}
 
 }  // namespace mossbit

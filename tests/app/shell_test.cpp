@@ -11,6 +11,7 @@
 #include "app_fixture.h"
 #include "platform/panels.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_extras.h"
 
 namespace mossbit {
 namespace {
@@ -304,6 +305,35 @@ TEST_F(ShellTest, SettingsItemIsOfferedOnlyWhenTheWindowExists) {
   EXPECT_TRUE(d.settingsItem->isEnabled());
   d.settingsItem->trigger();
   EXPECT_EQ(shown, 1);
+}
+
+}  // namespace
+}  // namespace mossbit
+
+namespace mossbit {
+namespace {
+
+TEST_F(ShellTest, QuickTimerIsListedAndOpeningItsNotificationStopsTheAlarm) {
+  auto d = launch();
+  EXPECT_EQ(d->timersMenu->actions().front()->text(), "No timers running");
+  QAction* fiveMinutes = nullptr;
+  for (QAction* a : d->timersMenu->actions())
+    if (a->text() == "5 Minutes") fiveMinutes = a;
+  ASSERT_NE(fiveMinutes, nullptr);
+  fiveMinutes->trigger();
+  ASSERT_EQ(d->timerStore.timers.size(), 1u);
+  // The store's change rebuilt the submenu.
+  EXPECT_TRUE(d->timersMenu->actions().front()->text().startsWith(QStringLiteral("Timer \u2014 ")));
+
+  desk.runLoop.runFor(5 * 60 + 2);
+  ASSERT_FALSE(desk.extras->notifications.posted.empty());
+  ASSERT_TRUE(d->pet->alarmRinging());
+  // The stop item leads the submenu while the alarm rings.
+  d->rebuildTimersMenu();
+  EXPECT_EQ(d->timersMenu->actions().front()->text(), "Stop Alarm: Timer");
+  EXPECT_TRUE(desk.extras->notifications.open(desk.extras->notifications.posted.back().identifier));
+  EXPECT_FALSE(d->pet->alarmRinging());
+  EXPECT_TRUE(desk.log.contains("stopped (notification clicked)"));
 }
 
 }  // namespace
