@@ -198,6 +198,13 @@ TEST(Screensaver, OnlyTheServiceOwnerIsBelieved) {
                                 "org.freedesktop.ScreenSaver.ActiveChanged", "boolean:true"});
   ASSERT_EQ(spoof.status, 0) << spoof.err;
   EXPECT_FALSE(app->waitForLine("nobody can see him", 1.5, *seen)) << app->log().joined();
+
+  // A screensaver that ends while active (a crash, say) hides him no longer.
+  ASSERT_TRUE(saver->writeLine("active 1"));
+  auto hidden = app->log().waitForIndex(R"(^nobody can see him \(screensaver\))", 5, *seen);
+  ASSERT_TRUE(hidden) << app->log().joined();
+  ASSERT_TRUE(saver->writeLine("quit"));
+  EXPECT_TRUE(app->waitForLine("^seen again: full speed", 5, *hidden)) << app->log().joined();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QTimer>
@@ -84,16 +85,30 @@ void SessionEvents::startScreensaver() {
   }
   // With the service name given, only its owner's signals are delivered.
   bus.connect(kSaver, kSaverPath, kSaver, QStringLiteral("ActiveChanged"), this, SLOT(screensaverChanged(bool)));
+  // A screensaver that goes away (or crashes) while active no longer hides him;
+  // one that comes later is asked for its state.
+  auto* watcher = new QDBusServiceWatcher(kSaver, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+  connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+          [this](const QString&, const QString&, const QString& newOwner) {
+            setSaver(false);
+            if (!newOwner.isEmpty()) readScreensaver();
+          });
+  readScreensaver();
+}
+
+void SessionEvents::readScreensaver() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
   auto call = QDBusMessage::createMethodCall(kSaver, kSaverPath, kSaver, QStringLiteral("GetActive"));
-  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+  auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), this);
+  connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
     w->deleteLater();
     QDBusPendingReply<bool> reply = *w;
     if (reply.isError()) {
-      if (log_) {
+      if (log_ && !saverMissingLogged_) {
         log_->write("system events: no screensaver service (" + reply.error().name().toStdString() +
                     "); watching for one to start");
       }
+      saverMissingLogged_ = true;
       return;
     }
     setSaver(reply.value());

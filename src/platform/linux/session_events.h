@@ -51,6 +51,7 @@ class SessionEvents : public QObject, public SystemEvents {
  private:
   void start();
   void startScreensaver();
+  void readScreensaver();
   void startLogin();
   void findDisplaySession(const QString& firstError);
   void watchSession(const QString& path);
@@ -70,6 +71,7 @@ class SessionEvents : public QObject, public SystemEvents {
   bool locked_ = false;
   bool active_ = true;
   bool saver_ = false;
+  bool saverMissingLogged_ = false;
   bool machineSleeping_ = false;
   bool displayOff_ = false;
   QTimer* dpmsTimer_ = nullptr;
