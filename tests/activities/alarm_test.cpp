@@ -47,6 +47,17 @@ struct AlarmWorld : GroundWorld {
   }
   void allowMoving() { desk.defaults->set(kAllowMovingWindowsKey, true); }
   Rect frameOf(std::uint32_t id) { return *ws().window(id)->frame; }
+  // He stands on the floor under a window 20 points above his head, to
+  // head-butt when the timer rings; answers its id.
+  std::uint32_t ringUnderWindow() {
+    start();
+    const auto id = ws().addWindow(Rect(100, pet->unit() + 20, 400, 100));
+    census();
+    standOn(*visible(Kind::ground), 300);
+    add(1);
+    seconds(1.5);
+    return id;
+  }
   // He stands on a window he may shake; answers its id.
   std::uint32_t startOnWindow() {
     const auto id = ws().addWindow(Rect(300, 200, 600, 300));
@@ -219,13 +230,8 @@ TEST(Alarm, ReachNeedsEightPointsAtPlanningAndFourDuringTheAct) {
   }
 
   AlarmWorld w;
-  w.start();
+  const auto id = w.ringUnderWindow();
   const double u = w.p().unit();
-  const auto id = w.ws().addWindow(Rect(100, u + 20, 400, 100));
-  w.census();
-  w.standOn(*w.visible(Kind::ground), 300);
-  w.add(1);
-  w.seconds(1.5);
   ASSERT_EQ(w.p().alarmPlan, (AlarmPlan{AlarmPlan::Kind::bang, id}));
   w.ws().moveWindow(id, Rect(100, u + 4.5, 400, 100));  // closer than planning allows
   w.frames(2);
@@ -322,13 +328,8 @@ TEST(Alarm, LandingsOnTheRattledWindowShakeItAndCountHits) {
 
 TEST(Alarm, RisingIntoTheHeadButtWindowStopsHimUnderIt) {
   AlarmWorld w;
-  w.start();
+  const auto id = w.ringUnderWindow();
   const double u = w.p().unit();
-  const auto id = w.ws().addWindow(Rect(100, u + 20, 400, 100));
-  w.census();
-  w.standOn(*w.visible(Kind::ground), 300);
-  w.add(1);
-  w.seconds(1.5);
   ASSERT_EQ(w.p().alarmPlan, (AlarmPlan{AlarmPlan::Kind::bang, id}));
   EXPECT_FALSE(w.p().alarmWrapsFlight());
 
