@@ -4,21 +4,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 
 #include <vector>
 
 #include "platform/linux/qt_run_loop.h"
+#include "qt_app.h"
 
 namespace mossbit::native {
 namespace {
 
-void ensureApp() {
-  static int argc = 1;
-  static char name[] = "test_platform_linux";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
-}
+void ensureApp() { ensureQtApp(); }
 
 // Processes events until `done` or 5 s have passed.
 template <typename F>

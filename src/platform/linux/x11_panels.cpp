@@ -287,6 +287,8 @@ void X11Panel::setFrame(const Rect& frame) {
   frame_ = Rect(bottomLeft.x, bottomLeft.y, w.width, w.height);
 }
 
+QWidget* X11Panel::widget() const { return widget_.get(); }
+
 bool X11Panel::mapped() const {
   if (!orderedIn_) return false;
   if (allDesktops_ || desktop_ == 0) return true;

@@ -16,6 +16,7 @@
 #include "platform/panels.h"
 
 class QObject;
+class QWidget;
 
 namespace mossbit {
 class Log;
@@ -90,7 +91,8 @@ class X11Panel : public Panel {
 
   // Whether the window is mapped now (ordered in and on the current desktop).
   bool mapped() const;
-  PanelWidget* widget() const { return widget_.get(); }
+  // The Qt window (for tests and the shell).
+  QWidget* widget() const;
 
  private:
   friend class X11Panels;
