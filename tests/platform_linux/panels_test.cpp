@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include "platform/linux/x11_panels.h"
@@ -17,14 +16,6 @@ class Content : public PanelContent {
  public:
   PanelKind kind() const override { return PanelKind::creature; }
 };
-
-template <typename F>
-bool runUntil(F done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
-}
 
 class Panels : public ::testing::Test {
  protected:
@@ -73,9 +64,7 @@ TEST_F(Panels, AFadeEndsWithItsCompletionUnlessAnotherTakesOver) {
   p->animateAlpha(1.0, 5.0, [&] { ++firstDone; });
   p->setAlpha(7);  // clamped
   EXPECT_DOUBLE_EQ(p->alpha(), 1.0);
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  runFor(100);
   EXPECT_EQ(firstDone, 0);
 }
 

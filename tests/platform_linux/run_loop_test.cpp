@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <vector>
 
@@ -14,15 +13,6 @@ namespace mossbit::native {
 namespace {
 
 void ensureApp() { ensureQtApp(); }
-
-// Processes events until `done` or 5 s have passed.
-template <typename F>
-bool runUntil(F done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
-}
 
 TEST(QtRunLoop, OnceRepeatingPostedAndCancelled) {
   ensureApp();
@@ -41,9 +31,7 @@ TEST(QtRunLoop, OnceRepeatingPostedAndCancelled) {
   EXPECT_DOUBLE_EQ(loop.intervalOf(rep), 0.005);
   EXPECT_EQ(loop.intervalOf(once), 0.0);
   ASSERT_TRUE(runUntil([&] { return fired >= 3 && order.size() >= 2; }));
-  QElapsedTimer more;  // a little longer: nothing more may come
-  more.start();
-  while (more.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  runFor(100);  // a little longer: nothing more may come
   EXPECT_EQ(fired, 3);
   EXPECT_EQ(order, (std::vector<std::string>{"posted", "once"}));
   EXPECT_EQ(loop.intervalOf(rep), 0.0);
