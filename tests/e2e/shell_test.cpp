@@ -139,10 +139,10 @@ TEST_F(Shell, QuitFromTheTrayMenuEndsWithStatusZero) {
 }
 
 TEST_F(Shell, QuitPutsBackAWindowTheAlarmHolds) {
-  // A terminal across the whole bottom of the screen: he starts on its top.
-  // He may move windows, and a timer is due in a moment, so the alarm takes
-  // hold of that terminal to rattle it.
-  auto term = desk->openXterm(0, 400, desk->options().width, desk->options().height - 400);
+  // A terminal above him, within a jump: he may move windows, and when the
+  // timer that is due in a moment rings, the alarm takes hold of that
+  // terminal to head-butt it.
+  auto term = desk->openXterm(desk->options().width / 2 - 300, 300, 600, 300);
   ASSERT_FALSE(term.id.empty());
   const auto home = desk->windowGeometry(term.id);
   ASSERT_TRUE(home);
@@ -158,7 +158,7 @@ TEST_F(Shell, QuitPutsBackAWindowTheAlarmHolds) {
   }
   auto app = desk->launch();
   ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
-  auto held = app->waitForLine(R"(^alarm: jump on window [0-9]+ \|)", 15);
+  auto held = app->waitForLine(R"(^alarm: (head-butt|jump on) window [0-9]+ \|)", 15);
   ASSERT_TRUE(held) << app->log().joined();
 
   // The window is off its place, as in the middle of a shake.
