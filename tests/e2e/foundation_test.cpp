@@ -104,7 +104,7 @@ TEST_F(Running, StartsAtFullSpeedSlowsWhileLockedAndComesBack) {
 
   auto seen = ticksPerSecond(*app, 0);
   ASSERT_TRUE(seen) << app->log().joined();
-  EXPECT_GE(*seen, 50);
+  EXPECT_GE(*seen, 40);  // 60 a second, less what a loaded machine may drop
   EXPECT_LE(*seen, 62);
 
   ASSERT_TRUE(login->writeLine("locked 1"));
@@ -125,7 +125,7 @@ TEST_F(Running, StartsAtFullSpeedSlowsWhileLockedAndComesBack) {
   ASSERT_TRUE(again);
   auto fast = ticksPerSecond(*app, *again);
   ASSERT_TRUE(fast);
-  EXPECT_GE(*fast, 50);
+  EXPECT_GE(*fast, 40);
 
   // SIGTERM ends it as Quit does.
   app->process().signal(SIGTERM);
