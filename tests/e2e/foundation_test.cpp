@@ -77,6 +77,16 @@ TEST(Foundation, RefusesToStartWithoutAnXDisplay) {
   }
 }
 
+// Inside a Wayland session (through XWayland) he runs, and says what he cannot see.
+TEST(Foundation, UnderXWaylandSaysOnceWhatHeCannotSee) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  auto app = desk.launch({"--log-stderr"}, {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_SESSION_TYPE", "wayland"}});
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  EXPECT_EQ(app->log().matching("^session: Wayland; he sees no other applications' windows").size(), 1u)
+      << app->log().joined();
+}
+
 // A private system bus with a stand-in for logind, so that a lock can be reported.
 class Running : public ::testing::Test {
  protected:
