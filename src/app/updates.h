@@ -65,7 +65,8 @@ class Updates {
   // Made on first access.
   UpdateController& controller();
 
-  // "1.4 (27)"; "?" for a missing value.
+  // The version, then the build number in parentheses: "2.3 (41)"; "?"
+  // stands for a missing value.
   static std::string versionString(const BundleVersion& bundle);
 
   // Answers and reports of the updater's user interface.

@@ -14,13 +14,13 @@ QString item(const QUrl& url, const char* name) {
 }
 
 TEST(Feedback, SubjectAndBodyCarryVersionSystemAndModel) {
-  const QUrl url = feedbackUrl("help@example.org", "1.4 (27)", "Version 14.5 (Build 23F79)", "Mac15,3");
+  const QUrl url = feedbackUrl("help@example.org", "2.3 (41)", "Version 12.5 (Build 7)", "ThinkPad X1 Carbon Gen 9");
   EXPECT_EQ(url.scheme(), "mailto");
   EXPECT_EQ(url.path(), "help@example.org");
-  EXPECT_EQ(item(url, "subject"), "Mossbit 1.4 (27) feedback");
+  EXPECT_EQ(item(url, "subject"), "Mossbit 2.3 (41) feedback");
   const QStringList lines = item(url, "body").split(QLatin1Char('\n'));
-  EXPECT_EQ(lines, (QStringList{"", "", "", QString(QChar(0x2014)), "Mossbit 1.4 (27)", "14.5 (Build 23F79)",
-                                "Mac15,3"}));
+  EXPECT_EQ(lines, (QStringList{"", "", "", QString(QChar(0x2014)), "Mossbit 2.3 (41)", "12.5 (Build 7)",
+                                "ThinkPad X1 Carbon Gen 9"}));
   // subject first, then body
   const auto items = QUrlQuery(url).queryItems();
   ASSERT_EQ(items.size(), 2);
@@ -45,7 +45,7 @@ TEST(Feedback, UnknownModelLeavesTheLastLineEmpty) {
 }
 
 TEST(Feedback, EveryVersionWordIsTakenOut) {
-  EXPECT_EQ(cleanedOsVersion("Version 14.5 (Build 23F79)"), "14.5 (Build 23F79)");
+  EXPECT_EQ(cleanedOsVersion("Version 12.5 (Build 7)"), "12.5 (Build 7)");
   EXPECT_EQ(cleanedOsVersion("Debian GNU/Linux 12 (bookworm)"), "Debian GNU/Linux 12 (bookworm)");
   EXPECT_EQ(cleanedOsVersion("Version Version 1"), "1");
   EXPECT_EQ(cleanedOsVersion("VersionVersion  2"), "Version 2");

@@ -47,9 +47,9 @@ TEST(UpdatesVersion, VersionText) {
     std::optional<std::string> version, build;
     const char* text;
   };
-  for (const Case& c : std::vector<Case>{{"1.4", "27", "1.4 (27)"},
-                                         {"1.4", std::nullopt, "1.4 (?)"},
-                                         {std::nullopt, "27", "? (27)"},
+  for (const Case& c : std::vector<Case>{{"2.3", "41", "2.3 (41)"},
+                                         {"2.3", std::nullopt, "2.3 (?)"},
+                                         {std::nullopt, "41", "? (41)"},
                                          {std::nullopt, std::nullopt, "? (?)"}}) {
     EXPECT_EQ(Updates::versionString({c.version, c.build}), c.text);
   }
