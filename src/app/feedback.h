@@ -15,7 +15,7 @@ class Host;
 // The system's version text with every "Version " taken out.
 std::string cleanedOsVersion(std::string os);
 
-// `version` as in "1.4 (27)"; `osVersion` and `model` as the host gives them.
+// `version` as in "2.3 (41)"; `osVersion` and `model` as the host gives them.
 QUrl feedbackUrl(const std::string& address, const std::string& version, const std::string& osVersion,
                  const std::string& model);
 
