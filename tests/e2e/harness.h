@@ -170,6 +170,9 @@ class Desktop {
   // Runs a command to its end on this desktop.
   RunResult runCommand(const std::vector<std::string>& argv, double timeoutSeconds = 20) const;
   // `xdotool args...`; the exit status (0 = done); its output in `out` when given.
+  // The X server releases keys a client pressed when that client ends, so a
+  // key held across a click goes in one run:
+  //   xdotool({"keydown", "Alt_L", "sleep", "0.3", "click", "1", "keyup", "Alt_L"})
   int xdotool(const std::vector<std::string>& args, std::string* out = nullptr) const;
 
   // An xterm whose client area is near (x, y) with about the given size in

@@ -1,0 +1,458 @@
+// Free flight: every way of leaving his feet ends up here, and one update a
+// frame moves him under gravity until he comes down somewhere, catches a
+// ladder, or is put back on the screens. Also the landing and all that
+// follows from it.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "creature/ground_text.h"
+#include "creature/pet_controller.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "sensing/window_tracker.h"
+#include "settings/settings.h"
+
+namespace mossbit {
+
+namespace {
+
+using Kind = geo::Platform::Kind;
+
+const char* kindName(Kind k) {
+  switch (k) {
+    case Kind::ground: return "ground";
+    case Kind::dock: return "dock";
+    case Kind::window: return "window";
+  }
+  return "ground";
+}
+
+const TrackedWindow* trackedByID(const std::vector<TrackedWindow>& windows, std::uint32_t id) {
+  for (const auto& w : windows)
+    if (w.id == id) return &w;
+  return nullptr;
+}
+
+bool finite(double a, double b, double c, double d) {
+  return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+}
+
+}  // namespace
+
+void PetController::becomeAirborne(FallCause cause) {
+  standing.reset();
+  standingWindowFrame.reset();
+  escapeTargetX.reset();
+  sitTargetX.reset();
+  swingEdgeX.reset();
+  pendingSwing.reset();
+  aimedLadder.reset();
+  plannedLanding.reset();
+  pendingDepth.reset();
+  fallCause = cause;
+  peakY = launchY = y;
+  board = lift = boardTilt = boardFlip = push = 0;
+  parachuteOpen = false;
+  chuteAllowed = cause != FallCause::planned;
+  // Only a turkey draws: other flights use no random number here.
+  flapThisFall = wearsTurkey() && platform.random->next01() < 0.6;
+  state = State::airborne;
+  airTime = 0;
+}
+
+namespace {
+// A braver creature is less likely to want a parachute on a planned drop.
+bool braveryAllowsChute(PetController& pet) {
+  return pet.platform.random->next01() < 1 - 0.7 * pet.trait("trait_bravery");
+}
+}  // namespace
+
+void PetController::startFall(FallCause cause, double fallVX) {
+  log(std::string("fall cause=") + fallCauseName(cause));
+  ignoredPlatform = standing;
+  becomeAirborne(cause);
+  chuteAllowed = cause == FallCause::planned ? braveryAllowsChute(*this) : true;
+  vx = std::isfinite(fallVX) ? fallVX : 0;
+  vy = 0;
+}
+
+void PetController::hop() {
+  log("hop");
+  ignoredPlatform.reset();
+  becomeAirborne(FallCause::planned);
+  chuteAllowed = false;
+  vx = 0;
+  vy = std::sqrt(2 * gravity * units(0.8));
+  stretch = 1;
+}
+
+void PetController::launchJump(const JumpPlan& plan) {
+  log("jump vx=" + text::fixed(plan.vx, 0) + " vy=" + text::fixed(plan.vy, 0) +
+      " ladder=" + (plan.ladder ? "yes" : "no"));
+  ignoredPlatform = standing;
+  becomeAirborne(FallCause::planned);
+  if (plan.depth && depthRank(*plan.depth) < depthRank(depth)) {
+    pendingDepth = *plan.depth;
+    setDepth();
+  }
+  passingSource = plan.passesSource;
+  aimedLadder = plan.ladder;
+  plannedLanding = plan.landing;
+  chuteAllowed = braveryAllowsChute(*this);
+  // A plan is made of finite numbers; should one ever not be, he drops in place.
+  vx = std::isfinite(plan.vx) ? plan.vx : 0;
+  vy = std::isfinite(plan.vy) ? plan.vy : 0;
+  if (std::abs(vx) > 5) facing = vx > 0 ? 1 : -1;
+  stretch = 1;
+}
+
+std::optional<JumpPlan> PetController::landingPlatform(double nearX) {
+  const double W = bodyWidth();
+  const double inset = units(0.27);
+  std::optional<JumpPlan> best;
+  double bestY = 0;
+  for (const auto& p : visiblePlatforms) {
+    if (!(p.y > y + 1) || p.maxX - p.minX < W) continue;
+    const bool nearLeft = std::abs(p.minX - nearX) < W;
+    if (!nearLeft && !(std::abs(p.maxX - nearX) < W)) continue;
+    if (best && !(p.y < bestY)) continue;
+    const double m = std::min((p.maxX - p.minX) / 2, inset);
+    if (auto plan = jumpPlanTo(p, nearLeft ? p.minX + m : p.maxX - m)) {
+      best = plan;
+      bestY = p.y;
+    }
+  }
+  return best;
+}
+
+std::optional<geo::Platform> PetController::floorBelow(double fromY) const {
+  const Surface* best = nullptr;
+  for (const auto& s : surfaces) {
+    if (s.kind == Kind::window) continue;
+    if (!(s.rawMinX <= x && x <= s.rawMaxX) || !(s.y <= fromY + 1)) continue;
+    if (!best || s.y > best->y) best = &s;
+  }
+  if (!best) return std::nullopt;
+  const bool blocked = best->kind == Kind::ground;
+  return geo::Platform{best->kind, 0, best->y, best->rawMinX, best->rawMaxX, blocked, blocked, best->rawMinX};
+}
+
+bool PetController::wrapAtScreenEdges(const Rect& frame) {
+  const bool allowed = settings.envWind() > 0.05 || tossing || swung || alarmWrapsFlight();
+  if (!allowed) return false;
+  const double m = units(0.45);
+  if (x > frame.maxX() + m) {
+    x = frame.minX() - m;
+    log("off the right edge, back in on the left");
+  } else if (x < frame.minX() - m) {
+    x = frame.maxX() + m;
+    log("off the left edge, back in on the right");
+  }
+  return true;
+}
+
+double PetController::ceilingY() const {
+  if (platform.screens) {
+    for (const ScreenInfo& s : platform.screens->screens()) {
+      const Rect& f = s.frame;
+      if (f.minX() <= x && x <= f.maxX() && f.minY() <= y + 1 && y <= f.maxY()) return s.visibleFrame.maxY();
+    }
+  }
+  const Rect all = allScreensFrame();
+  return all.isNull() ? 0 : all.maxY() - 30;
+}
+
+void PetController::updateAirborne(double dt) {
+  const double u = unit();
+  const double sizeScale = u / 44;
+
+  // 1-2: gravity, gentler while the user's throw carries him.
+  const double y0 = y;
+  vy -= (tossing ? 990 : gravity) * dt;
+  if (tossing) vy = std::max(vy, -900 * sizeScale);
+  peakY = std::max(peakY, y);
+
+  // 3: the parachute.
+  if (!parachuteOpen && chuteAllowed && (!plannedLanding || launchY - plannedLanding->y > 300) &&
+      peakY - y > (flapThisFall ? 450 : 250) && vy < -500) {
+    parachuteOpen = true;
+    log("parachute");
+  }
+
+  // 4: the turkey flaps his way down.
+  const bool flapping = flapThisFall && !parachuteOpen && !tossing && !flung && vy < -260 && peakY - y > units(1.5);
+  if (flapping && !flappingFall) {
+    log("flapping all the way down");
+    moodOverride = PetView::Mood::worried;
+    moodOverrideLeft = 1.5;
+  }
+  flappingFall = flapping;
+  if (flapping) vy += 660 * dt;
+
+  // 5: under the canopy the wind carries him.
+  if (parachuteOpen) {
+    const double w = settings.envWind();
+    const double relief = std::max(0.0, 2 * w - 1);
+    const double gust = w > 0.01 ? std::abs(windNow) / w : 0;
+    const double sink = 240 * sizeScale;
+    vy = std::max(vy, relief * 420 * gust - sink);
+    const double pushX = windNow * 340;
+    if (!plannedLanding) {
+      vx += (pushX - vx) * std::min(2 * dt, 1.0);
+    } else {
+      const double t = std::max(0.3, (y - plannedLanding->y) / sink);
+      vx = pushX + std::clamp((plannedLanding->x - x) / t, -220.0, 220.0);
+    }
+    if (w > 0.75 && platform.random->next01() < (w - 0.75) * 0.6 * dt) {
+      log("parachute collapsed");
+      parachuteOpen = false;
+      chuteAllowed = false;
+    }
+    x += std::sin(airTime * 3) * 0.5;  // a sway per frame
+  }
+
+  // 6: a throw: the distance, the spin and the scream.
+  if (tossing) {
+    tossDistance += std::abs(vx * dt);
+    roll -= vx / units(0.7) * dt;
+    const double as = std::min(std::floor(airTime * 3) + 2, 9.0);
+    const std::size_t n = as > 2 ? static_cast<std::size_t>(as) : 2;
+    if (!bubbleText || bubbleText->size() != n + 1) bubbleText = std::string(n, 'A') + "H!";
+    bubbleTimeLeft = 0.3;
+  }
+
+  // 7: move.
+  x += vx * dt;
+  y += vy * dt;
+  airTime += dt;
+  if (!finite(x, y, vx, vy)) {
+    log("lost track of where he is in the air, putting him back");
+    resetOntoSurface();
+    return;
+  }
+  setDepth();
+
+  // 8: the alarm's head-butt from below.
+  alarmHeadButt();
+
+  // 9: the sides of the screens.
+  const Rect all = allScreensFrame();
+  if (!all.isNull()) {
+    const auto keepInside = [&] {
+      const double m = units(0.45);
+      if (x < all.minX() + m) {
+        x = all.minX() + m;
+        vx = std::abs(vx) * 0.4;
+      } else if (x > all.maxX() - m) {
+        x = all.maxX() - m;
+        vx = -std::abs(vx) * 0.4;
+      }
+    };
+    if (!parachuteOpen && !tossing && !swung && !alarmWrapsFlight()) {
+      keepInside();
+    } else if (!wrapAtScreenEdges(all)) {
+      keepInside();
+    }
+  }
+
+  // 10: the ceiling under the menu bar.
+  const double ceiling = ceilingY();
+  if (droppingIn) {
+    vy = std::min(vy, -120 * sizeScale);
+    if (y + u < ceiling - 1) droppingIn = false;
+  } else if (y + u > ceiling) {
+    y = ceiling - u;
+    if (vy > 0) vy = 0;
+    if (parachuteOpen) {
+      log("parachute folded at the top");
+      parachuteOpen = false;
+      chuteAllowed = false;
+      fallCause = FallCause::planned;
+      peakY = y;
+    }
+  }
+
+  // 11: after a web swing, another swing in mid-air.
+  if (swung && !chainChecked && !parachuteOpen && !tossing && airTime > 0.25 && vy < 120) {
+    chainChecked = true;
+    const double webs = trait("trait_webs");
+    if (swingsThisOuting < static_cast<int>(std::round(3 * webs)) + 1 &&
+        platform.random->next01() < 0.45 + 0.55 * webs) {
+      if (auto anchor = webAnchors(true, x, y, facing)) {
+        shootWeb(anchor->first, true);
+        if (state != State::airborne) return;
+      }
+    }
+  }
+
+  // 12: a ladder caught in mid-air.
+  if (climbingTrait().allowed && airTime > 0.1 && !tossing && !alarm) {
+    if (auto ladder = ladderToGrab()) {
+      climbUp(*ladder);
+      if (state != State::airborne) return;
+    }
+  }
+
+  // A thrown creature rolling on when he comes down fast; a tumble that
+  // cannot start leaves him to land.
+  const auto comeDown = [&](const geo::Platform& p) {
+    if (tossing && std::abs(vx) > 60) {
+      startTumble(p);
+      if (state != State::airborne) return;
+    }
+    land(p);
+  };
+
+  // 13: landing on a line he crossed in this frame.
+  if (vy <= 0) {
+    const double tol = units(0.27);
+    const bool hidden = !flung && !swung && depth.kind != Depth::Kind::front;
+    const bool checkVisible = hidden && !isBodyCovered();
+    const auto& candidates = hidden ? platforms : visiblePlatforms;
+    const geo::Platform* best = nullptr;
+    for (const auto& c : candidates) {
+      if (!(y0 + 0.5 >= c.y && c.y >= y) || !(c.minX - tol <= x && x <= c.maxX + tol)) continue;
+      if (tossing && c.kind == Kind::window) continue;
+      if (ignoredPlatform && c.isSameSurface(*ignoredPlatform) && (airTime < 0.35 || passingSource)) continue;
+      if (checkVisible && std::none_of(visiblePlatforms.begin(), visiblePlatforms.end(), [&](const geo::Platform& v) {
+            return v.isSameSurface(c) && v.minX - tol <= x && x <= v.maxX + tol;
+          }))
+        continue;
+      if (!best || c.y > best->y) best = &c;
+    }
+    if (best) {
+      const geo::Platform p = *best;  // the lists change when he lands
+      comeDown(p);
+      return;
+    }
+  }
+
+  // 14: a safety net under him.
+  if (state == State::airborne && vy < 0) {
+    if (auto f = floorBelow(y0); f && y <= f->y) {
+      if (!(airTime < 0.35 && ignoredPlatform && f->isSameSurface(*ignoredPlatform))) {
+        comeDown(*f);
+        return;
+      }
+    }
+  }
+
+  // 15: lost below every screen.
+  if (state == State::airborne && !all.isNull() && y < all.minY() - units(3)) resetOntoSurface();
+}
+
+void PetController::land(const geo::Platform& p) {
+  const double impact = vy < 0 ? std::min(vy / -1400, 1.0) : 0;
+  log(std::string("land on ") + kindName(p.kind) + " id=" + std::to_string(p.windowID) + " [" + text::whole(p.minX) +
+      ".." + text::whole(p.maxX) + "] impact=" + text::whole(impact * 100));
+  const FallCause cause = fallCause;
+  const bool wasFlung = flung;
+  const bool wasSwung = swung;
+  const bool hadChute = parachuteOpen;
+  const double now = platform.clock->now();
+
+  y = p.y;
+  vx = vy = 0;
+  standing = p;
+  standingWindowFrame.reset();
+  if (p.kind == Kind::window && tracker) {
+    if (const TrackedWindow* w = trackedByID(tracker->windows, p.windowID)) standingWindowFrame = w->frame;
+  }
+
+  // The new depth; he is not pushed behind a window that would then hide him.
+  const bool wasCovered = isBodyCovered();
+  pendingDepth.reset();
+  const Depth oldDepth = depth;
+  depth = ownDepth(p);
+
+  flung = false;
+  swung = false;
+  if (wasSwung) {
+    log("down off the web after " + std::to_string(swingsThisOuting) + " swing" +
+        (swingsThisOuting == 1 ? "" : "s"));
+    moodOverride = PetView::Mood::excited;
+    moodOverrideLeft = 1.8;
+    if (swingsThisOuting > 1) startDance(DanceKind::bounce, 1.2);
+    swingsThisOuting = 0;
+  }
+
+  if (p.kind != Kind::window && alarmFrontWindow) depth = Depth::onWindow(*alarmFrontWindow);
+
+  if (!wasCovered && depthRank(depth) > depthRank(oldDepth) && isBodyCovered()) {
+    depth = oldDepth;
+    holdDepth = oldDepth;
+    log("came down in front of a window, staying in front");
+  }
+
+  squash = 0.4 + 0.6 * impact;
+  stretch = 0;
+  if (impact > 0.75 && cause != FallCause::planned && !hadChute) dizzyLeft = 1.2;
+
+  if (peakY - p.y > 300) restAfterDescentUntil = now + platform.random->uniformHalfOpen(15, 45);
+
+  if (cause == FallCause::thrown && !wasFlung && settings.stayOnDroppedWindow()) {
+    if (p.kind == Kind::window) {
+      homeWindowID = p.windowID;
+      log("dropped on window " + std::to_string(p.windowID) + ", staying");
+    } else {
+      homeWindowID.reset();
+      log("dropped on the floor, free to roam");
+    }
+  }
+
+  // The surfaces of this pursuit: coming back to one he has left means he is
+  // going round in circles.
+  if (goal && ignoredPlatform && !p.isSameSurface(*ignoredPlatform)) {
+    const SurfaceKey key = SurfaceKey::of(p);
+    if (key != goal->key && goalTrail.contains(key)) {
+      log("going round in circles");
+      giveUpGoal(*goal);
+    } else {
+      goalTrail.insert(key);
+      goal->deadline = std::max(goal->deadline, now + 20);
+    }
+  }
+
+  ignoredPlatform.reset();
+  ignoredLadder.reset();
+  aimedLadder.reset();
+  climbingLadder.reset();
+  plannedLanding.reset();
+  parachuteOpen = false;
+  inflate = 0;
+  floatKey.reset();
+  recordVisit(p);
+  noteLanding(p);
+
+  goIdle(platform.random->uniformHalfOpen(0.3, 1.5));
+
+  if (alarmRinging()) {
+    if (p.kind == Kind::window) alarmLanding(p.windowID);
+    nextDecisionIn = 0.04;  // straight up again
+  }
+
+  passingSource = false;
+  droppingIn = false;
+  if (arrivalPending) {
+    finishArrival();
+    arrivalPending = false;
+  }
+  if (tossing) toss();
+  if (grudge) {
+    grudge = false;
+    if (platform.random->next01() < 0.6) {
+      moodOverride = PetView::Mood::angry;
+      moodOverrideLeft = 3;
+      startDance(DanceKind::stomp, platform.random->uniformHalfOpen(1.5, 2.8));
+    }
+  }
+  if (watchAfterLanding) {
+    watchAfterLanding = false;
+    state = State::watching;
+    watchTimeLeft = 3;
+  }
+}
+
+}  // namespace mossbit
