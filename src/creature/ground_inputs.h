@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "creature/flight_state.h"
 #include "creature/goal_state.h"
 #include "creature/state.h"
 #include "platform/geometry.h"
@@ -17,16 +18,6 @@
 #include "timers/timer_store.h"
 
 namespace mossbit {
-
-// A planned jump: launch speeds, and where it is meant to end.
-struct JumpPlan {
-  double vx = 0;
-  double vy = 0;
-  std::optional<Ladder> ladder;   // the jump ends by grabbing this ladder
-  std::optional<Point> landing;   // the planned landing point
-  bool passesSource = false;      // the arc passes in front of the window he leaves
-  std::optional<Depth> depth;     // the depth to take for the flight
-};
 
 // Decisions at an edge.
 struct EdgeGroundInputs {

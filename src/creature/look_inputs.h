@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "creature/flight_state.h"
 #include "creature/goal_state.h"
 #include "platform/geometry.h"
 #include "sensing/walkable_geometry.h"
@@ -58,24 +59,6 @@ struct KeepOffState {
   std::optional<std::uint32_t> homeWindowID;  // the window he was dropped on
 };
 
-enum class FallCause : std::uint8_t { planned, lost, thrown };
-
-// Airborne flight and landing.
-struct FlightState {
-  FallCause fallCause = FallCause::planned;
-  double peakY = 0;
-  double launchY = 0;
-  bool parachuteOpen = false;
-  double parachute = 0;  // canopy opening, 0 closed ... 1 open; eased by the look
-  bool chuteAllowed = false;
-  std::optional<Point> plannedLanding;
-  double airTime = 0;
-  std::optional<geo::Platform> ignoredPlatform;
-  std::optional<Ladder> aimedLadder;
-  std::optional<Ladder> ignoredLadder;
-  bool watchAfterLanding = false;  // he watches around after the next landing
-};
-
 // Climbing.
 struct ClimbState {
   std::optional<Ladder> climbingLadder;
@@ -95,6 +78,7 @@ enum class TumblePhase : std::uint8_t { rolling, settling, gettingUp, dazed };
 // Pointer: grab, drag, toss and tumble.
 struct DragState {
   bool tossing = false;
+  double tossDistance = 0;  // how far this toss has carried him
   TumblePhase tumblePhase = TumblePhase::rolling;
 };
 

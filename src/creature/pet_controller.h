@@ -24,6 +24,7 @@
 #include "creature/census_state.h"
 #include "creature/core_state.h"
 #include "creature/depth_state.h"
+#include "creature/flight_state.h"
 #include "creature/goal_state.h"
 #include "creature/ground_inputs.h"
 #include "creature/ground_state.h"
@@ -249,6 +250,35 @@ class PetController : public CoreState,
   void noteLanding(const geo::Platform& p);
   bool isBoring(std::uint32_t windowID) const;
 
+  // ---- flight and landing (airborne.cpp); the entries startFall, hop,
+  //      launchJump, becomeAirborne and landingPlatform are declared with the
+  //      steps below ----
+  void land(const geo::Platform& p);
+  // The ground or Dock line under him at or below `fromY` + 1, as one platform.
+  std::optional<geo::Platform> floorBelow(double fromY) const;
+  // Whether he may leave one side of the screens and come back on the other;
+  // moves him across when he may and is beyond a side.
+  bool wrapAtScreenEdges(const Rect& frame);
+  // The top of the visible frame of the screen he is on (under the menu
+  // bar); 30 points under the top of all screens when he is on none.
+  double ceilingY() const;
+
+  // ---- jump and ladder solutions (jumps.cpp); the planners used by goals
+  //      are declared with the steps below ----
+  struct JumpSpeeds {
+    double vx = 0;
+    double vy = 0;
+  };
+  // Launch speeds that carry him dx across and dy up (negative: down).
+  std::optional<JumpSpeeds> solveJump(double dx, double dy) const;
+  // The highest apex above the take-off: 220, 450 or 800 points by jump power.
+  double jumpApexReach() const;
+  // `windowID` comes before `other` in the front-to-back list; false when
+  // either is missing.
+  bool isInFront(std::uint32_t windowID, std::uint32_t other) const;
+  // A ladder he can catch in flight.
+  std::optional<Ladder> ladderToGrab() const;
+
   // ---- steps of later features that the census, standing, walking and
   //      goals call (bodies in unbuilt.cpp until they are built) ----
   void applyKeepOff();
@@ -262,6 +292,15 @@ class PetController : public CoreState,
   std::optional<Ladder> ladderAtPlatformEnd(const geo::Platform& p, std::optional<std::uint32_t> preferredWindow);
   std::optional<Ladder> ladderWithinJump(const geo::Platform& p, const Goal& goal);
   bool windowOvertopsGoal(std::uint32_t windowID, const Goal& goal);
+  // Steps of features not built yet that a flight reaches (unbuilt.cpp):
+  // each may leave him airborne, and the flight then carries on.
+  void climbUp(const Ladder& ladder);
+  void startTumble(const geo::Platform& p);
+  void toss();  // scores the toss that just ended
+  void startDance(DanceKind kind, double seconds);
+  std::optional<std::pair<WebAnchor, double>> webAnchors(bool midAir, double fromX, double fromY, double dir);
+  void shootWeb(const WebAnchor& anchor, bool midAir);
+  bool wearsTurkey() const;  // the turkey costume, with or without hat
   void decideAtEdge(const geo::Platform& p);
   void followPeekPlan(const geo::Platform& p);
   std::optional<JumpPlan> bestJumpTarget(const Goal& goal);

@@ -21,21 +21,6 @@ std::optional<DisplayDesktops> PetController::homeDesktop() const { return std::
 // ---- steps the census, standing, walking and goals call ----
 
 void PetController::applyKeepOff() {}
-void PetController::startFall(FallCause /*cause*/, double /*vx*/) {}
-void PetController::hop() {}
-void PetController::launchJump(const JumpPlan& /*plan*/) {}
-std::optional<JumpPlan> PetController::landingPlatform(double /*nearX*/) { return std::nullopt; }
-std::optional<JumpPlan> PetController::jumpPlanTo(const geo::Platform& /*p*/, double /*x*/) { return std::nullopt; }
-std::optional<JumpPlan> PetController::ladderJumpPlan(const Ladder& /*ladder*/) { return std::nullopt; }
-std::optional<JumpPlan> PetController::jumpOntoWindow(std::uint32_t /*windowID*/) { return std::nullopt; }
-std::optional<Ladder> PetController::ladderAtPlatformEnd(const geo::Platform& /*p*/,
-                                                         std::optional<std::uint32_t> /*preferredWindow*/) {
-  return std::nullopt;
-}
-std::optional<Ladder> PetController::ladderWithinJump(const geo::Platform& /*p*/, const Goal& /*goal*/) {
-  return std::nullopt;
-}
-bool PetController::windowOvertopsGoal(std::uint32_t /*windowID*/, const Goal& /*goal*/) { return false; }
 void PetController::decideAtEdge(const geo::Platform& /*p*/) {}
 void PetController::followPeekPlan(const geo::Platform& /*p*/) {}
 std::optional<JumpPlan> PetController::bestJumpTarget(const Goal& /*goal*/) { return std::nullopt; }
@@ -51,7 +36,16 @@ void PetController::updateSurfing(const geo::Platform& /*p*/, double /*dt*/) {}
 void PetController::shakeOff(std::string_view /*reason*/, double /*vx*/, double /*vy*/) {}
 void PetController::updateTumbling(const geo::Platform& /*p*/, double /*dt*/) {}
 void PetController::finishArrival() {}
-void PetController::becomeAirborne(FallCause /*cause*/) {}
+void PetController::climbUp(const Ladder& /*ladder*/) {}
+void PetController::startTumble(const geo::Platform& /*p*/) {}
+void PetController::toss() {}
+void PetController::startDance(DanceKind /*kind*/, double /*seconds*/) {}
+std::optional<std::pair<PetController::WebAnchor, double>> PetController::webAnchors(bool /*midAir*/, double /*fromX*/,
+                                                                                      double /*fromY*/, double /*dir*/) {
+  return std::nullopt;
+}
+void PetController::shootWeb(const WebAnchor& /*anchor*/, bool /*midAir*/) {}
+bool PetController::wearsTurkey() const { return false; }
 void PetController::letGoOfLadder() {}
 void PetController::popBalloon(FallCause /*cause*/) {}
 void PetController::letGoOfWeb(bool /*webGone*/) {}
@@ -97,7 +91,6 @@ void PetController::rememberKnownName() {}
 void PetController::mouseDown(Point /*at*/) {}
 void PetController::mouseDragged(Point /*to*/) {}
 void PetController::mouseUp(Point /*at*/) {}
-void PetController::updateAirborne(double /*dt*/) {}
 void PetController::updateClimbing(double /*dt*/) {}
 void PetController::updateFloating(double /*dt*/) {}
 void PetController::updateSwinging(double /*dt*/) {}
