@@ -122,6 +122,10 @@ TEST_F(Shell, TrayIconRightClickMenuAndTheHideItem) {
       5))
       << app->log().joined();
 
+  const std::string shots = std::string(MOSSBIT_BINARY_DIR) + "/out/e2e";
+  std::filesystem::create_directories(shots);
+  desk->screenshot(shots + "/shell-menu.png");  // for people to look at
+
   // The first item, "Show …", switches him off.
   const std::size_t mark = app->log().size();
   ASSERT_EQ(desk->xdotool({"key", "Down", "Return"}), 0);
