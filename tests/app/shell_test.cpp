@@ -1,13 +1,18 @@
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/about_dialog.h"
 #include "app/app_delegate.h"
 #include "app/menu_texts.h"
+#include "app/status_menu_popper.h"
 #include "app_fixture.h"
 #include "platform/panels.h"
 #include "platform/sim/sim_desktop.h"
@@ -334,6 +339,24 @@ TEST_F(ShellTest, QuickTimerIsListedAndOpeningItsNotificationStopsTheAlarm) {
   EXPECT_TRUE(desk.extras->notifications.open(desk.extras->notifications.posted.back().identifier));
   EXPECT_FALSE(d->pet->alarmRinging());
   EXPECT_TRUE(desk.log.contains("stopped (notification clicked)"));
+}
+
+}  // namespace
+}  // namespace mossbit
+
+namespace mossbit {
+namespace {
+
+TEST(ContextMenuPlace, ScreenPointsBecomeTopLeftPositions) {
+  testing::ensureApplication();
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  // Points grow upwards from the primary screen's bottom left corner.
+  EXPECT_EQ(toolkitPosition(Point{100, 50}), QPoint(screen.x() + 100, screen.y() + screen.height() - 50));
+  EXPECT_EQ(toolkitPosition(Point{0, 0}), QPoint(screen.x(), screen.y() + screen.height()));
+  // Nonsense stays a finite position.
+  const QPoint odd = toolkitPosition(Point{std::nan(""), 1e300});
+  EXPECT_LE(std::abs(odd.x()), 1'000'000);
+  EXPECT_LE(std::abs(odd.y()), 1'000'000);
 }
 
 }  // namespace
