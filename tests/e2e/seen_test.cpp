@@ -90,7 +90,7 @@ std::string activeWindow(const e2e::Desktop& desk) {
 }
 
 void click(const e2e::Desktop& desk, int x, int y) {
-  desk.xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  desk.xdotool({"mousemove", std::to_string(x), std::to_string(y)});
   e2e::sleepFor(0.2);
   desk.xdotool({"click", "1"});
   e2e::sleepFor(0.5);
@@ -103,7 +103,7 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
   ASSERT_TRUE(desk.ok()) << desk.error();
 
   // A calm creature that does not sneak behind windows: with the whole
-  // ground covered by the first window, he starts on that window's top.
+  // ground covered by the first window, he starts in the middle of its top.
   const std::string config = desk.env().at("XDG_CONFIG_HOME") + "/mossbit";
   std::filesystem::create_directories(config);
   std::ofstream(config + "/defaults.json")
@@ -129,27 +129,44 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
   EXPECT_GT(shot->coralIn(him.minX, ff->y - 10, him.maxX + 1, ff->y), 0) << "pixels of his colour just above the edge";
   EXPECT_EQ(shot->coralIn(0, ff->y + 2, shot->width, shot->height), 0) << "nothing of him below the edge";
 
-  // A second window over his right half, reaching below the edge he stands on.
+  // A low window in front, over his right half and down past his feet: too
+  // low to stand on, so it gives him no new place to go.
   const int midX = (him.minX + him.maxX) / 2;
-  const int top = him.minY;
-  auto cover = desk.openXterm(midX + 2, top - 120, 300, 260, "cover");
+  auto cover = desk.openXterm(midX + 200, 100, 300, 30, "cover");
   ASSERT_FALSE(cover.id.empty());
+  {
+    // A move may place the frame or the client: move once, see where the
+    // frame went, and move again to put its left edge just right of his
+    // middle and its bottom edge a little below the edge he stands on.
+    desk.xdotool({"windowmove", "--sync", cover.id, "400", "200"});
+    e2e::sleepFor(0.2);
+    const auto f = frameOf(desk, cover.id);
+    ASSERT_TRUE(f);
+    const int wantX = midX + 1, wantY = ff->y + 4 - f->height;
+    desk.xdotool({"windowmove", "--sync", cover.id, std::to_string(wantX - (f->x - 400)),
+                  std::to_string(wantY - (f->y - 200))});
+    e2e::sleepFor(0.2);
+  }
   const auto cf = frameOf(desk, cover.id);
   ASSERT_TRUE(cf);
-  ASSERT_LE(cf->x, midX + 4) << "the covering window is not where it was put";
+  ASSERT_LE(cf->x, midX + 3) << "the covering window is not where it was put";
+  ASSERT_GE(cf->y + cf->height, ff->y + 1) << "the covering window does not reach his feet";
+  ASSERT_LT(cf->height, 66) << "the covering window is tall enough to stand on";
+  ASSERT_LT(cf->y, him.minY) << "the covering window does not reach his head";
   e2e::sleepFor(0.4);
 
   auto cut = screenshot(desk, "seen-half-covered");
   ASSERT_TRUE(cut);
   EXPECT_EQ(cut->coralIn(cf->x, cf->y, cf->x + cf->width, cf->y + cf->height), 0)
       << "nothing of him is drawn over the window in front";
-  EXPECT_GT(cut->coralIn(him.minX, him.minY, cf->x, him.maxY + 1), 20) << "his left half still shows";
+  EXPECT_GT(cut->coralIn(him.minX, him.minY, cf->x, him.maxY + 1), 50) << "his left half still shows";
 
   // Clicks: on his visible half he takes the click (the active window stays
-  // the covering one); on his covered half it reaches the window in front.
-  ASSERT_EQ(activeWindow(desk), cover.id);
+  // the covering one); on his covered half it reaches the window in front;
+  // with Alt held that half is his again.
   const int bodyY = (him.minY + him.maxY) / 2;
-  click(desk, std::max(him.minX + 3, cf->x - 8), bodyY);
+  ASSERT_EQ(activeWindow(desk), cover.id);
+  click(desk, cf->x - 8, bodyY);
   EXPECT_EQ(activeWindow(desk), cover.id) << "a click on him went through to the window beneath";
 
   // Focus without raising: the covering window stays in front of him.
@@ -158,4 +175,14 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
   ASSERT_EQ(activeWindow(desk), floor.id);
   click(desk, cf->x + 8, bodyY);
   EXPECT_EQ(activeWindow(desk), cover.id) << "the click on his covered half did not reach the window in front";
+
+  desk.xdotool({"windowfocus", "--sync", floor.id});
+  e2e::sleepFor(0.3);
+  ASSERT_EQ(activeWindow(desk), floor.id);
+  desk.xdotool({"keydown", "Alt_L"});
+  e2e::sleepFor(0.3);  // a few frames for the new input region
+  click(desk, cf->x + 8, bodyY);
+  desk.xdotool({"keyup", "Alt_L"});
+  EXPECT_EQ(activeWindow(desk), floor.id) << "with Alt held the click on his covered half went to the window\n"
+                                          << app->log().joined();
 }
