@@ -429,6 +429,9 @@ class PetController : public CoreState,
   Rect hitBox() const;
   void resetOntoSurface();
   void resetMotion();
+  // What both resets clear: velocity, flight flags, depth plans, footing
+  // records and every plan of where to go.
+  void clearMotionAndPlans();
 
   // ---- shell commands: what the status menu asks and tells him (keep-off,
   //      going home and desktops; until those features are built, their

@@ -78,7 +78,9 @@ void PetController::syncInputRegion() {
   panel->setInputRegion(inputRegion);
 }
 
-void PetController::resetOntoSurface() {
+void PetController::clearMotionAndPlans() {
+  vx = 0;
+  vy = 0;
   flung = false;
   swung = false;
   droppingIn = false;
@@ -87,6 +89,25 @@ void PetController::resetOntoSurface() {
   pendingDepth.reset();
   holdDepth.reset();
   webAnchor.reset();
+  standingWindowFrame.reset();
+  ignoredPlatform.reset();
+  ignoredLadder.reset();
+  aimedLadder.reset();
+  climbingLadder.reset();
+  plannedLanding.reset();
+  escapeTargetX.reset();
+  sitTargetX.reset();
+  swingEdgeX.reset();
+  pendingSwing.reset();
+  goal.reset();
+  floatKey.reset();
+  inflate = 0;
+  parachuteOpen = false;
+  homeWindowID.reset();
+}
+
+void PetController::resetOntoSurface() {
+  clearMotionAndPlans();
 
   auto widest = [](const std::vector<geo::Platform>& list, geo::Platform::Kind kind) {
     const geo::Platform* best = nullptr;
@@ -109,55 +130,20 @@ void PetController::resetOntoSurface() {
     standing.reset();
     depth = Depth::front();
   }
-
-  standingWindowFrame.reset();
-  vx = 0;
-  vy = 0;
-  ignoredPlatform.reset();
-  ignoredLadder.reset();
-  aimedLadder.reset();
-  climbingLadder.reset();
-  plannedLanding.reset();
-  escapeTargetX.reset();
-  sitTargetX.reset();
-  swingEdgeX.reset();
-  pendingSwing.reset();
-  goal.reset();
-  floatKey.reset();
-  inflate = 0;
-  parachuteOpen = false;
-  homeWindowID.reset();
   goIdle(1);
 }
 
+// Unlike resetOntoSurface, this also drops the spot he waits at for an
+// alarm, the falling strand, the swing count and the board.
 void PetController::resetMotion() {
-  goal.reset();
+  clearMotionAndPlans();
   standing.reset();
-  standingWindowFrame.reset();
-  homeWindowID.reset();
-  ignoredPlatform.reset();
-  ignoredLadder.reset();
-  aimedLadder.reset();
-  climbingLadder.reset();
   cornering = false;
-  plannedLanding.reset();
-  escapeTargetX.reset();
-  sitTargetX.reset();
-  swingEdgeX.reset();
-  pendingSwing.reset();
   prepTargetX.reset();
-  webAnchor.reset();
   strandFade = 0;
-  floatKey.reset();
-  inflate = 0;
-  parachuteOpen = false;
   parachute = 0;
-  flung = false;
-  swung = false;
   tossing = false;
   bubbleText.reset();
-  pendingDepth.reset();
-  holdDepth.reset();
   danceTimeLeft = 0;
   stretchTimeLeft = 0;
   board = 0;
@@ -170,13 +156,8 @@ void PetController::resetMotion() {
   swingsThisOuting = 0;
   roll = 0;
   rollTarget = 0;
-  vx = 0;
-  vy = 0;
   travelLean = 0;
   travelRoll = 0;
-  droppingIn = false;
-  driftingIn = false;
-  arrivalPending = false;
   travelTime = 0;
   travelDucks = 0;
 }
