@@ -35,9 +35,11 @@ Rect PetController::hitBox() const {
 void PetController::syncWindows() {
   if (!panel || !petView) return;
   if (!std::isfinite(x) || !std::isfinite(y)) {
-    log("position is not a number; panel left where it was");
+    if (!badPositionLogged) log("position is not a number; panel left where it was");
+    badPositionLogged = true;
     return;
   }
+  badPositionLogged = false;
   const Rect frame = panel->frame();
   const Point origin{std::round(x - frame.width() / 2), std::round(y - petView->pad)};
   const Rect placed(origin, Size{frame.width(), frame.height()});

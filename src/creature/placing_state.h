@@ -13,6 +13,8 @@ struct PlacingState {
   // points), and whether one was given at all.
   std::vector<Rect> inputRegion;
   bool inputRegionSet = false;
+  // A position that is not a number was logged (once, until it is one again).
+  bool badPositionLogged = false;
   // Scratch lists reused every frame.
   std::vector<Rect> holeScratch;
   std::vector<Rect> regionScratch;

@@ -36,6 +36,15 @@ TEST(Placing, PanelOriginIsHisFeetLessHalfTheWidthAndThePadRoundedHalfAway) {
   EXPECT_NEAR(w.panel().frame().height(), 142.2, 1e-9);
 }
 
+TEST(Placing, APositionThatIsNotANumberLeavesThePanelAndIsLoggedOnce) {
+  Placed w;
+  w.placeAt(300, 80);
+  const Rect before = w.panel().frame();
+  for (int i = 0; i < 3; ++i) w.placeAt(std::nan(""), 80);
+  EXPECT_EQ(w.panel().frame(), before);
+  EXPECT_EQ(w.desk.log.count("position is not a number"), 1u);
+}
+
 TEST(Placing, StandingStillMovesNothingAndSendsNoNewInputRegion) {
   Placed w;
   w.placeAt(300, 80);
