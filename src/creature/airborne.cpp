@@ -20,15 +20,6 @@ namespace {
 
 using Kind = geo::Platform::Kind;
 
-const char* kindName(Kind k) {
-  switch (k) {
-    case Kind::ground: return "ground";
-    case Kind::dock: return "dock";
-    case Kind::window: return "window";
-  }
-  return "ground";
-}
-
 const TrackedWindow* trackedByID(const std::vector<TrackedWindow>& windows, std::uint32_t id) {
   for (const auto& w : windows)
     if (w.id == id) return &w;
@@ -345,7 +336,7 @@ void PetController::updateAirborne(double dt) {
 
 void PetController::land(const geo::Platform& p) {
   const double impact = vy < 0 ? std::min(vy / -1400, 1.0) : 0;
-  log(std::string("land on ") + kindName(p.kind) + " id=" + std::to_string(p.windowID) + " [" + text::whole(p.minX) +
+  log(std::string("land on ") + platformKindName(p.kind) + " id=" + std::to_string(p.windowID) + " [" + text::whole(p.minX) +
       ".." + text::whole(p.maxX) + "] impact=" + text::whole(impact * 100));
   const FallCause cause = fallCause;
   const bool wasFlung = flung;

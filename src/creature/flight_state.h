@@ -33,6 +33,16 @@ inline const char* fallCauseName(FallCause c) {
   return "planned";
 }
 
+// The kind of line he is on, as log lines print it.
+inline const char* platformKindName(geo::Platform::Kind k) {
+  switch (k) {
+    case geo::Platform::Kind::ground: return "ground";
+    case geo::Platform::Kind::dock: return "dock";
+    case geo::Platform::Kind::window: return "window";
+  }
+  return "ground";
+}
+
 struct FlightState {
   FallCause fallCause = FallCause::planned;
   double peakY = 0;                     // highest y of this flight

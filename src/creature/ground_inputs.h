@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "creature/edge_state.h"
 #include "creature/flight_state.h"
 #include "creature/goal_state.h"
 #include "creature/state.h"
@@ -18,11 +19,6 @@
 #include "timers/timer_store.h"
 
 namespace mossbit {
-
-// Decisions at an edge.
-struct EdgeGroundInputs {
-  double peekTimeLeft = 0;
-};
 
 // Dock peeking.
 struct DockPeekGroundInputs {

@@ -292,6 +292,17 @@ class PetController : public CoreState,
   std::optional<Ladder> ladderAtPlatformEnd(const geo::Platform& p, std::optional<std::uint32_t> preferredWindow);
   std::optional<Ladder> ladderWithinJump(const geo::Platform& p, const Goal& goal);
   bool windowOvertopsGoal(std::uint32_t windowID, const Goal& goal);
+  // ---- decisions at an edge (edges.cpp); decideAtEdge, followPeekPlan,
+  //      bestJumpTarget and the web-sling steps are declared below ----
+  void startPeek(PeekPlan plan);
+  // A weighted random jump or ladder climb away from his platform in
+  // direction `dir`, or in any direction when `free`.
+  std::optional<JumpPlan> chooseClimbRoute(double dir, bool free);
+  // The side of his own window at the end he faces, to climb down.
+  std::optional<Ladder> ladderAtEdge(const geo::Platform& p) const;
+  bool isSurfaceBoring(const geo::Platform& p) const;
+  std::optional<SwingPlan> webSwingSpot(const geo::Platform& p, double dir, bool free);
+
   // Steps of features not built yet that a flight reaches (unbuilt.cpp):
   // each may leave him airborne, and the flight then carries on.
   void climbUp(const Ladder& ladder);
@@ -301,6 +312,10 @@ class PetController : public CoreState,
   std::optional<std::pair<WebAnchor, double>> webAnchors(bool midAir, double fromX, double fromY, double dir);
   void shootWeb(const WebAnchor& anchor, bool midAir);
   bool wearsTurkey() const;  // the turkey costume, with or without hat
+  void climbDown(const Ladder& ladder);
+  // Whether ladders can be climbed yet: until they can, no decision of his
+  // takes a route that ends on one.
+  bool climbingBuilt() const;
   void decideAtEdge(const geo::Platform& p);
   void followPeekPlan(const geo::Platform& p);
   std::optional<JumpPlan> bestJumpTarget(const Goal& goal);

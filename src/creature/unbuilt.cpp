@@ -21,14 +21,6 @@ std::optional<DisplayDesktops> PetController::homeDesktop() const { return std::
 // ---- steps the census, standing, walking and goals call ----
 
 void PetController::applyKeepOff() {}
-void PetController::decideAtEdge(const geo::Platform& /*p*/) {}
-void PetController::followPeekPlan(const geo::Platform& /*p*/) {}
-std::optional<JumpPlan> PetController::bestJumpTarget(const Goal& /*goal*/) { return std::nullopt; }
-std::optional<PetController::SwingPlan> PetController::canSlingWeb(const Goal& /*goal*/, const geo::Platform& /*p*/) {
-  return std::nullopt;
-}
-void PetController::goSlingWeb(double /*dir*/, double /*edgeX*/) {}
-void PetController::walkToWebCorner(const geo::Platform& /*p*/, double /*dt*/) {}
 void PetController::startDockPeek(const Rect& /*dockFrame*/) {}
 void PetController::updateDockPeek(double /*dt*/) {}
 void PetController::startBalloon(const geo::Platform& /*p*/, double /*x*/) {}
@@ -46,6 +38,8 @@ std::optional<std::pair<PetController::WebAnchor, double>> PetController::webAnc
 }
 void PetController::shootWeb(const WebAnchor& /*anchor*/, bool /*midAir*/) {}
 bool PetController::wearsTurkey() const { return false; }
+void PetController::climbDown(const Ladder& /*ladder*/) {}
+bool PetController::climbingBuilt() const { return false; }
 void PetController::letGoOfLadder() {}
 void PetController::popBalloon(FallCause /*cause*/) {}
 void PetController::letGoOfWeb(bool /*webGone*/) {}

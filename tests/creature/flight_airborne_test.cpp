@@ -6,16 +6,15 @@
 #include <cmath>
 #include <limits>
 
-#include "ground_world.h"
+#include "flight_world.h"
 
 namespace mossbit::testing {
 namespace {
 
 using Kind = geo::Platform::Kind;
+using flight::groundPlatform;
+using flight::kU;
 
-constexpr double kU = 44;  // the medium size's unit
-
-geo::Platform groundPlatform() { return geo::Platform{Kind::ground, 0, 0, 0, 1440, true, true, 0}; }
 
 // Runs frames while he is in the air; the frames it took, or -1 when he
 // was still flying after `limit` frames.

@@ -6,16 +6,15 @@
 #include <cmath>
 #include <limits>
 
-#include "ground_world.h"
+#include "flight_world.h"
 
 namespace mossbit::testing {
 namespace {
 
 using Kind = geo::Platform::Kind;
+using flight::groundPlatform;
+using flight::kU;
 
-constexpr double kU = 44;
-
-geo::Platform groundPlatform() { return geo::Platform{Kind::ground, 0, 0, 0, 1440, true, true, 0}; }
 
 TEST(JumpSolver, ArcsForReachableDisplacementsAndNoneOtherwise) {
   struct Case {
