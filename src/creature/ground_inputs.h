@@ -26,12 +26,6 @@ struct DockPeekGroundInputs {
   double dockPeekBaseY = 0;         // his y on the ground behind the Dock
 };
 
-// Keep-off windows.
-struct KeepOffGroundInputs {
-  std::set<std::uint32_t> keepOffIDs;           // tracked windows kept off now
-  std::optional<std::uint32_t> leavingWindowID; // the kept-off window he is getting off
-};
-
 // Desktops and following the user.
 struct FollowGroundInputs {
   bool spaceJustChanged = false;

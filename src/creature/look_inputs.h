@@ -54,11 +54,6 @@ struct DockPeekState {
   double dockHands = 0;  // 0...1, hands up on the Dock's edge
 };
 
-// Keep-off windows.
-struct KeepOffState {
-  std::optional<std::uint32_t> homeWindowID;  // the window he was dropped on
-};
-
 // Climbing.
 struct ClimbState {
   std::optional<Ladder> climbingLadder;

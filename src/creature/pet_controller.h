@@ -29,6 +29,7 @@
 #include "creature/ground_inputs.h"
 #include "creature/ground_state.h"
 #include "creature/desktop_state.h"
+#include "creature/keep_off_state.h"
 #include "creature/look_inputs.h"
 #include "creature/look_state.h"
 #include "creature/activity_kinds.h"
@@ -350,10 +351,19 @@ class PetController : public CoreState,
   void updateEnergy(double dt);
   void updateHeat(double dt);
 
-  // ---- keep-off windows ----
+  // ---- keep-off windows (keep_off.cpp; applyKeepOff, keepOffTarget and
+  //      toggleKeepOff are declared with the census steps and the shell
+  //      commands) ----
   void leaveKeptOffWindow(double dt);
   // The kept-off applications are read again at the next census.
   void rereadKeptOffApps();
+  // A lower platform beside `window` and the x there to get off it.
+  std::optional<std::pair<geo::Platform, double>> hopTargetOffKeptWindow(const TrackedWindow& window) const;
+  // The first window of `windows` whose id is the platform's window; null for none.
+  static const TrackedWindow* trackedWindow(std::span<const TrackedWindow> windows, const geo::Platform& p);
+  // The process of the application the user is working in: the owner of the
+  // frontmost ordinary window, ours included; none when there is none.
+  std::optional<std::int32_t> frontmostPid() const;
 
   // ---- riding and surfing windows ----
   void checkRide();

@@ -10,17 +10,12 @@ namespace mossbit {
 
 // ---- shell commands ----
 
-std::optional<PetController::KeepOffTarget> PetController::keepOffTarget() { return std::nullopt; }
-
-void PetController::toggleKeepOff(const std::string& /*bundleID*/, bool /*kept*/) {}
-
 void PetController::bringHome() {}
 
 std::optional<DisplayDesktops> PetController::homeDesktop() const { return std::nullopt; }
 
 // ---- steps the census, standing, walking and goals call ----
 
-void PetController::applyKeepOff() {}
 void PetController::startDockPeek(const Rect& /*dockFrame*/) {}
 void PetController::updateDockPeek(double /*dt*/) {}
 void PetController::startBalloon(const geo::Platform& /*p*/, double /*x*/) {}
@@ -75,8 +70,6 @@ bool PetController::checkFullScreen() { return false; }
 void PetController::updateWind(double /*dt*/) {}
 void PetController::updateEnergy(double /*dt*/) {}
 void PetController::updateHeat(double /*dt*/) {}
-void PetController::leaveKeptOffWindow(double /*dt*/) {}
-void PetController::rereadKeptOffApps() {}
 void PetController::checkRide() {}
 void PetController::rideDraggedWindow() {}
 void PetController::watchBanners(double /*dt*/) {}
