@@ -68,15 +68,6 @@ struct FloatState {
   double inflate = 0;  // 0...1
 };
 
-enum class TumblePhase : std::uint8_t { rolling, settling, gettingUp, dazed };
-
-// Pointer: grab, drag, toss and tumble.
-struct DragState {
-  bool tossing = false;
-  double tossDistance = 0;  // how far this toss has carried him
-  TumblePhase tumblePhase = TumblePhase::rolling;
-};
-
 // Riding and surfing windows.
 struct RideState {
   Point rideV;  // smoothed velocity of the window under him

@@ -24,6 +24,7 @@
 #include "creature/census_state.h"
 #include "creature/core_state.h"
 #include "creature/depth_state.h"
+#include "creature/drag_state.h"
 #include "creature/flight_state.h"
 #include "creature/goal_state.h"
 #include "creature/ground_inputs.h"
@@ -377,10 +378,18 @@ class PetController : public CoreState,
   // The name he has at start needs no fanfare.
   void rememberKnownName();
 
-  // ---- pointer: grab, drag, toss ----
+  // ---- pointer: grab, drag, toss and tumble (pointer.cpp); startTumble,
+  //      toss and updateTumbling are declared with the steps above ----
   void mouseDown(Point at);
   void mouseDragged(Point to);
   void mouseUp(Point at);
+  // The highest platform he is held against when let go, hidden ones too.
+  std::optional<geo::Platform> ledgeToDropOn() const;
+  // False for a position that is not a number, logged once in a row.
+  bool usablePointer(Point at, std::string_view otherwise);
+  // The trick-or-treat gag's treat, dropped where he was clicked (unbuilt.cpp
+  // until the candy is built).
+  void giveTreat(double atX, double atY);
 
   // ---- per-state updates ----
   void updateGround(double dt);

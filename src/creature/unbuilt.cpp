@@ -21,11 +21,8 @@ void PetController::updateDockPeek(double /*dt*/) {}
 void PetController::startBalloon(const geo::Platform& /*p*/, double /*x*/) {}
 void PetController::updateSurfing(const geo::Platform& /*p*/, double /*dt*/) {}
 void PetController::shakeOff(std::string_view /*reason*/, double /*vx*/, double /*vy*/) {}
-void PetController::updateTumbling(const geo::Platform& /*p*/, double /*dt*/) {}
 void PetController::finishArrival() {}
 void PetController::climbUp(const Ladder& /*ladder*/) {}
-void PetController::startTumble(const geo::Platform& /*p*/) {}
-void PetController::toss() {}
 void PetController::startDance(DanceKind /*kind*/, double /*seconds*/) {}
 std::optional<std::pair<PetController::WebAnchor, double>> PetController::webAnchors(bool /*midAir*/, double /*fromX*/,
                                                                                       double /*fromY*/, double /*dir*/) {
@@ -75,9 +72,6 @@ void PetController::rideDraggedWindow() {}
 void PetController::watchBanners(double /*dt*/) {}
 void PetController::watchFriendName(double /*dt*/) {}
 void PetController::rememberKnownName() {}
-void PetController::mouseDown(Point /*at*/) {}
-void PetController::mouseDragged(Point /*to*/) {}
-void PetController::mouseUp(Point /*at*/) {}
 void PetController::updateClimbing(double /*dt*/) {}
 void PetController::updateFloating(double /*dt*/) {}
 void PetController::updateSwinging(double /*dt*/) {}
@@ -99,6 +93,7 @@ void PetController::stepPokeShaker() {}
 void PetController::updateHolidayProps(double /*dt*/) {}
 void PetController::updateCobwebs(double /*dt*/) {}
 void PetController::putAwayShoppingProps() {}
+void PetController::giveTreat(double /*atX*/, double /*atY*/) {}
 SeasonPhase PetController::seasonPhase(bool /*thanksgiving*/, double /*wallDate*/) const { return SeasonPhase::off; }
 
 }  // namespace mossbit
