@@ -107,9 +107,13 @@ TEST(Pointer, APressOnHimStopsARingingAlarmAndPutsTheShakenWindowBack) {
   EXPECT_EQ(*w.ws().window(id)->frame, home);
   EXPECT_EQ(w.p().state, State::dragged);
 
-  // Let go and pressed again: the alarm is stopped once only.
+  // Let go where he was taken, he is back on his window; pressed again,
+  // the alarm is stopped once only.
   w.release(Point{w.p().x, w.p().y + 22}, 0.2);
-  w.frames(5);
+  w.frames(60);
+  ASSERT_TRUE(w.p().standing);
+  EXPECT_EQ(w.p().standing->windowID, id);
+  EXPECT_EQ(w.p().y, 500);
   w.pressOnHim();
   EXPECT_EQ(w.desk.log.count("stopped (clicked)"), 1u);
 }
