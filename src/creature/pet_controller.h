@@ -25,7 +25,6 @@
 #include "creature/core_state.h"
 #include "creature/depth_state.h"
 #include "creature/drag_state.h"
-#include "creature/drag_state.h"
 #include "creature/flight_state.h"
 #include "creature/goal_state.h"
 #include "creature/ground_inputs.h"

@@ -94,7 +94,6 @@ void PetController::updateHolidayProps(double /*dt*/) {}
 void PetController::updateCobwebs(double /*dt*/) {}
 void PetController::putAwayShoppingProps() {}
 void PetController::giveTreat(double /*atX*/, double /*atY*/) {}
-void PetController::giveTreat(double /*atX*/, double /*atY*/) {}
 SeasonPhase PetController::seasonPhase(bool /*thanksgiving*/, double /*wallDate*/) const { return SeasonPhase::off; }
 
 }  // namespace mossbit
