@@ -210,7 +210,10 @@ void PetController::updateAirborne(double dt) {
     roll -= vx / units(0.7) * dt;
     const double as = std::min(std::floor(airTime * 3) + 2, 9.0);
     const std::size_t n = as > 2 ? static_cast<std::size_t>(as) : 2;
-    if (!bubbleText || bubbleText->size() != n + 1) bubbleText = std::string(n, 'A') + "H!";
+    // Rebuilt only when the scream grows, or when another text is showing.
+    const bool same = bubbleText && bubbleText->size() == n + 2 && bubbleText->front() == 'A' &&
+                      bubbleText->compare(n, 2, "H!") == 0;
+    if (!same) bubbleText = std::string(n, 'A') + "H!";
     bubbleTimeLeft = 0.3;
   }
 

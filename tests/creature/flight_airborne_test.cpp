@@ -180,8 +180,13 @@ TEST(Flight, AThrownCreatureFallsThroughWindowTops) {
     GroundWorld w;
     const auto id = w.ws().addWindow(Rect(300, 0, 400, 200));
     w.begin();
-    fallFrom(w, 500, 400, FallCause::thrown);
+    fallFrom(w, 500, 400, FallCause::thrown, 30);  // slow enough to land, not roll on
     w.p().tossing = tossing;
+    if (tossing) {
+      w.frames(1);
+      EXPECT_EQ(w.p().bubbleText, "AAH!");  // the scream grows from there
+      EXPECT_NEAR(w.p().tossDistance, 0.5, 1e-6);
+    }
     ASSERT_GT(flyDown(w), 0);
     EXPECT_EQ(w.p().y, tossing ? 0 : 200);
     EXPECT_EQ(w.desk.log.contains("land on window id=" + std::to_string(id)), !tossing);
