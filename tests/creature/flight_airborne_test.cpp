@@ -193,6 +193,24 @@ TEST(Flight, AThrownCreatureFallsThroughWindowTops) {
   }
 }
 
+TEST(Flight, AThrowThatComesDownFastRollsOnInsteadOfLanding) {
+  for (const double speed : {60.0, 61.0, -61.0}) {
+    SCOPED_TRACE(speed);
+    GroundWorld w;
+    w.desk.screens.setScreens({ScreenInfo{Rect(0, 0, 1440, 900), Rect(0, 60, 1440, 815), "S", 1}});
+    w.ws().setDock(Rect(400, 0, 640, 60));
+    w.begin();
+    fallFrom(w, 700, 200, FallCause::thrown, speed);
+    w.p().tossing = true;
+    ASSERT_GT(flyDown(w), 0);
+    const auto dock = w.visible(Kind::dock);
+    ASSERT_TRUE(dock);
+    EXPECT_EQ(w.p().y, dock->y);
+    EXPECT_EQ(w.p().state == State::tumbling, std::abs(speed) > 60);
+    EXPECT_EQ(w.desk.log.contains("land on dock"), std::abs(speed) <= 60);
+  }
+}
+
 TEST(Flight, HeDoesNotComeBackDownOnWhatHeJustLeft) {
   struct Case {
     double vy;
