@@ -99,16 +99,28 @@ TEST(Goals, TooTiredBelowEightHundredthsOfEnergy) {
 
 TEST(Goals, NoProgressFor3SecondsStalls) {
   GroundWorld w;
-  // A ledge within jumping reach, but no jump is found: he paces under it.
-  const auto id = w.ws().addWindow(Rect(700, 100, 300, 200));
+  // A ledge 330 points up counts as within reach, but its top is so close to
+  // the menu bar that no arc fits under the ceiling: he paces under it.
+  const auto below = w.ws().addWindow(Rect(600, 300, 500, 200));
+  const auto id = w.ws().addWindow(Rect(700, 700, 300, 130));
   w.begin();
-  w.standOn(groundPlatform(), 800);
-  w.p().setGoal(*w.visible(Kind::window, id), 850);
-  w.frames(60 * 4);
+  const auto from = w.visible(Kind::window, below);
+  const auto ledge = w.visible(Kind::window, id);
+  ASSERT_TRUE(from && ledge);
+  w.standOn(*from, 800);
+  w.p().setGoal(*ledge, 850);
+  ASSERT_FALSE(w.p().jumpPlanTo(*ledge, 850));
+  for (int i = 0; i < 60 * 5 && w.p().goal; ++i) {
+    w.frames(1);
+    ASSERT_EQ(w.p().y, 500);  // no jump, no fall
+  }
   EXPECT_TRUE(w.desk.log.contains("stalled"));
-  EXPECT_TRUE(w.desk.log.contains("give up goal at (850, 300)"));
+  EXPECT_TRUE(w.desk.log.contains("give up goal at (850, 830)"));
+  EXPECT_FALSE(w.desk.log.contains("no route"));
   EXPECT_FALSE(w.p().goal);
   EXPECT_EQ(w.p().unreachable.count(SurfaceKey{Kind::window, id, 0}), 1u);
+  // Given up only once the 3 s without 20 points of progress had passed.
+  EXPECT_GT(w.desk.clock.now() - w.p().stallAnchor.time, 3);
 }
 
 TEST(Goals, APassedDeadlineGivesTheGoalUp) {

@@ -31,9 +31,11 @@ TEST(Walking, AlongAWindowTopHeStopsAtItsOpenEndsToeOverhang) {
   w.frames(1);
   EXPECT_NEAR(w.p().x - before, 75.0 / 60, 1e-6);  // medium, normal speed, no wind
   EXPECT_EQ(w.p().y, 500);
-  w.frames(300);
   // The open end lets him overhang by 0.225 unit; the step that would pass
-  // it leaves him where he was and the edge decides.
+  // it leaves him where he was and the edge decides (here: a peek).
+  for (int i = 0; i < 300 && w.p().state == State::walking; ++i) w.frames(1);
+  EXPECT_TRUE(w.desk.log.contains("edge of window [300..700] blocked=false goal=false"));
+  EXPECT_EQ(w.p().state, State::peeking);
   EXPECT_LE(w.p().x, 700 + 0.225 * kU);
   EXPECT_GT(w.p().x, 700 + 0.225 * kU - 75.0 / 60);
   EXPECT_EQ(w.p().y, 500);
@@ -45,13 +47,17 @@ TEST(Walking, WallStopOnlyOnWidePlatforms) {
     double stop;  // how far short of the blocked end he stops
   };
   // Wider than 1.35 units: 0.405 unit short; otherwise right at the end.
-  const Case cases[] = {{1440, 0.405 * kU}, {59.3, 0}, {50, 0}};
+  const Case cases[] = {{1440, 0.405 * kU}, {59.5, 0.405 * kU}, {59.3, 0}, {50, 0}};
   for (const auto& c : cases) {
     GroundWorld w;
     w.begin();
     const geo::Platform pl{Kind::ground, 0, 0, 1440 - c.width, 1440, true, true, 0};
     startWalk(w, pl, 1440 - c.width / 2, 1);
-    for (int i = 0; i < 40 * 60; ++i) w.p().walkStep(pl, GroundWorld::kFrame);
+    // Up to the first step that stops him (the edge then turns him back).
+    bool stopped = false;
+    for (int i = 0; i < 40 * 60 && !stopped; ++i) stopped = !w.p().walkStep(pl, GroundWorld::kFrame);
+    ASSERT_TRUE(stopped) << c.width;
+    EXPECT_EQ(w.p().facing, -1) << c.width;
     EXPECT_LE(w.p().x, 1440 - c.stop) << c.width;
     EXPECT_GT(w.p().x, 1440 - c.stop - 75.0 / 60) << c.width;
   }
@@ -146,21 +152,45 @@ TEST(Standing, SupportIsVisibleOccludedOrNone) {
 }
 
 struct DockWorld : GroundWorld {
-  explicit DockWorld(bool sneak) {
-    desk.screens.setScreens({ScreenInfo{Rect(0, 0, 1440, 900), Rect(0, 60, 1440, 815), "S", 1}});
-    ws().setDock(Rect(400, 0, 640, 60));
+  explicit DockWorld(bool sneak, double dockHeight = 60, JumpPower power = JumpPower::medium) {
+    desk.screens.setScreens(
+        {ScreenInfo{Rect(0, 0, 1440, 900), Rect(0, dockHeight, 1440, 875 - dockHeight), "S", 1}});
+    ws().setDock(Rect(400, 0, 640, dockHeight));
     settings.setSneakBehindDock(sneak);
+    settings.setJumpPower(power);
     begin();
   }
   geo::Platform ground() const { return geo::Platform{Kind::ground, 0, 0, 0, 1440, true, true, 0}; }
 };
 
-TEST(Dock, WithoutSneakingAndNoWayUpHeTurnsBack) {
-  DockWorld w(false);
-  startWalk(w, w.ground(), 300, 1);
-  w.frames(120);
-  EXPECT_EQ(w.p().facing, -1);
-  EXPECT_LT(w.p().x, 400 - 0.45 * kU);
+TEST(Dock, WithoutSneakingHeHopsOnOrWithNoWayUpTurnsBack) {
+  struct Case {
+    double dockHeight;
+    JumpPower power;
+    bool hops;
+  };
+  // 200 points is beyond a low jump (220 less the 0.7 unit it clears by).
+  const Case cases[] = {{60, JumpPower::medium, true}, {200, JumpPower::low, false}};
+  for (const auto& c : cases) {
+    DockWorld w(false, c.dockHeight, c.power);
+    ASSERT_TRUE(w.visible(Kind::dock)) << c.dockHeight;
+    startWalk(w, w.ground(), 300, 1);
+    for (int i = 0; i < 120 && w.p().facing > 0 && w.p().state == State::walking; ++i) w.frames(1);
+    // Either way he acted right at the crossing margin, still on the ground.
+    EXPECT_NEAR(w.p().x, 400 - 0.45 * kU, 75.0 / 60) << c.dockHeight;
+    EXPECT_EQ(w.p().y, 0) << c.dockHeight;
+    EXPECT_EQ(w.desk.log.contains("hop onto the Dock"), c.hops) << c.dockHeight;
+    if (c.hops) {
+      EXPECT_EQ(w.p().state, State::airborne);
+      w.frames(120);
+      EXPECT_EQ(w.p().state, State::idle);
+      EXPECT_EQ(w.p().y, w.visible(Kind::dock)->y);
+    } else {
+      EXPECT_EQ(w.p().facing, -1);
+      w.frames(60);
+      EXPECT_LT(w.p().x, 400 - 0.45 * kU - 60) << "he walks away from it";
+    }
+  }
 }
 
 TEST(Dock, SneakingHeWalksOnBehindItAndAPlainWalkEndsOnlyOnceClear) {
