@@ -108,24 +108,9 @@ void PetController::decideAtEdge(const geo::Platform& p) {
     launchJump(*plan);
     return;
   }
-  if (mayClimb && goal->y > y + 1 && !ladders.empty()) {
-    double best = std::abs(goal->y - y) * 1.5 + std::abs(goal->x - x) - 80;
-    std::optional<JumpPlan> bestPlan;
-    for (const auto& l : ladders) {
-      if (!(l.maxY > y + unit())) continue;
-      if (p.kind == Kind::window && l.windowID == p.windowID) continue;
-      if (windowOvertopsGoal(l.windowID, *goal)) continue;
-      const double cost = std::abs(goal->y - l.maxY) * 1.5 + std::abs(goal->x - l.landingX);
-      if (!(cost < best)) continue;
-      if (auto plan = ladderJumpPlan(l)) {
-        best = cost;
-        bestPlan = plan;
-      }
-    }
-    if (bestPlan) {
-      launchJump(*bestPlan);
-      return;
-    }
+  if (auto plan = ladderRouteToward(p, *goal)) {
+    launchJump(*plan);
+    return;
   }
   if (auto swing = canSlingWeb(*goal, p);
       swing && swing->dir == facing && platform.random->next01() < 0.3 + 0.7 * trait("trait_webs")) {

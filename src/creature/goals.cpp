@@ -168,24 +168,9 @@ bool PetController::takeRouteOption(const geo::Platform& p, const geo::Platform&
   }
   if (auto plan = bestJumpTarget(*goal)) options.push_back({Option::Kind::jump, 1.5, *plan, {}});
 
-  const double climbing = trait("trait_climbing");
-  if (climbing > 0.02 && target.y > y + 1) {
-    double best = std::abs(goal->y - y) * 1.5 + std::abs(tx - x) - 80;
-    std::optional<JumpPlan> bestPlan;
-    for (const auto& l : ladders) {
-      if (!(l.maxY > y + unit())) continue;
-      if (p.kind == Kind::window && l.windowID == p.windowID) continue;
-      if (windowOvertopsGoal(l.windowID, *goal)) continue;
-      const double cost = std::abs(goal->y - l.maxY) * 1.5 + std::abs(tx - l.landingX);
-      if (cost < best) {
-        if (auto plan = ladderJumpPlan(l)) {
-          best = cost;
-          bestPlan = plan;
-        }
-      }
-    }
-    if (bestPlan) options.push_back({Option::Kind::jump, 1 + 2 * climbing, *bestPlan, {}});
-  }
+  // The goal already holds (tx, target y).
+  if (auto plan = ladderRouteToward(p, *goal))
+    options.push_back({Option::Kind::jump, 1 + 2 * trait("trait_climbing"), *plan, {}});
 
   const double balloon = trait("trait_balloon");
   if (balloon > 0.02 && goal->balloon && target.y > y + 250)
@@ -214,6 +199,25 @@ bool PetController::takeRouteOption(const geo::Platform& p, const geo::Platform&
   return true;
 }
 
+std::optional<JumpPlan> PetController::ladderRouteToward(const geo::Platform& p, const Goal& g) {
+  // A ladder jump is only worth planning once he can climb what he catches.
+  if (!(trait("trait_climbing") > 0.02) || !climbingBuilt() || !(g.y > y + 1)) return std::nullopt;
+  double best = std::abs(g.y - y) * 1.5 + std::abs(g.x - x) - 80;
+  std::optional<JumpPlan> bestPlan;
+  for (const auto& l : ladders) {
+    if (!(l.maxY > y + unit())) continue;
+    if (p.kind == Kind::window && l.windowID == p.windowID) continue;
+    if (windowOvertopsGoal(l.windowID, g)) continue;
+    const double cost = std::abs(g.y - l.maxY) * 1.5 + std::abs(g.x - l.landingX);
+    if (!(cost < best)) continue;
+    if (auto plan = ladderJumpPlan(l)) {
+      best = cost;
+      bestPlan = plan;
+    }
+  }
+  return bestPlan;
+}
+
 void PetController::headForGoal(const geo::Platform& p, const geo::Platform& target, double tx, double dt) {
   const auto walkToward = [&](double where) {
     facing = where > x ? 1 : -1;
@@ -225,7 +229,7 @@ void PetController::headForGoal(const geo::Platform& p, const geo::Platform& tar
 
   if (dy > 1) {
     const bool withinReach = dy <= jumpReach(settings.jumpPower()) - unit();
-    if (trait("trait_climbing") > 0.02) {
+    if (trait("trait_climbing") > 0.02 && climbingBuilt()) {
       const std::optional<std::uint32_t> preferred =
           goal->key.kind == Kind::window ? std::optional<std::uint32_t>(goal->key.windowID) : std::nullopt;
       if (auto l = ladderAtPlatformEnd(p, preferred)) {

@@ -233,6 +233,8 @@ class PetController : public CoreState,
   void pursueGoal(const geo::Platform& p, double dt);
   // Weighs the ways to another surface and takes one; false when there is none.
   bool takeRouteOption(const geo::Platform& p, const geo::Platform& target, double tx);
+  // The ladder from `p` that brings him closest to a higher goal, when he can climb.
+  std::optional<JumpPlan> ladderRouteToward(const geo::Platform& p, const Goal& goal);
   // Walks toward a route to the goal, or gives it up with "no route".
   void headForGoal(const geo::Platform& p, const geo::Platform& target, double tx, double dt);
   void giveUpGoal(Goal goal);
