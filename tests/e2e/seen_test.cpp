@@ -108,12 +108,17 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
   std::filesystem::create_directories(config);
   std::ofstream(config + "/defaults.json")
       << R"({"trait_shyness": 0, "trait_curiosity": 0, "trait_jumpiness": 0, "trait_climbing": 0,)"
-      << R"( "trait_balloon": 0, "trait_skating": 0, "trait_webs": 0, "env_wind": 0})";
+      << R"( "trait_bravery": 0, "trait_balloon": 0, "trait_skating": 0, "trait_webs": 0, "env_wind": 0})";
 
   auto floor = desk.openXterm(0, 480, 1280, 420, "floor");
   ASSERT_FALSE(floor.id.empty());
   const auto ff = frameOf(desk, floor.id);
   ASSERT_TRUE(ff);
+  // The window that will cover him is opened before he starts, low down on the
+  // first one: a terminal maps at its full default size before it shrinks, and
+  // a window appearing while he runs may catch his eye and send him off to it.
+  auto cover = desk.openXterm(900, 650, 300, 30, "cover");
+  ASSERT_FALSE(cover.id.empty());
 
   auto app = desk.launch();
   ASSERT_TRUE(app->waitForLine("settings applied", 15)) << app->log().joined();
@@ -132,8 +137,6 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
   // A low window in front, over his right half and down past his feet: too
   // low to stand on, so it gives him no new place to go.
   const int midX = (him.minX + him.maxX) / 2;
-  auto cover = desk.openXterm(midX + 200, 100, 300, 30, "cover");
-  ASSERT_FALSE(cover.id.empty());
   {
     // A move may place the frame or the client: move once, see where the
     // frame went, and move again to put its left edge just right of his
@@ -161,28 +164,36 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
       << "nothing of him is drawn over the window in front";
   EXPECT_GT(cut->coralIn(him.minX, him.minY, cf->x, him.maxY + 1), 50) << "his left half still shows";
 
-  // Clicks: on his visible half he takes the click (the active window stays
-  // the covering one); on his covered half it reaches the window in front;
-  // with Alt held that half is his again.
+  // Clicks. On his covered half a click reaches the window in front; with
+  // Alt held that half is his again. A press on him takes hold of him and
+  // puts him in front of every window, so the click on his visible half,
+  // which he takes (the active window stays the covering one), comes last.
   const int bodyY = (him.minY + him.maxY) / 2;
-  ASSERT_EQ(activeWindow(desk), cover.id);
-  click(desk, cf->x - 8, bodyY);
-  EXPECT_EQ(activeWindow(desk), cover.id) << "a click on him went through to the window beneath";
-
   // Focus without raising: the covering window stays in front of him.
   desk.xdotool({"windowfocus", "--sync", floor.id});
   e2e::sleepFor(0.3);
   ASSERT_EQ(activeWindow(desk), floor.id);
   click(desk, cf->x + 8, bodyY);
   EXPECT_EQ(activeWindow(desk), cover.id) << "the click on his covered half did not reach the window in front";
+  EXPECT_TRUE(app->log().matching("dropped onto a ledge").empty()) << "the click on his covered half took hold of him";
 
   desk.xdotool({"windowfocus", "--sync", floor.id});
   e2e::sleepFor(0.3);
   ASSERT_EQ(activeWindow(desk), floor.id);
-  desk.xdotool({"keydown", "Alt_L"});
-  e2e::sleepFor(0.3);  // a few frames for the new input region
-  click(desk, cf->x + 8, bodyY);
-  desk.xdotool({"keyup", "Alt_L"});
+  // One xdotool run: the key stays down only while the client that pressed it lives.
+  std::size_t mark = app->log().size();
+  desk.xdotool({"mousemove", std::to_string(cf->x + 8), std::to_string(bodyY), "keydown", "Alt_L", "sleep", "0.3",
+                "click", "1", "keyup", "Alt_L"});
+  e2e::sleepFor(0.5);
   EXPECT_EQ(activeWindow(desk), floor.id) << "with Alt held the click on his covered half went to the window\n"
                                           << app->log().joined();
+  EXPECT_TRUE(app->waitForLine("dropped onto a ledge", 3, mark)) << "with Alt held he was not taken by the click";
+
+  desk.xdotool({"windowfocus", "--sync", cover.id});
+  e2e::sleepFor(0.3);
+  ASSERT_EQ(activeWindow(desk), cover.id);
+  mark = app->log().size();
+  click(desk, cf->x - 8, bodyY);
+  EXPECT_EQ(activeWindow(desk), cover.id) << "a click on him went through to the window beneath";
+  EXPECT_TRUE(app->waitForLine("dropped onto a ledge", 3, mark)) << "the click on his visible half did not take him";
 }
