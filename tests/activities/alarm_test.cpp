@@ -192,19 +192,32 @@ TEST(Alarm, HeadButtsAWindowInReachAfterRunningUnderIt) {
   EXPECT_EQ(w.p().alarmFrontWindow, id);
   EXPECT_TRUE(w.p().shaker.holding);
 
-  w.seconds(6);  // 2.3 times his walking pace over some 600 points
-  EXPECT_EQ(w.desk.log.count("in position under the window"), 1u);
+  // Frame by frame to the spot under it, at 2.3 times his walking pace.
+  for (int i = 0; i < 600 && w.desk.log.count("in position under the window") == 0; ++i) w.frames(1);
+  ASSERT_EQ(w.desk.log.count("in position under the window"), 1u);
   EXPECT_NEAR(w.p().x, 800 + w.p().bodyWidth(), 1e-9);
   EXPECT_FALSE(w.p().prepTargetX);
+  EXPECT_EQ(w.p().eyeTarget, (Point{0, 1}));  // looking up at it
   EXPECT_EQ(w.p().depth, Depth::onWindow(id));  // he runs in front of the window's own stack
 
-  // Then the act jumps at the underside: gap + 12 points high.
-  w.p().vy = 0;
-  w.p().alarmHopIn = 0;
+  // The next frame jumps at the underside: gap + 12 points high.
   w.frames(1);
+  EXPECT_EQ(w.p().state, State::airborne);
   const double gap = 244 - w.p().unit();
   EXPECT_NEAR(w.p().vy, std::sqrt(2 * 2200 * (gap + 12)), 1e-6);
-  EXPECT_EQ(w.p().eyeTarget, (Point{0, 1}));
+
+  // His head meets it: the window shakes, the hit counts, and he comes back
+  // down in front of it to jump again.
+  const Rect rest = w.frameOf(id);
+  bool shaken = false;
+  for (int i = 0; i < 120; ++i) {
+    w.frames(1);
+    shaken = shaken || w.frameOf(id) != rest;
+  }
+  EXPECT_TRUE(shaken);
+  EXPECT_GE(w.p().alarmHits, 2);
+  EXPECT_EQ(w.desk.log.count("bonk 1 under window " + std::to_string(id)), 1u);
+  EXPECT_EQ(w.p().depth, Depth::onWindow(id));
 
   // Opening the notification stops it.
   ASSERT_EQ(w.desk.extras->notifications.posted.size(), 1u);
@@ -233,12 +246,18 @@ TEST(Alarm, ReachNeedsEightPointsAtPlanningAndFourDuringTheAct) {
   const auto id = w.ringUnderWindow();
   const double u = w.p().unit();
   ASSERT_EQ(w.p().alarmPlan, (AlarmPlan{AlarmPlan::Kind::bang, id}));
-  w.ws().moveWindow(id, Rect(100, u + 4.5, 400, 100));  // closer than planning allows
-  w.frames(2);
-  EXPECT_TRUE(w.p().alarmPlanned);
+  // Closer than planning allows but more than 4 points: he keeps at it.
+  w.ws().moveWindow(id, Rect(100, u + 4.5, 400, 100));
+  const int hits = w.p().alarmHits;
+  w.seconds(1);
+  EXPECT_EQ(w.p().alarmPlan, (AlarmPlan{AlarmPlan::Kind::bang, id}));
+  EXPECT_GT(w.p().alarmHits, hits);
+  EXPECT_EQ(w.desk.log.count("mad dash"), 0u);
+  // At 4 points his next frame on the floor gives it up and plans again.
   w.ws().moveWindow(id, Rect(100, u + 4, 400, 100));
-  w.frames(2);
+  w.seconds(1);
   EXPECT_EQ(w.desk.log.count("alarm: nothing in reach, mad dash"), 1u);
+  EXPECT_EQ(w.p().alarmPlan.kind, AlarmPlan::Kind::dash);
 }
 
 TEST(Alarm, PreparesForAWindowAndRelaxesWhenTheTimerIsCancelled) {
@@ -303,27 +322,45 @@ TEST(Alarm, LandingsOnTheRattledWindowShakeItAndCountHits) {
   AlarmWorld w;
   const auto id = w.startOnWindow();
   const auto other = w.ws().addWindowBehind(Rect(1000, 100, 300, 200));
+  const Rect rest = w.frameOf(id);
+  const std::string landing = "land on window id=" + std::to_string(id) + " ";
   w.add(1, true, "", "Tea");
-  w.seconds(1.5);
-  ASSERT_EQ(w.p().alarmPlan, (AlarmPlan{AlarmPlan::Kind::rattle, id}));
-  for (int i = 0; i < 6; ++i) {
-    w.p().alarmLanding(id);
-    w.p().alarmLanding(other);  // not the rattled window
+  // He hops on it for five seconds: each landing shakes it; between shakes
+  // it rests where it was.
+  bool shaken = false;
+  for (int i = 0; i < 300; ++i) {
     w.frames(1);
-    EXPECT_NE(w.frameOf(id), Rect(300, 200, 600, 300));  // the pattern's first offset
+    shaken = shaken || w.frameOf(id) != rest;
+    if (w.p().shaker.offsets.empty()) {
+      EXPECT_EQ(w.frameOf(id), rest) << "frame " << i;
+    }
   }
-  EXPECT_EQ(w.p().alarmHits, 6);
-  EXPECT_EQ(w.p().squash > 0, true);
-  EXPECT_EQ(w.desk.log.matching(" on window " + std::to_string(id) + " for Tea").size(), 2u);
-  EXPECT_EQ(w.desk.log.count("rattle 1 on window " + std::to_string(id) + " for Tea"), 1u);
-  EXPECT_EQ(w.desk.log.count("rattle 6 on window " + std::to_string(id) + " for Tea"), 1u);
-  w.frames(6);  // the last shake runs out: back at rest
-  EXPECT_EQ(w.frameOf(id), Rect(300, 200, 600, 300));
+  ASSERT_EQ(w.p().alarmPlan, (AlarmPlan{AlarmPlan::Kind::rattle, id}));
+  EXPECT_TRUE(shaken);
+  const int hits = w.p().alarmHits;
+  EXPECT_GE(hits, 6);
+  EXPECT_EQ(hits, static_cast<int>(w.desk.log.matching(landing).size()));
+  // The 1st, 6th, 11th ... are logged.
+  const std::string tail = " on window " + std::to_string(id) + " for Tea";
+  EXPECT_EQ(w.desk.log.matching(tail).size(), static_cast<std::size_t>((hits - 1) / 5 + 1));
+  EXPECT_EQ(w.desk.log.count("rattle 1" + tail), 1u);
+  EXPECT_EQ(w.desk.log.count("rattle 6" + tail), 1u);
+  EXPECT_EQ(w.desk.log.count("rattle 2" + tail), 0u);
+  w.p().alarmLanding(other);  // not the rattled window
+  EXPECT_EQ(w.p().alarmHits, hits);
 
+  // Stopped in mid-hop: he comes down on it without a hit or a shake.
+  for (int i = 0; i < 60 && w.p().state != State::airborne; ++i) w.frames(1);
+  ASSERT_EQ(w.p().state, State::airborne);
   w.p().stopAlarm("clicked");
-  EXPECT_EQ(w.desk.log.count("after 6 hits"), 1u);
-  w.p().alarmLanding(id);  // acknowledged: no more hits
-  EXPECT_EQ(w.p().alarmHits, 6);
+  EXPECT_EQ(w.desk.log.count("after " + std::to_string(hits) + " hits"), 1u);
+  EXPECT_EQ(w.frameOf(id), rest);
+  const std::size_t landings = w.desk.log.matching(landing).size();
+  w.seconds(1);
+  EXPECT_GT(w.desk.log.matching(landing).size(), landings);
+  w.p().alarmLanding(id);
+  EXPECT_EQ(w.p().alarmHits, hits);
+  EXPECT_EQ(w.frameOf(id), rest);
 }
 
 TEST(Alarm, RisingIntoTheHeadButtWindowStopsHimUnderIt) {
@@ -343,6 +380,7 @@ TEST(Alarm, RisingIntoTheHeadButtWindowStopsHimUnderIt) {
       {300, 19, -10, false},    // falling
       {100, 19, 300, false},    // at the window's edge, not under it
   };
+  w.p().alarmHits = 5;  // so that this one is the 6th, which is logged
   for (const auto& c : cases) {
     w.p().x = c.x;
     w.p().y = c.y;
@@ -353,8 +391,8 @@ TEST(Alarm, RisingIntoTheHeadButtWindowStopsHimUnderIt) {
       EXPECT_EQ(w.p().vy, -180 * u / 44);
     }
   }
-  EXPECT_EQ(w.p().alarmHits, 1);
-  EXPECT_EQ(w.desk.log.count("bonk 1 under window " + std::to_string(id)), 1u);
+  EXPECT_EQ(w.p().alarmHits, 6);
+  EXPECT_EQ(w.desk.log.count("bonk 6 under window " + std::to_string(id)), 1u);
 }
 
 TEST(Alarm, ReleasingTheShakersAtQuitPutsTheWindowBack) {
