@@ -102,8 +102,9 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
   e2e::Desktop desk;
   ASSERT_TRUE(desk.ok()) << desk.error();
 
-  // A calm creature that does not sneak behind windows: with the whole
-  // ground covered by the first window, he starts in the middle of its top.
+  // A calm, cautious creature that does not sneak behind windows or step off
+  // edges: with the whole ground covered by the first window, he starts in
+  // the middle of its top and stays there.
   const std::string config = desk.env().at("XDG_CONFIG_HOME") + "/mossbit";
   std::filesystem::create_directories(config);
   std::ofstream(config + "/defaults.json")
