@@ -78,11 +78,15 @@ struct Shell : ::testing::Test {
     const double y = *e2e::numberIn(startLine, R"(idle x=-?[0-9]+ y=(-?[0-9]+))");
     return {static_cast<int>(x), desk->options().height - static_cast<int>(y) - 20};
   }
+  // The tray icon's centre, once the tray holds it.
+  std::optional<std::pair<int, int>> trayIcon() {
+    std::string holder;
+    if (!waitUntil([&] { return !(holder = trayHolder(*desk)).empty(); }, 10)) return std::nullopt;
+    return trayIconCentre(*desk, holder);
+  }
   // Opens the menu from the tray icon and chooses its last item, "Quit Mossbit".
   void quitFromTray(e2e::App& app) {
-    std::string holder;
-    ASSERT_TRUE(waitUntil([&] { return !(holder = trayHolder(*desk)).empty(); }, 10));
-    const auto icon = trayIconCentre(*desk, holder);
+    const auto icon = trayIcon();
     ASSERT_TRUE(icon);
     const auto before = visibleWindows(*desk);
     ASSERT_EQ(desk->xdotool({"mousemove", std::to_string(icon->first), std::to_string(icon->second), "click", "1"}),
@@ -144,8 +148,7 @@ TEST_F(Shell, QuitFromTheTrayMenuEndsWithStatusZero) {
 
 TEST_F(Shell, QuitPutsBackAWindowTheAlarmHolds) {
   // A terminal above him, within a jump: he may move windows, and when the
-  // timer that is due in a moment rings, the alarm takes hold of that
-  // terminal to head-butt it.
+  // timer that is due in a moment rings, the alarm shakes that terminal.
   auto term = desk->openXterm(desk->options().width / 2 - 300, 300, 600, 300);
   ASSERT_FALSE(term.id.empty());
   const auto home = desk->windowGeometry(term.id);
@@ -162,14 +165,36 @@ TEST_F(Shell, QuitPutsBackAWindowTheAlarmHolds) {
   }
   auto app = desk->launch();
   ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
-  auto held = app->waitForLine(R"(^alarm: (head-butt|jump on) window [0-9]+ \|)", 15);
-  ASSERT_TRUE(held) << app->log().joined();
+  ASSERT_TRUE(app->waitForLine(R"(^alarm: (head-butt|jump on) window [0-9]+ \|)", 15)) << app->log().joined();
+  ASSERT_TRUE(app->waitForLine(R"(^(bonk|rattle) 1 (under|on) window )" + term.id + " ", 10)) << app->log().joined();
 
-  // The window is off its place, as in the middle of a shake.
-  ASSERT_EQ(desk->xdotool({"windowmove", "--sync", term.id, std::to_string(home->x + 20), std::to_string(home->y)}), 0);
-  ASSERT_TRUE(waitUntil([&] { return desk->windowGeometry(term.id)->x != home->x; }, 3));
+  // His frames stand still while the menu is open: opened the moment the
+  // window is seen off its place, it catches the window in mid-shake.
+  const auto icon = trayIcon();
+  ASSERT_TRUE(icon);
+  const auto shown = visibleWindows(*desk);
+  const auto off = [&] {
+    const auto g = desk->windowGeometry(term.id);
+    return g && (g->x != home->x || g->y != home->y);
+  };
+  bool caught = false;
+  for (int tries = 0; tries < 30 && !caught; ++tries) {
+    const double end = e2e::seconds() + 5;
+    while (!off()) ASSERT_LT(e2e::seconds(), end) << "never seen shaken\n" << app->log().joined();
+    ASSERT_EQ(desk->xdotool({"mousemove", std::to_string(icon->first), std::to_string(icon->second), "click", "1"}),
+              0);
+    ASSERT_TRUE(waitUntil([&] { return visibleWindows(*desk).size() > shown.size(); }, 5)) << app->log().joined();
+    e2e::sleepFor(0.2);  // moves already sent land
+    caught = off();
+    if (!caught) {
+      ASSERT_EQ(desk->xdotool({"key", "Escape"}), 0);
+      ASSERT_TRUE(waitUntil([&] { return visibleWindows(*desk) == shown; }, 5));
+    }
+  }
+  ASSERT_TRUE(caught) << "the menu never opened during a shake";
 
-  quitFromTray(*app);
+  // "Quit Mossbit", the menu's last item: the window goes back where it was.
+  ASSERT_EQ(desk->xdotool({"key", "Up", "Return"}), 0);
   EXPECT_EQ(app->waitExit(10), 0) << app->log().joined();
   EXPECT_TRUE(waitUntil(
       [&] {

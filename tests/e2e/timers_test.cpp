@@ -1,7 +1,7 @@
 // Timers that ring on a real desktop: the notification reaches the
-// notification server and opening it stops the alarm; the alarm takes hold
-// of a window only with the user's consent, and the window stays where it
-// was.
+// notification server and opening it stops the alarm; the alarm shakes a
+// window only with the user's consent, and puts it back where it was when
+// it stops or the program ends.
 
 #include <gtest/gtest.h>
 
@@ -43,6 +43,58 @@ bool sameGeometry(const std::optional<e2e::WindowGeometry>& a, const std::option
   return a && b && a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height;
 }
 
+// Waits up to 4 s for the notification server to show one notification.
+bool oneNotificationShown(const e2e::Desktop& desk) {
+  for (int i = 0; i < 40; ++i) {
+    if (desk.runCommand({"dunstctl", "count", "displayed"}).out.find('1') != std::string::npos) return true;
+    e2e::sleepFor(0.1);
+  }
+  return false;
+}
+
+// Polls until the window is seen off `rest`, for up to `seconds`.
+bool displaced(const e2e::Desktop& desk, const std::string& id, const e2e::WindowGeometry& rest, double seconds) {
+  const double end = e2e::seconds() + seconds;
+  while (e2e::seconds() < end) {
+    if (auto g = desk.windowGeometry(id); g && (g->x != rest.x || g->y != rest.y)) return true;
+  }
+  return false;
+}
+
+// Polls until the window is back at `rest`, for up to `seconds`.
+bool backAt(const e2e::Desktop& desk, const std::string& id, const e2e::WindowGeometry& rest, double seconds) {
+  const double end = e2e::seconds() + seconds;
+  while (true) {
+    if (sameGeometry(desk.windowGeometry(id), rest)) return true;
+    if (e2e::seconds() > end) return false;
+    e2e::sleepFor(0.05);
+  }
+}
+
+// A terminal whose bottom is within a jump above the floor he starts on, and
+// a rattling timer due in 4 s; he is launched with or without consent to
+// move windows.
+struct UnderATerminal {
+  UnderATerminal(bool consent, const e2e::Desktop::Options& options = {}) : desk(options) {
+    if (!desk.ok()) return;
+    term = desk.openXterm(300, 300, 500, 300, "target");
+    if (term.id.empty()) return;
+    before = desk.windowGeometry(term.id);
+    writeDefaults(desk, 4, /*rattle=*/true, consent);
+    app = desk.launch();
+  }
+  // Why the setup failed, empty when it did not.
+  std::string error() const {
+    if (!desk.ok()) return desk.error();
+    return term.id.empty() ? "no terminal" : !before ? "no terminal geometry" : "";
+  }
+
+  e2e::Desktop desk;
+  e2e::Xterm term;
+  std::optional<e2e::WindowGeometry> before;
+  std::unique_ptr<e2e::App> app;
+};
+
 }  // namespace
 
 TEST(Timers, NotificationReachesTheServerAndOpeningItStopsTheAlarm) {
@@ -55,12 +107,7 @@ TEST(Timers, NotificationReachesTheServerAndOpeningItStopsTheAlarm) {
   auto app = desk.launch();
   ASSERT_TRUE(app->waitForLine(R"(TIMER: Tea \(notify true, rattle false, sound none\))", 20)) << app->log().joined();
   // Shown by the server: one notification on screen.
-  bool shown = false;
-  for (int i = 0; i < 40 && !shown; ++i) {
-    shown = desk.runCommand({"dunstctl", "count", "displayed"}).out.find('1') != std::string::npos;
-    if (!shown) e2e::sleepFor(0.1);
-  }
-  ASSERT_TRUE(shown) << app->log().joined();
+  ASSERT_TRUE(oneNotificationShown(desk)) << app->log().joined();
 
   // The user opens it (its default action).
   ASSERT_EQ(desk.runCommand({"dunstctl", "action", "0"}).status, 0);
@@ -77,53 +124,58 @@ TEST(Timers, NotificationReachesTheServerAndOpeningItStopsTheAlarm) {
   EXPECT_EQ(app->quit(), 0);
 }
 
-TEST(Timers, WithConsentTheAlarmHoldsTheWindowAndLeavesItWhereItWas) {
-  e2e::Desktop desk;
-  ASSERT_TRUE(desk.ok()) << desk.error();
-  // A window whose bottom is within a jump above the floor he starts on.
-  auto term = desk.openXterm(300, 300, 500, 300, "target");
-  ASSERT_FALSE(term.id.empty());
-  const auto before = desk.windowGeometry(term.id);
-  ASSERT_TRUE(before);
-  writeDefaults(desk, 4, /*rattle=*/true, /*consent=*/true);
+TEST(Timers, WithConsentTheAlarmShakesTheWindowAndPutsItBackWhenStopped) {
+  e2e::Desktop::Options options;
+  options.notifications = true;  // the alarm is stopped from its notification
+  UnderATerminal t(/*consent=*/true, options);
+  ASSERT_EQ(t.error(), "");
+  auto& [desk, term, before, app] = t;
 
-  auto app = desk.launch();
   ASSERT_TRUE(app->waitForLine("TIMER: Tea", 20)) << app->log().joined();
   const auto plan = app->waitForLine("alarm: ", 5);
   ASSERT_TRUE(plan) << app->log().joined();
   EXPECT_EQ(*plan, *app->waitForLine("alarm: head-butt window " + term.id, 1)) << app->log().joined();
   EXPECT_EQ(plan->find("no Accessibility"), std::string::npos) << *plan;
+
+  // His head-butts really shake it.
+  ASSERT_TRUE(app->waitForLine("bonk 1 under window " + term.id, 10)) << app->log().joined();
+  EXPECT_TRUE(displaced(desk, term.id, *before, 5)) << app->log().joined();
+
+  // Opening the notification stops the alarm; measured after that, the
+  // window is back where it was and stays there.
+  ASSERT_TRUE(oneNotificationShown(desk)) << app->log().joined();
+  ASSERT_EQ(desk.runCommand({"dunstctl", "action", "0"}).status, 0);
+  const auto stopped = app->waitForLine(R"(alarm for Tea stopped \(notification clicked\) after [0-9]+ hits)", 10);
+  ASSERT_TRUE(stopped) << app->log().joined();
+  EXPECT_GT(e2e::numberIn(*stopped, R"(after ([0-9]+) hits)").value_or(0), 0) << *stopped;
+  EXPECT_TRUE(backAt(desk, term.id, *before, 3));
   e2e::sleepFor(1.0);
   EXPECT_TRUE(sameGeometry(desk.windowGeometry(term.id), before));
-
-  // Nudged 20 pixels while held, then the program is ended by a signal: the
-  // window goes back where it rested.
-  desk.xdotool({"windowmove", "--sync", term.id, std::to_string(before->x + 20), std::to_string(before->y)});
-  e2e::sleepFor(0.5);
-  ASSERT_FALSE(sameGeometry(desk.windowGeometry(term.id), before));
   EXPECT_EQ(app->quit(), 0);
-  bool back = false;
-  for (int i = 0; i < 30 && !back; ++i) {
-    back = sameGeometry(desk.windowGeometry(term.id), before);
-    if (!back) e2e::sleepFor(0.1);
-  }
-  EXPECT_TRUE(back) << "at " << desk.windowGeometry(term.id)->x << "," << desk.windowGeometry(term.id)->y
-                    << ", was at " << before->x << "," << before->y;
+  EXPECT_TRUE(sameGeometry(desk.windowGeometry(term.id), before));
+}
+
+TEST(Timers, EndedByASignalWhileShakingTheWindowPutsItBack) {
+  UnderATerminal t(/*consent=*/true);
+  ASSERT_EQ(t.error(), "");
+  auto& [desk, term, before, app] = t;
+  ASSERT_TRUE(app->waitForLine("bonk 1 under window " + term.id, 20)) << app->log().joined();
+  // The signal comes while a shake has the window off its place.
+  ASSERT_TRUE(displaced(desk, term.id, *before, 5)) << app->log().joined();
+  EXPECT_EQ(app->quit(), 0);
+  EXPECT_TRUE(backAt(desk, term.id, *before, 3));
 }
 
 TEST(Timers, WithoutConsentNothingIsMoved) {
-  e2e::Desktop desk;
-  ASSERT_TRUE(desk.ok()) << desk.error();
-  auto term = desk.openXterm(300, 300, 500, 300, "target");
-  ASSERT_FALSE(term.id.empty());
-  const auto before = desk.windowGeometry(term.id);
-  writeDefaults(desk, 4, /*rattle=*/true, /*consent=*/false);
+  UnderATerminal t(/*consent=*/false);
+  ASSERT_EQ(t.error(), "");
+  auto& [desk, term, before, app] = t;
 
-  auto app = desk.launch();
-  ASSERT_TRUE(app->waitForLine(R"(alarm: head-butt window \d+ \(can't move it: no Accessibility\))", 20))
+  ASSERT_TRUE(app->waitForLine("alarm: head-butt window " + term.id + R"( \(can't move it: no Accessibility\))", 20))
       << app->log().joined();
-  e2e::sleepFor(1.0);
-  EXPECT_TRUE(sameGeometry(desk.windowGeometry(term.id), before));
+  // He head-butts it all the same, and it does not budge.
+  ASSERT_TRUE(app->waitForLine("bonk 1 under window " + term.id, 10)) << app->log().joined();
+  EXPECT_FALSE(displaced(desk, term.id, *before, 1.5));
   // Moved by the user, it stays where the user put it after the program ends.
   desk.xdotool({"windowmove", "--sync", term.id, std::to_string(before->x + 20), std::to_string(before->y)});
   e2e::sleepFor(0.5);
