@@ -6,23 +6,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "creature/pet_controller.h"
+#include "bench_world.h"
 #include "platform/accessibility.h"
-#include "platform/defaults.h"
-#include "platform/sim/sim_desktop.h"
-#include "platform/sim/sim_extras.h"
-#include "settings/settings.h"
-#include "timers/timer_store.h"
 
 namespace {
 
 using namespace mossbit;
 
-struct World {
-  sim::SimDesktop desk{11};
-  Settings settings{*desk.defaults, desk.clock};
-  TimerStore timers{*desk.defaults, desk.clock, nullptr};
-  std::unique_ptr<PetController> pet;
+struct World : bench::BenchWorld {
   sim::SimRandom ids{5};
 
   World() {
@@ -30,10 +21,8 @@ struct World {
     ws.addWindow(Rect(100, 150, 600, 400), 2001, "Editor");
     ws.addWindow(Rect(800, 120, 500, 350), 2002, "Terminal");
     desk.defaults->set(kAllowMovingWindowsKey, true);
-    pet = std::make_unique<PetController>(desk.platform(), settings, timers, nullptr);
     timers.onChange = [this] { pet->timersChanged(); };
-    pet->start();
-    desk.runLoop.runFor(1.0);
+    startPet(1.0);
   }
   void addTimer(double inSeconds) {
     FriendTimer t;
