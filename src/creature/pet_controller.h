@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "activities/alarm_state.h"
+#include "activities/chooser_state.h"
 #include "creature/census_state.h"
 #include "creature/core_state.h"
 #include "creature/depth_state.h"
@@ -81,7 +82,8 @@ class PetController : public CoreState,
                       public KeepOffGroundInputs,
                       public FollowGroundInputs,
                       public ActivityGroundInputs,
-                      public AlarmState {
+                      public AlarmState,
+                      public ChooserState {
  public:
   // `contextMenu` is the shell's status menu (none in tests).
   PetController(Platform& platform, Settings& settings, TimerStore& timerStore, ContextMenu* contextMenu);
@@ -186,11 +188,34 @@ class PetController : public CoreState,
   double alarmPlanningReach() const;
   double alarmActReach() const;
 
+  // ---- choosing and starting activities (activities/chooser.cpp);
+  //      decideNextActivity is declared with the steps the ground calls ----
+  // Whether an activity's machinery is built, so that it may be drawn.
+  static bool canStart(Activity a);
+  // The candidates of a decision with their weights, in draw order.
+  std::vector<std::pair<Activity, double>> activityWeights(const geo::Platform& p);
+  // False when the activity cannot be carried out; nothing is changed then.
+  bool startActivity(Activity activity, const geo::Platform& p);
+  // The nearest x on his surface where the window in front does not cover him.
+  std::optional<double> nearestRoomySpot(const geo::Platform& p) const;
+  // His x kept clear of both ends of the platform; none on the ground.
+  std::optional<double> walkTarget(const geo::Platform& p) const;
+  // A random window top well above him.
+  std::optional<geo::Platform> balloonTarget() const;
+  std::optional<std::pair<geo::Platform, double>> chooseGoalSpot();
+  // -1 or +1, toward the less recently visited side of the platform.
+  double walkDirection(const geo::Platform& p);
+
   // ---- CPU load ----
   void sampleLoad();
 
   // ---- going home and the Focus ----
   bool focusGoesHome() const;  // the Focus sends him home
+  // Leaving for a Focus: out at the screen edge, fading away in place, or
+  // walking toward the nearer edge (false when he finds no screen).
+  void startFocusExit();
+  void slipAway();
+  bool walkOutForFocus();
   void focusChanged(bool goesHome);
   // Installs the Focus callback and starts the one read of its value.
   void watchFocus();

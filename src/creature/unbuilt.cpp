@@ -37,13 +37,6 @@ void PetController::popBalloon(FallCause /*cause*/) {}
 void PetController::letGoOfWeb(bool /*webGone*/) {}
 void PetController::arrive(std::uint8_t /*cause*/, std::optional<DisplayDesktops> /*display*/) {}
 void PetController::sitDown() {}
-// No activity is built, so none can be chosen: the chooser's own way out
-// when every weight is 0 is to look around and idle, unrecorded.
-void PetController::decideNextActivity(const geo::Platform& /*p*/) {
-  log("look around");
-  eyeTarget = Point{platform.random->uniform(-1, 1), platform.random->uniform(-0.6, 0.6)};
-  goIdle(platform.random->logUniform(0.6, 6) * (trait("trait_laziness") + 0.5));
-}
 void PetController::updateCobwebThrow(double /*dt*/) {}
 void PetController::updateShoppingPush(const geo::Platform& /*p*/, double /*dt*/) {}
 void PetController::updateCostumeChange(double /*dt*/) {}
@@ -57,6 +50,9 @@ void PetController::updateSkating(const geo::Platform& /*p*/, double /*dt*/) {}
 
 void PetController::sampleLoad() {}
 bool PetController::focusGoesHome() const { return false; }
+void PetController::startFocusExit() {}
+void PetController::slipAway() {}
+bool PetController::walkOutForFocus() { return false; }
 void PetController::focusChanged(bool /*goesHome*/) {}
 void PetController::watchFocus() {}
 void PetController::comeBack(bool /*forTimer*/) {}

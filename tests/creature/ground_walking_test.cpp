@@ -89,7 +89,8 @@ TEST(Standing, AnIdleCreatureStepsBackFromAnOpenEndThenRests) {
   EXPECT_TRUE(w.desk.log.contains("steps back from the edge"));
   EXPECT_EQ(w.p().state, State::walking);
   EXPECT_DOUBLE_EQ(w.p().pace, 0.7);
-  w.frames(60);
+  // Watched until he stops: once rested he may choose to walk off again.
+  for (int i = 0; i < 60 && w.p().state == State::walking; ++i) w.frames(1);
   EXPECT_EQ(w.p().state, State::idle);
   EXPECT_DOUBLE_EQ(w.p().x, 700 - 0.45 * kU);
   EXPECT_TRUE(w.desk.log.contains("idle for 0.5s"));
@@ -106,12 +107,11 @@ TEST(Standing, NoEdgeCareOnAPlatformNarrowerThanTwoMargins) {
   EXPECT_FALSE(w.p().escapeTargetX);
 }
 
-TEST(Standing, WithoutAChosenActivityHeLooksAroundAndRests) {
+TEST(Standing, LeftAloneHeLooksAroundAmongHisPastimesAndStaysOnScreen) {
   GroundWorld w;
   w.begin();
-  w.frames(60 * 30);
-  EXPECT_GE(w.desk.log.count("look around"), 2u);
-  EXPECT_EQ(w.p().state, State::idle);
+  w.frames(60 * 60);
+  EXPECT_GE(w.desk.log.count("look around"), 1u);
   EXPECT_TRUE(w.onScreens());
 }
 
@@ -182,7 +182,7 @@ TEST(Dock, WithoutSneakingHeHopsOnOrWithNoWayUpTurnsBack) {
     EXPECT_EQ(w.desk.log.contains("hop onto the Dock"), c.hops) << c.dockHeight;
     if (c.hops) {
       EXPECT_EQ(w.p().state, State::airborne);
-      w.frames(120);
+      for (int i = 0; i < 120 && w.p().state == State::airborne; ++i) w.frames(1);
       EXPECT_EQ(w.p().state, State::idle);
       EXPECT_EQ(w.p().y, w.visible(Kind::dock)->y);
     } else {
@@ -197,7 +197,8 @@ TEST(Dock, SneakingHeWalksOnBehindItAndAPlainWalkEndsOnlyOnceClear) {
   DockWorld w(true);
   startWalk(w, w.ground(), 340, 1);
   w.p().walkTimeLeft = 1;
-  w.frames(60 * 12);
+  // Watched until the walk ends: once rested he may choose to walk again.
+  for (int i = 0; i < 60 * 12 && w.p().state == State::walking; ++i) w.frames(1);
   EXPECT_TRUE(w.desk.log.contains("sneak behind the Dock"));
   EXPECT_EQ(w.p().state, State::idle);
   // The walk time ran out under the Dock; he went on until he was out.

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "e2e/harness.h"
@@ -96,20 +97,37 @@ void click(const e2e::Desktop& desk, int x, int y) {
   e2e::sleepFor(0.5);
 }
 
+// Moves a window so that its outer frame's top-left corner is at (x, y): a
+// move may place the frame or the client, so move once, see where the frame
+// went, and move again by the difference.
+void moveFrameTo(const e2e::Desktop& desk, const std::string& id, int x, int y) {
+  desk.xdotool({"windowmove", "--sync", id, std::to_string(x), std::to_string(y)});
+  e2e::sleepFor(0.2);
+  const auto f = frameOf(desk, id);
+  if (!f) return;
+  desk.xdotool({"windowmove", "--sync", id, std::to_string(x - (f->x - x)), std::to_string(y - (f->y - y))});
+  e2e::sleepFor(0.2);
+}
+
+// Log lines of his setting off on foot by himself.
+const char* kSetsOff = "walk pace=|step out from behind|goal -> |steps back from the edge";
+
 }  // namespace
 
 TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
   e2e::Desktop desk;
   ASSERT_TRUE(desk.ok()) << desk.error();
 
-  // A calm, cautious creature that does not sneak behind windows or step off
-  // edges: with the whole ground covered by the first window, he starts in
-  // the middle of its top and stays there.
+  // A calm, cautious creature at his slowest that does not sneak behind
+  // windows or step off edges: with the whole ground covered by the first
+  // window, he starts in the middle of its top and stays on it, though he may
+  // stroll along it.
   const std::string config = desk.env().at("XDG_CONFIG_HOME") + "/mossbit";
   std::filesystem::create_directories(config);
   std::ofstream(config + "/defaults.json")
       << R"({"trait_shyness": 0, "trait_curiosity": 0, "trait_jumpiness": 0, "trait_climbing": 0,)"
-      << R"( "trait_bravery": 0, "trait_balloon": 0, "trait_skating": 0, "trait_webs": 0, "env_wind": 0})";
+      << R"( "trait_bravery": 0, "trait_balloon": 0, "trait_skating": 0, "trait_webs": 0, "env_wind": 0,)"
+      << R"( "speed": 3})";
 
   auto floor = desk.openXterm(0, 480, 1280, 420, "floor");
   ASSERT_FALSE(floor.id.empty());
@@ -120,6 +138,8 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
   // a window appearing while he runs may catch his eye and send him off to it.
   auto cover = desk.openXterm(900, 650, 300, 30, "cover");
   ASSERT_FALSE(cover.id.empty());
+  const auto parked = frameOf(desk, cover.id);
+  ASSERT_TRUE(parked);
 
   auto app = desk.launch();
   ASSERT_TRUE(app->waitForLine("settings applied", 15)) << app->log().joined();
@@ -127,7 +147,7 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
 
   auto shot = screenshot(desk, "seen-on-window");
   ASSERT_TRUE(shot);
-  const Box him = coralBox(*shot);
+  Box him = coralBox(*shot);
   ASSERT_FALSE(him.empty()) << "his colour is nowhere on screen\n" << app->log().joined();
   // He stands on the window's top edge: his colour reaches down to just above it.
   EXPECT_LE(him.maxY, ff->y + 1);
@@ -135,66 +155,105 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
   EXPECT_GT(shot->coralIn(him.minX, ff->y - 10, him.maxX + 1, ff->y), 0) << "pixels of his colour just above the edge";
   EXPECT_EQ(shot->coralIn(0, ff->y + 2, shot->width, shot->height), 0) << "nothing of him below the edge";
 
-  // A low window in front, over his right half and down past his feet: too
-  // low to stand on, so it gives him no new place to go.
-  const int midX = (him.minX + him.maxX) / 2;
-  {
-    // A move may place the frame or the client: move once, see where the
-    // frame went, and move again to put its left edge just right of his
-    // middle and its bottom edge a little below the edge he stands on.
-    desk.xdotool({"windowmove", "--sync", cover.id, "400", "200"});
-    e2e::sleepFor(0.2);
-    const auto f = frameOf(desk, cover.id);
-    ASSERT_TRUE(f);
-    const int wantX = midX + 1, wantY = ff->y + 4 - f->height;
-    desk.xdotool({"windowmove", "--sync", cover.id, std::to_string(wantX - (f->x - 400)),
-                  std::to_string(wantY - (f->y - 200))});
-    e2e::sleepFor(0.2);
-  }
-  const auto cf = frameOf(desk, cover.id);
-  ASSERT_TRUE(cf);
-  ASSERT_LE(cf->x, midX + 3) << "the covering window is not where it was put";
-  ASSERT_GE(cf->y + cf->height, ff->y + 1) << "the covering window does not reach his feet";
-  ASSERT_LT(cf->height, 66) << "the covering window is tall enough to stand on";
-  ASSERT_LT(cf->y, him.minY) << "the covering window does not reach his head";
-  e2e::sleepFor(0.4);
+  // He wanders by himself, so each step below first waits until he stands
+  // still, then puts the low window in front over his right half and down
+  // past his feet (too low to stand on, so it gives him no new place to go),
+  // and is tried again when his log shows he set off before it was done.
+  std::optional<e2e::WindowGeometry> cf;
+  std::size_t mark = 0;
+  const auto coverHisRightHalf = [&]() -> bool {
+    moveFrameTo(desk, cover.id, parked->x, parked->y);
+    bool still = false;
+    for (int tries = 0; tries < 40 && !still; ++tries) {
+      mark = app->log().size();
+      auto a = screenshot(desk, "seen-still");
+      e2e::sleepFor(0.3);
+      auto b = screenshot(desk, "seen-still");
+      if (!a || !b) return false;
+      const Box x = coralBox(*a), y = coralBox(*b);
+      // Standing still: his sides stay put (breathing moves only his top).
+      if (!x.empty() && !y.empty() && std::abs(x.minX - y.minX) <= 1 && std::abs(x.maxX - y.maxX) <= 1) {
+        him = y;
+        still = true;
+      }
+    }
+    if (!still) return false;
+    const int midX = (him.minX + him.maxX) / 2;
+    moveFrameTo(desk, cover.id, midX + 1, ff->y + 4 - parked->height);
+    cf = frameOf(desk, cover.id);
+    return cf.has_value();
+  };
+  const auto setOff = [&] { return !app->log().matching(kSetsOff, mark).empty(); };
+  // Runs a step with the window over his right half; the step answers false
+  // to be tried again because he set off before it was done.
+  const auto withHimHalfCovered = [&](const std::function<bool()>& step) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      if (!coverHisRightHalf()) break;
+      if (step()) return true;
+    }
+    ADD_FAILURE() << "he never stood still long enough\n" << app->log().joined();
+    return false;
+  };
 
-  auto cut = screenshot(desk, "seen-half-covered");
-  ASSERT_TRUE(cut);
-  EXPECT_EQ(cut->coralIn(cf->x, cf->y, cf->x + cf->width, cf->y + cf->height), 0)
-      << "nothing of him is drawn over the window in front";
-  EXPECT_GT(cut->coralIn(him.minX, him.minY, cf->x, him.maxY + 1), 50) << "his left half still shows";
+  ASSERT_TRUE(withHimHalfCovered([&] {
+    const int midX = (him.minX + him.maxX) / 2;
+    EXPECT_LE(cf->x, midX + 3) << "the covering window is not where it was put";
+    EXPECT_GE(cf->y + cf->height, ff->y + 1) << "the covering window does not reach his feet";
+    EXPECT_LT(cf->height, 66) << "the covering window is tall enough to stand on";
+    EXPECT_LT(cf->y, him.minY) << "the covering window does not reach his head";
+    e2e::sleepFor(0.4);
+    auto cut = screenshot(desk, "seen-half-covered");
+    EXPECT_TRUE(cut);
+    if (!cut) return true;
+    if (setOff()) return false;
+    EXPECT_EQ(cut->coralIn(cf->x, cf->y, cf->x + cf->width, cf->y + cf->height), 0)
+        << "nothing of him is drawn over the window in front";
+    EXPECT_GT(cut->coralIn(him.minX, him.minY, cf->x, him.maxY + 1), 50) << "his left half still shows";
+    return true;
+  }));
 
   // Clicks. On his covered half a click reaches the window in front; with
   // Alt held that half is his again. A press on him takes hold of him and
   // puts him in front of every window, so the click on his visible half,
   // which he takes (the active window stays the covering one), comes last.
-  const int bodyY = (him.minY + him.maxY) / 2;
-  // Focus without raising: the covering window stays in front of him.
-  desk.xdotool({"windowfocus", "--sync", floor.id});
-  e2e::sleepFor(0.3);
-  ASSERT_EQ(activeWindow(desk), floor.id);
-  click(desk, cf->x + 8, bodyY);
-  EXPECT_EQ(activeWindow(desk), cover.id) << "the click on his covered half did not reach the window in front";
-  EXPECT_TRUE(app->log().matching("dropped onto a ledge").empty()) << "the click on his covered half took hold of him";
+  // Focusing a window does not raise it: the covering one stays in front of him.
+  const auto focus = [&](const std::string& id) {
+    desk.xdotool({"windowfocus", "--sync", id});
+    e2e::sleepFor(0.3);
+    return activeWindow(desk) == id;
+  };
+  ASSERT_TRUE(withHimHalfCovered([&] {
+    EXPECT_TRUE(focus(floor.id));
+    click(desk, cf->x + 8, (him.minY + him.maxY) / 2);
+    if (setOff()) return false;
+    EXPECT_EQ(activeWindow(desk), cover.id) << "the click on his covered half did not reach the window in front";
+    EXPECT_TRUE(app->log().matching("dropped onto a ledge").empty()) << "the click on his covered half took hold of him";
+    return true;
+  }));
 
-  desk.xdotool({"windowfocus", "--sync", floor.id});
-  e2e::sleepFor(0.3);
-  ASSERT_EQ(activeWindow(desk), floor.id);
-  // One xdotool run: the key stays down only while the client that pressed it lives.
-  std::size_t mark = app->log().size();
-  desk.xdotool({"mousemove", std::to_string(cf->x + 8), std::to_string(bodyY), "keydown", "Alt_L", "sleep", "0.3",
-                "click", "1", "keyup", "Alt_L"});
-  e2e::sleepFor(0.5);
-  EXPECT_EQ(activeWindow(desk), floor.id) << "with Alt held the click on his covered half went to the window\n"
-                                          << app->log().joined();
-  EXPECT_TRUE(app->waitForLine("dropped onto a ledge", 3, mark)) << "with Alt held he was not taken by the click";
+  ASSERT_TRUE(withHimHalfCovered([&] {
+    EXPECT_TRUE(focus(floor.id));
+    // One xdotool run: the key stays down only while the client that pressed it lives.
+    const std::size_t before = app->log().size();
+    desk.xdotool({"mousemove", std::to_string(cf->x + 8), std::to_string((him.minY + him.maxY) / 2), "keydown",
+                  "Alt_L", "sleep", "0.3", "click", "1", "keyup", "Alt_L"});
+    e2e::sleepFor(0.5);
+    const bool taken = app->waitForLine("dropped onto a ledge", 3, before).has_value();
+    if (setOff() && !taken) return false;
+    EXPECT_EQ(activeWindow(desk), floor.id) << "with Alt held the click on his covered half went to the window\n"
+                                            << app->log().joined();
+    EXPECT_TRUE(taken) << "with Alt held he was not taken by the click";
+    return true;
+  }));
 
-  desk.xdotool({"windowfocus", "--sync", cover.id});
-  e2e::sleepFor(0.3);
-  ASSERT_EQ(activeWindow(desk), cover.id);
-  mark = app->log().size();
-  click(desk, cf->x - 8, bodyY);
-  EXPECT_EQ(activeWindow(desk), cover.id) << "a click on him went through to the window beneath";
-  EXPECT_TRUE(app->waitForLine("dropped onto a ledge", 3, mark)) << "the click on his visible half did not take him";
+  ASSERT_TRUE(withHimHalfCovered([&] {
+    EXPECT_TRUE(focus(cover.id));
+    const std::size_t before = app->log().size();
+    click(desk, cf->x - 8, (him.minY + him.maxY) / 2);
+    const bool taken = app->waitForLine("dropped onto a ledge", 3, before).has_value();
+    if (setOff() && !taken) return false;
+    EXPECT_EQ(activeWindow(desk), cover.id) << "a click on him went through to the window beneath";
+    EXPECT_TRUE(taken) << "the click on his visible half did not take him";
+    return true;
+  }));
 }

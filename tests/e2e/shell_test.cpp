@@ -72,12 +72,6 @@ struct Shell : ::testing::Test {
     desk = std::make_unique<Desktop>(o);
     ASSERT_TRUE(desk->ok()) << desk->error();
   }
-  // Root pixels of a point on his body, from his start line (points, y up).
-  std::pair<int, int> onHim(const std::string& startLine) const {
-    const double x = *e2e::numberIn(startLine, R"(idle x=(-?[0-9]+))");
-    const double y = *e2e::numberIn(startLine, R"(idle x=-?[0-9]+ y=(-?[0-9]+))");
-    return {static_cast<int>(x), desk->options().height - static_cast<int>(y) - 20};
-  }
   // The tray icon's centre, once the tray holds it.
   std::optional<std::pair<int, int>> trayIcon() {
     std::string holder;
@@ -114,7 +108,11 @@ TEST_F(Shell, TrayIconRightClickMenuAndTheHideItem) {
   }
   ASSERT_FALSE(panel.empty());
 
-  const auto [hx, hy] = onHim(*start);
+  // He may have strolled off since he started: aim at him where his panel is
+  // now, its middle, 20 pixels above his feet (the medium pad above its bottom).
+  const auto g = desk->windowGeometry(panel);
+  ASSERT_TRUE(g);
+  const int hx = g->x + g->width / 2, hy = g->y + g->height - 24 - 20;
   ASSERT_EQ(desk->xdotool({"mousemove", std::to_string(hx), std::to_string(hy), "click", "3"}), 0);
   // The menu opens beside the pointer: a new window of ours on screen.
   std::set<std::string> now;

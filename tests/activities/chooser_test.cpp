@@ -1,0 +1,240 @@
+// Choosing what he does next: the weights, the memory of recent activities,
+// the activities that cannot be started yet, and wandering on his own.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "creature/ground_world.h"
+
+namespace mossbit::testing {
+namespace {
+
+using Kind = geo::Platform::Kind;
+constexpr double kU = 44;  // medium
+
+struct ChooserWorld : GroundWorld {
+  void setTraits(std::initializer_list<std::pair<const char*, double>> traits) {
+    for (const auto& [key, value] : traits) desk.defaults->set(std::string("trait_") + key, value);
+  }
+  std::map<Activity, double> weights(const geo::Platform& pl) {
+    std::map<Activity, double> m;
+    for (const auto& [a, w] : pet->activityWeights(pl)) m[a] = w;
+    return m;
+  }
+  geo::Platform ground() { return *visible(Kind::ground); }
+};
+
+TEST(Chooser, AnActivityWithoutItsMachineryIsNeverChosenEvenWithItsTraitAtOne) {
+  ChooserWorld w;
+  w.setTraits({{"curiosity", 1}, {"laziness", 1}, {"jumpiness", 1}, {"balloon", 1}, {"webs", 1}, {"skating", 1},
+               {"fishing", 1}, {"shyness", 0}});
+  // A wide window top with a higher one to float up to, so that sitting,
+  // skating and the balloon all qualify.
+  const auto low = w.ws().addWindow(Rect(100, 100, 900, 200));
+  w.ws().addWindow(Rect(300, 600, 400, 100));
+  w.begin();
+  w.census();
+  const auto top = *w.visible(Kind::window, low);
+  w.standOn(top, 550);
+
+  const auto m = w.weights(top);
+  for (const Activity a : {Activity::sit, Activity::dance, Activity::balloon, Activity::skate}) {
+    ASSERT_TRUE(m.contains(a)) << rawValue(a);
+    EXPECT_EQ(m.at(a), 0) << rawValue(a);
+  }
+  for (int i = 0; i < 300; ++i) {
+    w.standOn(top, 550);
+    w.p().recentActivities.clear();
+    w.p().decideNextActivity(top);
+    if (!w.p().recentActivities.empty()) {
+      const Activity a = w.p().recentActivities.back();
+      ASSERT_TRUE(PetController::canStart(a)) << rawValue(a);
+    }
+  }
+  for (const char* never : {"going to sit", "dance ", "skate", "balloon", "sling a web"})
+    EXPECT_FALSE(w.desk.log.contains(never)) << never;
+}
+
+TEST(Chooser, WeightsFollowTraitsEnergyHeatAndPlace) {
+  struct Case {
+    double curiosity, laziness, jumpiness, energy, heat;
+    double goal, walk, nap, jump, hop, look;
+  };
+  const Case cases[] = {
+      // (E + 0.4) x 1.2 x curiosity; (E + 0.3) x 0.6; (1.3 - E) x laziness x 0.45; ...
+      {1, 0, 0, 0.7, 0, 1.32, 0.6, 0, 0, 0, 0.25},
+      {0.5, 1, 1, 0.2, 0, 0.36, 0.3, 0.495, 0.12, 0.05, 0.25},
+      {0, 1, 1, 1, 0, 0, 0.78, 0.135, 0.6, 0.25, 0.25},
+      // Heat: calm pastimes gain 1 + 1.5 h, the rest lose to 1 - 0.6 h.
+      {1, 1, 1, 0.7, 0.5, 1.32 * 0.7, 0.6 * 0.7, 0.27 * 1.75, 0.42 * 0.7, 0.175 * 0.7, 0.25 * 1.75},
+  };
+  for (const auto& c : cases) {
+    ChooserWorld w;
+    w.setTraits({{"curiosity", c.curiosity}, {"laziness", c.laziness}, {"jumpiness", c.jumpiness}});
+    w.begin();
+    w.p().energy = c.energy;
+    w.p().heat = c.heat;
+    const auto m = w.weights(w.ground());
+    EXPECT_NEAR(m.at(Activity::goal), c.goal, 1e-9) << c.energy;
+    EXPECT_NEAR(m.at(Activity::walk), c.walk, 1e-9) << c.energy;
+    EXPECT_NEAR(m.at(Activity::nap), c.nap, 1e-9) << c.energy;
+    EXPECT_NEAR(m.at(Activity::jump), c.jump, 1e-9) << c.energy;
+    EXPECT_NEAR(m.at(Activity::hop), c.hop, 1e-9) << c.energy;
+    EXPECT_NEAR(m.at(Activity::look), c.look, 1e-9) << c.energy;
+    EXPECT_FALSE(m.contains(Activity::stepOut)) << "nothing covers him";
+  }
+}
+
+TEST(Chooser, CoveredHeMayStepOutAndCalmPastimesFade) {
+  ChooserWorld w;
+  w.setTraits({{"shyness", 0.5}});
+  w.begin();
+  const auto g = w.ground();
+  w.standOn(g, 700);
+  w.ws().addWindow(Rect(600, 0, 400, 300));
+  w.census();
+  ASSERT_TRUE(w.p().isCovered(700, 0));
+  const auto m = w.weights(*w.visible(Kind::ground));
+  EXPECT_NEAR(m.at(Activity::stepOut), 0.5 * 1.5 + 0.3, 1e-9);
+  EXPECT_NEAR(m.at(Activity::look), 0.25 * 0.25, 1e-9);
+  EXPECT_NEAR(m.at(Activity::walk), 0.6, 1e-9);
+
+  // Stepping out walks him to the nearest spot where he shows whole.
+  ASSERT_TRUE(w.p().startActivity(Activity::stepOut, *w.visible(Kind::ground)));
+  ASSERT_TRUE(w.p().escapeTargetX);
+  EXPECT_NEAR(*w.p().escapeTargetX, 600 - 0.45 * kU, 4);
+  EXPECT_EQ(w.p().state, State::walking);
+}
+
+TEST(Chooser, OnHisHomeWindowHeNeverJumpsAwayAndElsewhereHeHeadsHome) {
+  ChooserWorld w;
+  w.setTraits({{"jumpiness", 1}});
+  const auto id = w.ws().addWindow(Rect(300, 200, 600, 200));
+  w.begin();
+  w.census();
+  const auto top = *w.visible(Kind::window, id);
+  w.p().homeWindowID = id;
+  w.standOn(top, 600);
+  EXPECT_FALSE(w.weights(top).contains(Activity::jump));
+
+  for (int i = 0; i < 40; ++i) {
+    w.standOn(w.ground(), 100);
+    w.p().decideNextActivity(w.ground());
+  }
+  const auto home = w.desk.log.count("heading home");
+  EXPECT_GT(home, 25u);  // 0.85 of the decisions
+  EXPECT_LT(home, 40u);
+  EXPECT_GE(w.desk.log.count("goal -> window id=" + std::to_string(id)), home);
+
+  // Given up on within the last 90 s: no attempt.
+  w.p().unreachable[SurfaceKey::of(top)] = w.desk.clock.now();
+  w.desk.log.clear();
+  for (int i = 0; i < 20; ++i) {
+    w.standOn(w.ground(), 100);
+    w.p().decideNextActivity(w.ground());
+  }
+  EXPECT_FALSE(w.desk.log.contains("heading home"));
+}
+
+TEST(Chooser, RecentActivitiesKeepTheLastEightAndDampRepeatsAmongTheLastFour) {
+  ChooserWorld w;
+  w.begin();
+  const auto g = w.ground();
+  auto& recent = w.p().recentActivities;
+  recent = {Activity::look, Activity::look, Activity::look};
+  EXPECT_NEAR(w.weights(g).at(Activity::look), 0.25 * std::pow(0.35, 3), 1e-12);
+  // Only the last four count.
+  recent = {Activity::look, Activity::look, Activity::look, Activity::walk, Activity::watch, Activity::watch,
+            Activity::stretch};
+  EXPECT_NEAR(w.weights(g).at(Activity::look), 0.25, 1e-12);
+  EXPECT_NEAR(w.weights(g).at(Activity::watch), 0.3 * 0.35 * 0.35, 1e-12);
+
+  // A decision appends what it starts; past eight the oldest falls out.
+  const std::vector<Activity> full = {Activity::stretch, Activity::hop,  Activity::hop,  Activity::hop,
+                                      Activity::hop,     Activity::jump, Activity::jump, Activity::jump};
+  int recorded = 0;
+  for (int i = 0; i < 20; ++i) {
+    recent = full;
+    w.standOn(g, 700);
+    w.p().decideNextActivity(g);
+    ASSERT_EQ(recent.size(), 8u);
+    if (recent == full) continue;  // looked around without a draw being recorded
+    ++recorded;
+    EXPECT_TRUE(std::equal(full.begin() + 1, full.end(), recent.begin()));
+  }
+  EXPECT_GT(recorded, 10);
+}
+
+TEST(Chooser, AGoalIsRefusedOnHisOnlySurfaceAndTheRefusalIsRedrawn) {
+  ChooserWorld w;
+  w.setTraits({{"curiosity", 1}});
+  w.begin();
+  const auto g = w.ground();
+  w.standOn(g, 700);
+  EXPECT_FALSE(w.p().startActivity(Activity::goal, g));
+  EXPECT_FALSE(w.p().goal);
+  for (int i = 0; i < 50; ++i) {
+    w.standOn(g, 700);
+    w.p().decideNextActivity(g);
+    ASSERT_FALSE(w.p().goal);
+  }
+  const auto& r = w.p().recentActivities;
+  EXPECT_EQ(std::count(r.begin(), r.end(), Activity::goal), 0);
+  EXPECT_FALSE(r.empty());
+}
+
+TEST(Chooser, SpotsToSitAtAndToFloatTo) {
+  ChooserWorld w;
+  const auto wide = w.ws().addWindow(Rect(300, 100, 400, 100));
+  w.ws().addWindow(Rect(900, 300, 30, 100));  // its top is high but too narrow
+  w.begin();
+  w.census();
+  const double inset = 0.45 * kU + 13.2;
+  const auto top = *w.visible(Kind::window, wide);
+  w.standOn(top, 305);
+  EXPECT_NEAR(*w.p().walkTarget(top), 300 + inset, 1e-9);
+  EXPECT_FALSE(w.p().walkTarget(w.ground()));
+  const geo::Platform narrow{Kind::window, 9, 100, 0, 2 * inset + 0.9 * kU - 0.01, false, false, 0};
+  EXPECT_FALSE(w.p().walkTarget(narrow));
+
+  w.standOn(w.ground(), 500);
+  EXPECT_FALSE(w.p().balloonTarget()) << "no window top 250 points above him";
+  w.ws().addWindow(Rect(200, 500, 300, 100));
+  w.census();
+  ASSERT_TRUE(w.p().balloonTarget());
+  EXPECT_NEAR(w.p().balloonTarget()->y, 600, 1e-9);
+}
+
+TEST(Chooser, AFreeWalkHeadsMostlyForTheLessVisitedSide) {
+  ChooserWorld w;
+  w.begin();
+  const auto g = w.ground();
+  w.standOn(g, 700);
+  auto& cells = w.p().visited[SurfaceKey::of(g)];
+  for (std::int64_t c = 0; c < 4; ++c) cells[c] = w.desk.clock.now();  // the left, just now
+  int right = 0;
+  for (int i = 0; i < 400; ++i) right += w.p().walkDirection(g) > 0;
+  EXPECT_NEAR(right / 400.0, 0.875, 0.06);
+}
+
+TEST(Chooser, LeftAloneOnTheDesktopHeWandersByHimself) {
+  ChooserWorld w;
+  w.ws().addWindow(Rect(200, 150, 500, 200));
+  w.begin();
+  const double startX = w.p().x;
+  double farthest = 0;
+  for (int s = 0; s < 120; ++s) {
+    w.frames(60);
+    farthest = std::max(farthest, std::abs(w.p().x - startX));
+    ASSERT_TRUE(w.onScreens());
+  }
+  EXPECT_GT(farthest, 150);
+  EXPECT_TRUE(w.desk.log.contains("walk pace=") || w.desk.log.contains("goal -> "));
+  EXPECT_GE(w.p().recentActivities.size(), 3u);
+}
+
+}  // namespace
+}  // namespace mossbit::testing
