@@ -62,14 +62,15 @@ bool PetController::canStart(Activity a) {
     case Activity::stepOut:
     case Activity::goal:
     case Activity::walk:
+    case Activity::sit:
     case Activity::nap:
     case Activity::watch:
     case Activity::stretch:
     case Activity::jump:
     case Activity::hop:
     case Activity::look: return true;
-    // Sitting down, dancing, the balloon, the board and the web have no
-    // steps of their own yet; the rest belong to the seasonal features.
+    // Dancing, the balloon, the board and the web have no steps of their
+    // own yet; the rest belong to fishing and the seasonal features.
     default: return false;
   }
 }
@@ -216,6 +217,15 @@ bool PetController::startActivity(Activity activity, const geo::Platform& p) {
       state = State::walking;
       return true;
     }
+    case Activity::sit: {
+      const auto spot = walkTarget(p);
+      if (!spot) return false;
+      log("going to sit at " + text::whole(*spot));
+      sitTargetX = *spot;
+      pace = 0.9;
+      state = State::walking;
+      return true;
+    }
     case Activity::nap:
       napTimeLeft = platform.random->logUniform(8, 40) * (laziness + 0.5);
       napPhase = 0;
@@ -246,6 +256,19 @@ bool PetController::startActivity(Activity activity, const geo::Platform& p) {
       return true;
     default: return false;
   }
+}
+
+// Seats him where he is, whoever sent him to the seat (a chosen sit, a peek
+// over an edge that ends in sitting). A fishing plan joins here with fishing.
+void PetController::sitDown() {
+  sitTargetX.reset();
+  swingEdgeX.reset();
+  pendingSwing.reset();
+  if (platform.random->chance(0.3)) facing = -facing;
+  sitTimeLeft = 6 * std::pow(5.0, platform.random->uniform(0, 1)) * (trait("trait_laziness") + 0.5);
+  state = State::sitting;
+  squash = 0.3;
+  log("sit for " + text::fixed(sitTimeLeft, 0) + "s");
 }
 
 std::optional<double> PetController::nearestRoomySpot(const geo::Platform& p) const {

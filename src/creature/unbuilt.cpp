@@ -36,7 +36,6 @@ void PetController::letGoOfLadder() {}
 void PetController::popBalloon(FallCause /*cause*/) {}
 void PetController::letGoOfWeb(bool /*webGone*/) {}
 void PetController::arrive(std::uint8_t /*cause*/, std::optional<DisplayDesktops> /*display*/) {}
-void PetController::sitDown() {}
 void PetController::updateCobwebThrow(double /*dt*/) {}
 void PetController::updateShoppingPush(const geo::Platform& /*p*/, double /*dt*/) {}
 void PetController::updateCostumeChange(double /*dt*/) {}

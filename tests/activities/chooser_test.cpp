@@ -31,8 +31,8 @@ TEST(Chooser, AnActivityWithoutItsMachineryIsNeverChosenEvenWithItsTraitAtOne) {
   ChooserWorld w;
   w.setTraits({{"curiosity", 1}, {"laziness", 1}, {"jumpiness", 1}, {"balloon", 1}, {"webs", 1}, {"skating", 1},
                {"fishing", 1}, {"shyness", 0}});
-  // A wide window top with a higher one to float up to, so that sitting,
-  // skating and the balloon all qualify.
+  // A wide window top with a higher one to float up to, so that skating and
+  // the balloon both qualify.
   const auto low = w.ws().addWindow(Rect(100, 100, 900, 200));
   w.ws().addWindow(Rect(300, 600, 400, 100));
   w.begin();
@@ -41,7 +41,7 @@ TEST(Chooser, AnActivityWithoutItsMachineryIsNeverChosenEvenWithItsTraitAtOne) {
   w.standOn(top, 550);
 
   const auto m = w.weights(top);
-  for (const Activity a : {Activity::sit, Activity::dance, Activity::balloon, Activity::skate}) {
+  for (const Activity a : {Activity::dance, Activity::balloon, Activity::skate}) {
     ASSERT_TRUE(m.contains(a)) << rawValue(a);
     EXPECT_EQ(m.at(a), 0) << rawValue(a);
   }
@@ -54,7 +54,7 @@ TEST(Chooser, AnActivityWithoutItsMachineryIsNeverChosenEvenWithItsTraitAtOne) {
       ASSERT_TRUE(PetController::canStart(a)) << rawValue(a);
     }
   }
-  for (const char* never : {"going to sit", "dance ", "skate", "balloon", "sling a web"})
+  for (const char* never : {"dance ", "skate", "balloon", "sling a web"})
     EXPECT_FALSE(w.desk.log.contains(never)) << never;
 }
 
@@ -199,6 +199,18 @@ TEST(Chooser, SpotsToSitAtAndToFloatTo) {
   EXPECT_FALSE(w.p().walkTarget(w.ground()));
   const geo::Platform narrow{Kind::window, 9, 100, 0, 2 * inset + 0.9 * kU - 0.01, false, false, 0};
   EXPECT_FALSE(w.p().walkTarget(narrow));
+
+  // Sitting: he walks to the seat, the fraction of its x cut off in the log,
+  // and sits down on arrival.
+  w.standOn(top, 523.7);
+  ASSERT_TRUE(w.p().startActivity(Activity::sit, top));
+  EXPECT_TRUE(w.desk.log.contains("going to sit at 523"));
+  EXPECT_EQ(w.p().state, State::walking);
+  w.frames(2);
+  EXPECT_EQ(w.p().state, State::sitting);
+  EXPECT_FALSE(w.p().sitTargetX);
+  EXPECT_GE(w.p().sitTimeLeft, 6 * 0.5 - 1e-9);  // default laziness or above 0
+  EXPECT_EQ(w.desk.log.count("sit for "), 1u);
 
   w.standOn(w.ground(), 500);
   EXPECT_FALSE(w.p().balloonTarget()) << "no window top 250 points above him";
