@@ -127,6 +127,7 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
   std::ofstream(config + "/defaults.json")
       << R"({"trait_shyness": 0, "trait_curiosity": 0, "trait_jumpiness": 0, "trait_climbing": 0,)"
       << R"( "trait_bravery": 0, "trait_balloon": 0, "trait_skating": 0, "trait_webs": 0, "env_wind": 0,)"
+      << R"( "trait_laziness": 0,)"
       << R"( "speed": 3})";
 
   auto floor = desk.openXterm(0, 480, 1280, 420, "floor");
@@ -145,9 +146,19 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
   ASSERT_TRUE(app->waitForLine("settings applied", 15)) << app->log().joined();
   e2e::sleepFor(1.5);
 
-  auto shot = screenshot(desk, "seen-on-window");
-  ASSERT_TRUE(shot);
-  Box him = coralBox(*shot);
+  // He may be caught in a pose that leaves the edge for a moment (a stretch,
+  // a look over the edge); a standing moment comes within a few seconds.
+  std::optional<Shot> shot;
+  Box him;
+  for (int tries = 0; tries < 12; ++tries) {
+    shot = screenshot(desk, "seen-on-window");
+    ASSERT_TRUE(shot);
+    him = coralBox(*shot);
+    if (!him.empty() && him.maxY <= ff->y + 1 && him.maxY >= ff->y - 12 &&
+        shot->coralIn(0, ff->y + 2, shot->width, shot->height) == 0)
+      break;
+    e2e::sleepFor(0.5);
+  }
   ASSERT_FALSE(him.empty()) << "his colour is nowhere on screen\n" << app->log().joined();
   // He stands on the window's top edge: his colour reaches down to just above it.
   EXPECT_LE(him.maxY, ff->y + 1);
