@@ -8,6 +8,8 @@
 #include <functional>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "e2e/harness.h"
 
 namespace {
@@ -33,7 +35,9 @@ struct Shot {
 std::optional<Shot> screenshot(const e2e::Desktop& desk, const std::string& name) {
   const std::string dir = std::string(MOSSBIT_BINARY_DIR) + "/out/e2e";
   std::filesystem::create_directories(dir);
-  const std::string png = dir + "/" + name + ".png", ppm = dir + "/" + name + ".ppm";
+  // The process id keeps two runs of this test from sharing a file.
+  const std::string base = dir + "/" + name + "-" + std::to_string(::getpid());
+  const std::string png = base + ".png", ppm = base + ".ppm";
   if (!desk.screenshot(png)) return std::nullopt;
   if (desk.runCommand({"convert", png, "-depth", "8", "ppm:" + ppm}).status != 0) return std::nullopt;
   std::ifstream in(ppm, std::ios::binary);
