@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "bench_world.h"
 #include "counting_new.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_extras.h"
@@ -21,18 +22,8 @@ using namespace mossbit;
 
 // A desktop of `n` windows of ordinary sizes, scattered over two screens.
 void populate(sim::SimDesktop& desk, int n) {
-  desk.platform().ownPid = 1;  // none of the made-up processes below
-  desk.screens.setScreens({ScreenInfo{Rect(0, 0, 1920, 1080), Rect(0, 70, 1920, 985), "A", 1},
-                           ScreenInfo{Rect(1920, 0, 1440, 900), Rect(1920, 0, 1440, 875), "B", 1}});
-  auto& ws = desk.extras->windowServer;
-  ws.setDock(Rect(500, 0, 900, 66));
-  std::mt19937 gen(42);
-  std::uniform_real_distribution<double> x(-100, 3200), y(0, 900), w(300, 900), h(200, 700);
-  for (int i = 0; i < n; ++i) {
-    const int pid = 2000 + i % 12;
-    ws.addWindow(Rect(x(gen), y(gen), w(gen), h(gen)), pid, "App" + std::to_string(i % 12));
-    desk.extras->workspace.addApplication(pid, "org.example.app" + std::to_string(i % 12));
-  }
+  desk.platform().ownPid = 1;  // none of the made-up processes
+  bench::scatterWindows(desk, n);
 }
 
 void BM_TrackerRefresh(benchmark::State& state) {
