@@ -170,60 +170,85 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
   EXPECT_GT(shot->coralIn(him.minX, ff->y - 10, him.maxX + 1, ff->y), 0) << "pixels of his colour just above the edge";
   EXPECT_EQ(shot->coralIn(0, ff->y + 2, shot->width, shot->height), 0) << "nothing of him below the edge";
 
-  // He wanders by himself, so each step below first waits until he stands
-  // still, then puts the low window in front over his right half and down
-  // past his feet (too low to stand on, so it gives him no new place to go),
-  // and is tried again when his log shows he set off before it was done.
+  // He wanders by himself: he may walk, look about or step out from behind the
+  // window in front at any moment, and on a busy machine a check can take a
+  // second. So each check below puts the low window over his right half where
+  // one screenshot shows him standing (down past his feet, too low to stand
+  // on, so it gives him no new place to go), confirms on a fresh screenshot
+  // that he is still cut by that window's edge, and is tried again when he
+  // has moved off it. A fault in the cutting or the clicks shows on every try.
   std::optional<e2e::WindowGeometry> cf;
   std::size_t mark = 0;
   const auto coverHisRightHalf = [&]() -> bool {
     moveFrameTo(desk, cover.id, parked->x, parked->y);
-    bool still = false;
-    for (int tries = 0; tries < 40 && !still; ++tries) {
-      mark = app->log().size();
-      auto a = screenshot(desk, "seen-still");
-      e2e::sleepFor(0.3);
-      auto b = screenshot(desk, "seen-still");
-      if (!a || !b) return false;
-      const Box x = coralBox(*a), y = coralBox(*b);
-      // Standing still: his sides stay put (breathing moves only his top).
-      if (!x.empty() && !y.empty() && std::abs(x.minX - y.minX) <= 1 && std::abs(x.maxX - y.maxX) <= 1) {
-        him = y;
-        still = true;
-      }
-    }
-    if (!still) return false;
+    e2e::sleepFor(0.3);
+    auto s = screenshot(desk, "seen-before-cover");
+    if (!s) return false;
+    const Box b = coralBox(*s);
+    if (b.empty() || b.maxY > ff->y + 1 || b.maxY < ff->y - 12 || b.maxX - b.minX < 8) return false;
+    him = b;
     const int midX = (him.minX + him.maxX) / 2;
     moveFrameTo(desk, cover.id, midX + 1, ff->y + 4 - parked->height);
     cf = frameOf(desk, cover.id);
     return cf.has_value();
   };
+  // He is cut by the covering window's edge: his colour reaches it from the left.
+  const auto straddles = [&](const Shot& s) {
+    return s.coralIn(cf->x - 4, ff->y - 80, cf->x, ff->y + 1) > 0 &&
+           s.coralIn(cf->x - 80, ff->y - 80, cf->x, ff->y + 1) > 50;
+  };
+  const auto straddlesNow = [&] {
+    auto s = screenshot(desk, "seen-straddles");
+    return s && straddles(*s);
+  };
   const auto setOff = [&] { return !app->log().matching(kSetsOff, mark).empty(); };
+  // What shows of him left of the covering window's edge changed: he walked,
+  // turned or stretched, so a click aimed at him may have missed.
+  const auto movedSince = [&](const Shot& before) {
+    const auto now = screenshot(desk, "seen-after");
+    if (!now) return true;
+    const auto leftPart = [&](const Shot& s) { return s.coralIn(cf->x - 80, ff->y - 80, cf->x, ff->y + 1); };
+    return std::abs(leftPart(*now) - leftPart(before)) > 20 || !straddles(*now);
+  };
   // Runs a step with the window over his right half; the step answers false
-  // to be tried again because he set off before it was done.
-  const auto withHimHalfCovered = [&](const std::function<bool()>& step) {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-      if (!coverHisRightHalf()) break;
+  // to be tried again because he moved off the edge before it was done.
+  const auto withHimHalfCovered = [&](const char* what, const std::function<bool()>& step) {
+    for (int attempt = 0; attempt < 12; ++attempt) {
+      if (!coverHisRightHalf()) {
+        e2e::sleepFor(0.5);
+        continue;
+      }
+      mark = app->log().size();
+      if (!straddlesNow()) continue;
       if (step()) return true;
     }
-    ADD_FAILURE() << "he never stood still long enough\n" << app->log().joined();
+    ADD_FAILURE() << what << ": he never stayed behind the window's edge long enough\n" << app->log().joined();
     return false;
   };
 
-  ASSERT_TRUE(withHimHalfCovered([&] {
-    const int midX = (him.minX + him.maxX) / 2;
-    EXPECT_LE(cf->x, midX + 3) << "the covering window is not where it was put";
-    EXPECT_GE(cf->y + cf->height, ff->y + 1) << "the covering window does not reach his feet";
-    EXPECT_LT(cf->height, 66) << "the covering window is tall enough to stand on";
-    EXPECT_LT(cf->y, him.minY) << "the covering window does not reach his head";
-    e2e::sleepFor(0.4);
-    auto cut = screenshot(desk, "seen-half-covered");
-    EXPECT_TRUE(cut);
-    if (!cut) return true;
-    if (setOff()) return false;
-    EXPECT_EQ(cut->coralIn(cf->x, cf->y, cf->x + cf->width, cf->y + cf->height), 0)
-        << "nothing of him is drawn over the window in front";
-    EXPECT_GT(cut->coralIn(him.minX, him.minY, cf->x, him.maxY + 1), 50) << "his left half still shows";
+  bool placed = false;
+  ASSERT_TRUE(withHimHalfCovered("the cut", [&] {
+    if (!placed) {
+      placed = true;
+      const int midX = (him.minX + him.maxX) / 2;
+      EXPECT_LE(cf->x, midX + 3) << "the covering window is not where it was put";
+      EXPECT_GE(cf->y + cf->height, ff->y + 1) << "the covering window does not reach his feet";
+      EXPECT_LT(cf->height, 66) << "the covering window is tall enough to stand on";
+      EXPECT_LT(cf->y, him.minY) << "the covering window does not reach his head";
+    }
+    // His drawing follows the window within a few frames; look a few times
+    // while he stays cut by its edge.
+    int drawnOver = -1;
+    for (int look = 0; look < 8; ++look) {
+      auto cut = screenshot(desk, "seen-half-covered");
+      if (!cut || !straddles(*cut)) break;
+      drawnOver = cut->coralIn(cf->x, cf->y, cf->x + cf->width, cf->y + cf->height);
+      if (drawnOver == 0) return true;
+      e2e::sleepFor(0.25);
+    }
+    if (drawnOver < 0) return false;  // he moved off before a look
+    if (setOff() && !straddlesNow()) return false;
+    ADD_FAILURE() << drawnOver << " pixels of him are drawn over the window in front";
     return true;
   }));
 
@@ -237,36 +262,40 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
     e2e::sleepFor(0.3);
     return activeWindow(desk) == id;
   };
-  ASSERT_TRUE(withHimHalfCovered([&] {
+  ASSERT_TRUE(withHimHalfCovered("the click through", [&] {
     EXPECT_TRUE(focus(floor.id));
+    if (!straddlesNow()) return false;
     click(desk, cf->x + 8, (him.minY + him.maxY) / 2);
-    if (setOff()) return false;
     EXPECT_EQ(activeWindow(desk), cover.id) << "the click on his covered half did not reach the window in front";
     EXPECT_TRUE(app->log().matching("dropped onto a ledge").empty()) << "the click on his covered half took hold of him";
     return true;
   }));
 
-  ASSERT_TRUE(withHimHalfCovered([&] {
+  ASSERT_TRUE(withHimHalfCovered("the click with Alt", [&] {
     EXPECT_TRUE(focus(floor.id));
+    const auto before = screenshot(desk, "seen-before-alt");
+    if (!before || !straddles(*before)) return false;
     // One xdotool run: the key stays down only while the client that pressed it lives.
-    const std::size_t before = app->log().size();
+    const std::size_t lines = app->log().size();
     desk.xdotool({"mousemove", std::to_string(cf->x + 8), std::to_string((him.minY + him.maxY) / 2), "keydown",
                   "Alt_L", "sleep", "0.3", "click", "1", "keyup", "Alt_L"});
     e2e::sleepFor(0.5);
-    const bool taken = app->waitForLine("dropped onto a ledge", 3, before).has_value();
-    if (setOff() && !taken) return false;
+    const bool taken = app->waitForLine("dropped onto a ledge", 3, lines).has_value();
+    if (!taken && (setOff() || movedSince(*before))) return false;
     EXPECT_EQ(activeWindow(desk), floor.id) << "with Alt held the click on his covered half went to the window\n"
                                             << app->log().joined();
     EXPECT_TRUE(taken) << "with Alt held he was not taken by the click";
     return true;
   }));
 
-  ASSERT_TRUE(withHimHalfCovered([&] {
+  ASSERT_TRUE(withHimHalfCovered("the click on his visible half", [&] {
     EXPECT_TRUE(focus(cover.id));
-    const std::size_t before = app->log().size();
+    const auto before = screenshot(desk, "seen-before-click");
+    if (!before || !straddles(*before)) return false;
+    const std::size_t lines = app->log().size();
     click(desk, cf->x - 8, (him.minY + him.maxY) / 2);
-    const bool taken = app->waitForLine("dropped onto a ledge", 3, before).has_value();
-    if (setOff() && !taken) return false;
+    const bool taken = app->waitForLine("dropped onto a ledge", 3, lines).has_value();
+    if (!taken && (setOff() || movedSince(*before))) return false;
     EXPECT_EQ(activeWindow(desk), cover.id) << "a click on him went through to the window beneath";
     EXPECT_TRUE(taken) << "the click on his visible half did not take him";
     return true;
