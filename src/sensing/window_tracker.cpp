@@ -116,10 +116,10 @@ void WindowTracker::refreshAllWindowIDs() {
   const std::vector<WindowInfo>* list =
       platform_.windowServer ? platform_.windowServer->windowList(WindowListOption::all) : nullptr;
   if (!list) return;
-  std::set<std::uint32_t> ids;
-  for (const WindowInfo& entry : *list)
-    if (entry.layer && *entry.layer == 0 && entry.number) ids.insert(*entry.number);
-  allWindowIDs = std::move(ids);
+  allWindowIDs.refill([&](std::vector<std::uint32_t>& ids) {
+    for (const WindowInfo& entry : *list)
+      if (entry.layer && *entry.layer == 0 && entry.number) ids.push_back(*entry.number);
+  });
 }
 
 void WindowTracker::refreshAll() {

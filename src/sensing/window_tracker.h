@@ -5,6 +5,7 @@
 // Dock's rectangle and the identifiers of every window. The controller owns
 // one tracker and reads its fields directly.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -21,6 +22,28 @@
 namespace mossbit {
 
 struct Platform;
+
+// Window numbers, sorted in one reused buffer: refilled every second without
+// allocating once it has grown to the desktop's size.
+class WindowIDSet {
+ public:
+  bool contains(std::uint32_t id) const { return std::binary_search(ids_.begin(), ids_.end(), id); }
+  bool empty() const { return ids_.empty(); }
+  std::size_t size() const { return ids_.size(); }
+  void clear() { ids_.clear(); }
+  // Refills from any range of numbers, dropping repeats.
+  template <typename Fill>
+  void refill(Fill&& fill) {
+    ids_.clear();
+    fill(ids_);
+    std::sort(ids_.begin(), ids_.end());
+    ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
+  }
+  const std::vector<std::uint32_t>& sorted() const { return ids_; }
+
+ private:
+  std::vector<std::uint32_t> ids_;
+};
 
 // One window of another application.
 struct TrackedWindow {
@@ -40,7 +63,7 @@ class WindowTracker {
   // ---- what callers read ----
   std::vector<TrackedWindow> windows;            // kept windows of the last refresh, front to back
   std::optional<DockGeometry> dock;              // from the last refreshDock
-  std::set<std::uint32_t> allWindowIDs;          // every layer-0 window, on screen or not
+  WindowIDSet allWindowIDs;                      // every layer-0 window, on screen or not
   std::optional<Rect> notificationOverlay;       // the banner seen by the last readable refresh
   const std::int32_t ownPID;                     // windows of this process are never kept
   double lastDockRefresh = 0;                    // clock time of the last Dock refresh

@@ -168,7 +168,7 @@ TEST_F(TrackerTest, AllWindowIdentifiers) {
   ws.showBanner(Rect(0, 0, 400, 100));
   ws.addEntry(SimWindow{std::nullopt, 0, Rect(0, 0, 300, 300), 600, "A", 1.0, true});
   tracker.refreshAllWindowIDs();
-  EXPECT_EQ(tracker.allWindowIDs, (std::set<std::uint32_t>{shown, hidden}));
+  EXPECT_EQ(tracker.allWindowIDs.sorted(), (std::vector<std::uint32_t>{std::min(shown, hidden), std::max(shown, hidden)}));
   ws.allListReadable = false;
   ws.removeAll();
   tracker.refreshAllWindowIDs();
