@@ -23,13 +23,6 @@ constexpr double kClearAfterAck = 7;     // seconds an acknowledged alarm stays 
 constexpr double kSoundEvery = 4;
 constexpr int kSounds = 8;
 constexpr const char* kNoAccessibility = " (can't move it: no Accessibility)";
-
-const TrackedWindow* findTracked(const std::vector<TrackedWindow>& windows, std::uint32_t id) {
-  for (const auto& w : windows) {
-    if (w.id == id) return &w;
-  }
-  return nullptr;
-}
 }  // namespace
 
 double PetController::alarmPlanningReach() const {
@@ -156,8 +149,7 @@ std::optional<PetController::WindowInReach> PetController::windowInReach(const g
 
     bool onOwnSurface = false;
     for (const auto& q : visiblePlatforms) {
-      if (q.kind == p.kind && q.windowID == p.windowID && std::abs(q.y - p.y) <= 1.5 &&
-          std::abs(q.surfaceMinX - p.surfaceMinX) <= 1.5 && q.minX <= tx && tx <= q.maxX) {
+      if (q.isSameSurface(p) && q.minX <= tx && tx <= q.maxX) {
         onOwnSurface = true;
         break;
       }
@@ -275,8 +267,8 @@ void PetController::updateAlarmAct(const geo::Platform& p, double dt) {
   const double u = unit();
   switch (alarmPlan.kind) {
     case AlarmPlan::Kind::rattle: {
-      if (p.kind == geo::Platform::Kind::window && p.windowID == alarmPlan.windowID && tracker &&
-          findTracked(tracker->windows, alarmPlan.windowID)) {
+      if (p.kind == geo::Platform::Kind::window && p.windowID == alarmPlan.windowID &&
+          trackedWindow(alarmPlan.windowID)) {
         state = State::idle;
         if (alarmHopIn <= 0) {
           alarmJump(*this, 0, units(0.9));
@@ -288,7 +280,7 @@ void PetController::updateAlarmAct(const geo::Platform& p, double dt) {
       break;
     }
     case AlarmPlan::Kind::bang: {
-      const TrackedWindow* w = tracker ? findTracked(tracker->windows, alarmPlan.windowID) : nullptr;
+      const TrackedWindow* w = trackedWindow(alarmPlan.windowID);
       const double gap = w ? w->frame.minY() - (y + u) : 0;
       if (w && w->frame.minX() < x && x < w->frame.maxX() && gap > 4 && gap <= alarmActReach()) {
         state = State::idle;
@@ -348,8 +340,8 @@ void PetController::planAlarm(const geo::Platform& p) {
   }
   alarmFrontWindow.reset();
 
-  if (p.kind == geo::Platform::Kind::window && !keepOffIDs.contains(p.windowID) && tracker) {
-    if (const TrackedWindow* w = findTracked(tracker->windows, p.windowID)) {
+  if (p.kind == geo::Platform::Kind::window && !keepOffIDs.contains(p.windowID)) {
+    if (const TrackedWindow* w = trackedWindow(p.windowID)) {
       alarmPlan = AlarmPlan{AlarmPlan::Kind::rattle, p.windowID};
       const bool held = shaker.grab(*w);
       log("alarm: jump on window " + std::to_string(p.windowID) + (held ? "" : kNoAccessibility));
@@ -443,8 +435,8 @@ void PetController::alarmLanding(std::uint32_t windowID) {
 }
 
 bool PetController::alarmHeadButt() {
-  if (!alarmRinging() || alarmPlan.kind != AlarmPlan::Kind::bang || !(vy > 0) || !tracker) return false;
-  const TrackedWindow* w = findTracked(tracker->windows, alarmPlan.windowID);
+  if (!alarmRinging() || alarmPlan.kind != AlarmPlan::Kind::bang || !(vy > 0)) return false;
+  const TrackedWindow* w = trackedWindow(alarmPlan.windowID);
   if (!w) return false;
   const double u = unit();
   const Rect f = w->frame;

@@ -274,8 +274,7 @@ void PetController::sitDown() {
 std::optional<double> PetController::nearestRoomySpot(const geo::Platform& p) const {
   const Surface* surface = nullptr;
   for (const auto& s : surfaces) {
-    if (s.kind != p.kind || s.windowID != p.windowID) continue;
-    if (p.kind != Kind::window && !(std::abs(s.y - p.y) <= 1.5 && std::abs(s.rawMinX - p.surfaceMinX) <= 1.5)) continue;
+    if (!s.isSurfaceOf(p)) continue;
     surface = &s;
     break;
   }
@@ -311,9 +310,7 @@ std::optional<geo::Platform> PetController::balloonTarget() const {
 std::optional<std::pair<geo::Platform, double>> PetController::chooseGoalSpot() {
   const double now = platform.clock->now();
   const SurfaceKey current = standing ? SurfaceKey::of(*standing) : SurfaceKey{};
-  const bool homeCounts =
-      homeWindowID && std::any_of(tracker->windows.begin(), tracker->windows.end(),
-                                  [&](const TrackedWindow& w) { return w.id == *homeWindowID; });
+  const bool homeCounts = homeWindowID && trackedWindow(*homeWindowID);
   const double bravery = trait("trait_bravery");
   const bool onWindowTop = standing && standing->kind == Kind::window;
 
@@ -343,11 +340,10 @@ std::optional<std::pair<geo::Platform, double>> PetController::chooseGoalSpot() 
 double PetController::walkDirection(const geo::Platform& p) {
   const auto found = visited.find(SurfaceKey::of(p));
   const auto* cells = found == visited.end() ? nullptr : &found->second;
-  const auto cellOf = [](double at) { return static_cast<std::int64_t>(std::floor(at / cellWidth)); };
   double left = 0, right = 0;
   if (std::isfinite(x) && std::isfinite(p.minX) && std::isfinite(p.maxX)) {
-    const std::int64_t mine = cellOf(x);
-    for (std::int64_t c = cellOf(p.minX), last = cellOf(p.maxX); c <= last; ++c) {
+    const std::int64_t mine = cellIndex(x);
+    for (std::int64_t c = cellIndex(p.minX), last = cellIndex(p.maxX); c <= last; ++c) {
       if (c < mine) left += cellNovelty(cells, c);
       if (c > mine) right += cellNovelty(cells, c);
     }

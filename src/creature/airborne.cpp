@@ -20,12 +20,6 @@ namespace {
 
 using Kind = geo::Platform::Kind;
 
-const TrackedWindow* trackedByID(const std::vector<TrackedWindow>& windows, std::uint32_t id) {
-  for (const auto& w : windows)
-    if (w.id == id) return &w;
-  return nullptr;
-}
-
 bool finite(double a, double b, double c, double d) {
   return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
 }
@@ -352,7 +346,7 @@ void PetController::land(const geo::Platform& p) {
   standing = p;
   standingWindowFrame.reset();
   if (p.kind == Kind::window && tracker) {
-    if (const TrackedWindow* w = trackedByID(tracker->windows, p.windowID)) standingWindowFrame = w->frame;
+    if (const TrackedWindow* w = trackedWindow(p.windowID)) standingWindowFrame = w->frame;
   }
 
   // The new depth; he is not pushed behind a window that would then hide him.

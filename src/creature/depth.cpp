@@ -33,10 +33,9 @@ std::size_t PetController::windowsInFrontCount(const Depth& d) const {
     case Depth::Kind::front: return 0;
     case Depth::Kind::behindAll: return windows.size();
     case Depth::Kind::onWindow: {
-      const auto it = std::find_if(windows.begin(), windows.end(),
-                                   [&](const TrackedWindow& w) { return w.id == d.windowID; });
       // A window that is no longer listed hides nothing.
-      return it == windows.end() ? 0 : static_cast<std::size_t>(it - windows.begin());
+      const TrackedWindow* w = trackedWindow(d.windowID);
+      return w ? static_cast<std::size_t>(w - windows.data()) : 0;
     }
   }
   return 0;
@@ -48,21 +47,15 @@ std::span<const TrackedWindow> PetController::windowsInFront() const {
 
 Rect PetController::holeOf(const TrackedWindow& w) { return w.frame.insetBy(-kHoleGrowth, -kHoleGrowth); }
 
-std::vector<Rect> PetController::frontWindowHoles() const {
-  std::vector<Rect> holes;
-  for (const TrackedWindow& w : windowsInFront()) holes.push_back(holeOf(w));
-  return holes;
-}
-
 std::int64_t PetController::depthRank(const Depth& d) const {
   switch (d.kind) {
     case Depth::Kind::front: return -1;
     case Depth::Kind::behindAll: return std::numeric_limits<std::int64_t>::max();
     case Depth::Kind::onWindow: {
-      const auto& windows = tracker->windows;
-      const auto it = std::find_if(windows.begin(), windows.end(),
-                                   [&](const TrackedWindow& w) { return w.id == d.windowID; });
-      return static_cast<std::int64_t>(it - windows.begin());  // the list's length when not listed
+      // The list's length when not listed.
+      const TrackedWindow* w = trackedWindow(d.windowID);
+      return w ? static_cast<std::int64_t>(w - tracker->windows.data())
+               : static_cast<std::int64_t>(tracker->windows.size());
     }
   }
   return -1;
@@ -95,10 +88,7 @@ void PetController::handleOccludedSupport(const Surface& surface, double dt) {
   escapeReplanIn -= dt;
   if (!escapeTargetX || escapeReplanIn <= 0) {
     escapeReplanIn = 0.5;
-    const char* kind = surface.kind == geo::Platform::Kind::ground ? "ground"
-                       : surface.kind == geo::Platform::Kind::dock ? "dock"
-                                                                   : "window";
-    log(std::string("occluded on ") + kind);
+    log(std::string("occluded on ") + platformKindName(surface.kind));
 
     const double head = 0.5 * unit();
     const auto& windows = tracker->windows;

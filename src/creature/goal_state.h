@@ -47,6 +47,9 @@ struct GoalState {
   static constexpr double cellWidth = 150;       // points per novelty cell
   static constexpr double noveltyHorizon = 300;  // seconds until a visited cell is new again
 
+  // floor(x / cellWidth), kept inside a range where the conversion is defined.
+  static std::int64_t cellIndex(double x);
+
   // When he last stood in each cell (floor(x / cellWidth)) of each surface.
   std::map<SurfaceKey, std::map<std::int64_t, double>> visited;
   // When a goal on each surface was last given up.

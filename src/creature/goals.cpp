@@ -18,33 +18,14 @@ namespace {
 
 using Kind = geo::Platform::Kind;
 
-const char* kindName(Kind k) {
-  switch (k) {
-    case Kind::ground: return "ground";
-    case Kind::dock: return "dock";
-    case Kind::window: return "window";
-  }
-  return "ground";
-}
+}  // namespace
 
-// floor(x / 150), kept inside a range where the conversion is defined.
-std::int64_t cellIndex(double x) {
-  const double c = std::floor(x / GoalState::cellWidth);
+std::int64_t GoalState::cellIndex(double x) {
+  const double c = std::floor(x / cellWidth);
   if (!(c > -1e15)) return static_cast<std::int64_t>(-1e15);
   if (c > 1e15) return static_cast<std::int64_t>(1e15);
   return static_cast<std::int64_t>(c);
 }
-
-double jumpReach(JumpPower p) {
-  switch (p) {
-    case JumpPower::low: return 220;
-    case JumpPower::medium: return 450;
-    case JumpPower::high: return 800;
-  }
-  return 450;
-}
-
-}  // namespace
 
 std::int64_t SurfaceKey::bucketOf(double surfaceMinX) {
   const double b = std::round(surfaceMinX / 50);  // halves away from zero
@@ -59,7 +40,7 @@ SurfaceKey SurfaceKey::of(const geo::Platform& p) {
 
 void PetController::setGoal(const geo::Platform& p, double targetX) {
   const double now = platform.clock->now();
-  log(std::string("goal -> ") + kindName(p.kind) + " id=" + std::to_string(p.windowID) + " at (" +
+  log(std::string("goal -> ") + platformKindName(p.kind) + " id=" + std::to_string(p.windowID) + " at (" +
       text::whole(targetX) + ", " + text::whole(p.y) + ")");
   moodOverride = PetView::Mood::curious;
   moodOverrideLeft = 2;
@@ -228,7 +209,7 @@ void PetController::headForGoal(const geo::Platform& p, const geo::Platform& tar
   const double W = bodyWidth();
 
   if (dy > 1) {
-    const bool withinReach = dy <= jumpReach(settings.jumpPower()) - unit();
+    const bool withinReach = dy <= jumpApexReach() - unit();
     if (trait("trait_climbing") > 0.02 && climbingBuilt()) {
       const std::optional<std::uint32_t> preferred =
           goal->key.kind == Kind::window ? std::optional<std::uint32_t>(goal->key.windowID) : std::nullopt;
@@ -343,11 +324,7 @@ void PetController::recordVisit(const geo::Platform& p) {
   if (visited.size() <= 300) return;
   for (auto it = visited.begin(); it != visited.end();) {
     const SurfaceKey& k = it->first;
-    bool keep = k.kind != Kind::window;
-    if (!keep) {
-      keep = std::any_of(tracker->windows.begin(), tracker->windows.end(),
-                         [&](const TrackedWindow& w) { return w.id == k.windowID; });
-    }
+    const bool keep = k.kind != Kind::window || trackedWindow(k.windowID);
     it = keep ? std::next(it) : visited.erase(it);
   }
 }

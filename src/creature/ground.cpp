@@ -17,12 +17,6 @@ namespace mossbit {
 
 namespace {
 
-bool sameLine(const Surface& s, const geo::Platform& p) {
-  if (s.kind != p.kind || s.windowID != p.windowID) return false;
-  if (s.kind == geo::Platform::Kind::window) return true;
-  return std::abs(s.y - p.y) < 1.5 && std::abs(s.rawMinX - p.surfaceMinX) < 1.5;
-}
-
 geo::Platform platformOf(const Surface& s, const Span& span) {
   return geo::Platform{s.kind, s.windowID, s.y, span.minX, span.maxX, span.leftBlocked, span.rightBlocked, s.rawMinX};
 }
@@ -34,7 +28,7 @@ Support PetController::currentSupport() const {
   if (!standing) return support;
   const double margin = 0.27 * unit();
   for (const auto& s : surfaces) {
-    if (!sameLine(s, *standing)) continue;
+    if (!s.isSurfaceOf(*standing)) continue;
     for (const auto& span : s.spans) {
       if (x >= span.minX - margin && x <= span.maxX + margin) {
         support.kind = Support::Kind::visible;
@@ -82,10 +76,7 @@ void PetController::updateGround(double dt) {
       return;
     }
     if (standing && standing->kind == geo::Platform::Kind::window) {
-      const auto id = standing->windowID;
-      const bool listed = std::any_of(tracker->windows.begin(), tracker->windows.end(),
-                                      [id](const TrackedWindow& w) { return w.id == id; });
-      if (!listed) grudge = true;
+      if (!trackedWindow(standing->windowID)) grudge = true;
     }
     startFall(FallCause::lost, 0);
     return;

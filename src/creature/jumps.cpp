@@ -111,11 +111,9 @@ std::optional<JumpPlan> PetController::ladderJumpPlan(const Ladder& l) {
 }
 
 bool PetController::isInFront(std::uint32_t windowID, std::uint32_t other) const {
-  if (!tracker) return false;
-  const auto& ws = tracker->windows;
-  const auto a = std::find_if(ws.begin(), ws.end(), [&](const TrackedWindow& w) { return w.id == windowID; });
-  const auto b = std::find_if(ws.begin(), ws.end(), [&](const TrackedWindow& w) { return w.id == other; });
-  return a != ws.end() && b != ws.end() && a < b;
+  const TrackedWindow* a = trackedWindow(windowID);
+  const TrackedWindow* b = trackedWindow(other);
+  return a && b && a < b;
 }
 
 std::optional<JumpPlan> PetController::jumpOntoWindow(std::uint32_t windowID) {

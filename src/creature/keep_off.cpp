@@ -19,19 +19,7 @@ bool onWindowTop(const PetController& pet) {
   return isGroundState(pet.state) && pet.standing && pet.standing->kind == geo::Platform::Kind::window;
 }
 
-const TrackedWindow* windowWithID(const std::vector<TrackedWindow>& windows, std::uint32_t id) {
-  for (const auto& w : windows)
-    if (w.id == id) return &w;
-  return nullptr;
-}
-
 }  // namespace
-
-const TrackedWindow* PetController::trackedWindow(std::span<const TrackedWindow> windows, const geo::Platform& p) {
-  for (const auto& w : windows)
-    if (w.id == p.windowID) return &w;
-  return nullptr;
-}
 
 // The desktop's stacking order stands in for the active application: the
 // window the user works in is raised to the front of the ordinary windows.
@@ -52,7 +40,7 @@ std::optional<std::int32_t> PetController::frontmostPid() const {
 std::optional<PetController::KeepOffTarget> PetController::keepOffTarget() {
   const TrackedWindow* w = nullptr;
   if (onWindowTop(*this)) {
-    w = trackedWindow(tracker->windows, *standing);
+    w = trackedWindow(standing->windowID);
   } else {
     const auto pid = frontmostPid();
     if (!pid || *pid == tracker->ownPID) return std::nullopt;
@@ -148,7 +136,7 @@ void PetController::applyKeepOff() {
     glanceAt = Point{x, y - unit()};
     glanceLeft = 0.9;
     if (state == State::napping) startledLeft = 1;
-    const TrackedWindow* w = windowWithID(tracker->windows, id);
+    const TrackedWindow* w = trackedWindow(id);
     log("kept off " + (w ? w->owner : std::string("a")) + " window he's on: a look, then off");
   }
 }
@@ -164,7 +152,7 @@ void PetController::leaveKeptOffWindow(double dt) {
   }
 
   ++leaveTries;
-  const TrackedWindow* w = windowWithID(tracker->windows, *leavingWindowID);
+  const TrackedWindow* w = trackedWindow(*leavingWindowID);
   if (leaveTries <= 2 && w) {
     if (auto target = hopTargetOffKeptWindow(*w)) {
       setGoal(target->first, target->second);

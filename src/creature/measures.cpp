@@ -8,6 +8,7 @@
 #include "platform/defaults.h"
 #include "platform/random.h"
 #include "platform/screens.h"
+#include "sensing/window_tracker.h"
 #include "settings/settings.h"
 
 namespace mossbit {
@@ -105,6 +106,13 @@ std::optional<DisplayDesktops> PetController::desktop(Point at) const {
     if (at.x >= f.minX() && at.x <= f.maxX() && at.y >= f.minY() && at.y <= f.maxY()) return desktops.front();
   }
   return std::nullopt;
+}
+
+const TrackedWindow* PetController::trackedWindow(std::uint32_t id) const {
+  if (!tracker) return nullptr;
+  for (const TrackedWindow& w : tracker->windows)
+    if (w.id == id) return &w;
+  return nullptr;
 }
 
 }  // namespace mossbit

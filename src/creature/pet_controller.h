@@ -147,6 +147,8 @@ class PetController : public CoreState,
   bool mayShow(std::uint64_t space, const std::set<std::uint64_t>& fullScreen) const;
   // The entry of the display whose screen holds the point; none off every screen.
   std::optional<DisplayDesktops> desktop(Point at) const;
+  // The tracked window with this id; null when it is not listed.
+  const TrackedWindow* trackedWindow(std::uint32_t id) const;
 
   // ---- feature sections: each feature adds its declarations below ----
   // Steps the frame and start call whose features are not built yet have
@@ -233,6 +235,10 @@ class PetController : public CoreState,
   // ---- census of walkable surfaces (census.cpp) ----
   void takeCensus();
   void noticeWindows();
+  // The window is missing from the on-screen list and from the full list
+  // (read once a second, so a window opened since is not taken for closed);
+  // false while the full list was never read.
+  bool windowClosed(std::uint32_t id) const;
   // The census log line, with the counts of the last census.
   std::string censusLine() const;
   // The Dock's part of the census line.
@@ -387,8 +393,6 @@ class PetController : public CoreState,
   void rereadKeptOffApps();
   // A lower platform beside `window` and the x there to get off it.
   std::optional<std::pair<geo::Platform, double>> hopTargetOffKeptWindow(const TrackedWindow& window) const;
-  // The first window of `windows` whose id is the platform's window; null for none.
-  static const TrackedWindow* trackedWindow(std::span<const TrackedWindow> windows, const geo::Platform& p);
   // The process of the application the user is working in: the owner of the
   // frontmost ordinary window, ours included; none when there is none.
   std::optional<std::int32_t> frontmostPid() const;
@@ -471,8 +475,6 @@ class PetController : public CoreState,
   std::span<const TrackedWindow> windowsInFront() const;
   // A window's frame grown by 3 points on every side.
   static Rect holeOf(const TrackedWindow& w);
-  // The holes of the windows in front of him, front to back, screen coordinates.
-  std::vector<Rect> frontWindowHoles() const;
   // Lower is nearer the front.
   std::int64_t depthRank(const Depth& d) const;
   bool anyInFrontIntersects(const Rect& box) const;

@@ -185,10 +185,8 @@ void PetController::startTumble(const geo::Platform& p) {
   y = p.y;
   standing = p;
   standingWindowFrame.reset();
-  if (p.kind == geo::Platform::Kind::window && tracker) {
-    for (const TrackedWindow& w : tracker->windows)
-      if (w.id == p.windowID) standingWindowFrame = w.frame;
-  }
+  if (p.kind == geo::Platform::Kind::window)
+    if (const TrackedWindow* w = trackedWindow(p.windowID)) standingWindowFrame = w->frame;
   depth = Depth::front();
 
   tumbleVx = std::isfinite(vx) ? vx * 0.85 : 0;

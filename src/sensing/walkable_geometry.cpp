@@ -72,11 +72,8 @@ void fillSurface(Surface& s, Platform::Kind kind, std::uint32_t id, double y, do
 void Surface::appendPlatforms(std::vector<Platform>& out) const { appendFrom(*this, spans, out); }
 void Surface::appendVisiblePlatforms(std::vector<Platform>& out) const { appendFrom(*this, visibleSpans, out); }
 
-std::vector<Platform> Surface::platforms() const {
-  std::vector<Platform> out;
-  out.reserve(spans.size());
-  appendPlatforms(out);
-  return out;
+bool Surface::isSurfaceOf(const Platform& p) const {
+  return p.isSameSurface(Platform{kind, windowID, y, rawMinX, rawMaxX, false, false, rawMinX});
 }
 
 const ScreenInfo* screenContaining(const std::vector<ScreenInfo>& screens, Point p) {

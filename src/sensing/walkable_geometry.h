@@ -58,9 +58,10 @@ struct Surface {
   std::vector<Span> spans;         // where he may walk, left to right
   std::vector<Span> visibleSpans;  // where he can be seen standing
 
-  // One platform per walkable span, in order.
-  std::vector<Platform> platforms() const;
-  // The same, appended to `out` (no new list per frame).
+  // Whether `p` is a stretch of this line, by Platform::isSameSurface.
+  bool isSurfaceOf(const Platform& p) const;
+  // One platform per walkable span, in order, appended to `out` (no new list
+  // per frame).
   void appendPlatforms(std::vector<Platform>& out) const;
   // One platform per visible span, appended to `out`.
   void appendVisiblePlatforms(std::vector<Platform>& out) const;

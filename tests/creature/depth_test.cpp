@@ -36,13 +36,12 @@ TEST(Depth, WindowsInFrontAndTheirHolesFollowHisDepth) {
   EXPECT_EQ(p.windowsInFront()[0].id, w.a);
   p.depth = Depth::onWindow(4242);  // a window that closed
   EXPECT_TRUE(p.windowsInFront().empty());
-  EXPECT_TRUE(p.frontWindowHoles().empty());
 
   p.depth = Depth::behindAll();
-  const auto holes = p.frontWindowHoles();
-  ASSERT_EQ(holes.size(), 3u);
-  EXPECT_EQ(holes[0], Rect(97, 97, 306, 306));
-  EXPECT_EQ(holes[2], Rect(897, 97, 306, 306));
+  const auto inFront = p.windowsInFront();
+  ASSERT_EQ(inFront.size(), 3u);
+  EXPECT_EQ(PetController::holeOf(inFront[0]), Rect(97, 97, 306, 306));
+  EXPECT_EQ(PetController::holeOf(inFront[2]), Rect(897, 97, 306, 306));
 }
 
 TEST(Depth, RankOrdersFrontListedWindowsUnlistedAndBehindAll) {
