@@ -70,6 +70,7 @@ void PetController::updateGround(double dt) {
     handleOccludedSupport(*support.surface, dt);
     return;
   }
+  escapeReplanIn = 0;  // the next time he is hidden, he plans at once
   if (support.kind == Support::Kind::none) {
     if (state == State::surfing) {
       shakeOff("carried off the end", std::clamp(rideV.x * 0.4 + surfSlip, -900.0, 900.0), 0);

@@ -145,5 +145,19 @@ TEST(HiddenFooting, WithNoVisibleStretchHeIdlesAndPlansAgainAfterASecond) {
   EXPECT_EQ(p.x, 700);
 }
 
+TEST(HiddenFooting, AFruitlessPlanIsTriedAgainOnlyEveryHalfSecond) {
+  GroundWorld w;
+  w.ws().addWindow(Rect(-10, -10, 1460, 920));  // the whole ground, its top off the screen
+  w.begin();
+  w.standOn(geo::Platform{Kind::ground, 0, 0, 0, 1440, true, true, 0}, 720);
+  w.p().depth = Depth::behindAll();
+  w.desk.log.clear();
+  w.frames(120);
+  const std::size_t plans = w.desk.log.count("occluded on ground");
+  EXPECT_GE(plans, 3u);
+  EXPECT_LE(plans, 5u);
+  EXPECT_EQ(w.p().x, 720);
+}
+
 }  // namespace
 }  // namespace mossbit::testing
