@@ -66,10 +66,12 @@ void PetController::checkTimers() {
   for (const auto& t : due) fire(t);
 
   if (alarm || timerStore.timers.empty()) return;
-  const FriendTimer soonest = timerStore.timers.front();
+  // Read in place four times a second; prepare gets its own copy, as what it
+  // sets going may change the store under a reference.
+  const FriendTimer& soonest = timerStore.timers.front();
   if (soonest.fireDate - wallNow > kPrepareAhead) return;
   if (prepTimerID == soonest.id) return;
-  prepare(soonest);
+  prepare(FriendTimer(soonest));
 }
 
 namespace {
@@ -146,6 +148,9 @@ std::optional<PetController::WindowInReach> PetController::windowInReach(const g
     const double left = f.minX() + bodyWidth(), right = f.maxX() - bodyWidth();
     if (!(right > left)) continue;
     const double tx = std::clamp(x, left, right);
+    // A spot past the end of his stretch (a window down to the floor in
+    // between) cannot be walked to.
+    if (!(p.minX <= tx && tx <= p.maxX)) continue;
 
     bool onOwnSurface = false;
     for (const auto& q : visiblePlatforms) {

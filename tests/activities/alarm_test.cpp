@@ -260,6 +260,24 @@ TEST(Alarm, ReachNeedsEightPointsAtPlanningAndFourDuringTheAct) {
   EXPECT_EQ(w.p().alarmPlan.kind, AlarmPlan::Kind::dash);
 }
 
+TEST(Alarm, AWindowPastAnotherStandingOnTheFloorIsOutOfReach) {
+  AlarmWorld w;
+  w.start();
+  const auto above = w.ws().addWindow(Rect(900, w.p().unit() + 20, 300, 100));
+  w.ws().addWindow(Rect(600, -10, 100, 300));  // in front, cuts the floor in two
+  w.census();
+  const auto left = *w.visible(Kind::ground);
+  ASSERT_LE(left.maxX, 600);
+  w.standOn(left, 300);
+  EXPECT_FALSE(w.p().windowInReach(left));
+
+  w.add(1);
+  w.seconds(1.5);
+  ASSERT_TRUE(w.p().alarmRinging());
+  EXPECT_EQ(w.desk.log.count("alarm: head-butt window " + std::to_string(above)), 0u);
+  EXPECT_NE(w.p().alarmPlan.kind, AlarmPlan::Kind::bang);
+}
+
 TEST(Alarm, PreparesForAWindowAndRelaxesWhenTheTimerIsCancelled) {
   AlarmWorld w;
   const auto id = w.ws().addWindow(Rect(700, 300, 400, 300));  // too high to reach with a jump
