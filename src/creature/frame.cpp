@@ -114,6 +114,12 @@ void PetController::tick() {
 }
 
 void PetController::cutShortWhatStateForbids() {
+  // A toss lasts through its own flight and tumble. Whatever else took him
+  // over this frame (the alarm, walking out from behind a window, a planned
+  // jump) ends it unscored, or every later jump would fly as a toss.
+  if (tossing && !(state == State::tumbling || state == State::dragged ||
+                   (state == State::airborne && fallCause == FallCause::thrown)))
+    tossing = false;
   if (fishing && state != State::sitting) stopFishing(true);
   if (webThrow && state != State::idle) {
     log("cobweb throw interrupted");

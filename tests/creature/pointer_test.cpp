@@ -332,6 +332,26 @@ TEST(Pointer, RollingOffAWindowsOpenEndTheTossFliesOnAndIsScoredBelow) {
   EXPECT_FALSE(w.desk.log.contains("parachute"));
 }
 
+TEST(Pointer, ATumbleCutShortByTheAlarmEndsTheTossUnscored) {
+  PointerWorld w;
+  w.start();
+  tumbleOn(w, *w.visible(Kind::ground), 300, 900);
+  w.addTimer(0.1, "Tea");
+  w.frames(30);
+  ASSERT_TRUE(w.p().alarmRinging());
+  ASSERT_NE(w.p().state, State::tumbling);
+  EXPECT_FALSE(w.p().tossing);
+  // The alarm's hops are no toss: no scream, and no score when they land.
+  bool screamed = false;
+  for (int i = 0; i < 180; ++i) {
+    w.frames(1);
+    screamed = screamed || (w.p().bubbleText && w.p().bubbleText->ends_with("AH!"));
+  }
+  EXPECT_FALSE(screamed);
+  EXPECT_EQ(w.desk.log.count("toss: "), 0u);
+  EXPECT_EQ(w.tossRecord(), 0);
+}
+
 TEST(Pointer, AtABlockedEndHeBouncesBackAndNeverLeavesTheLedge) {
   struct Case {
     double minX, maxX;
