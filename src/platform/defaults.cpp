@@ -1,12 +1,11 @@
 #include "platform/defaults.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <fcntl.h>
@@ -28,21 +27,31 @@ const nlohmann::json* find(const nlohmann::json& obj, std::string_view key) {
 
 Defaults::Defaults(std::unique_ptr<DefaultsStorage> storage, RunLoop* runLoop, Log* log)
     : storage_(std::move(storage)), runLoop_(runLoop), log_(log) {
-  auto bytes = storage_->load();
-  if (!bytes) return;
-  nlohmann::json parsed = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
-    loadFailed_ = true;
-    const std::string where = storage_->moveAside();
-    savesBlocked_ = where.empty();
-    if (log_) {
-      log_->write("defaults: stored settings could not be read; kept aside as " +
-                  (where.empty() ? std::string("(nowhere)") : where) + ", starting from the defaults");
+  loadStored();
+}
+
+void Defaults::loadStored() {
+  std::string problem;
+  try {
+    const auto bytes = storage_->load();
+    if (!bytes) return;
+    nlohmann::json parsed = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
+    if (!parsed.is_discarded() && parsed.is_object()) {
+      persisted_ = std::move(parsed);
+      firstRun_ = persisted_.empty();
+      return;
     }
-    return;
+    problem = "not a JSON object";
+  } catch (const std::exception& e) {
+    problem = e.what();
   }
-  persisted_ = std::move(parsed);
-  firstRun_ = persisted_.empty();
+  // Stored but unreadable: keep it where no save of ours can reach it.
+  const std::string where = storage_->moveAside();
+  savesBlocked_ = where.empty();
+  if (log_) {
+    log_->write("defaults: stored settings could not be read (" + problem + "); kept aside as " +
+                (where.empty() ? std::string("(nowhere)") : where) + ", starting from the defaults");
+  }
 }
 
 Defaults::~Defaults() {
@@ -164,11 +173,20 @@ void Defaults::flush() {
     if (log_) log_->write("defaults: not saving, the unreadable settings file could not be kept aside");
     return;
   }
-  const std::string bytes = persisted_.dump(2) + "\n";
-  if (storage_->save(bytes)) {
-    dirty_ = false;
-  } else if (log_) {
-    log_->write("defaults: could not save the settings; will try again at the next change");
+  try {
+    // Stored text comes from outside (window app ids, labels): bytes that are
+    // not UTF-8 are replaced rather than failing the whole save.
+    const std::string bytes = persisted_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (storage_->save(bytes)) {
+      dirty_ = false;
+    } else if (log_) {
+      log_->write("defaults: could not save the settings; will try again at the next change");
+    }
+  } catch (const std::exception& e) {
+    if (log_) {
+      log_->write(std::string("defaults: could not save the settings (") + e.what() +
+                  "); will try again at the next change");
+    }
   }
 }
 
@@ -177,11 +195,29 @@ void Defaults::flush() {
 FileDefaultsStorage::FileDefaultsStorage(std::string path) : path_(std::move(path)) {}
 
 std::optional<std::string> FileDefaultsStorage::load() {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    // Only a missing file is "nothing stored"; a file we may not or cannot
+    // read still holds the user's settings.
+    const int err = errno;
+    if (err == ENOENT) return std::nullopt;
+    throw std::system_error(err, std::generic_category(), "opening " + path_);
+  }
+  std::string bytes;
+  char buf[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      throw std::system_error(err, std::generic_category(), "reading " + path_);
+    }
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
 }
 
 bool FileDefaultsStorage::save(const std::string& bytes) {
@@ -201,8 +237,14 @@ bool FileDefaultsStorage::save(const std::string& bytes) {
     }
     done += static_cast<std::size_t>(n);
   }
-  ::fsync(fd);
-  ::close(fd);
+  // A temp file that did not reach the disk in full must never replace the
+  // good one: fsync and close report late write errors (full disk, NFS).
+  const bool synced = ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  if (!synced || !closed) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
   if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
     ::unlink(tmp.c_str());
     return false;

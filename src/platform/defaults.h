@@ -27,7 +27,8 @@ class RunLoop;
 class DefaultsStorage {
  public:
   virtual ~DefaultsStorage() = default;
-  // The stored bytes; none when nothing is stored yet.
+  // The stored bytes; none when nothing is stored yet. Throws (a
+  // std::system_error, say) when something is stored but cannot be read.
   virtual std::optional<std::string> load() = 0;
   // Replaces the stored bytes as a whole (atomically where it can); false on failure.
   virtual bool save(const std::string& bytes) = 0;
@@ -72,11 +73,13 @@ class Defaults {
   ObserverId addObserver(std::function<void()> fn);
   void removeObserver(ObserverId id);
 
-  // Saves pending changes now.
+  // Saves pending changes now. Never throws: a failed save is logged and
+  // tried again at the next change.
   void flush();
   bool dirty() const { return dirty_; }
 
  private:
+  void loadStored();
   void changed();
   void scheduleSave();
 
@@ -87,7 +90,6 @@ class Defaults {
   nlohmann::json registered_ = nlohmann::json::object();
   bool firstRun_ = true;
   bool dirty_ = false;
-  bool loadFailed_ = false;
   bool savesBlocked_ = false;  // unreadable bytes that could not be kept aside
   std::uint64_t saveTimer_ = 0;
   ObserverId nextObserver_ = 1;
@@ -95,6 +97,8 @@ class Defaults {
 };
 
 // Keeps the object in a file, written through a temporary file and a rename.
+// Only a missing file means nothing is stored; any other error reading it
+// throws, so that the file is kept aside rather than saved over.
 class FileDefaultsStorage : public DefaultsStorage {
  public:
   explicit FileDefaultsStorage(std::string path);
