@@ -23,11 +23,40 @@ const nlohmann::json* find(const nlohmann::json& obj, std::string_view key) {
   auto it = obj.find(key);
   return it == obj.end() ? nullptr : &*it;
 }
+
+// Every live Defaults, so that a process ended through exit() without
+// unwinding (the X connection breaking at logout) still saves what was
+// written in its last second. Never freed: the exit handler may run after
+// static destructors of objects built before it was registered.
+std::vector<Defaults*>& liveDefaults() {
+  static auto* live = new std::vector<Defaults*>();
+  return *live;
+}
+
+void flushLiveDefaults() {
+  const std::vector<Defaults*> live = liveDefaults();
+  for (Defaults* d : live) {
+    try {
+      d->flush();
+    } catch (...) {
+      // Nothing can be reported this late; the other objects still save.
+    }
+  }
+}
+
+void enlist(Defaults* d) {
+  static const bool registered = std::atexit(flushLiveDefaults) == 0;
+  (void)registered;
+  liveDefaults().push_back(d);
+}
+
+void dismiss(Defaults* d) { std::erase(liveDefaults(), d); }
 }  // namespace
 
 Defaults::Defaults(std::unique_ptr<DefaultsStorage> storage, RunLoop* runLoop, Log* log)
     : storage_(std::move(storage)), runLoop_(runLoop), log_(log) {
   loadStored();
+  enlist(this);
 }
 
 void Defaults::loadStored() {
@@ -57,6 +86,7 @@ void Defaults::loadStored() {
 Defaults::~Defaults() {
   if (saveTimer_ && runLoop_) runLoop_->cancel(saveTimer_);
   flush();
+  dismiss(this);
 }
 
 void Defaults::registerDefaults(const nlohmann::json& dict) {

@@ -74,7 +74,8 @@ class Defaults {
   void removeObserver(ObserverId id);
 
   // Saves pending changes now. Never throws: a failed save is logged and
-  // tried again at the next change.
+  // tried again at the next change. Live objects are also flushed when the
+  // process ends through exit() without unwinding.
   void flush();
   bool dirty() const { return dirty_; }
 

@@ -1,5 +1,5 @@
-// The defaults database against outside text, a storage that fails and a
-// settings file that cannot be read.
+// The defaults database against outside text, a storage that fails, a
+// settings file that cannot be read, and an exit without unwinding.
 
 #include <cstdlib>
 #include <filesystem>
@@ -138,6 +138,26 @@ TEST(FileDefaultsStorage, OnlyAMissingFileIsNothingStored) {
   Defaults d(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
   EXPECT_FALSE(d.firstRun());
   EXPECT_EQ(d.integerValue("size"), 0);
+}
+
+// The X connection breaking at logout ends the process through exit(): a
+// write still waiting for its coalesced save must reach the file.
+TEST(FileDefaultsStorage, APendingSaveIsWrittenWhenTheProcessExits) {
+  TempDir tmp("defaults-exit");
+  const std::string path = tmp.file();
+  EXPECT_EXIT(
+      {
+        // exit() unwinds nothing: none of these is destroyed.
+        sim::SimClock clock;
+        sim::SimRunLoop loop(clock);
+        Defaults d(std::make_unique<FileDefaultsStorage>(path), &loop, nullptr);
+        d.set("friendName", "Pip");
+        if (!fs::exists(path)) std::exit(0);  // still waiting for the run loop
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+  Defaults d(std::make_unique<FileDefaultsStorage>(path), nullptr, nullptr);
+  EXPECT_EQ(d.stringValue("friendName"), "Pip");
 }
 
 }  // namespace
