@@ -193,18 +193,23 @@ std::vector<std::string> Settings::keepOffApps() const {
   std::vector<std::string> out;
   const auto* v = defaults_.object(kKeepOffApps);
   if (!v || !v->is_array()) return out;
+  // Anything else in the list (written by another version or by hand) is
+  // passed over, not a reason to forget the apps around it.
   for (const auto& e : *v) {
-    if (!e.is_string()) return {};
-    out.push_back(e.get<std::string>());
+    if (e.is_string()) out.push_back(e.get<std::string>());
   }
   return out;
 }
 
 void Settings::setKeepOff(const std::string& bundleID, bool kept) {
-  auto apps = keepOffApps();
-  std::erase(apps, bundleID);
+  // Edits the stored list in place, so that elements this version cannot
+  // read are kept rather than dropped.
+  const auto* stored = defaults_.object(kKeepOffApps);
+  nlohmann::json apps = stored && stored->is_array() ? *stored : nlohmann::json::array();
+  std::erase_if(apps.get_ref<nlohmann::json::array_t&>(),
+                [&](const nlohmann::json& e) { return e.is_string() && e.get_ref<const std::string&>() == bundleID; });
   if (kept) apps.push_back(bundleID);
-  defaults_.set(kKeepOffApps, apps);
+  defaults_.set(kKeepOffApps, std::move(apps));
   changed();
 }
 

@@ -241,10 +241,18 @@ TEST_F(SettingsTest, KeepOffListMovesRemovesAndTolerates) {
   settings.setKeepOff("b", false);
   EXPECT_EQ(settings.keepOffApps(), (std::vector<std::string>{"a", "c"}));
 
-  db.set("keepOffApps", nlohmann::json::array({"a", 3}));
-  EXPECT_TRUE(settings.keepOffApps().empty());
+  // What this version cannot read is passed over when reading and kept when writing.
+  db.set("keepOffApps", nlohmann::json::array({"a", 3, "b"}));
+  EXPECT_EQ(settings.keepOffApps(), (std::vector<std::string>{"a", "b"}));
+  settings.setKeepOff("c", true);
+  EXPECT_EQ(*db.object("keepOffApps"), nlohmann::json::array({"a", 3, "b", "c"}));
+  settings.setKeepOff("a", false);
+  EXPECT_EQ(*db.object("keepOffApps"), nlohmann::json::array({3, "b", "c"}));
+
   db.set("keepOffApps", "a");
   EXPECT_TRUE(settings.keepOffApps().empty());
+  settings.setKeepOff("b", true);
+  EXPECT_EQ(*db.object("keepOffApps"), nlohmann::json::array({"b"}));
 }
 
 TEST_F(SettingsTest, ResetRestoresTraitsAndMovesOnly) {
