@@ -94,14 +94,17 @@ void Settings::setHolidayDressUp(double v) {
   changed();
 }
 
-// Only an integral number inside the int range counts as stored; anything
-// else (a fraction, a huge number, a string) reads as the middle case.
+// Only an integral number inside the int range that names a case counts as
+// stored; anything else (a fraction, a huge number, a string) reads as
+// `fallback`.
 namespace {
 
 template <class E>
-E readThreeWay(const Defaults& db, const char* key) {
-  const auto raw = db.integerValue(key);
-  return static_cast<E>(raw == 0 || raw == 2 ? *raw : 1);
+E readCase(const Defaults& db, const char* key, std::optional<E> (*fromRaw)(std::int64_t), E fallback) {
+  if (const auto raw = db.integerValue(key)) {
+    if (const auto v = fromRaw(*raw)) return *v;
+  }
+  return fallback;
 }
 
 template <class E>
@@ -111,24 +114,21 @@ void writeRaw(Defaults& db, const char* key, E v) {
 
 }  // namespace
 
-PetSize Settings::size() const { return readThreeWay<PetSize>(defaults_, "size"); }
+PetSize Settings::size() const { return readCase(defaults_, "size", petSizeFromRaw, PetSize::medium); }
 void Settings::setSize(PetSize v) {
   writeRaw(defaults_, "size", v);
   changed();
 }
 
-PetSpeed Settings::speed() const {
-  if (const auto raw = defaults_.integerValue("speed")) {
-    if (const auto s = petSpeedFromRaw(*raw)) return *s;
-  }
-  return PetSpeed::normal;
-}
+PetSpeed Settings::speed() const { return readCase(defaults_, "speed", petSpeedFromRaw, PetSpeed::normal); }
 void Settings::setSpeed(PetSpeed v) {
   writeRaw(defaults_, "speed", v);
   changed();
 }
 
-JumpPower Settings::jumpPower() const { return readThreeWay<JumpPower>(defaults_, "jumpPower"); }
+JumpPower Settings::jumpPower() const {
+  return readCase(defaults_, "jumpPower", jumpPowerFromRaw, JumpPower::medium);
+}
 void Settings::setJumpPower(JumpPower v) {
   writeRaw(defaults_, "jumpPower", v);
   changed();
