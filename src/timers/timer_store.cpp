@@ -104,6 +104,12 @@ std::optional<FriendTimer> decodeOne(const nlohmann::json& o, std::string& probl
   return t;
 }
 
+// Earliest due first; equal dates keep their order.
+void sortByDue(std::vector<FriendTimer>& timers) {
+  std::stable_sort(timers.begin(), timers.end(),
+                   [](const FriendTimer& a, const FriendTimer& b) { return a.fireDate < b.fireDate; });
+}
+
 }  // namespace
 
 TimerStore::Decoded TimerStore::decode(std::string_view text) {
@@ -149,6 +155,8 @@ void TimerStore::load() {
     decoded.problem = "not a text value";
   }
   timers = std::move(decoded.timers);
+  // The stored order is only a hint: the list may have been edited outside.
+  sortByDue(timers);
   if (decoded.complete) return;
 
   // Keep what could not be read where no save of ours can reach it, then
@@ -190,8 +198,7 @@ void TimerStore::add(FriendTimer timer) {
     return;
   }
   timers.push_back(std::move(timer));
-  std::stable_sort(timers.begin(), timers.end(),
-                   [](const FriendTimer& a, const FriendTimer& b) { return a.fireDate < b.fireDate; });
+  sortByDue(timers);
   save();
 }
 

@@ -180,6 +180,17 @@ TEST(TimerStoreLoad, ReadsWhatItCanAndKeepsTheRestAside) {
   }
 }
 
+// A list edited outside may be in any order: the soonest timer still comes first.
+TEST(TimerStoreLoad, SortsTheStoredListByDueDate) {
+  sim::SimDesktop desk;
+  desk.defaults->set("timers", TimerStore::encode({makeTimer(kA, 3000), makeTimer(kB, 1000), makeTimer(kC, 3000)}));
+  TimerStore store(*desk.defaults, desk.clock, &desk.log);
+  ASSERT_EQ(store.timers.size(), 3u);
+  EXPECT_EQ(store.timers[0].id.toString(), kB);
+  EXPECT_EQ(store.timers[1].id.toString(), kA);
+  EXPECT_EQ(store.timers[2].id.toString(), kC);
+}
+
 TEST(TimerStoreLoad, ValueOfAnotherKindIsKeptAsIsAndCopiedOnlyOnce) {
   auto bytes = std::make_shared<std::optional<std::string>>();
   std::string asideKey;
