@@ -70,8 +70,13 @@ std::string PetController::censusText(const DockGeometry& dock) {
   return "dock " + dock.source + " [" + text::whole(dock.frame.minX()) + ".." + text::whole(dock.frame.maxX()) + "]";
 }
 
+bool PetController::windowClosed(std::uint32_t id) const {
+  const WindowIDSet& all = tracker->allWindowIDs;
+  return !all.empty() && !all.contains(id) && !trackedWindow(id);
+}
+
 void PetController::noticeWindows() {
-  if (homeWindowID && !tracker->allWindowIDs.empty() && !tracker->allWindowIDs.contains(*homeWindowID)) {
+  if (homeWindowID && windowClosed(*homeWindowID)) {
     log("home window closed, free to roam");
     homeWindowID.reset();
   }

@@ -86,10 +86,8 @@ void PetController::applyKeepOff() {
     keepOffAppsReadAt = now;
     const auto apps = settings.keepOffApps();
     keepOffApps = std::set<std::string>(apps.begin(), apps.end());
-    // Closed windows are forgotten; while the full list was never read,
-    // nothing is.
-    const auto& all = tracker->allWindowIDs;
-    if (!all.empty()) std::erase_if(keepOffOnce, [&](std::uint32_t id) { return !all.contains(id); });
+    // Closed windows are forgotten.
+    std::erase_if(keepOffOnce, [&](std::uint32_t id) { return windowClosed(id); });
   }
 
   if (keepOffApps.empty() && keepOffOnce.empty()) {

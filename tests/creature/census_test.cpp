@@ -170,5 +170,19 @@ TEST(WindowWatch, ClosingTheHomeWindowFreesHimOnce) {
   EXPECT_FALSE(w.p().homeWindowID);
 }
 
+TEST(WindowWatch, AHomeWindowOpenedSinceTheFullListWasReadIsNotTakenForClosed) {
+  WatchWorld w;
+  w.open(Rect(100, 600, 300, 200));
+  w.frames(70);
+  ASSERT_FALSE(w.p().tracker->allWindowIDs.empty());
+  const auto fresh = w.ws().addWindow(Rect(600, 300, 400, 200));
+  w.p().tracker->refresh();  // on screen, not yet in the once-a-second full list
+  ASSERT_FALSE(w.p().tracker->allWindowIDs.contains(fresh));
+  w.p().homeWindowID = fresh;
+  w.p().noticeWindows();
+  EXPECT_EQ(w.p().homeWindowID, fresh);
+  EXPECT_EQ(w.desk.log.count("home window closed"), 0u);
+}
+
 }  // namespace
 }  // namespace mossbit::testing

@@ -93,6 +93,19 @@ TEST(KeepOff, MarksOfClosedWindowsAreForgottenOnlyOnceTheFullListIsKnown) {
   EXPECT_TRUE(w.p().keepOffOnce.contains(777));
 }
 
+TEST(KeepOff, AMarkOnAWindowOpenedSinceTheFullListWasReadIsKept) {
+  KeepOffWorld w;
+  w.frames(90);
+  ASSERT_FALSE(w.p().tracker->allWindowIDs.empty());
+  const auto fresh = w.ws().addWindow(Rect(100, 600, 300, 150));
+  w.p().tracker->refresh();  // on screen, not yet in the once-a-second full list
+  ASSERT_FALSE(w.p().tracker->allWindowIDs.contains(fresh));
+  w.p().keepOffOnce.insert(fresh);
+  w.p().rereadKeptOffApps();
+  w.p().applyKeepOff();
+  EXPECT_TRUE(w.p().keepOffOnce.contains(fresh));
+}
+
 TEST(KeepOff, KeepingAnApplicationOffActsAtTheNextCensusAndLettingItBackClearsItsWindowMarks) {
   KeepOffWorld w;
   const auto second = w.ws().addWindow(Rect(100, 600, 300, 150), kEditorPid, "Editor");
