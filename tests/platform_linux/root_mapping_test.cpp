@@ -26,6 +26,11 @@ TEST(RootMapping, PrimaryScreenBottomLeftIsTheOrigin) {
       {"on the screen above", {{0, 600, 1280, 800, 1}, {0, 0, 1024, 600, 1}}, 0, 0, {0, 1400}},
       // Two device pixels per point.
       {"scaled", {{0, 0, 1280, 800, 2}}, 200, 1500, {100, 50}},
+      // A doubled screen right of a plain one: its corner stays at root x 3840
+      // and only what lies right of it is halved.
+      {"doubled screen to the right", {{0, 0, 3840, 2160, 1}, {3840, 0, 1920, 1080, 2}}, 3960, 200, {3900, 2060}},
+      {"doubled primary to the right", {{3840, 0, 1920, 1080, 2}, {0, 0, 3840, 2160, 1}}, 3960, 2160, {60, 0}},
+      {"plain screen beside a doubled primary", {{3840, 0, 1920, 1080, 2}, {0, 0, 3840, 2160, 1}}, 100, 2160, {-3740, -1080}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -50,6 +55,13 @@ TEST(RootMapping, RectanglesTurnAboutTheirBottomEdge) {
   EXPECT_EQ(back, Rect(2000, 250, 300, 100));
   const Rect logical = m.rectToLogical(r);
   EXPECT_EQ(logical, Rect(2000, 250, 300, 100));
+
+  // On a doubled screen right of a plain one: the size halves, the corner
+  // moves by half its distance from the screen's own corner.
+  const RootMapping doubled({{0, 0, 3840, 2160, 1}, {3840, 0, 1920, 1080, 2}});
+  const Rect d = doubled.rootRectToPoints(3960, 200, 400, 200);
+  EXPECT_EQ(d, Rect(3900, 2160 - 100 - 100, 200, 100));
+  EXPECT_EQ(doubled.rectToRoot(d), Rect(3960, 200, 400, 200));
 }
 
 TEST(RootMapping, BadInputGivesNoNumberThatIsNot) {

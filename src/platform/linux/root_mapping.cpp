@@ -32,7 +32,7 @@ const MappedScreen* RootMapping::screenAtRoot(double px, double py) const {
   const MappedScreen* best = nullptr;
   double bestD = std::numeric_limits<double>::infinity();
   for (const auto& s : screens_) {
-    const double d = distance2(px, py, s.x * s.ratio, s.y * s.ratio, s.width * s.ratio, s.height * s.ratio);
+    const double d = distance2(px, py, s.x, s.y, s.width * s.ratio, s.height * s.ratio);
     if (d < bestD) {
       bestD = d;
       best = &s;
@@ -70,16 +70,31 @@ Point RootMapping::logicalToPoints(double lx, double ly) const { return {lx - le
 
 Point RootMapping::pointsToLogical(Point p) const { return {left_ + p.x, bottom_ - p.y}; }
 
+// The toolkit keeps each screen's top-left corner where the X server has it
+// and scales only around that corner.
+Point RootMapping::rootToLogical(double px, double py) const {
+  const MappedScreen* s = screenAtRoot(px, py);
+  if (!s) return {px, py};
+  return {s->x + (px - s->x) / s->ratio, s->y + (py - s->y) / s->ratio};
+}
+
+Point RootMapping::logicalToRoot(double lx, double ly) const {
+  const MappedScreen* s = screenAtLogical(lx, ly);
+  if (!s) return {lx, ly};
+  return {s->x + (lx - s->x) * s->ratio, s->y + (ly - s->y) * s->ratio};
+}
+
 Point RootMapping::rootToPoints(double px, double py) const {
   if (!usable(px) || !usable(py)) return {0, 0};
-  const double r = ratioAtRoot(px, py);
-  return logicalToPoints(px / r, py / r);
+  const Point l = rootToLogical(px, py);
+  return logicalToPoints(l.x, l.y);
 }
 
 Rect RootMapping::rootRectToPoints(double px, double py, double w, double h) const {
   if (!usable(px) || !usable(py) || !usable(w) || !usable(h)) return Rect::null();
   const double r = ratioAtRoot(px, py);
-  const double lx = px / r, ly = py / r, lw = w / r, lh = h / r;
+  const Point topLeft = rootToLogical(px, py);
+  const double lx = topLeft.x, ly = topLeft.y, lw = w / r, lh = h / r;
   // The bottom edge of the rectangle becomes its origin.
   const Point bottomLeft = logicalToPoints(lx, ly + lh);
   return Rect(bottomLeft.x, bottomLeft.y, lw, lh);
@@ -93,14 +108,14 @@ Rect RootMapping::rectToLogical(const Rect& rect) const {
 
 Point RootMapping::pointsToRoot(Point p) const {
   const Point l = pointsToLogical(p);
-  const double r = ratioAtLogical(l.x, l.y);
-  return {l.x * r, l.y * r};
+  return logicalToRoot(l.x, l.y);
 }
 
 Rect RootMapping::rectToRoot(const Rect& rect) const {
   const Rect l = rectToLogical(rect);
   const double r = ratioAtLogical(l.x(), l.y());
-  return Rect(l.x() * r, l.y() * r, l.width() * r, l.height() * r);
+  const Point topLeft = logicalToRoot(l.x(), l.y());
+  return Rect(topLeft.x, topLeft.y, l.width() * r, l.height() * r);
 }
 
 }  // namespace mossbit::native

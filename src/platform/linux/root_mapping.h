@@ -6,7 +6,8 @@
 //
 // Qt-free so that it can be tested without a display. The screens are given
 // in logical coordinates (top-left origin) with their device-pixel ratio; a
-// screen's device pixels start at its logical origin times its ratio.
+// screen's device pixels start at its logical origin (the toolkit keeps each
+// screen's corner where the X server has it) and span its size times its ratio.
 
 #include <vector>
 
@@ -39,6 +40,10 @@ class RootMapping {
   // Points to root pixels, and a rectangle in points to (x, y, w, h) root pixels, top-left origin.
   Point pointsToRoot(Point p) const;
   Rect rectToRoot(const Rect& r) const;
+
+  // A root pixel to the toolkit's logical coordinates and back, through the screen there.
+  Point rootToLogical(double px, double py) const;
+  Point logicalToRoot(double lx, double ly) const;
 
   // Device pixels per point at a root pixel (the ratio of the screen there).
   double ratioAtRoot(double px, double py) const;
