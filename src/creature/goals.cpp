@@ -321,12 +321,19 @@ std::vector<double> PetController::standPoints(const geo::Platform& target, cons
 
 void PetController::recordVisit(const geo::Platform& p) {
   visited[SurfaceKey::of(p)][cellIndex(x)] = platform.clock->now();
-  if (visited.size() <= 300) return;
-  for (auto it = visited.begin(); it != visited.end();) {
-    const SurfaceKey& k = it->first;
-    const bool keep = k.kind != Kind::window || trackedWindow(k.windowID);
-    it = keep ? std::next(it) : visited.erase(it);
-  }
+  if (visited.size() <= 300 && unreachable.size() <= 300) return;
+  // The memories of windows no longer listed go; each window leaves one
+  // key in every map, so together they grow no further than the desktop.
+  const auto forgetClosed = [&](auto& memory) {
+    std::erase_if(memory, [&](const auto& entry) {
+      const SurfaceKey& k = entry.first;
+      return k.kind == Kind::window && !trackedWindow(k.windowID);
+    });
+  };
+  forgetClosed(visited);
+  forgetClosed(unreachable);
+  forgetClosed(landingHistory);
+  forgetClosed(boringUntil);
 }
 
 double PetController::cellNovelty(const std::map<std::int64_t, double>* cells, std::int64_t cell) const {
@@ -389,10 +396,9 @@ void PetController::noteLanding(const geo::Platform& p) {
 }
 
 bool PetController::isBoring(std::uint32_t windowID) const {
-  const double now = platform.clock->now();
-  for (const auto& [key, until] : boringUntil)
-    if (key.kind == Kind::window && key.windowID == windowID && until > now) return true;
-  return false;
+  // A window's key is its id alone (bucket 0), as SurfaceKey::of makes it.
+  const auto it = boringUntil.find(SurfaceKey{Kind::window, windowID, 0});
+  return it != boringUntil.end() && it->second > platform.clock->now();
 }
 
 }  // namespace mossbit

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "ground_world.h"
 
 namespace mossbit::testing {
@@ -244,6 +246,43 @@ TEST(Novelty, ThirdLandingWithin90SecondsMakesAWindowBoringOnce) {
   EXPECT_EQ(w.desk.log.count("bored of window 42, leaving it alone for a while"), 1u);
   w.desk.clock.advance(121);
   EXPECT_FALSE(w.p().isBoring(42));
+}
+
+TEST(Novelty, MemoriesOfClosedWindowsAreForgottenOnceTheyPileUp) {
+  for (const bool manyGivenUp : {false, true}) {
+    SCOPED_TRACE(manyGivenUp);
+    GroundWorld w;
+    const auto open = w.ws().addWindow(Rect(500, 100, 300, 300));
+    w.begin();
+    auto& p = w.p();
+    const auto key = [](std::uint32_t id) { return SurfaceKey{Kind::window, id, 0}; };
+    // Windows 1...301 closed long ago.
+    for (std::uint32_t id = 1; id <= 301; ++id) {
+      if (manyGivenUp)
+        p.unreachable[key(id)] = 1;
+      else
+        p.visited[key(id)][0] = 1;
+    }
+    for (const std::uint32_t id : {std::uint32_t{7}, open}) {
+      p.visited[key(id)][0] = 1;
+      p.unreachable[key(id)] = 1;
+      p.landingHistory[key(id)] = {1};
+      p.boringUntil[key(id)] = 1e12;
+    }
+    p.recordVisit(*w.visible(Kind::ground));
+    const std::set<SurfaceKey> kept{SurfaceKey::of(*w.visible(Kind::ground)), key(open)};
+    const auto keys = [](const auto& memory) {
+      std::set<SurfaceKey> out;
+      for (const auto& entry : memory) out.insert(entry.first);
+      return out;
+    };
+    EXPECT_EQ(keys(p.visited), kept);
+    EXPECT_EQ(keys(p.unreachable), std::set<SurfaceKey>{key(open)});
+    EXPECT_EQ(keys(p.landingHistory), std::set<SurfaceKey>{key(open)});
+    EXPECT_EQ(keys(p.boringUntil), std::set<SurfaceKey>{key(open)});
+    EXPECT_FALSE(p.isBoring(7));
+    EXPECT_TRUE(p.isBoring(open));
+  }
 }
 
 TEST(Novelty, OldLandingsDoNotCount) {
