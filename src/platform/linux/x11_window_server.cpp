@@ -47,6 +47,10 @@ X11WindowServer::X11WindowServer(X11Connection* x11, std::int32_t ownPid) : x11_
   const xcb_setup_t* setup = xcb_get_setup(conn_);
   ownIdBase_ = setup->resource_id_base;
   ownIdMask_ = setup->resource_id_mask;
+  if (const xcb_screen_t* screen = x11_->screen()) {
+    rootWidth_ = screen->width_in_pixels;
+    rootHeight_ = screen->height_in_pixels;
+  }
 
   x11_->internAtoms({"_NET_CLIENT_LIST_STACKING", "_NET_CURRENT_DESKTOP", "_NET_WM_PID", "WM_CLASS",
                      "_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE", "_NET_WM_WINDOW_OPACITY",
@@ -83,7 +87,8 @@ X11WindowServer::X11WindowServer(X11Connection* x11, std::int32_t ownPid) : x11_
   a_.stateAbove = x11_->atom("_NET_WM_STATE_ABOVE");
   a_.stateSkipTaskbar = x11_->atom("_NET_WM_STATE_SKIP_TASKBAR");
 
-  x11_->addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+  x11_->addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                         XCB_EVENT_MASK_STRUCTURE_NOTIFY);
   for (std::uint8_t type : {XCB_PROPERTY_NOTIFY, XCB_CONFIGURE_NOTIFY, XCB_MAP_NOTIFY, XCB_UNMAP_NOTIFY,
                             XCB_DESTROY_NOTIFY, XCB_REPARENT_NOTIFY, XCB_CREATE_NOTIFY})
     subscriptions_.push_back(x11_->subscribe(type, [this](const xcb_generic_event_t* e) { onEvent(e); }));
@@ -436,6 +441,12 @@ void X11WindowServer::onEvent(const xcb_generic_event_t* e) {
     }
     case XCB_CONFIGURE_NOTIFY: {
       const auto* ev = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+      if (ev->window == root_) {
+        rootWidth_ = ev->width;
+        rootHeight_ = ev->height;
+        dirty_ = true;
+        break;
+      }
       if (auto f = frameToClient_.find(ev->window); f != frameToClient_.end() && ev->event == root_) {
         if (auto it = clients_.find(f->second); it != clients_.end()) {
           Client& c = it->second;
@@ -643,14 +654,15 @@ std::optional<WindowInfo> X11WindowServer::windowInfo(std::uint32_t number) {
   return info;
 }
 
-const X11WindowServer::Client* X11WindowServer::dockWindow() const {
-  std::vector<PixelRect> monitors;
+const X11WindowServer::Client* X11WindowServer::dockWindow() {
+  // Each monitor in root pixels: its corner where the X server has it, its
+  // size scaled by its ratio (as the root mapping has it).
+  monitors_.clear();
   for (const MappedScreen& s : x11_->mapping().screens())
-    monitors.push_back(PixelRect{static_cast<std::int32_t>(s.x * s.ratio), static_cast<std::int32_t>(s.y * s.ratio),
-                                 static_cast<std::int32_t>(s.width * s.ratio),
-                                 static_cast<std::int32_t>(s.height * s.ratio)});
-  if (monitors.empty() && x11_->screen())
-    monitors.push_back(PixelRect{0, 0, x11_->screen()->width_in_pixels, x11_->screen()->height_in_pixels});
+    monitors_.push_back(PixelRect{static_cast<std::int32_t>(s.x), static_cast<std::int32_t>(s.y),
+                                  static_cast<std::int32_t>(s.width * s.ratio),
+                                  static_cast<std::int32_t>(s.height * s.ratio)});
+  if (monitors_.empty()) monitors_.push_back(PixelRect{0, 0, rootWidth_, rootHeight_});
   const Client* best = nullptr;
   for (const xcb_window_t id : stacking_) {
     auto it = clients_.find(id);
@@ -658,7 +670,7 @@ const X11WindowServer::Client* X11WindowServer::dockWindow() const {
     const Client& c = it->second;
     if (c.kind != WindowKind::dock || !c.geometryKnown || !onScreen(c) || isOwn(c.id, c.pid)) continue;
     const PixelRect f = frameOf(c);
-    if (!onBottomEdge(f, monitors)) continue;
+    if (!onBottomEdge(f, monitors_)) continue;
     if (!best || f.width > frameOf(*best).width) best = &c;
   }
   return best;
@@ -680,10 +692,9 @@ std::optional<Rect> X11WindowServer::dockStrutRect() {
   update(firstRead_);
   firstRead_ = false;
   const Client* dock = dockWindow();
-  if (!dock || !x11_->screen()) return std::nullopt;
+  if (!dock || rootHeight_ <= 0) return std::nullopt;
   const std::vector<std::uint32_t>& values = !dock->strutPartial.empty() ? dock->strutPartial : dock->strutPlain;
-  const std::optional<PixelRect> strut =
-      bottomStrut(values.data(), values.size(), x11_->screen()->height_in_pixels, frameOf(*dock));
+  const std::optional<PixelRect> strut = bottomStrut(values.data(), values.size(), rootHeight_, frameOf(*dock));
   if (!strut) return std::nullopt;
   const Rect r = toTopLeftPoints(*strut);
   if (r.isNull()) return std::nullopt;

@@ -127,7 +127,7 @@ class X11WindowServer : public WindowServer {
   void fill(WindowInfo& info, const Client& c) const;
   Rect toTopLeftPoints(const PixelRect& r) const;
   PixelRect frameOf(const Client& c) const { return frameRect(c.geometry, c.extents, c.shadow); }
-  const Client* dockWindow() const;
+  const Client* dockWindow();
 
   X11Connection* x11_ = nullptr;
   xcb_connection_t* conn_ = nullptr;
@@ -149,6 +149,10 @@ class X11WindowServer : public WindowServer {
   std::unordered_map<xcb_window_t, xcb_window_t> frameToClient_;
   std::unordered_map<xcb_window_t, Popup> popups_;
   std::optional<std::uint32_t> currentDesktop_;
+  // The root window's size, followed through its ConfigureNotify (a screen
+  // added or resized grows or shrinks it).
+  std::int32_t rootWidth_ = 0, rootHeight_ = 0;
+  std::vector<PixelRect> monitors_;  // refilled by each Dock search
   std::deque<Pending> pending_;
   bool dirty_ = true;
   bool firstRead_ = true;
