@@ -171,6 +171,10 @@ void X11WindowServer::learnClient(xcb_window_t id) {
 
 void X11WindowServer::learnPopup(xcb_window_t id) {
   popups_[id];
+  // A notification daemon may name the type or pid after creating its popup.
+  // Checked and discarded, as for clients: the popup may be gone already.
+  const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_discard_reply(conn_, xcb_change_window_attributes_checked(conn_, id, XCB_CW_EVENT_MASK, &mask).sequence);
   askProperty(Ask::popupProperty, id, a_.type);
   askProperty(Ask::popupProperty, id, a_.pid);
 }
