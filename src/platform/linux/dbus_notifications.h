@@ -42,9 +42,6 @@ class DBusNotifications : public QObject, protected QDBusContext, public Notific
   // when the server reads markup in bodies.
   static QString bodyFor(const std::string& body, bool serverReadsMarkup);
 
-  // Server ids waiting for an action (for tests).
-  std::size_t pendingCount() const { return ours_.size(); }
-
  private slots:
   void actionInvoked(uint id, const QString& actionKey);
   void notificationClosed(uint id, uint reason);

@@ -16,7 +16,6 @@ class JournalLog : public Log {
   // `toStderr`: every line also goes to standard error.
   explicit JournalLog(bool toStderr);
   void write(std::string_view line) override;
-  bool journalAvailable() const { return journal_; }
   bool writesStderr() const { return stderr_; }
 
  private:

@@ -109,23 +109,8 @@ void X11Connection::internAtoms(std::initializer_list<std::string_view> names) {
       std::free(reply);
     }
     // A refused name is not cached, so that it is asked again later.
-    if (a != XCB_ATOM_NONE) {
-      atoms_[key] = a;
-      names_[a] = key;
-    }
+    if (a != XCB_ATOM_NONE) atoms_[key] = a;
   }
-}
-
-std::string X11Connection::atomName(xcb_atom_t atom) {
-  if (auto it = names_.find(atom); it != names_.end()) return it->second;
-  std::string name;
-  if (auto* reply = xcb_get_atom_name_reply(conn_, xcb_get_atom_name(conn_, atom), nullptr)) {
-    name.assign(xcb_get_atom_name_name(reply), static_cast<std::size_t>(xcb_get_atom_name_name_length(reply)));
-    std::free(reply);
-    names_[atom] = name;
-    atoms_[name] = atom;
-  }
-  return name;
 }
 
 X11Connection::SubscriptionId X11Connection::subscribe(std::uint8_t responseType, Listener fn) {
@@ -201,16 +186,6 @@ X11Connection::SubscriptionId X11Connection::onMappingChanged(std::function<void
 
 void X11Connection::removeMappingListener(SubscriptionId id) {
   std::erase_if(mappingListeners_, [id](const auto& p) { return p.first == id; });
-}
-
-std::uint8_t X11Connection::extensionFirstEvent(std::string_view name) {
-  const std::string n(name);
-  auto* reply = xcb_query_extension_reply(
-      conn_, xcb_query_extension(conn_, static_cast<std::uint16_t>(n.size()), n.data()), nullptr);
-  if (!reply) return 0;
-  const std::uint8_t first = reply->present ? reply->first_event : 0;
-  std::free(reply);
-  return first;
 }
 
 }  // namespace mossbit::native

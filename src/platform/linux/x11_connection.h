@@ -45,8 +45,6 @@ class X11Connection {
   xcb_atom_t atom(std::string_view name);
   // Interns several names with one round trip for all of them.
   void internAtoms(std::initializer_list<std::string_view> names);
-  // The name of an atom, for log lines (a round trip when not cached).
-  std::string atomName(xcb_atom_t atom);
 
   // Listeners of X events by response type (the type without the "sent"
   // bit; for extension events the extension's first event plus its number).
@@ -67,9 +65,6 @@ class X11Connection {
   // Kept current from Qt's screens; listeners run after each change.
   SubscriptionId onMappingChanged(std::function<void()> fn);
   void removeMappingListener(SubscriptionId id);
-
-  // The first event code of an extension, 0 when the server lacks it.
-  std::uint8_t extensionFirstEvent(std::string_view name);
 
   ~X11Connection();
   X11Connection(const X11Connection&) = delete;
@@ -92,7 +87,6 @@ class X11Connection {
   xcb_screen_t* screen_ = nullptr;
   xcb_window_t root_ = XCB_WINDOW_NONE;
   std::unordered_map<std::string, xcb_atom_t> atoms_;
-  std::unordered_map<xcb_atom_t, std::string> names_;
   std::vector<Subscription> subscriptions_;
   std::vector<std::pair<SubscriptionId, std::function<void()>>> mappingListeners_;
   SubscriptionId nextId_ = 1;

@@ -25,7 +25,6 @@ class X11Desktops : public Desktops {
   std::uint64_t current() const override { return current_; }
   std::string displayId() const override { return displayId_; }
   void setOnChange(std::function<void()> fn) override { onChange_ = std::move(fn); }
-  void setDisplayId(std::string id) { displayId_ = std::move(id); }
 
   // Further listeners (the panels), told before the one observer.
   using ListenerId = std::uint64_t;
