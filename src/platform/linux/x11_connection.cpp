@@ -121,19 +121,22 @@ X11Connection::SubscriptionId X11Connection::subscribe(std::uint8_t responseType
 
 void X11Connection::unsubscribe(SubscriptionId id) {
   for (auto& s : subscriptions_) {
-    if (s.id == id) s.fn = nullptr;  // erased after dispatch; safe during one
+    if (s.id == id) s.fn = nullptr;
   }
-  std::erase_if(subscriptions_, [](const Subscription& s) { return !s.fn; });
+  // Erasing during a dispatch would shift the listeners still to be called.
+  if (dispatching_ == 0) std::erase_if(subscriptions_, [](const Subscription& s) { return !s.fn; });
 }
 
 bool X11Connection::dispatch(const xcb_generic_event_t* event) {
   const std::uint8_t type = event->response_type & 0x7f;
+  ++dispatching_;
   // By index: a listener may add subscriptions (appended) while we walk.
   for (std::size_t i = 0; i < subscriptions_.size(); ++i) {
     if (subscriptions_[i].type != type || !subscriptions_[i].fn) continue;
     auto fn = subscriptions_[i].fn;  // the listener may unsubscribe itself
     fn(event);
   }
+  if (--dispatching_ == 0) std::erase_if(subscriptions_, [](const Subscription& s) { return !s.fn; });
   return false;
 }
 

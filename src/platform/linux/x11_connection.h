@@ -48,7 +48,9 @@ class X11Connection {
 
   // Listeners of X events by response type (the type without the "sent"
   // bit; for extension events the extension's first event plus its number).
-  // A listener may subscribe or unsubscribe while events are dispatched.
+  // A listener may subscribe or unsubscribe (itself or another) while events
+  // are dispatched: an unsubscribed listener is not called again, and is
+  // erased once the outermost dispatch is over.
   using Listener = std::function<void(const xcb_generic_event_t*)>;
   using SubscriptionId = std::uint64_t;
   SubscriptionId subscribe(std::uint8_t responseType, Listener fn);
@@ -88,6 +90,7 @@ class X11Connection {
   xcb_window_t root_ = XCB_WINDOW_NONE;
   std::unordered_map<std::string, xcb_atom_t> atoms_;
   std::vector<Subscription> subscriptions_;
+  int dispatching_ = 0;  // nesting depth of dispatch()
   std::vector<std::pair<SubscriptionId, std::function<void()>>> mappingListeners_;
   SubscriptionId nextId_ = 1;
   RootMapping mapping_;
