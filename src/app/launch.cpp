@@ -189,11 +189,10 @@ int runMossbit(int argc, char** argv) {
 
   AppDelegate delegate(real.platform());
   delegate.terminate = [] { QCoreApplication::quit(); };
-  QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
+  // The delegate ends its work on aboutToQuit, which the event loop sends
+  // however it is left (quit, exit, a signal).
   delegate.applicationDidFinishLaunching();
-  const int status = app.exec();
-  delegate.applicationWillTerminate();
-  return status;
+  return app.exec();
 }
 
 }  // namespace mossbit
