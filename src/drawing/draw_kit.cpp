@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 namespace mossbit::kit {
 
@@ -45,8 +44,7 @@ QRect devicePixels(const QPainter& p) {
 // `area` (device pixels), then composites it onto the painter at `alpha`.
 // False, drawing nothing, when the area is too big to be worth an image.
 bool drawThroughImage(QPainter& p, QRectF area, double alpha,
-                      const std::function<void(QPainter&)>& draw,
-                      const std::function<void(QImage&)>& beforeComposite = {}) {
+                      const std::function<void(QPainter&)>& draw) {
   const QTransform toDevice = p.deviceTransform();
   area = area.intersected(QRectF(devicePixels(p)));
   if (p.hasClipping()) area = area.intersected(toDevice.mapRect(p.clipBoundingRect()));
@@ -62,7 +60,6 @@ bool drawThroughImage(QPainter& p, QRectF area, double alpha,
     q.setTransform(toDevice * QTransform::fromTranslate(-x0, -y0));
     draw(q);
   }
-  if (beforeComposite) beforeComposite(img);
   const double dpr = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
   img.setDevicePixelRatio(dpr);
   Saved s(p);
@@ -70,37 +67,6 @@ bool drawThroughImage(QPainter& p, QRectF area, double alpha,
   p.setOpacity(alpha);
   p.drawImage(QPointF(x0 / dpr, y0 / dpr), img);
   return true;
-}
-
-// One pass of a horizontal then vertical box blur over the alpha channel of
-// a premultiplied image tinted in one colour.
-void boxBlur(QImage& img, int radius) {
-  if (radius <= 0) return;
-  const int w = img.width(), h = img.height();
-  std::vector<int> line(static_cast<std::size_t>(std::max(w, h)));
-  auto pass = [&](bool horizontal) {
-    const int n = horizontal ? w : h, lines = horizontal ? h : w;
-    for (int l = 0; l < lines; ++l) {
-      auto px = [&](int i) -> QRgb& {
-        return horizontal ? reinterpret_cast<QRgb*>(img.scanLine(l))[i]
-                          : reinterpret_cast<QRgb*>(img.scanLine(i))[l];
-      };
-      for (int i = 0; i < n; ++i) line[static_cast<std::size_t>(i)] = qAlpha(px(i));
-      int sum = 0;
-      const int span = 2 * radius + 1;
-      for (int i = -radius; i <= radius; ++i) sum += line[static_cast<std::size_t>(std::clamp(i, 0, n - 1))];
-      for (int i = 0; i < n; ++i) {
-        const int a = sum / span;
-        px(i) = qRgba(0, 0, 0, a);
-        sum += line[static_cast<std::size_t>(std::min(i + radius + 1, n - 1))];
-        sum -= line[static_cast<std::size_t>(std::max(i - radius, 0))];
-      }
-    }
-  };
-  for (int k = 0; k < 3; ++k) {
-    pass(true);
-    pass(false);
-  }
 }
 
 }  // namespace
@@ -123,12 +89,6 @@ QColor rgb(double r, double g, double b, double a) {
 }
 
 QColor grey(double white, double a) { return rgb(white, white, white, a); }
-
-QColor withAlpha(const QColor& c, double a) {
-  QColor out = c;
-  out.setAlphaF(static_cast<float>(unit(a)));
-  return out;
-}
 
 QColor darkened(const QColor& c, double factor) {
   return rgb(c.redF() * factor, c.greenF() * factor, c.blueF() * factor, 1);
@@ -333,24 +293,6 @@ void drawInLayer(QPainter& p, double alpha, const std::function<void(QPainter&)>
     p.setOpacity(unit(alpha));
     draw(p);
   }
-}
-
-void drawWithShadow(QPainter& p, QPointF offset, double blur, const QColor& shadow,
-                    const std::function<void(QPainter&)>& draw) {
-  const double dpr = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
-  const QPointF shift(finiteOr(offset.x(), 0) * dpr, -finiteOr(offset.y(), 0) * dpr);
-  const int radius = static_cast<int>(std::lround(clampTo(blur, 0, 64) * dpr / 3));
-  // The shadow: the drawing's alpha in the shadow colour, blurred and moved.
-  drawThroughImage(p, QRectF(devicePixels(p)), 1, [&](QPainter& q) {
-    q.setTransform(q.transform() * QTransform::fromTranslate(shift.x(), shift.y()));
-    draw(q);
-  }, [&](QImage& img) {
-    boxBlur(img, radius);
-    QPainter q(&img);
-    q.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    q.fillRect(img.rect(), shadow);
-  });
-  draw(p);
 }
 
 // ---- text

@@ -33,7 +33,6 @@ double clampTo(double v, double lo, double hi);
 
 QColor rgb(double r, double g, double b, double a = 1);
 QColor grey(double white, double a = 1);
-QColor withAlpha(const QColor& c, double a);
 // An opaque colour with red, green and blue times `factor`.
 QColor darkened(const QColor& c, double factor);
 
@@ -118,10 +117,6 @@ void setClearMode(QPainter& p, bool on);
 // Draws `draw` into a transparency layer, then composites the layer at
 // `alpha` with what is below: overlapping parts don't darken one another.
 void drawInLayer(QPainter& p, double alpha, const std::function<void(QPainter&)>& draw);
-// Draws `draw` with a soft shadow under it. The offset (y up) and the blur
-// radius are in points of the view, whatever the current transform.
-void drawWithShadow(QPainter& p, QPointF offset, double blur, const QColor& shadow,
-                    const std::function<void(QPainter&)>& draw);
 
 // ---- text
 

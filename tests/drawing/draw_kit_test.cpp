@@ -144,25 +144,6 @@ TEST_F(Kit, TranslucentFillsBlendByColourAlphaAndContextAlphaWithinTheClip) {
   }
 }
 
-TEST_F(Kit, AShadowFallsByItsOffsetInTheYUpFrame) {
-  for (int dpr : {1, 2}) {
-    SCOPED_TRACE(dpr);
-    const QImage img = draw(
-        [&](QPainter& p) {
-          kit::drawWithShadow(p, QPointF(10, -10), 0, kit::grey(0, 0.5), [](QPainter& q) {
-            kit::Path square;
-            square.addRect(30, 40, 30, 30);
-            kit::fill(q, square, Qt::white);
-          });
-        },
-        dpr);
-    EXPECT_EQ(QColor::fromRgba(img.pixel(45 * dpr, (99 - 55) * dpr)), QColor(Qt::white))
-        << "the shape over its shadow";
-    EXPECT_NEAR(alphaAt(img, 65, 35), 128, 2) << "right of and below the shape";
-    EXPECT_EQ(alphaAt(img, 25, 75), 0) << "not up and left";
-  }
-}
-
 TEST_F(Kit, TextStandsUprightInItsBox) {
   const QImage img = draw([](QPainter& p) {
     const QFont font = kit::systemFont(p, 60, QFont::Bold);
