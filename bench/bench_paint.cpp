@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "counting_new.h"
 #include "drawing/creature_painter.h"
 #include "drawing/look/pet_view.h"
 
@@ -45,16 +46,23 @@ void paintFrame(benchmark::State& state, bool busy) {
   const QSizeF size(240, s.viewHeight);
   QImage img(240, static_cast<int>(std::ceil(s.viewHeight)), QImage::Format_ARGB32_Premultiplied);
   double phase = 0;
+  long allocations = 0;
   for (auto _ : state) {
     phase += 1.0 / 60;
     v.look.walkPhase = phase * 9;
     v.look.heatPhase = phase;
     img.fill(Qt::transparent);
+    // The painter on the panel's image is the window's to make, not the
+    // frame's: only what paintPetView allocates is counted.
     QPainter p(&img);
+    const long before = benchAllocations.load(std::memory_order_relaxed);
     paintPetView(p, v, size);
+    allocations += benchAllocations.load(std::memory_order_relaxed) - before;
     p.end();
     benchmark::DoNotOptimize(img.constBits());
   }
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
 void BM_PaintStanding(benchmark::State& state) { paintFrame(state, false); }
