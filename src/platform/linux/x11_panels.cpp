@@ -125,7 +125,8 @@ X11Panels::X11Panels(X11Connection* x11, X11Desktops* desktops, Log* log)
   x11_->addRootEventMask(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
   subscriptions_.push_back(x11_->subscribe(XCB_CONFIGURE_NOTIFY, [this](const xcb_generic_event_t* e) {
     auto* ev = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
-    if (ev->event != x11_->root() || ev->override_redirect || isOurs(ev->window)) return;
+    if (ev->event != x11_->root() || ev->window == x11_->root() || ev->override_redirect || isOurs(ev->window))
+      return;
     auto [it, inserted] = aboveOf_.try_emplace(ev->window, ev->above_sibling);
     if (!inserted && it->second == ev->above_sibling) return;  // moved or resized only
     it->second = ev->above_sibling;
