@@ -26,7 +26,13 @@ namespace {
 constexpr double kMaxCoordinate = 30000;
 constexpr double kMaxSize = 16000;
 
-RootMapping currentMapping(X11Connection* x11) { return x11 ? x11->mapping() : mappingFromQtScreens(); }
+const RootMapping& currentMapping(X11Connection* x11) {
+  if (x11) return x11->mapping();
+  // Without X (offscreen): the toolkit's screens, read afresh.
+  static RootMapping offscreen;
+  offscreen = mappingFromQtScreens();
+  return offscreen;
+}
 }  // namespace
 
 WholeFrame wholeFrame(const RootMapping& mapping, const Rect& frame) {
@@ -270,7 +276,7 @@ X11Panel::~X11Panel() {
 }
 
 void X11Panel::setFrame(const Rect& frame) {
-  const RootMapping mapping = currentMapping(owner_.x11_);
+  const RootMapping& mapping = currentMapping(owner_.x11_);
   const WholeFrame w = wholeFrame(mapping, frame);
   if (!w.ok) {
     if (owner_.log_ && !badFrameLogged_) owner_.log_->write("panels: ignored a frame that is not a number");
