@@ -9,6 +9,7 @@
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,10 @@ namespace {
 // X11 keeps positions in 16 signed bits and sizes in 16 unsigned bits.
 constexpr double kMaxCoordinate = 30000;
 constexpr double kMaxSize = 16000;
+
+// How often, and how long at most, the answers to checked restacks are looked for.
+constexpr int kRestackCheckMs = 10;
+constexpr int kRestackCheckTries = 100;
 
 const RootMapping& currentMapping(X11Connection* x11) {
   if (x11) return x11->mapping();
@@ -157,6 +162,10 @@ X11Panels::~X11Panels() {
   if (desktops_ && desktopListener_) desktops_->removeListener(desktopListener_);
   if (x11_) {
     for (auto id : subscriptions_) x11_->unsubscribe(id);
+    // Answers nobody will look for are dropped as they come (while the connection lives).
+    if (X11Connection::instance() == x11_) {
+      for (unsigned sequence : restackChecks_) xcb_discard_reply(x11_->connection(), sequence);
+    }
   }
 }
 
@@ -249,6 +258,53 @@ void X11Panels::keepAbove() {
   x11_->flush();
 }
 
+void X11Panels::watchRestack(unsigned sequence) {
+  restackChecks_.push_back(sequence);
+  restackCheckTries_ = 0;
+  if (restackCheckPending_) return;
+  restackCheckPending_ = true;
+  sendAnswerMarker();
+  QTimer::singleShot(kRestackCheckMs, context_.get(), [this] { checkRestacks(); });
+}
+
+// A request with a reply behind the restacks: once its reply is in, every
+// restack before it has been answered, even when no other traffic follows.
+void X11Panels::sendAnswerMarker() {
+  xcb_discard_reply(x11_->connection(), xcb_get_input_focus(x11_->connection()).sequence);
+}
+
+void X11Panels::checkRestacks() {
+  restackCheckPending_ = false;
+  if (!x11_) return;
+  xcb_connection_t* c = x11_->connection();
+  bool failed = false;
+  // In the order sent; a later one cannot be answered before an earlier one.
+  std::size_t answered = 0;
+  for (; answered < restackChecks_.size(); ++answered) {
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(c, restackChecks_[answered], &reply, &error)) break;
+    failed = failed || error;
+    std::free(reply);
+    std::free(error);
+  }
+  restackChecks_.erase(restackChecks_.begin(), restackChecks_.begin() + static_cast<std::ptrdiff_t>(answered));
+  if (!restackChecks_.empty()) {
+    if (++restackCheckTries_ < kRestackCheckTries) {
+      restackCheckPending_ = true;
+      sendAnswerMarker();  // those watched after the last one
+      x11_->flush();
+      QTimer::singleShot(kRestackCheckMs, context_.get(), [this] { checkRestacks(); });
+    } else {
+      for (unsigned sequence : restackChecks_) xcb_discard_reply(c, sequence);
+      restackChecks_.clear();
+    }
+  }
+  // The window we stacked against went away: the panels may still be under
+  // another window. Look again at a fresh tree.
+  if (failed) otherWindowRestacked();
+}
+
 // ---------------------------------------------------------------------------
 
 X11Panel::X11Panel(X11Panels& owner, std::shared_ptr<PanelContent> content, const Rect& frame)
@@ -319,8 +375,11 @@ void X11Panel::stackAgainst(std::uint32_t sibling, bool above) {
   xcb_connection_t* c = owner_.x11_->connection();
   const std::uint32_t mode = above ? XCB_STACK_MODE_ABOVE : XCB_STACK_MODE_BELOW;
   if (sibling) {
+    // The sibling may be gone by the time the server gets this: checked.
     const std::uint32_t values[] = {sibling, mode};
-    xcb_configure_window(c, window_, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    owner_.watchRestack(
+        xcb_configure_window_checked(c, window_, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values)
+            .sequence);
   } else {
     const std::uint32_t values[] = {mode};
     xcb_configure_window(c, window_, XCB_CONFIG_WINDOW_STACK_MODE, values);

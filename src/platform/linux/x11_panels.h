@@ -50,6 +50,11 @@ class X11Panels : public Panels {
   void otherWindowRestacked();
   void keepAbove();
   bool isOurs(std::uint32_t window) const;
+  // Restacking against a sibling fails when the sibling has gone meanwhile;
+  // the answers are collected without waiting, and a failure restacks afresh.
+  void watchRestack(unsigned sequence);
+  void checkRestacks();
+  void sendAnswerMarker();
 
   X11Connection* x11_;
   X11Desktops* desktops_;
@@ -60,6 +65,9 @@ class X11Panels : public Panels {
   std::vector<std::uint64_t> subscriptions_;
   std::uint64_t desktopListener_ = 0;
   bool raisePending_ = false;
+  std::vector<unsigned> restackChecks_;  // checked restacks not yet answered
+  bool restackCheckPending_ = false;
+  int restackCheckTries_ = 0;
   bool shapeAvailable_ = false;
   std::unique_ptr<QObject> context_;
 };
