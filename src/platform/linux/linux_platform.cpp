@@ -72,8 +72,8 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   // Under Wayland the X server shows only XWayland's windows: none to walk on.
   windowServer = std::make_unique<X11WindowServer>(wayland_ ? nullptr : x11_, static_cast<std::int32_t>(::getpid()));
   workspace = std::make_unique<X11Workspace>(windowServer.get());
-  // Reads the window server and the consent through the platform when asked.
-  accessibility = std::make_unique<X11Accessibility>(platform_, wayland_ ? nullptr : x11_);
+  // Reads the consent through the platform and the windows from the window server's cache.
+  accessibility = std::make_unique<X11Accessibility>(platform_, wayland_ ? nullptr : x11_, windowServer.get());
   notifications = std::make_unique<DBusNotifications>(QDBusConnection::sessionBus(), log_.get());
   sounds = std::make_unique<CanberraSounds>(log_.get());
   if (options.traceTicks) runLoop->traceTicks(log_.get());

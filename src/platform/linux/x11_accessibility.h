@@ -3,8 +3,9 @@
 // defaults key kAllowMovingWindowsKey). Only ordinary windows of other
 // processes that the window manager manages and shows are listed, and only
 // a listed window is ever moved, by asking the window manager with
-// _NET_MOVERESIZE_WINDOW. Positions and sizes come from the window server's
-// lists, kept current from X events, so reading them costs no round trip.
+// _NET_MOVERESIZE_WINDOW. Positions, sizes and what kind of window each is
+// come from the window server's cache, kept current from X events, so
+// nothing here waits for the X server.
 
 #include <cstdint>
 #include <optional>
@@ -20,13 +21,14 @@ struct Platform;
 namespace mossbit::native {
 
 class X11Connection;
+class X11WindowServer;
 
 class X11Accessibility : public Accessibility {
  public:
-  // Reads the consent from `platform`'s defaults and the windows from its
-  // window server (when it has them). `x11` null (not on X11) means nothing
+  // Reads the consent from `platform`'s defaults and the windows from
+  // `windowServer`. `x11` or `windowServer` null (not on X11) means nothing
   // is ever trusted or moved.
-  X11Accessibility(const Platform& platform, X11Connection* x11);
+  X11Accessibility(const Platform& platform, X11Connection* x11, X11WindowServer* windowServer);
 
   bool trusted() const override;
   std::optional<std::vector<std::uint32_t>> windows(std::int32_t pid) override;
@@ -35,13 +37,15 @@ class X11Accessibility : public Accessibility {
   bool setPosition(std::uint32_t window, Point topLeft) override;
 
  private:
-  // Checks with the X server that each candidate is a mapped, managed,
-  // ordinary window (one round trip for all of them).
-  std::vector<std::uint32_t> ordinaryWindows(const std::vector<std::uint32_t>& candidates);
+  // Asks the window manager to put the top-left corner of what the user
+  // sees of `window` at `topLeft`.
+  void move(std::uint32_t window, Point topLeft);
 
   const Platform& platform_;
   X11Connection* x11_;
+  X11WindowServer* ws_;
   std::set<std::uint32_t> movable_;  // listed windows a listing allowed
+  std::uint32_t moveResizeAtom_ = 0;  // _NET_MOVERESIZE_WINDOW
 };
 
 }  // namespace mossbit::native

@@ -74,6 +74,7 @@ X11WindowServer::X11WindowServer(X11Connection* x11, std::int32_t ownPid) : x11_
   a_.desktop = x11_->atom("_NET_WM_DESKTOP");
   a_.strutPartial = x11_->atom("_NET_WM_STRUT_PARTIAL");
   a_.strut = x11_->atom("_NET_WM_STRUT");
+  a_.transientFor = XCB_ATOM_WM_TRANSIENT_FOR;
   a_.typeDesktop = x11_->atom("_NET_WM_WINDOW_TYPE_DESKTOP");
   a_.typeDock = x11_->atom("_NET_WM_WINDOW_TYPE_DOCK");
   a_.typeNotification = x11_->atom("_NET_WM_WINDOW_TYPE_NOTIFICATION");
@@ -165,7 +166,7 @@ void X11WindowServer::learnClient(xcb_window_t id) {
   ask(Ask::translate, id, xcb_translate_coordinates(conn_, id, root_, 0, 0).sequence);
   ask(Ask::tree, id, xcb_query_tree(conn_, id).sequence, XCB_ATOM_NONE, id);
   for (xcb_atom_t atom : {a_.pid, a_.wmClass, a_.gtkId, a_.kdeFile, a_.opacity, a_.type, a_.state, a_.extents,
-                          a_.shadow, a_.desktop, a_.strutPartial, a_.strut})
+                          a_.shadow, a_.desktop, a_.strutPartial, a_.strut, a_.transientFor})
     askProperty(Ask::property, id, atom);
 }
 
@@ -229,6 +230,8 @@ void X11WindowServer::applyClientProperty(Client& c, xcb_atom_t atom, const xcb_
     c.opacity = card.count >= 1 ? std::optional<double>(opacityFromCardinal(card.values[0])) : std::nullopt;
   } else if (atom == a_.type) {
     c.kind = WindowKind::normal;
+    c.typeRead = true;
+    c.firstType = card.count >= 1 ? std::optional<xcb_atom_t>(card.values[0]) : std::nullopt;
     for (std::size_t i = 0; i < card.count; ++i) {
       const xcb_atom_t t = card.values[i];
       // The first type this program knows is the one the window means.
@@ -258,6 +261,9 @@ void X11WindowServer::applyClientProperty(Client& c, xcb_atom_t atom, const xcb_
     c.strutPartial.assign(card.values, card.values + (card.count >= 12 ? 12 : 0));
   } else if (atom == a_.strut) {
     c.strutPlain.assign(card.values, card.values + (card.count >= 4 ? 4 : 0));
+  } else if (atom == a_.transientFor) {
+    c.transient = card.count >= 1;
+    c.transientRead = true;
   }
 }
 
@@ -432,7 +438,7 @@ void X11WindowServer::onEvent(const xcb_generic_event_t* e) {
       } else if (auto it = clients_.find(ev->window); it != clients_.end()) {
         const xcb_atom_t watched[] = {a_.pid,     a_.wmClass, a_.gtkId,   a_.kdeFile,      a_.opacity,
                                       a_.type,    a_.state,   a_.extents, a_.shadow,       a_.desktop,
-                                      a_.strutPartial, a_.strut};
+                                      a_.strutPartial, a_.strut, a_.transientFor};
         if (std::find(std::begin(watched), std::end(watched), ev->atom) == std::end(watched)) break;
         if (ev->state == XCB_PROPERTY_DELETE)
           applyClientProperty(it->second, ev->atom, nullptr);
@@ -703,6 +709,24 @@ std::optional<Rect> X11WindowServer::dockStrutRect() {
   const Rect r = toTopLeftPoints(*strut);
   if (r.isNull()) return std::nullopt;
   return r;
+}
+
+bool X11WindowServer::ordinaryWindow(std::uint32_t window) const {
+  auto it = clients_.find(window);
+  if (it == clients_.end()) return false;
+  const Client& c = it->second;
+  if (isOwn(c.id, c.pid) || !c.clientMapped || !c.frameMapped || !c.typeRead || !c.transientRead) return false;
+  // The first type the window names is the one window managers honour;
+  // without one, a window transient for another is a dialog.
+  if (c.firstType) return *c.firstType == a_.typeNormal;
+  return !c.transient;
+}
+
+X11WindowServer::PixelOffset X11WindowServer::shadowTopLeft(std::uint32_t window) const {
+  auto it = clients_.find(window);
+  if (it == clients_.end() || !it->second.shadow) return {};
+  const auto& shadow = *it->second.shadow;  // left, right, top, bottom; each at most 4096
+  return {static_cast<std::int32_t>(shadow[0]), static_cast<std::int32_t>(shadow[2])};
 }
 
 void X11WindowServer::appWindows(const std::function<void(const AppWindow&)>& fn) {

@@ -51,6 +51,19 @@ class X11WindowServer : public WindowServer {
   };
   void appWindows(const std::function<void(const AppWindow&)>& fn);
 
+  // Whether a managed window of another process is an ordinary one the user
+  // works in: shown, and its first _NET_WM_WINDOW_TYPE is the normal type, or
+  // it names no type and is transient for no other window. False while any
+  // of that is still unread. From the cache: no round trip.
+  bool ordinaryWindow(std::uint32_t window) const;
+  // The shadow a client-side decorated window draws left of and above what
+  // the user sees of it (_GTK_FRAME_EXTENTS left and top), in root pixels;
+  // 0, 0 without one.
+  struct PixelOffset {
+    std::int32_t x = 0, y = 0;
+  };
+  PixelOffset shadowTopLeft(std::uint32_t window) const;
+
   // Collects the replies that have arrived (all of them, waiting, when
   // `wait`); lists are current afterwards. Called by every read.
   void update(bool wait = false);
@@ -71,6 +84,10 @@ class X11WindowServer : public WindowServer {
     AppHints hints;
     std::optional<double> opacity;
     WindowKind kind = WindowKind::normal;
+    std::optional<xcb_atom_t> firstType;   // the first _NET_WM_WINDOW_TYPE named
+    bool typeRead = false;
+    bool transient = false;                // WM_TRANSIENT_FOR names a window
+    bool transientRead = false;
     bool above = false, hidden = false, skipTaskbar = false;
     std::optional<std::uint32_t> desktop;
     bool clientMapped = true, frameMapped = true;
@@ -138,7 +155,7 @@ class X11WindowServer : public WindowServer {
   // Atoms, interned once.
   struct Atoms {
     xcb_atom_t stacking, currentDesktop, pid, wmClass, gtkId, kdeFile, opacity, type, state, extents, shadow, desktop,
-        strutPartial, strut;
+        strutPartial, strut, transientFor;
     xcb_atom_t typeDesktop, typeDock, typeNotification, typeUtility, typeToolbar, typeMenu, typeNormal, typeDialog,
         typeSplash;
     xcb_atom_t stateHidden, stateAbove, stateSkipTaskbar;
