@@ -71,11 +71,9 @@ void WindowShaker::step() {
 }
 
 void WindowShaker::release() {
-  if (holding && element && platform_.accessibility) {
-    if (auto p = position(*element); p && (*p - home).length() < kPutBackDistance) {
-      platform_.accessibility->setPosition(*element, home);
-    }
-  }
+  // Through the put-back path, which needs no consent: a consent withdrawn
+  // mid-shake must not leave the window off its place.
+  if (holding && element && platform_.accessibility) platform_.accessibility->putBack(*element, kPutBackDistance);
   offsets.clear();
   element.reset();
   holding = false;

@@ -30,7 +30,9 @@ class WindowShaker {
   void shake(double amplitude);
   // Applies the next queued offset; called once per frame.
   void step();
-  // Puts the window back when it is less than 40 points from home, then lets it go.
+  // Puts the window back where it was before this shaker moved it, when it
+  // is less than 40 points from there (also once the consent is withdrawn),
+  // then lets it go.
   void release();
   // A window's current position, when it can be read.
   std::optional<Point> position(std::uint32_t element) const;

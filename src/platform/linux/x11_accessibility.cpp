@@ -48,6 +48,7 @@ std::optional<std::vector<std::uint32_t>> X11Accessibility::windows(std::int32_t
   // Windows vetted earlier stay movable (another shaker may still hold one)
   // while they are listed; gone ones are forgotten.
   std::erase_if(movable_, [&](std::uint32_t id) { return !listed.contains(id); });
+  if (!origins_.empty()) origins_.forgetIf([&](std::uint32_t id) { return !ws_->windowInfo(id); });
   movable_.insert(out.begin(), out.end());
   return out;
 }
@@ -69,7 +70,17 @@ std::optional<Size> X11Accessibility::size(std::uint32_t window) {
 bool X11Accessibility::setPosition(std::uint32_t window, Point topLeft) {
   if (!trusted() || !movable_.count(window)) return false;
   if (!std::isfinite(topLeft.x) || !std::isfinite(topLeft.y)) return false;
+  origins_.moving(window, [&] { return position(window); }, topLeft);
   move(window, topLeft);
+  return true;
+}
+
+bool X11Accessibility::putBack(std::uint32_t window, double within) {
+  const auto origin = origins_.take(window);
+  if (!origin || !x11_) return false;
+  const auto now = position(window);
+  if (!now || !((*now - *origin).length() < within)) return false;
+  move(window, *origin);
   return true;
 }
 

@@ -35,6 +35,7 @@ class X11Accessibility : public Accessibility {
   std::optional<Point> position(std::uint32_t window) override;
   std::optional<Size> size(std::uint32_t window) override;
   bool setPosition(std::uint32_t window, Point topLeft) override;
+  bool putBack(std::uint32_t window, double within) override;
 
  private:
   // Asks the window manager to put the top-left corner of what the user
@@ -45,6 +46,7 @@ class X11Accessibility : public Accessibility {
   X11Connection* x11_;
   X11WindowServer* ws_;
   std::set<std::uint32_t> movable_;  // listed windows a listing allowed
+  MoveOrigins origins_;
   std::uint32_t moveResizeAtom_ = 0;  // _NET_MOVERESIZE_WINDOW
 };
 

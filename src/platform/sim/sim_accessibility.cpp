@@ -30,12 +30,28 @@ std::optional<Size> SimAccessibility::size(std::uint32_t window) {
   return Size{w->frame->width(), w->frame->height()};
 }
 
+void SimAccessibility::moveTo(std::uint32_t window, const Rect& frame, Point topLeft) {
+  const Rect f = frame.standardized();
+  ws_.moveWindow(window, Rect(topLeft.x, primaryHeight() - topLeft.y - f.height(), f.width(), f.height()));
+}
+
 bool SimAccessibility::setPosition(std::uint32_t window, Point topLeft) {
+  if (!trusted()) return false;
   const auto* w = ws_.window(window);
   if (!w || !w->frame) return false;
-  const Rect f = w->frame->standardized();
-  ws_.moveWindow(window, Rect(topLeft.x, primaryHeight() - topLeft.y - f.height(), f.width(), f.height()));
+  origins_.moving(window, [&] { return position(window); }, topLeft);
+  moveTo(window, *w->frame, topLeft);
   ++moves;
+  return true;
+}
+
+bool SimAccessibility::putBack(std::uint32_t window, double within) {
+  const auto origin = origins_.take(window);
+  const auto now = position(window);
+  const auto* w = ws_.window(window);
+  if (!origin || !now || !w || !w->frame || !((*now - *origin).length() < within)) return false;
+  moveTo(window, *w->frame, *origin);
+  ++putBacks;
   return true;
 }
 

@@ -17,7 +17,9 @@ class SimAccessibility : public Accessibility {
   std::optional<std::vector<std::uint32_t>> windows(std::int32_t pid) override;
   std::optional<Point> position(std::uint32_t window) override;
   std::optional<Size> size(std::uint32_t window) override;
+  // Refused without the consent, as on the desktop.
   bool setPosition(std::uint32_t window, Point topLeft) override;
+  bool putBack(std::uint32_t window, double within) override;
 
   // Grants or withdraws the consent, as the consent dialog does.
   void setTrusted(bool on) { defaults_.set(kAllowMovingWindowsKey, on); }
@@ -25,12 +27,15 @@ class SimAccessibility : public Accessibility {
   bool windowsReadable = true;    // false: the list of a process cannot be read
   bool positionsReadable = true;  // false: positions read as none
   int moves = 0;                  // successful setPosition calls
+  int putBacks = 0;               // windows putBack moved
 
  private:
   double primaryHeight() const;
+  void moveTo(std::uint32_t window, const Rect& frame, Point topLeft);
   SimWindowServer& ws_;
   const SimScreens& screens_;
   Defaults& defaults_;
+  MoveOrigins origins_;
 };
 
 }  // namespace mossbit::sim
