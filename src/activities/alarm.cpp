@@ -10,6 +10,7 @@
 #include "creature/pet_controller.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "platform/run_loop.h"
 #include "sensing/window_tracker.h"
 #include "settings/settings.h"
 
@@ -17,6 +18,7 @@ namespace mossbit {
 
 namespace {
 constexpr double kPollInterval = 0.25;   // seconds between polls of the store
+constexpr double kOffWatchEvery = 0.3;   // seconds between polls while he is switched off
 constexpr double kPrepareAhead = 12;     // seconds before a timer is due
 constexpr double kGiveUpAfter = 45;      // seconds of ringing
 constexpr double kClearAfterAck = 7;     // seconds an acknowledged alarm stays set
@@ -75,15 +77,16 @@ void PetController::checkTimers() {
 }
 
 namespace {
-// He comes over from another desktop for a timer.
+// He comes over from another desktop for a timer; not while switched off.
 void comeOverForTimer(PetController& pet) {
-  if (!pet.awaySince) return;
+  if (!pet.awaySince || pet.switchedOff()) return;
   const auto home = pet.homeDesktop();
   if (home && pet.mayShow(home->current, home->fullScreen)) pet.arrive(1, home);
 }
 }  // namespace
 
 void PetController::prepare(const FriendTimer& timer) {
+  if (switchedOff()) return;  // asked again at each poll once he is back
   comeOverForTimer(*this);
   prepTimerID = timer.id;
   if (!timer.rattle || !isGroundState(state) || !standing) return;
@@ -421,6 +424,28 @@ void PetController::timersChanged() {
 
 void PetController::releaseShakers() {
   shaker.release();
+}
+
+void PetController::watchTimersWhileOff(bool off) {
+  if (!off) {
+    if (offTimerWatch) platform.runLoop->cancel(offTimerWatch);
+    offTimerWatch = 0;
+    return;
+  }
+  if (offTimerWatch) return;
+  offWatchAt = platform.clock->now();
+  std::weak_ptr<PetController*> weak = self_;
+  offTimerWatch = platform.runLoop->scheduleRepeating(kOffWatchEvery, 0.1, [weak] {
+    if (auto self = weak.lock()) (*self)->ringTimersWhileOff();
+  });
+}
+
+void PetController::ringTimersWhileOff() {
+  const double now = platform.clock->now();
+  const double dt = now > offWatchAt ? now - offWatchAt : 0;
+  offWatchAt = now;
+  checkTimers();
+  updateAlarm(dt);
 }
 
 namespace {

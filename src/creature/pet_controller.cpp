@@ -65,6 +65,7 @@ PetController::PetController(Platform& platform, Settings& settings, TimerStore&
 
 PetController::~PetController() {
   if (timer_) platform.runLoop->cancel(timer_);
+  watchTimersWhileOff(false);
   self_.reset();
 }
 
@@ -99,13 +100,18 @@ void PetController::applySettings() {
   if (!settings.stayOnDroppedWindow()) homeWindowID.reset();
   rereadKeptOffApps();
   if (platform.defaults->boolValue("enabled")) {
+    watchTimersWhileOff(false);
     if (!timer_) scheduleTick();
     if (panel && !panel->isVisible() && !goneHome) panel->orderFront();
   } else {
     if (timer_) platform.runLoop->cancel(timer_);
     timer_ = 0;
+    // Switching him off ends an alarm as the menu's stop does (later
+    // settings changes while off leave a newly ringing one be).
+    if (!switchedOff() && alarmRinging()) stopAlarm("switched off");
     if (panel) panel->orderOut();
     putAwayShoppingProps();
+    watchTimersWhileOff(true);
   }
   syncWindows();
   if (panel) panel->setNeedsDisplay();

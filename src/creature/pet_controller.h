@@ -178,6 +178,12 @@ class PetController : public CoreState,
   std::optional<std::string> ringingAlarmLabel() const;
   // Puts back the windows being shaken; the shell calls it when the program ends.
   void releaseShakers();
+  // While he is switched off there are no frames, so a slow timer of its own
+  // still fires due timers (log line, notification, sounds) and lets a
+  // ringing alarm run its course; the plans that need him on screen wait.
+  void watchTimersWhileOff(bool off);
+  void ringTimersWhileOff();
+  bool switchedOff() const { return offTimerWatch != 0; }
   // The hits the flight counts while the alarm rings: landing on a window's
   // top (shakes it when it is the one to rattle), and rising into the
   // underside of the window to head-butt (answers true when he was stopped

@@ -278,6 +278,54 @@ TEST(Alarm, AWindowPastAnotherStandingOnTheFloorIsOutOfReach) {
   EXPECT_NE(w.p().alarmPlan.kind, AlarmPlan::Kind::bang);
 }
 
+// Switched off ("Show" unticked) he has no frames.
+void switchOff(AlarmWorld& w, bool off) {
+  w.desk.defaults->set("enabled", !off);
+  w.p().applySettings();
+}
+
+TEST(Alarm, SwitchedOffATimerStillFiresItsNotificationAndSoundsAndGivesUp) {
+  AlarmWorld w;
+  w.start();
+  switchOff(w, true);
+  ASSERT_EQ(w.p().timerId(), 0u);
+  const Point where{w.p().x, w.p().y};
+  w.add(2, true, "Glass", "Tea");
+  w.seconds(2.5);
+  EXPECT_EQ(w.desk.log.count("TIMER: Tea "), 1u);
+  EXPECT_EQ(w.desk.extras->notifications.posted.size(), 1u);
+  EXPECT_EQ(w.desk.extras->sounds.played.size(), 1u);
+  EXPECT_TRUE(w.p().alarmRinging());
+  EXPECT_FALSE(w.p().alarmPlanned);  // the act needs him on screen
+  w.seconds(45);
+  EXPECT_EQ(w.desk.log.count("alarm for Tea stopped (gave up)"), 1u);
+  EXPECT_EQ(w.desk.extras->sounds.played.size(), 8u);
+  w.seconds(8);
+  EXPECT_FALSE(w.p().alarmSet());
+  EXPECT_EQ((Point{w.p().x, w.p().y}), where);
+}
+
+TEST(Alarm, SwitchingHimOffStopsTheAlarmAndPutsTheWindowBack) {
+  AlarmWorld w;
+  const auto id = w.startOnWindow();
+  const Rect rest = w.frameOf(id);
+  w.add(1, true, "Glass", "Tea");
+  w.seconds(1.5);
+  ASSERT_TRUE(w.p().alarmRinging());
+  ASSERT_TRUE(w.p().shaker.holding);
+  switchOff(w, true);
+  EXPECT_EQ(w.desk.log.count("alarm for Tea stopped (switched off)"), 1u);
+  EXPECT_FALSE(w.p().shaker.holding);
+  EXPECT_EQ(w.frameOf(id), rest);
+  // A settings change while he is off stops no alarm that rings since.
+  w.seconds(8);
+  w.add(1, true, "", "Soup");
+  w.seconds(1.5);
+  ASSERT_TRUE(w.p().alarmRinging());
+  switchOff(w, true);
+  EXPECT_TRUE(w.p().alarmRinging());
+}
+
 TEST(Alarm, PreparesForAWindowAndRelaxesWhenTheTimerIsCancelled) {
   AlarmWorld w;
   const auto id = w.ws().addWindow(Rect(700, 300, 400, 300));  // too high to reach with a jump
