@@ -12,7 +12,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace mossbit::kit {
@@ -40,9 +42,74 @@ QRect devicePixels(const QPainter& p) {
                static_cast<int>(std::ceil(dev->height() * dpr)));
 }
 
+// An image kept for drawing through, with its painter kept open: a fill
+// through it makes no image, painter or paint engine. It only grows, and
+// only the area a drawing will use is cleared before it.
+class Scratch {
+ public:
+  // A painter whose top-left w x h device pixels are transparent, with no
+  // transform, clip or opacity; its render hints are those given.
+  QPainter& begin(int w, int h, QPainter::RenderHints hints) {
+    if (w > img_.width() || h > img_.height()) {
+      painter_.reset();
+      // Rounded up, so that a shape growing a pixel a frame grows the image
+      // only now and then.
+      img_ = QImage(std::max(img_.width(), roundUp(w)), std::max(img_.height(), roundUp(h)),
+                    QImage::Format_ARGB32_Premultiplied);
+      img_.fill(Qt::transparent);
+      painter_ = std::make_unique<QPainter>(&img_);
+    }
+    QPainter& q = *painter_;
+    q.resetTransform();
+    q.setCompositionMode(QPainter::CompositionMode_Source);
+    q.fillRect(QRect(0, 0, w, h), Qt::transparent);
+    q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    q.setRenderHints(~hints, false);
+    q.setRenderHints(hints, true);
+    return q;
+  }
+  const QImage& image() const { return img_; }
+
+ private:
+  static int roundUp(int v) { return (v + 63) / 64 * 64; }
+  QImage img_;
+  std::unique_ptr<QPainter> painter_;
+};
+
+// Bigger areas are drawn through an image made for the one drawing, so that
+// a rare large layer doesn't stay in memory.
+constexpr double kScratchMaxPixels = 1 << 20;
+// A drawing through an image may hold another (a layer whose content has
+// translucent fills): one scratch per depth.
+constexpr int kScratchDepth = 3;
+
+struct ScratchPool {
+  std::array<Scratch, kScratchDepth> levels;
+  int depth = 0;
+};
+
+std::unique_ptr<ScratchPool>& scratchPool() {
+  static std::unique_ptr<ScratchPool> pool;
+  return pool;
+}
+
+// The open painters and their images go before the application that made
+// their fonts does.
+void dropScratchPool() { scratchPool().reset(); }
+
+ScratchPool& sharedScratch() {
+  std::unique_ptr<ScratchPool>& pool = scratchPool();
+  if (!pool) {
+    pool = std::make_unique<ScratchPool>();
+    qAddPostRoutine(dropScratchPool);
+  }
+  return *pool;
+}
+
 // Draws `draw` with the painter's transform into a transparent image over
 // `area` (device pixels), then composites it onto the painter at `alpha`.
-// False, drawing nothing, when the area is too big to be worth an image.
+// `draw` must leave the painter's state as it found it. False, drawing
+// nothing, when the area is too big to be worth an image.
 bool drawThroughImage(QPainter& p, QRectF area, double alpha,
                       const std::function<void(QPainter&)>& draw) {
   const QTransform toDevice = p.deviceTransform();
@@ -52,20 +119,38 @@ bool drawThroughImage(QPainter& p, QRectF area, double alpha,
   const double x0 = std::floor(area.left()), y0 = std::floor(area.top());
   const double w = std::ceil(area.right()) - x0, h = std::ceil(area.bottom()) - y0;
   if (!(w > 0 && h > 0 && w * h <= 16e6)) return false;
-  QImage img(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::transparent);
-  {
-    QPainter q(&img);
-    q.setRenderHints(p.renderHints());
-    q.setTransform(toDevice * QTransform::fromTranslate(-x0, -y0));
+  const int iw = static_cast<int>(w), ih = static_cast<int>(h);
+  const QTransform shifted = toDevice * QTransform::fromTranslate(-x0, -y0);
+
+  ScratchPool& pool = sharedScratch();
+  QImage own;
+  const QImage* img = nullptr;
+  if (w * h <= kScratchMaxPixels && pool.depth < kScratchDepth) {
+    Scratch& scratch = pool.levels[static_cast<std::size_t>(pool.depth)];
+    QPainter& q = scratch.begin(iw, ih, p.renderHints());
+    q.setTransform(shifted);
+    ++pool.depth;
     draw(q);
+    --pool.depth;
+    img = &scratch.image();
+  } else {
+    own = QImage(iw, ih, QImage::Format_ARGB32_Premultiplied);
+    own.fill(Qt::transparent);
+    QPainter q(&own);
+    q.setRenderHints(p.renderHints());
+    q.setTransform(shifted);
+    draw(q);
+    img = &own;
   }
   const double dpr = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
-  img.setDevicePixelRatio(dpr);
-  Saved s(p);
+  // The painter's state is put back by hand: save() would allocate.
+  const QTransform world = p.transform();
+  const double opacity = p.opacity();
   p.resetTransform();
   p.setOpacity(alpha);
-  p.drawImage(QPointF(x0 / dpr, y0 / dpr), img);
+  p.drawImage(QRectF(x0 / dpr, y0 / dpr, w / dpr, h / dpr), *img, QRectF(0, 0, w, h));
+  p.setTransform(world);
+  p.setOpacity(opacity);
   return true;
 }
 
@@ -288,7 +373,11 @@ void setClearMode(QPainter& p, bool on) {
 }
 
 void drawInLayer(QPainter& p, double alpha, const std::function<void(QPainter&)>& draw) {
-  if (!drawThroughImage(p, QRectF(devicePixels(p)), unit(alpha), draw)) {
+  const auto drawLeavingStateAsFound = [&](QPainter& q) {
+    Saved s(q);
+    draw(q);
+  };
+  if (!drawThroughImage(p, QRectF(devicePixels(p)), unit(alpha), drawLeavingStateAsFound)) {
     Saved s(p);
     p.setOpacity(unit(alpha));
     draw(p);

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <numbers>
 
 using namespace mossbit;
@@ -142,6 +143,43 @@ TEST_F(Kit, TranslucentFillsBlendByColourAlphaAndContextAlphaWithinTheClip) {
     EXPECT_EQ(alphaAt(img, 30, 12), 0) << "below the shape";
     EXPECT_EQ(alphaAt(img, 99, 40), 0) << "right of the shape";
   }
+}
+
+TEST_F(Kit, TranslucentFillsInsideALayerKeepWhatTheLayerDrewBeforeThem) {
+  const QImage img = draw([](QPainter& p) {
+    kit::drawInLayer(p, 0.5, [](QPainter& q) {
+      kit::Path a, b;
+      // `a` covers the image's top-left corner, `b` lies apart from it.
+      a.addRect(0, 50, 50, 50);
+      b.addCircle(75, 25, 15);
+      kit::fill(q, a, Qt::black);
+      kit::fill(q, b, kit::grey(0, 0.5));
+    });
+  });
+  EXPECT_NEAR(alphaAt(img, 1, 98), 128, 2);
+  EXPECT_NEAR(alphaAt(img, 25, 75), 128, 2);
+  EXPECT_NEAR(alphaAt(img, 75, 25), 64, 2);
+  EXPECT_EQ(alphaAt(img, 75, 75), 0);
+  EXPECT_EQ(alphaAt(img, 25, 25), 0);
+}
+
+TEST_F(Kit, ATranslucentFillShowsNothingOfAnEarlierOne) {
+  draw([](QPainter& p) {
+    kit::Path big;
+    big.addRect(0, 0, 100, 100);
+    kit::fill(p, big, kit::grey(0, 0.5));
+  });
+  const QImage img = draw([](QPainter& p) {
+    kit::Path dot;
+    dot.addCircle(45, 45, 8);
+    kit::fill(p, dot, kit::grey(0, 0.5));
+  });
+  int outside = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x)
+      if (std::hypot(x - 45, y - 45) > 9.5 && alphaAt(img, x, y) > 0) ++outside;
+  EXPECT_EQ(outside, 0) << "not even in the corners of the dot's box";
+  EXPECT_NEAR(alphaAt(img, 45, 45), 128, 2);
 }
 
 TEST_F(Kit, TextStandsUprightInItsBox) {
