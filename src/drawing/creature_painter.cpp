@@ -439,18 +439,7 @@ void paintPetView(QPainter& p, const PetView& view, QSizeF viewSize) {
   p.setRenderHint(QPainter::TextAntialiasing, true);
   kit::enterYUp(p, vh);
   const Rect bounds(0, 0, vw, vh);
-  if (!view.holes.empty()) {
-    // A hole with a NaN edge covers nothing we could name; leave it out.
-    std::vector<Rect> holes;
-    holes.reserve(view.holes.size());
-    for (const Rect& h : view.holes) {
-      if (!std::isnan(h.origin.x) && !std::isnan(h.origin.y) && !std::isnan(h.size.width) &&
-          !std::isnan(h.size.height)) {
-        holes.push_back(h);
-      }
-    }
-    if (!clipToVisible(p, holes, bounds)) return;
-  }
+  if (!clipToVisible(p, view.holes, bounds)) return;
   drawCreature(p, sanitized(view.look), viewSize, W, H, pad);
 }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <limits>
 
 #include "drawing/clip.h"
 #include "drawing/creature_painter.h"
@@ -120,6 +121,35 @@ TEST_F(ClipPaint, NoHolesLeavesThePainterUnclippedAndAFullCoverDrawsNothing) {
   EXPECT_TRUE(clipToVisible(p, {}, Rect(0, 0, 10, 10)));
   EXPECT_FALSE(p.hasClipping());
   EXPECT_FALSE(clipToVisible(p, {Rect(-1, -1, 12, 12)}, Rect(0, 0, 10, 10)));
+}
+
+TEST_F(ClipPaint, HolesOffTheBoundsClipNothingAndNaNHolesAreLeftOut) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Rect bounds(0, 0, 100, 50);
+  struct Case {
+    const char* what;
+    std::vector<Rect> holes;
+    bool clipped;
+  } cases[] = {
+      {"beyond the right edge", {Rect(150, 0, 20, 20)}, false},
+      {"touching the top edge", {Rect(0, 50, 100, 10)}, false},
+      {"only NaN edges", {Rect(nan, 0, 10, 10), Rect(0, 0, 10, nan)}, false},
+      {"a NaN hole beside a real one", {Rect(nan, 0, 10, 10), Rect(40, 10, 20, 30)}, true},
+  };
+  // Run twice: the kept buffers must not carry one call's pieces into the next.
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      QImage img = blank(100, 50);
+      QPainter p(&img);
+      ASSERT_TRUE(clipToVisible(p, c.holes, bounds));
+      EXPECT_EQ(p.hasClipping(), c.clipped);
+      p.fillRect(QRectF(0, 0, 100, 50), Qt::red);
+      p.end();
+      EXPECT_EQ(paintedIn(img, QRect(40, 10, 20, 30)), c.clipped ? 0 : 20 * 30);
+      EXPECT_EQ(paintedIn(img, QRect(0, 0, 40, 50)), 40 * 50);
+    }
+  }
 }
 
 // His drawing with a window over his right half: his colour shows on the
