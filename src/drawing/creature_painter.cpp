@@ -1,9 +1,12 @@
 #include "drawing/creature_painter.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QPaintDevice>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -41,10 +44,11 @@ double amount(double v, double fallback = 0) {
 double phase(double v) { return kit::clampTo(kit::finiteOr(v, 0), -kMaxPhase, kMaxPhase); }
 double unitChannel(double v, double fallback) { return kit::clampTo(kit::finiteOr(v, fallback), 0, 1); }
 
-// A copy of the look whose numbers are all finite and bounded, so that no
-// NaN or absurd value reaches a transform or a path.
-PetView::Look sanitized(const PetView::Look& in) {
-  PetView::Look l = in;
+// Writes into `l` a copy of the look whose numbers are all finite and
+// bounded, so that no NaN or absurd value reaches a transform or a path.
+// Assigning into a kept look reuses the bubble text's storage.
+void sanitize(const PetView::Look& in, PetView::Look& l) {
+  l = in;
   const PetView::Look d;
   for (double* v : {&l.facing, &l.yaw, &l.dockHands, &l.board, &l.boardTilt, &l.lift, &l.push,
                     &l.squash, &l.stretch, &l.legSwing, &l.wiggle, &l.inflate, &l.parachute,
@@ -75,7 +79,6 @@ PetView::Look sanitized(const PetView::Look& in) {
   if (static_cast<unsigned>(l.faceStyle) > static_cast<unsigned>(PetView::FaceStyle::dots)) {
     l.faceStyle = d.faceStyle;
   }
-  return l;
 }
 
 // The bubble's text, shortened to what a bubble can sensibly show. Control
@@ -109,20 +112,72 @@ QString bubbleText(const std::string& raw) {
   return text;
 }
 
-void drawBubble(QPainter& p, const CreatureFrame& f, const std::string& raw, double viewWidth) {
-  const double H = f.H;
-  QString text = bubbleText(raw);
-  if (text.isEmpty()) return;
-  const QFont font = kit::systemFont(p, std::max(0.28 * H, 10.0), QFont::DemiBold);
-  const double px = 0.22 * H, py = 0.14 * H;
-  QSizeF size = kit::measureText(p, font, text);
+double bubblePadX(double H) { return 0.22 * H; }
+
+// The bubble's text as drawn, with its font and size: worked out again only
+// when the text or what its measure depends on changes, not every frame
+// the bubble shows.
+struct PreparedBubble {
+  std::string raw;
+  double H = 0;
+  double viewWidth = 0;
+  int dpi = 0;
+  const QCoreApplication* app = nullptr;
+  bool valid = false;
+  QString text;
+  QFont font;
+  QSizeF size;
+};
+
+std::unique_ptr<PreparedBubble>& preparedBubbleSlot() {
+  static std::unique_ptr<PreparedBubble> b;
+  return b;
+}
+
+// Its font goes before the application that made the font's engines does.
+void dropPreparedBubble() { preparedBubbleSlot().reset(); }
+
+const PreparedBubble& prepareBubble(QPainter& p, const std::string& raw, double H,
+                                    double viewWidth) {
+  std::unique_ptr<PreparedBubble>& slot = preparedBubbleSlot();
+  if (!slot) {
+    slot = std::make_unique<PreparedBubble>();
+    qAddPostRoutine(dropPreparedBubble);
+  }
+  PreparedBubble& b = *slot;
+  const int dpi = p.device() != nullptr ? p.device()->logicalDpiY() : 0;
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (b.valid && b.raw == raw && b.H == H && b.viewWidth == viewWidth && b.dpi == dpi &&
+      b.app == app) {
+    return b;
+  }
+  b.raw = raw;
+  b.H = H;
+  b.viewWidth = viewWidth;
+  b.dpi = dpi;
+  b.app = app;
+  b.valid = true;
+  b.text = bubbleText(raw);
+  if (b.text.isEmpty()) return b;
+  b.font = kit::systemFont(p, std::max(0.28 * H, 10.0), QFont::DemiBold);
+  b.size = kit::measureText(p, b.font, b.text);
   // A text wider than the view would show only its middle; shorten it so
   // that it ends with an ellipsis a little inside the box's ends.
-  const double room = viewWidth - 4 - px;
-  if (size.width() > room) {
-    text = kit::elideText(p, font, text, room);
-    size = kit::measureText(p, font, text);
+  const double room = viewWidth - 4 - bubblePadX(H);
+  if (b.size.width() > room) {
+    b.text = kit::elideText(p, b.font, b.text, room);
+    b.size = kit::measureText(p, b.font, b.text);
   }
+  return b;
+}
+
+void drawBubble(QPainter& p, const CreatureFrame& f, const std::string& raw, double viewWidth) {
+  const double H = f.H;
+  const PreparedBubble& prepared = prepareBubble(p, raw, H, viewWidth);
+  if (prepared.text.isEmpty()) return;
+  const QString& text = prepared.text;
+  const QSizeF size = prepared.size;
+  const double px = bubblePadX(H), py = 0.14 * H;
   const double tw = size.width(), th = size.height();
   const double bw = std::min(2 * px + tw, viewWidth - 4);
   if (!(bw > 0)) return;
@@ -137,8 +192,8 @@ void drawBubble(QPainter& p, const CreatureFrame& f, const std::string& raw, dou
   tail.moveTo(-0.12 * H, y0 + 1).lineTo(0, y0 - 0.16 * H).lineTo(0.12 * H, y0 + 1).close();
   kit::fill(p, tail, paper);
   kit::stroke(p, box, f.outline, 1);
-  kit::drawText(p, font, kit::rgb(0.12, 0.10, 0.14), text, QPointF(x0 + (bw - tw) / 2, y0 + py),
-                size);
+  kit::drawText(p, prepared.font, kit::rgb(0.12, 0.10, 0.14), text,
+                QPointF(x0 + (bw - tw) / 2, y0 + py), size);
 }
 
 void drawSkateboard(QPainter& p, const CreatureFrame& f) {
@@ -440,7 +495,9 @@ void paintPetView(QPainter& p, const PetView& view, QSizeF viewSize) {
   kit::enterYUp(p, vh);
   const Rect bounds(0, 0, vw, vh);
   if (!clipToVisible(p, view.holes, bounds)) return;
-  drawCreature(p, sanitized(view.look), viewSize, W, H, pad);
+  thread_local PetView::Look look;
+  sanitize(view.look, look);
+  drawCreature(p, look, viewSize, W, H, pad);
 }
 
 }  // namespace mossbit

@@ -178,6 +178,46 @@ TEST_F(Painter, ABubbleIsCappedFourPointsNarrowerThanTheViewAndCentred) {
   EXPECT_EQ(differing(paint(v, size), paint(PetView(), size)), 0) << "an empty text draws no bubble";
 }
 
+// The bubble's text is measured once and kept; whatever it was last worked out
+// for, a frame draws its own text at its own size.
+TEST_F(Painter, ABubbleIsWorkedOutAnewWhenItsTextHisSizeTheViewOrTheDpiChanges) {
+  struct Frame {
+    const char* what;
+    std::string text;
+    double H, viewWidth, dpi;
+  };
+  auto paintFrame = [](const Frame& f) {
+    PetView v;
+    v.bodyHeight = f.H;
+    v.bodyWidth = 0.9 * f.H;
+    v.look.bubble = f.text;
+    QImage img(static_cast<int>(f.viewWidth), 200, QImage::Format_ARGB32_Premultiplied);
+    img.setDotsPerMeterX(static_cast<int>(std::lround(f.dpi / 0.0254)));
+    img.setDotsPerMeterY(static_cast<int>(std::lround(f.dpi / 0.0254)));
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    paintPetView(p, v, QSizeF(f.viewWidth, 200));
+    return img;
+  };
+  // A frame painted right after one with another text: worked out afresh.
+  auto fresh = [&](const Frame& f) {
+    paintFrame({"", f.text + "!", f.H, f.viewWidth, f.dpi});
+    return paintFrame(f);
+  };
+  const Frame first{"", std::string(30, 'W'), 44, 300, 96};
+  const Frame others[] = {
+      {"another text", "Hi", 44, 300, 96},
+      {"a smaller body", first.text, 30, 300, 96},
+      {"a narrower view", first.text, 44, 150, 96},
+      {"a denser device", first.text, 44, 300, 192},
+  };
+  for (const Frame& other : others) {
+    const QImage expected = fresh(other);
+    fresh(first);
+    EXPECT_EQ(differing(paintFrame(other), expected), 0) << other.what;
+  }
+}
+
 // Looks no controller should build still paint something sensible, or
 // nothing, and never crash.
 TEST_F(Painter, BadLooksAndMeasuresNeverCrash) {
