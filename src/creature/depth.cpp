@@ -86,9 +86,9 @@ void PetController::setDepth() {
 
 void PetController::handleOccludedSupport(const Surface& surface, double dt) {
   escapeReplanIn -= dt;
-  // A plan that found no way out waits like any other before the next try.
+  // Plans are made at most every half second, also one that found no way out.
   if (!escapeTargetX && escapeReplanIn > 0) return;
-  if (!escapeTargetX || escapeReplanIn <= 0) {
+  if (escapeReplanIn <= 0) {
     escapeReplanIn = 0.5;
     log(std::string("occluded on ") + platformKindName(surface.kind));
 
