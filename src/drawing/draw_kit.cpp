@@ -80,7 +80,8 @@ class Scratch {
 // a rare large layer doesn't stay in memory.
 constexpr double kScratchMaxPixels = 1 << 20;
 // A drawing through an image may hold another (a layer whose content has
-// translucent fills): one scratch per depth.
+// translucent fills): one scratch per depth. One pool: painting happens on
+// the main thread only.
 constexpr int kScratchDepth = 3;
 
 struct ScratchPool {
