@@ -301,6 +301,53 @@ namespace {
 // threads and waiting for them, which costs far more than the fill itself
 // for shapes of our size. The same pixels come from filling the shape
 // opaque into a small image and drawing that image at the alpha.
+
+// A frame uses a handful of colours and pens, the same ones frame after
+// frame. Making a QBrush or QPen allocates, and changing one's colour does
+// too while the paint engine still holds it, so the last few made are kept
+// and handed out again whenever one is asked for exactly. Main thread only,
+// like the scratch images.
+constexpr std::size_t kKeptTools = 12;
+
+template <typename T>
+struct KeptTools {
+  std::array<T, kKeptTools> tools;
+  std::array<bool, kKeptTools> used{};
+  std::size_t next = 0;
+
+  template <typename Same, typename Make>
+  const T& get(Same&& same, Make&& make) {
+    for (std::size_t i = 0; i < kKeptTools; ++i) {
+      if (used[i] && same(tools[i])) return tools[i];
+    }
+    const std::size_t i = next;
+    next = (next + 1) % kKeptTools;
+    tools[i] = make();
+    used[i] = true;
+    return tools[i];
+  }
+};
+
+const QBrush& solidBrush(const QColor& c) {
+  static KeptTools<QBrush> kept;
+  return kept.get([&](const QBrush& b) { return b.color() == c; }, [&] { return QBrush(c); });
+}
+
+const QPen& solidPen(const QColor& c, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join) {
+  static KeptTools<QPen> kept;
+  return kept.get(
+      [&](const QPen& pen) {
+        return pen.widthF() == width && pen.capStyle() == cap && pen.joinStyle() == join &&
+               pen.color() == c;
+      },
+      [&] {
+        QPen pen(c, width);
+        pen.setCapStyle(cap);
+        pen.setJoinStyle(join);
+        pen.setMiterLimit(10);
+        return pen;
+      });
+}
 }  // namespace
 
 void fill(QPainter& p, const Path& path, const QColor& c) {
@@ -308,27 +355,29 @@ void fill(QPainter& p, const Path& path, const QColor& c) {
   const double alpha = c.alphaF() * p.opacity();
   if (alpha <= 0 && p.compositionMode() == QPainter::CompositionMode_SourceOver) return;
   if (alpha >= 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver) {
-    p.fillPath(path.qt(), c);
+    p.fillPath(path.qt(), solidBrush(c));
     return;
   }
   QColor opaque = c;
   opaque.setAlphaF(1);
   const QRectF area = p.deviceTransform().mapRect(path.qt().controlPointRect());
-  if (!drawThroughImage(p, area, alpha, [&](QPainter& q) { q.fillPath(path.qt(), opaque); })) {
-    p.fillPath(path.qt(), c);
+  if (!drawThroughImage(p, area, alpha,
+                        [&](QPainter& q) { q.fillPath(path.qt(), solidBrush(opaque)); })) {
+    p.fillPath(path.qt(), solidBrush(c));
   }
 }
 
 void stroke(QPainter& p, const Path& path, const QColor& c, double width, Cap cap, Join join) {
   // A zero width would be Qt's one-pixel cosmetic pen; nothing is asked for.
   if (path.isEmpty() || !std::isfinite(width) || width <= 0) return;
-  QPen pen(c, width);
-  pen.setCapStyle(cap == Cap::butt ? Qt::FlatCap : cap == Cap::round ? Qt::RoundCap : Qt::SquareCap);
-  pen.setJoinStyle(join == Join::miter ? Qt::MiterJoin
-                   : join == Join::round ? Qt::RoundJoin
-                                         : Qt::BevelJoin);
-  pen.setMiterLimit(10);
-  p.strokePath(path.qt(), pen);
+  p.strokePath(path.qt(),
+               solidPen(c, width,
+                        cap == Cap::butt    ? Qt::FlatCap
+                        : cap == Cap::round ? Qt::RoundCap
+                                            : Qt::SquareCap,
+                        join == Join::miter   ? Qt::MiterJoin
+                        : join == Join::round ? Qt::RoundJoin
+                                              : Qt::BevelJoin));
 }
 
 void fillAndStroke(QPainter& p, const Path& path, const QColor& fillColor, const QColor& line,
