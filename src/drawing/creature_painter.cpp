@@ -204,7 +204,7 @@ void drawSkateboard(QPainter& p, const CreatureFrame& f) {
   const double d = std::max(0.075 * H, 2.0);
   const double c = std::cos(l.boardFlip);
   {
-    Saved s(p);
+    kit::SavedTransform s(p);
     kit::translate(p, 0, -d / 2);
     kit::rotate(p, l.boardTilt);
     if (std::abs(c) > 0.35) {
@@ -246,7 +246,7 @@ void drawParachute(QPainter& p, const CreatureFrame& f) {
   Path lines;
   for (double s : {-1.0, 1.0}) lines.moveTo(0.92 * hw * s, cy).lineTo(0.32 * W * s, 0.95 * hb);
   kit::stroke(p, lines, f.outline, 1);
-  Saved saved(p);
+  kit::SavedTransform saved(p);
   kit::translate(p, 0, cy);
   kit::scale(p, 1, std::max(0.01, 0.45 * H * pr / std::max(0.01, hw)));
   Path canopy;
@@ -257,7 +257,7 @@ void drawParachute(QPainter& p, const CreatureFrame& f) {
 
 void drawSleepMarks(QPainter& p, const CreatureFrame& f) {
   const double W = f.W, H = f.H, base = 0.35 * f.look.napPhase;
-  Saved saved(p);
+  kit::SavedAlpha saved(p);
   for (double offset : {0.0, 1.0 / 3.0, 2.0 / 3.0}) {
     const double ph = kit::frac(base + offset);
     const double s = (0.8 * ph + 0.6) * 0.1 * H;
@@ -273,7 +273,7 @@ void drawSleepMarks(QPainter& p, const CreatureFrame& f) {
 void drawSteam(QPainter& p, const CreatureFrame& f) {
   const auto& l = f.look;
   const double W = f.W, H = f.H;
-  Saved saved(p);
+  kit::SavedAlpha saved(p);
   for (int k = 0; k < 4; ++k) {
     const double ph = kit::frac(0.45 * l.heatPhase + 0.25 * k);
     const double r = (0.13 * ph + 0.07) * H;
@@ -333,14 +333,14 @@ void drawBalancingArms(QPainter& p, const CreatureFrame& f) {
   const double A = 0.18 + l.flail, B = 0.12 + 0.35 * l.flail;
   {
     const double a = std::sin(l.armPhase + 2.2) * A + B;
-    Saved s(p);
+    kit::SavedTransform s(p);
     kit::translate(p, -sh, 0.47 * H);
     kit::rotate(p, armLean - a);
     limb(p, f, -length, -aw / 2, length, aw);
   }
   {
     const double a = std::sin(l.armPhase) * A + B;
-    Saved s(p);
+    kit::SavedTransform s(p);
     kit::translate(p, sh, 0.47 * H);
     kit::rotate(p, armLean + a);
     limb(p, f, 0, -aw / 2, length, aw);
@@ -354,7 +354,7 @@ void drawCartArms(QPainter& p, const CreatureFrame& f) {
   const double Lc = l.cartArms * 0.42 * f.W;
   const double shoulder = (0.5 * f.w - 0.6 * aw) * l.facing;
   for (double height : {0.46 * H, 0.53 * H}) {
-    Saved s(p);
+    kit::SavedTransform s(p);
     kit::translate(p, shoulder, height);
     kit::rotate(p, 0.15 * l.facing);
     limb(p, f, l.facing > 0 ? 0 : -Lc, -aw / 2, Lc, aw);
@@ -367,7 +367,7 @@ void drawCartArms(QPainter& p, const CreatureFrame& f) {
 void drawWebArm(QPainter& p, const CreatureFrame& f) {
   const auto& l = f.look;
   const double H = f.H, aw = 0.12 * H, length = l.swing * 0.55 * H;
-  Saved s(p);
+  kit::SavedTransform s(p);
   kit::translate(p, (0.5 * f.w - aw / 2) * l.swingSide, 0.62 * H);
   kit::rotate(p, -0.12 * l.swingSide);
   limb(p, f, -aw / 2, 0, aw, length);
@@ -377,7 +377,7 @@ void drawFanningArm(QPainter& p, const CreatureFrame& f) {
   const auto& l = f.look;
   const double H = f.H, aw = 0.12 * H, fs = l.fanSide;
   const double length = l.fan * 0.4 * H;
-  Saved s(p);
+  kit::SavedTransform s(p);
   kit::translate(p, (0.5 * f.w - aw / 2) * fs, 0.55 * H);
   kit::rotate(p, (std::sin(16 * l.heatPhase) * 0.35 + 1.15) * fs);
   limb(p, f, fs > 0 ? 0 : -length, -aw / 2, length, aw);

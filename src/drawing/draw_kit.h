@@ -14,6 +14,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <QTransform>
 
 #include <cmath>
 #include <functional>
@@ -98,6 +99,34 @@ class Saved {
 
  private:
   QPainter& p_;
+};
+
+// Puts back only the context alpha on destruction. Unlike Saved, it
+// allocates nothing: for a step that changes the alpha and nothing else.
+class SavedAlpha {
+ public:
+  explicit SavedAlpha(QPainter& p) : p_(p), alpha_(p.opacity()) {}
+  ~SavedAlpha() { p_.setOpacity(alpha_); }
+  SavedAlpha(const SavedAlpha&) = delete;
+  SavedAlpha& operator=(const SavedAlpha&) = delete;
+
+ private:
+  QPainter& p_;
+  double alpha_;
+};
+
+// Puts back only the transform on destruction, allocating nothing: for a
+// step that moves, turns or scales and changes nothing else.
+class SavedTransform {
+ public:
+  explicit SavedTransform(QPainter& p) : p_(p), transform_(p.transform()) {}
+  ~SavedTransform() { p_.setTransform(transform_); }
+  SavedTransform(const SavedTransform&) = delete;
+  SavedTransform& operator=(const SavedTransform&) = delete;
+
+ private:
+  QPainter& p_;
+  QTransform transform_;
 };
 
 // Turns a painter whose coordinates are those of a Qt view (origin top left,

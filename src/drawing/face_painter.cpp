@@ -86,7 +86,7 @@ void drawCheeks(QPainter& p, const FaceGeometry& g) {
 void drawSweat(QPainter& p, const CreatureFrame& f) {
   const auto& l = f.look;
   const double W = f.W, H = f.H, d = 0.085 * H;
-  Saved saved(p);
+  kit::SavedAlpha saved(p);
   const struct {
     double ph;
     double x;
@@ -210,7 +210,7 @@ void drawEyes(QPainter& p, const FaceGeometry& g) {
   for (double s : {-1.0, 1.0}) {
     const bool near = s == f.yawSign;
     if (!near && !(ff > 0.01)) continue;
-    Saved saved(p);
+    kit::SavedAlpha saved(p);
     kit::setAlpha(p, near ? 1 : ff);
     const double cap = 0.5 * f.w - 0.95 * E;
     const double ex = std::max(std::min(s * g.sp * W + 0.22 * W * f.Y, cap), -cap);
@@ -232,7 +232,7 @@ void drawMouth(QPainter& p, const FaceGeometry& g) {
   const auto& l = f.look;
   const auto& m = g.m;
   const double W = f.W, H = f.H;
-  Saved saved(p);
+  kit::SavedTransform saved(p);
   kit::translate(p, 0.2 * W * f.Y, 0.36 * H + m.mouthRaise * H);
   kit::scale(p, std::max(1 - 0.5 * f.absY, 0.35) * m.mouthScale, m.mouthScale);
   kit::translate(p, 0, -0.36 * H);
