@@ -16,6 +16,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 namespace mossbit::kit {
 
@@ -182,7 +183,55 @@ QColor darkened(const QColor& c, double factor) {
 
 // ---- Path
 
-Path::Path() { path_.setFillRule(Qt::WindingFill); }
+namespace {
+
+constexpr std::size_t kKeptPaths = 32;
+
+// Storage of paths gone out of use. Never freed, so that a path dying late
+// in the program's exit still finds it; main thread only, like the scratch
+// images.
+std::vector<QPainterPath>& keptPaths() {
+  static auto* kept = [] {
+    auto* v = new std::vector<QPainterPath>;
+    v->reserve(kKeptPaths);
+    return v;
+  }();
+  return *kept;
+}
+
+}  // namespace
+
+Path::Path() {
+  std::vector<QPainterPath>& kept = keptPaths();
+  if (!kept.empty()) {
+    path_.swap(kept.back());
+    kept.pop_back();
+    // Keeps the storage; one still shared (a clip holding it) is copied
+    // first, so no other holder sees it change.
+    path_.clear();
+  }
+  path_.setFillRule(Qt::WindingFill);
+}
+
+Path::~Path() {
+  // A moved-from path holds no storage.
+  if (path_.elementCount() == 0) return;
+  std::vector<QPainterPath>& kept = keptPaths();
+  if (kept.size() >= kKeptPaths) return;
+  kept.emplace_back();
+  kept.back().swap(path_);
+}
+
+Path::Path(Path&& other) noexcept : hasCurrent_(other.hasCurrent_) {
+  path_.swap(other.path_);
+  other.hasCurrent_ = false;
+}
+
+Path& Path::operator=(Path&& other) noexcept {
+  path_.swap(other.path_);
+  std::swap(hasCurrent_, other.hasCurrent_);
+  return *this;
+}
 
 bool Path::ok(double a, double b) const { return std::isfinite(a) && std::isfinite(b); }
 

@@ -44,7 +44,15 @@ enum class Direction { counterClockwise, clockwise };
 // A path in the y-up frame. Filled with the non-zero winding rule.
 class Path {
  public:
+  // A path's storage goes back to a small pool when it dies, and a new path
+  // takes it from there: the paths a frame builds and throws away don't
+  // allocate each time.
   Path();
+  ~Path();
+  Path(const Path&) = default;
+  Path& operator=(const Path&) = default;
+  Path(Path&& other) noexcept;
+  Path& operator=(Path&& other) noexcept;
   Path& moveTo(double x, double y);
   Path& lineTo(double x, double y);
   Path& quadTo(double cx, double cy, double x, double y);

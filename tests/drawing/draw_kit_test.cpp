@@ -213,4 +213,53 @@ TEST_F(Kit, BadNumbersAddNothingToAPath) {
   EXPECT_EQ(kit::clampTo(5, 1, 0), 1) << "inverted bounds are put right";
 }
 
+// Pens, brushes and path storage are kept and handed out again; whatever
+// was drawn before, a step paints with exactly what it asks for.
+TEST_F(Kit, KeptPensAndBrushesNeverHandOutAStaleOne) {
+  // More combinations than are kept, twice round, so that kept ones are
+  // both found again and replaced.
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 20; ++i) {
+      const QColor c = kit::rgb(i / 19.0, 0.5, 1 - i / 19.0);
+      const double width = i % 2 == 0 ? 2 : 8;
+      const auto cap = i % 3 == 0 ? kit::Cap::round : kit::Cap::butt;
+      const QImage img = draw([&](QPainter& p) {
+        kit::Path line;
+        line.moveTo(20, 50).lineTo(80, 50);
+        kit::stroke(p, line, c, width, cap);
+        kit::Path box;
+        box.addRect(40, 10, 20, 20);
+        kit::fill(p, box, c);
+      });
+      const QColor line = img.pixelColor(50, 49), box = img.pixelColor(50, 79);
+      EXPECT_EQ(line.rgb(), c.rgb()) << i;
+      EXPECT_EQ(box.rgb(), c.rgb()) << i;
+      EXPECT_EQ(alphaAt(img, 50, 53) > 0, width == 8) << i;
+      if (width == 8) {
+        EXPECT_EQ(alphaAt(img, 17, 50) > 0, cap == kit::Cap::round) << i;
+      }
+    }
+  }
+}
+
+TEST_F(Kit, APathOnKeptStorageStartsAfreshAndLeavesEarlierHoldersAlone) {
+  QPainterPath held;
+  {
+    kit::Path old;
+    old.addRect(0, 0, 10, 10).moveTo(5, 5);
+    held = old.qt();  // as a clip holds the path it was given
+  }
+  const QPainterPath heldBefore = held;
+  kit::Path fresh;
+  EXPECT_TRUE(fresh.isEmpty());
+  fresh.lineTo(1, 2).lineTo(3, 4);
+  QPainterPath expected;
+  expected.setFillRule(Qt::WindingFill);
+  expected.moveTo(1, 2);
+  expected.lineTo(3, 4);
+  EXPECT_EQ(fresh.qt(), expected) << "no current point or fill rule left over";
+  EXPECT_EQ(held, heldBefore);
+  EXPECT_EQ(held.elementCount(), 6);
+}
+
 }  // namespace
