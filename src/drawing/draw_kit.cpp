@@ -382,20 +382,27 @@ const QBrush& solidBrush(const QColor& c) {
   return kept.get([&](const QBrush& b) { return b.color() == c; }, [&] { return QBrush(c); });
 }
 
-const QPen& solidPen(const QColor& c, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join) {
+const QPen& solidPen(const QColor& c, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join,
+                     double miterLimit = 10) {
   static KeptTools<QPen> kept;
   return kept.get(
       [&](const QPen& pen) {
         return pen.widthF() == width && pen.capStyle() == cap && pen.joinStyle() == join &&
-               pen.color() == c;
+               pen.miterLimit() == miterLimit && pen.color() == c;
       },
       [&] {
         QPen pen(c, width);
         pen.setCapStyle(cap);
         pen.setJoinStyle(join);
-        pen.setMiterLimit(10);
+        pen.setMiterLimit(miterLimit);
         return pen;
       });
+}
+
+// The pen QPainter::setPen(QColor) would make (Qt's default width, cap,
+// join and miter limit): text takes its colour from it.
+const QPen& textPen(const QColor& c) {
+  return solidPen(c.isValid() ? c : QColor(Qt::black), 1, Qt::SquareCap, Qt::BevelJoin, 2);
 }
 }  // namespace
 
@@ -524,7 +531,7 @@ void drawText(QPainter& p, const QFont& font, const QColor& c, const QString& te
   translate(p, origin.x(), origin.y() + box.height());
   p.scale(1, -1);
   p.setFont(font);
-  p.setPen(c);
+  p.setPen(textPen(c));
   p.drawText(QRectF(QPointF(0, 0), box), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
 }
 
