@@ -22,14 +22,14 @@ using namespace mossbit;
 
 // A desktop of `n` windows of ordinary sizes, scattered over two screens.
 void populate(sim::SimDesktop& desk, int n) {
-  desk.platform().ownPid = 1;  // none of the made-up processes
+  desk.facilities().ownPid = 1;  // none of the made-up processes
   bench::scatterWindows(desk, n);
 }
 
 void BM_TrackerRefresh(benchmark::State& state) {
   sim::SimDesktop desk;
   populate(desk, static_cast<int>(state.range(0)));
-  WindowTracker tracker(desk.platform());
+  WindowTracker tracker(desk.facilities());
   tracker.refreshAll();
   tracker.refresh();
   const long before = benchAllocations.load();
@@ -46,7 +46,7 @@ BENCHMARK(BM_TrackerRefresh)->Arg(10)->Arg(50)->Arg(200)->Complexity(benchmark::
 void BM_WalkableGeometry(benchmark::State& state) {
   sim::SimDesktop desk;
   populate(desk, static_cast<int>(state.range(0)));
-  WindowTracker tracker(desk.platform());
+  WindowTracker tracker(desk.facilities());
   tracker.refreshAll();
   const std::set<std::uint32_t> keptOff;
   geo::WalkableGeometry geometry;
@@ -76,7 +76,7 @@ void BM_WalkableGeometryStaircase(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i)  // added back to front: each new one is in front
     desk.extras->windowServer.addWindow(Rect(50 + 3.0 * i, 100 + 2.0 * i, 300, 400), 2000, "App");
-  WindowTracker tracker(desk.platform());
+  WindowTracker tracker(desk.facilities());
   tracker.refreshAll();
   const std::set<std::uint32_t> keptOff;
   geo::WalkableGeometry geometry;
@@ -93,7 +93,7 @@ BENCHMARK(BM_WalkableGeometryStaircase)->Arg(10)->Arg(50)->Arg(200)->Complexity(
 void BM_SensingFrame(benchmark::State& state) {
   sim::SimDesktop desk;
   populate(desk, static_cast<int>(state.range(0)));
-  WindowTracker tracker(desk.platform());
+  WindowTracker tracker(desk.facilities());
   tracker.refreshAll();
   const std::set<std::uint32_t> keptOff;
   geo::WalkableGeometry geometry;

@@ -17,7 +17,7 @@ namespace {
 
 void BM_IconRequestUnchanged(benchmark::State& state) {
   sim::SimDesktop desk;
-  AppDelegate shell(desk.platform());
+  AppDelegate shell(desk.facilities());
   shell.refreshIcon();
   const qint64 drawn = shell.iconImage.cacheKey();
   for (auto _ : state) {

@@ -51,7 +51,7 @@ struct BenchWorld {
 
   // Creates and starts him, then lets him live `settle` seconds.
   void startPet(double settle) {
-    pet = std::make_unique<PetController>(desk.platform(), settings, timers, nullptr);
+    pet = std::make_unique<PetController>(desk.facilities(), settings, timers, nullptr);
     pet->start();
     desk.runLoop.runFor(settle);
   }

@@ -24,7 +24,7 @@
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_window_server.h"
 #include "platform/linux/x11_workspace.h"
-#include "platform/platform.h"
+#include "platform/facilities.h"
 #include "platform/sim/sim_core.h"
 #include "sensing/window_tracker.h"
 
@@ -37,7 +37,7 @@ struct World {
   std::unique_ptr<X11WindowServer> windows;
   std::unique_ptr<mossbit::native::X11Workspace> workspace;
   mossbit::sim::SimClock clock;
-  mossbit::Platform platform;
+  mossbit::Facilities facilities;
   std::unique_ptr<mossbit::WindowTracker> tracker;
 };
 World* world = nullptr;
@@ -98,12 +98,12 @@ int main(int argc, char** argv) {
   w.screens = std::make_unique<mossbit::native::QtScreens>();
   w.windows = std::make_unique<X11WindowServer>(x11, static_cast<std::int32_t>(::getpid()));
   w.workspace = std::make_unique<mossbit::native::X11Workspace>(w.windows.get());
-  w.platform.clock = &w.clock;
-  w.platform.screens = w.screens.get();
-  w.platform.windowServer = w.windows.get();
-  w.platform.workspace = w.workspace.get();
-  w.platform.ownPid = static_cast<int>(::getpid());
-  w.tracker = std::make_unique<mossbit::WindowTracker>(w.platform);
+  w.facilities.clock = &w.clock;
+  w.facilities.screens = w.screens.get();
+  w.facilities.windowServer = w.windows.get();
+  w.facilities.workspace = w.workspace.get();
+  w.facilities.ownPid = static_cast<int>(::getpid());
+  w.tracker = std::make_unique<mossbit::WindowTracker>(w.facilities);
   world = &w;
 
   QElapsedTimer waited;

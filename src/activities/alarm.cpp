@@ -55,11 +55,11 @@ std::optional<std::string> PetController::ringingAlarmLabel() const {
 }
 
 void PetController::checkTimers() {
-  const double now = platform.clock->now();
+  const double now = sys.clock->now();
   if (now - lastTimerCheck <= kPollInterval) return;
   lastTimerCheck = now;
 
-  const double wallNow = platform.clock->wallNow();
+  const double wallNow = sys.clock->wallNow();
   // Taking due timers saves the store, whose listener must not mistake them
   // for cancelled ones.
   firingTimers = true;
@@ -97,7 +97,7 @@ void PetController::prepare(const FriendTimer& timer) {
   pendingSwing.reset();
   escapeTargetX.reset();
 
-  const double left = timer.fireDate - platform.clock->wallNow();
+  const double left = timer.fireDate - sys.clock->wallNow();
   const std::string n = std::to_string(left > 0 ? static_cast<long long>(std::min(left, 1e9)) : 0LL);
 
   if (p.kind == geo::Platform::Kind::window) {
@@ -181,7 +181,7 @@ void PetController::fire(const FriendTimer& timer) {
       (timer.rattle ? "true" : "false") + ", sound " + (timer.sound.empty() ? std::string("none") : timer.sound) + ")");
 
   alarm = timer;
-  alarmSince = platform.clock->now();
+  alarmSince = sys.clock->now();
   alarmAcknowledged = false;
   alarmPlanned = false;
   alarmHits = 0;
@@ -234,7 +234,7 @@ void PetController::fire(const FriendTimer& timer) {
 void PetController::updateAlarm(double dt) {
   if (!alarm) return;
   shaker.step();
-  const double now = platform.clock->now();
+  const double now = sys.clock->now();
   if (alarmAcknowledged) {
     if (now - alarmAckAt > kClearAfterAck) alarm.reset();
     return;
@@ -320,12 +320,12 @@ void PetController::updateAlarmAct(const geo::Platform& p, double dt) {
       }
       alarmDashFlipIn -= dt;
       if (alarmDashFlipIn <= 0) {
-        alarmDashFlipIn = platform.random->uniform(2.5, 5);
-        if (platform.random->boolean()) facing = -facing;
+        alarmDashFlipIn = sys.random->uniform(2.5, 5);
+        if (sys.random->boolean()) facing = -facing;
       }
       if (alarmHopIn <= 0) {
         alarmJump(*this, facing * speed, units(0.7));
-        alarmHopIn = platform.random->uniform(0.35, 0.7);
+        alarmHopIn = sys.random->uniform(0.35, 0.7);
       }
       break;
     }
@@ -395,7 +395,7 @@ void PetController::walkUnderAlarmWindow(const geo::Platform& p, double dt) {
 void PetController::stopAlarm(std::string_view reason) {
   if (!alarm || alarmAcknowledged) return;
   alarmAcknowledged = true;
-  alarmAckAt = platform.clock->now();
+  alarmAckAt = sys.clock->now();
   shaker.release();
   prepTargetX.reset();
   alarmFrontWindow.reset();
@@ -428,20 +428,20 @@ void PetController::releaseShakers() {
 
 void PetController::watchTimersWhileOff(bool off) {
   if (!off) {
-    if (offTimerWatch) platform.runLoop->cancel(offTimerWatch);
+    if (offTimerWatch) sys.runLoop->cancel(offTimerWatch);
     offTimerWatch = 0;
     return;
   }
   if (offTimerWatch) return;
-  offWatchAt = platform.clock->now();
+  offWatchAt = sys.clock->now();
   std::weak_ptr<PetController*> weak = self_;
-  offTimerWatch = platform.runLoop->scheduleRepeating(kOffWatchEvery, 0.1, [weak] {
+  offTimerWatch = sys.runLoop->scheduleRepeating(kOffWatchEvery, 0.1, [weak] {
     if (auto self = weak.lock()) (*self)->ringTimersWhileOff();
   });
 }
 
 void PetController::ringTimersWhileOff() {
-  const double now = platform.clock->now();
+  const double now = sys.clock->now();
   const double dt = now > offWatchAt ? now - offWatchAt : 0;
   offWatchAt = now;
   checkTimers();

@@ -76,7 +76,7 @@ bool PetController::canStart(Activity a) {
 }
 
 void PetController::decideNextActivity(const geo::Platform& p) {
-  const double now = platform.clock->now();
+  const double now = sys.clock->now();
   const double W = bodyWidth();
 
   if (leavingWindowID) return;
@@ -116,10 +116,10 @@ void PetController::decideNextActivity(const geo::Platform& p) {
     }
     if (!tops.empty()) {
       const geo::Platform home =
-          *tops[static_cast<std::size_t>(platform.random->integer(0, static_cast<std::int64_t>(tops.size()) - 1))];
+          *tops[static_cast<std::size_t>(sys.random->integer(0, static_cast<std::int64_t>(tops.size()) - 1))];
       const auto given = unreachable.find(SurfaceKey::of(home));
       const bool mayTry = given == unreachable.end() || now - given->second > 90;
-      if (mayTry && platform.random->chance(0.85)) {
+      if (mayTry && sys.random->chance(0.85)) {
         log("heading home");
         setGoal(home, novelPoint(home).x);
         return;
@@ -141,7 +141,7 @@ void PetController::decideNextActivity(const geo::Platform& p) {
 }
 
 std::vector<std::pair<Activity, double>> PetController::activityWeights(const geo::Platform& p) {
-  const double now = platform.clock->now();
+  const double now = sys.clock->now();
   const double E = energy;
   const double curiosity = trait("trait_curiosity");
   const double shyness = trait("trait_shyness");
@@ -210,7 +210,7 @@ bool PetController::startActivity(Activity activity, const geo::Platform& p) {
     }
     case Activity::walk: {
       facing = walkDirection(p);
-      auto& random = *platform.random;
+      auto& random = *sys.random;
       pace = random.next01() < 0.2 * trait("trait_jumpiness") ? 1.9 : random.uniform(0.7, 1.35);
       walkTimeLeft = random.logUniform(0.8, 6);
       log("walk pace=" + text::fixed(pace, 1) + " for " + text::fixed(walkTimeLeft, 1) + "s");
@@ -227,13 +227,13 @@ bool PetController::startActivity(Activity activity, const geo::Platform& p) {
       return true;
     }
     case Activity::nap:
-      napTimeLeft = platform.random->logUniform(8, 40) * (laziness + 0.5);
+      napTimeLeft = sys.random->logUniform(8, 40) * (laziness + 0.5);
       napPhase = 0;
       log("nap for " + text::fixed(napTimeLeft, 0) + "s");
       state = State::napping;
       return true;
     case Activity::watch:
-      watchTimeLeft = platform.random->uniform(3, 9);
+      watchTimeLeft = sys.random->uniform(3, 9);
       log("watch the pointer");
       state = State::watching;
       return true;
@@ -251,8 +251,8 @@ bool PetController::startActivity(Activity activity, const geo::Platform& p) {
     case Activity::hop: hop(); return true;
     case Activity::look:
       log("look around");
-      eyeTarget = Point{platform.random->uniform(-1, 1), platform.random->uniform(-0.6, 0.6)};
-      goIdle(platform.random->logUniform(0.6, 6) * (laziness + 0.5));
+      eyeTarget = Point{sys.random->uniform(-1, 1), sys.random->uniform(-0.6, 0.6)};
+      goIdle(sys.random->logUniform(0.6, 6) * (laziness + 0.5));
       return true;
     default: return false;
   }
@@ -264,8 +264,8 @@ void PetController::sitDown() {
   sitTargetX.reset();
   swingEdgeX.reset();
   pendingSwing.reset();
-  if (platform.random->chance(0.3)) facing = -facing;
-  sitTimeLeft = 6 * std::pow(5.0, platform.random->uniform(0, 1)) * (trait("trait_laziness") + 0.5);
+  if (sys.random->chance(0.3)) facing = -facing;
+  sitTimeLeft = 6 * std::pow(5.0, sys.random->uniform(0, 1)) * (trait("trait_laziness") + 0.5);
   state = State::sitting;
   squash = 0.3;
   log("sit for " + text::fixed(sitTimeLeft, 0) + "s");
@@ -304,11 +304,11 @@ std::optional<geo::Platform> PetController::balloonTarget() const {
     if (v.kind == Kind::window && v.y > y + balloonMinRise && v.maxX - v.minX >= bodyWidth()) tops.push_back(&v);
   }
   if (tops.empty()) return std::nullopt;
-  return *tops[static_cast<std::size_t>(platform.random->integer(0, static_cast<std::int64_t>(tops.size()) - 1))];
+  return *tops[static_cast<std::size_t>(sys.random->integer(0, static_cast<std::int64_t>(tops.size()) - 1))];
 }
 
 std::optional<std::pair<geo::Platform, double>> PetController::chooseGoalSpot() {
-  const double now = platform.clock->now();
+  const double now = sys.clock->now();
   const SurfaceKey current = standing ? SurfaceKey::of(*standing) : SurfaceKey{};
   const bool homeCounts = homeWindowID && trackedWindow(*homeWindowID);
   const double bravery = trait("trait_bravery");
@@ -348,7 +348,7 @@ double PetController::walkDirection(const geo::Platform& p) {
       if (c > mine) right += cellNovelty(cells, c);
     }
   }
-  if (platform.random->next01() < 0.25 || std::abs(left - right) < 0.05) return platform.random->boolean() ? -1 : 1;
+  if (sys.random->next01() < 0.25 || std::abs(left - right) < 0.05) return sys.random->boolean() ? -1 : 1;
   return left > right ? -1 : 1;
 }
 

@@ -94,7 +94,7 @@ void AppDelegate::showAbout() {
 }
 
 void AppDelegate::sendFeedback() {
-  const QUrl url = feedbackUrl(platform.host);
+  const QUrl url = feedbackUrl(sys.host);
   if (url.isValid() && openUrl) openUrl(url);
 }
 

@@ -14,14 +14,14 @@
 
 namespace mossbit {
 
-AppDelegate::AppDelegate(Platform& platform, QObject* parent)
+AppDelegate::AppDelegate(Facilities& sys, QObject* parent)
     : QObject(parent),
-      platform(platform),
-      settings(*platform.defaults, *platform.clock),
-      timerStore(*platform.defaults, *platform.clock, platform.log),
+      sys(sys),
+      settings(*sys.defaults, *sys.clock),
+      timerStore(*sys.defaults, *sys.clock, sys.log),
       // No updater shows windows of its own here, so there is nothing to
       // bring to the front for one.
-      updates(platform.defaults, {}),
+      updates(sys.defaults, {}),
       menu(std::make_unique<QMenu>()),
       openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
       terminate([] { QCoreApplication::exit(0); }) {
@@ -31,9 +31,9 @@ AppDelegate::AppDelegate(Platform& platform, QObject* parent)
 AppDelegate::~AppDelegate() {
   // Nothing installed here may call back into a delegate that is gone.
   if (defaultsObserver_ != 0) settings.defaults().removeObserver(defaultsObserver_);
-  if (timerTick != 0) platform.runLoop->cancel(timerTick);
-  if (menuGuard_ != 0) platform.runLoop->cancel(menuGuard_);
-  if (welcomeTimer_ != 0) platform.runLoop->cancel(welcomeTimer_);
+  if (timerTick != 0) sys.runLoop->cancel(timerTick);
+  if (menuGuard_ != 0) sys.runLoop->cancel(menuGuard_);
+  if (welcomeTimer_ != 0) sys.runLoop->cancel(welcomeTimer_);
   updates.onChange = nullptr;
   timerStore.onChange = nullptr;
   // The controller goes before the menu it pops up.
@@ -52,8 +52,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 
   // First run: read before anything below writes to the defaults.
   if (defaults.firstRun()) {
-    if (platform.log) platform.log->write("first run: no stored settings yet");
-    welcomeTimer_ = platform.runLoop->scheduleOnce(2.0, [this] {
+    if (sys.log) sys.log->write("first run: no stored settings yet");
+    welcomeTimer_ = sys.runLoop->scheduleOnce(2.0, [this] {
       welcomeTimer_ = 0;
       if (showSettingsPanel) showSettingsPanel(true);
     });
@@ -73,18 +73,18 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (r == QSystemTrayIcon::Trigger && !menu->isVisible()) menu->popup(QCursor::pos());
   });
   statusItem->show();
-  if (platform.log && !QSystemTrayIcon::isSystemTrayAvailable()) {
-    platform.log->write("no system tray yet: the menu opens when he is right-clicked");
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    sys.log->write("no system tray yet: the menu opens when he is right-clicked");
   }
 
   popper_ = std::make_unique<StatusMenuPopper>(*menu);
-  pet = std::make_unique<PetController>(platform, settings, timerStore, popper_.get());
+  pet = std::make_unique<PetController>(sys, settings, timerStore, popper_.get());
   pet->start();
 
   wireTimers();
 
   defaultsObserver_ = defaults.addObserver([this] { refreshIcon(); });
-  timerTick = platform.runLoop->scheduleRepeating(1.0, 0, [this] { refreshTimerTitles(); });
+  timerTick = sys.runLoop->scheduleRepeating(1.0, 0, [this] { refreshTimerTitles(); });
 }
 
 void AppDelegate::applicationWillTerminate() {

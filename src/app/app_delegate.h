@@ -5,7 +5,7 @@
 // commands, and puts things back at the end.
 //
 //   QApplication app(argc, argv);
-//   Platform& platform = ...;                  // the real desktop
+//   Facilities& sys = ...;                  // the real desktop
 //   AppDelegate delegate(platform);
 //   delegate.applicationDidFinishLaunching();
 //   return app.exec();                        // Quit ends with status 0
@@ -43,7 +43,7 @@ class AppDelegate : public QObject {
 
  public:
   // Makes the settings object and the timer store over `platform`'s defaults.
-  explicit AppDelegate(Platform& platform, QObject* parent = nullptr);
+  explicit AppDelegate(Facilities& sys, QObject* parent = nullptr);
   ~AppDelegate() override;
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
@@ -84,7 +84,7 @@ class AppDelegate : public QObject {
   void refreshTimerTitles();
 
   // The objects the shell owns, in the order they come to life.
-  Platform& platform;
+  Facilities& sys;
   Settings settings;
   TimerStore timerStore;
   Updates updates;

@@ -187,7 +187,7 @@ int runMossbit(int argc, char** argv) {
   native::LinuxPlatform real(options);
   registerPainters(&registerPanelPainter);
 
-  AppDelegate delegate(real.platform());
+  AppDelegate delegate(real.facilities());
   delegate.terminate = [] { QCoreApplication::quit(); };
   // The delegate ends its work on aboutToQuit, which the event loop sends
   // however it is left (quit, exit, a signal).

@@ -74,11 +74,11 @@ void AppDelegate::menuAboutToShow() {
   // Some tray hosts show the menu themselves and never say that it closed:
   // once it has been off screen for a while he stops waiting.
   menuHiddenFor_ = 0;
-  if (menuGuard_ == 0) menuGuard_ = platform.runLoop->scheduleRepeating(1.0, 0.1, [this] { guardMenu(); });
+  if (menuGuard_ == 0) menuGuard_ = sys.runLoop->scheduleRepeating(1.0, 0.1, [this] { guardMenu(); });
 }
 
 void AppDelegate::menuAboutToHide() {
-  if (menuGuard_ != 0) platform.runLoop->cancel(menuGuard_);
+  if (menuGuard_ != 0) sys.runLoop->cancel(menuGuard_);
   menuGuard_ = 0;
   if (pet) pet->menuClosed();
 }
@@ -90,7 +90,7 @@ void AppDelegate::guardMenu() {
   }
   menuHiddenFor_ += 1;
   if (menuHiddenFor_ < kMenuGuardSeconds) return;
-  platform.runLoop->cancel(menuGuard_);
+  sys.runLoop->cancel(menuGuard_);
   menuGuard_ = 0;
   if (pet) pet->menuClosed();
 }

@@ -30,15 +30,15 @@ void AppDelegate::rebuildTimersMenu() {
   };
   if (showTimersPanel) commands.showTimers = showTimersPanel;
   commands.quickTimer = [this](int minutes) {
-    startQuickTimer(minutes, timerStore, pet ? &pet->notifier : nullptr, *platform.random);
+    startQuickTimer(minutes, timerStore, pet ? &pet->notifier : nullptr, *sys.random);
   };
-  fillTimersMenu(*timersMenu, timerStore.timers, platform.clock->wallNow(),
+  fillTimersMenu(*timersMenu, timerStore.timers, sys.clock->wallNow(),
                  pet ? pet->ringingAlarmLabel() : std::nullopt, commands);
 }
 
 void AppDelegate::refreshTimerTitles() {
   if (timersMenu == nullptr) return;
-  refreshTimersMenuTitles(*timersMenu, timerStore.timers, platform.clock->wallNow());
+  refreshTimersMenuTitles(*timersMenu, timerStore.timers, sys.clock->wallNow());
 }
 
 void AppDelegate::releaseShakers() {

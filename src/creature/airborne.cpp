@@ -42,7 +42,7 @@ void PetController::becomeAirborne(FallCause cause) {
   parachuteOpen = false;
   chuteAllowed = cause != FallCause::planned;
   // Only a turkey draws: other flights use no random number here.
-  flapThisFall = wearsTurkey() && platform.random->next01() < 0.6;
+  flapThisFall = wearsTurkey() && sys.random->next01() < 0.6;
   state = State::airborne;
   airTime = 0;
 }
@@ -50,7 +50,7 @@ void PetController::becomeAirborne(FallCause cause) {
 namespace {
 // A braver creature is less likely to want a parachute on a planned drop.
 bool braveryAllowsChute(PetController& pet) {
-  return pet.platform.random->next01() < 1 - 0.7 * pet.trait("trait_bravery");
+  return pet.sys.random->next01() < 1 - 0.7 * pet.trait("trait_bravery");
 }
 }  // namespace
 
@@ -139,11 +139,9 @@ bool PetController::wrapAtScreenEdges(const Rect& frame) {
 }
 
 double PetController::ceilingY() const {
-  if (platform.screens) {
-    for (const ScreenInfo& s : platform.screens->screens()) {
-      const Rect& f = s.frame;
-      if (f.minX() <= x && x <= f.maxX() && f.minY() <= y + 1 && y <= f.maxY()) return s.visibleFrame.maxY();
-    }
+  for (const ScreenInfo& s : sys.screens->screens()) {
+    const Rect& f = s.frame;
+    if (f.minX() <= x && x <= f.maxX() && f.minY() <= y + 1 && y <= f.maxY()) return s.visibleFrame.maxY();
   }
   const Rect all = allScreensFrame();
   return all.isNull() ? 0 : all.maxY() - 30;
@@ -190,7 +188,7 @@ void PetController::updateAirborne(double dt) {
       const double t = std::max(0.3, (y - plannedLanding->y) / sink);
       vx = pushX + std::clamp((plannedLanding->x - x) / t, -220.0, 220.0);
     }
-    if (w > 0.75 && platform.random->next01() < (w - 0.75) * 0.6 * dt) {
+    if (w > 0.75 && sys.random->next01() < (w - 0.75) * 0.6 * dt) {
       log("parachute collapsed");
       parachuteOpen = false;
       chuteAllowed = false;
@@ -267,7 +265,7 @@ void PetController::updateAirborne(double dt) {
     chainChecked = true;
     const double webs = trait("trait_webs");
     if (swingsThisOuting < static_cast<int>(std::round(3 * webs)) + 1 &&
-        platform.random->next01() < 0.45 + 0.55 * webs) {
+        sys.random->next01() < 0.45 + 0.55 * webs) {
       if (auto anchor = webAnchors(true, x, y, facing)) {
         shootWeb(anchor->first, true);
         if (state != State::airborne) return;
@@ -339,7 +337,7 @@ void PetController::land(const geo::Platform& p) {
   const bool wasFlung = flung;
   const bool wasSwung = swung;
   const bool hadChute = parachuteOpen;
-  const double now = platform.clock->now();
+  const double now = sys.clock->now();
 
   y = p.y;
   vx = vy = 0;
@@ -378,7 +376,7 @@ void PetController::land(const geo::Platform& p) {
   stretch = 0;
   if (impact > 0.75 && cause != FallCause::planned && !hadChute) dizzyLeft = 1.2;
 
-  if (peakY - p.y > 300) restAfterDescentUntil = now + platform.random->uniformHalfOpen(15, 45);
+  if (peakY - p.y > 300) restAfterDescentUntil = now + sys.random->uniformHalfOpen(15, 45);
 
   if (cause == FallCause::thrown && !wasFlung && settings.stayOnDroppedWindow()) {
     if (p.kind == Kind::window) {
@@ -414,7 +412,7 @@ void PetController::land(const geo::Platform& p) {
   recordVisit(p);
   noteLanding(p);
 
-  goIdle(platform.random->uniformHalfOpen(0.3, 1.5));
+  goIdle(sys.random->uniformHalfOpen(0.3, 1.5));
 
   if (alarmRinging()) {
     if (p.kind == Kind::window) alarmLanding(p.windowID);
@@ -430,10 +428,10 @@ void PetController::land(const geo::Platform& p) {
   if (tossing) toss();
   if (grudge) {
     grudge = false;
-    if (platform.random->next01() < 0.6) {
+    if (sys.random->next01() < 0.6) {
       moodOverride = PetView::Mood::angry;
       moodOverrideLeft = 3;
-      startDance(DanceKind::stomp, platform.random->uniformHalfOpen(1.5, 2.8));
+      startDance(DanceKind::stomp, sys.random->uniformHalfOpen(1.5, 2.8));
     }
   }
   if (watchAfterLanding) {

@@ -16,7 +16,7 @@
 namespace mossbit {
 
 void PetController::takeCensus() {
-  const double now = platform.clock->now();
+  const double now = sys.clock->now();
   // The line is composed before this census, so its ledge and ladder counts
   // are the previous census's.
   if (now - lastCensus > 30) {
@@ -26,8 +26,7 @@ void PetController::takeCensus() {
 
   applyKeepOff();
 
-  static const std::vector<ScreenInfo> noScreens;
-  const auto& screens = platform.screens ? platform.screens->screens() : noScreens;
+  const auto& screens = sys.screens->screens();
   buildWalkableGeometry(censusScratch, screens, tracker->windows, tracker->dock, settings.standOnWindows(),
                         climbingTrait().allowed, trait("trait_shyness") > 0.02, settings.sneakBehindDock(),
                         bodyWidth(), unit(), keepOffIDs, leavingWindowID);
@@ -113,9 +112,9 @@ void PetController::noticeWindows() {
         log("a new window catches his eye, but he's fishing");
         return;
       }
-      if (goal && platform.random->next01() < 0.5) continue;
+      if (goal && sys.random->next01() < 0.5) continue;
       const double curiosity = trait("trait_curiosity");
-      if (!(platform.random->next01() < 0.3 + 0.6 * curiosity)) continue;
+      if (!(sys.random->next01() < 0.3 + 0.6 * curiosity)) continue;
       if (state == State::napping) startledLeft = 1;
       const geo::Platform target = *ledge;  // setGoal may not outlive the census's list
       setGoal(target, novelPoint(target).x);

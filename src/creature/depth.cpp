@@ -100,7 +100,7 @@ void PetController::handleOccludedSupport(const Surface& surface, double dt) {
     });
     if (inTheWay != windows.end()) {
       const double climbing = std::clamp(trait("trait_climbing"), 0.0, 1.0);
-      if (platform.random->next01() < 0.5 + 0.5 * climbing) {
+      if (sys.random->next01() < 0.5 + 0.5 * climbing) {
         if (auto plan = jumpOntoWindow(inTheWay->id)) {
           launchJump(*plan);
           return;

@@ -44,12 +44,12 @@ void PetController::decideAtEdge(const geo::Platform& p) {
   if (!goal) {
     if (mayClimb) {
       const Ladder* l = ladderUp();
-      if (l && !isBoring(l->windowID) && platform.random->next01() < climbing) {
+      if (l && !isBoring(l->windowID) && sys.random->next01() < climbing) {
         climbUp(*l);
         return;
       }
     }
-    if (platform.random->next01() < 0.6 * trait("trait_jumpiness")) {
+    if (sys.random->next01() < 0.6 * trait("trait_jumpiness")) {
       if (auto plan = chooseClimbRoute(facing, false)) {
         launchJump(*plan);
         return;
@@ -61,7 +61,7 @@ void PetController::decideAtEdge(const geo::Platform& p) {
     }
     const double lazy = trait("trait_laziness");
     const double brave = trait("trait_bravery");
-    const double r = platform.random->next01();
+    const double r = sys.random->next01();
     PeekPlan plan = PeekPlan::walkAway;
     if (r < 0.5 * lazy) {
       plan = PeekPlan::sit;
@@ -99,7 +99,7 @@ void PetController::decideAtEdge(const geo::Platform& p) {
   if (goal->y < y - 1 && p.kind != Kind::ground && !homeWindowID) {
     PeekPlan plan = PeekPlan::leap;
     if (mayClimb && ladderAtEdge(p)) {
-      plan = platform.random->next01() < 0.4 + 0.4 * climbing ? PeekPlan::climbDown : PeekPlan::leap;
+      plan = sys.random->next01() < 0.4 + 0.4 * climbing ? PeekPlan::climbDown : PeekPlan::leap;
     }
     startPeek(plan);
     return;
@@ -113,7 +113,7 @@ void PetController::decideAtEdge(const geo::Platform& p) {
     return;
   }
   if (auto swing = canSlingWeb(*goal, p);
-      swing && swing->dir == facing && platform.random->next01() < 0.3 + 0.7 * trait("trait_webs")) {
+      swing && swing->dir == facing && sys.random->next01() < 0.3 + 0.7 * trait("trait_webs")) {
     goSlingWeb(swing->dir, swing->edgeX);
     return;
   }
@@ -126,7 +126,7 @@ void PetController::decideAtEdge(const geo::Platform& p) {
 
 void PetController::startPeek(PeekPlan plan) {
   state = State::peeking;
-  peekTimeLeft = 0.6 + platform.random->nextClosed01();
+  peekTimeLeft = 0.6 + sys.random->nextClosed01();
   peekPlan = plan;
   log(std::string("peek over the edge, then ") + peekPlanName(plan));
 }
@@ -135,8 +135,8 @@ void PetController::followPeekPlan(const geo::Platform& p) {
   const auto walkAway = [&] {
     facing = -facing;
     if (!goal) {
-      walkTimeLeft = std::pow(4.0, platform.random->nextClosed01());
-      pace = platform.random->uniform(0.8, 1.2);
+      walkTimeLeft = std::pow(4.0, sys.random->nextClosed01());
+      pace = sys.random->uniform(0.8, 1.2);
     }
     state = State::walking;
   };
@@ -197,7 +197,7 @@ std::optional<JumpPlan> PetController::chooseClimbRoute(double dir, bool free) {
 
   for (const auto& v : visiblePlatforms) {
     if (v.isSameSurface(from) || v.maxX - v.minX < W || isSurfaceBoring(v)) continue;
-    const double d = free ? platform.random->uniform(-900, 900) : platform.random->uniform(W, 900) * dir;
+    const double d = free ? sys.random->uniform(-900, 900) : sys.random->uniform(W, 900) * dir;
     const double m = std::min((v.maxX - v.minX) / 2, units(0.45));
     const double tx = std::min(std::max(x + d, v.minX + m), v.maxX - m);
     if (!(std::abs(tx - x) <= 900)) continue;
@@ -272,7 +272,7 @@ std::optional<Ladder> PetController::ladderAtEdge(const geo::Platform& p) const 
 
 bool PetController::isSurfaceBoring(const geo::Platform& p) const {
   const auto it = boringUntil.find(SurfaceKey::of(p));
-  return it != boringUntil.end() && it->second > platform.clock->now();
+  return it != boringUntil.end() && it->second > sys.clock->now();
 }
 
 std::optional<PetController::SwingPlan> PetController::canSlingWeb(const Goal& g, const geo::Platform& p) {
@@ -294,7 +294,7 @@ std::optional<PetController::SwingPlan> PetController::webSwingSpot(const geo::P
   const geo::Platform top = *on;
   double dirs[2] = {dir, 0};
   if (free) {
-    const bool flip = platform.random->boolean();
+    const bool flip = sys.random->boolean();
     dirs[0] = flip ? -facing : facing;
     dirs[1] = -dirs[0];
   }

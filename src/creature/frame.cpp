@@ -16,7 +16,7 @@ constexpr double kMinTimeHome = 1.5;
 }  // namespace
 
 void PetController::tick() {
-  const double now = platform.clock->now();
+  const double now = sys.clock->now();
   double dt = now - lastTick;
   lastTick = now;
 

@@ -39,7 +39,7 @@ SurfaceKey SurfaceKey::of(const geo::Platform& p) {
 }
 
 void PetController::setGoal(const geo::Platform& p, double targetX) {
-  const double now = platform.clock->now();
+  const double now = sys.clock->now();
   log(std::string("goal -> ") + platformKindName(p.kind) + " id=" + std::to_string(p.windowID) + " at (" +
       text::whole(targetX) + ", " + text::whole(p.y) + ")");
   moodOverride = PetView::Mood::curious;
@@ -50,7 +50,7 @@ void PetController::setGoal(const geo::Platform& p, double targetX) {
   t = (t >= 30) ? std::min(t, 150.0) : 30;  // not a number counts as short
 
   const SurfaceKey key = SurfaceKey::of(p);
-  goal = Goal{key, targetX, p.y, now + t, 0, platform.random->next01() < trait("trait_balloon"), false};
+  goal = Goal{key, targetX, p.y, now + t, 0, sys.random->next01() < trait("trait_balloon"), false};
   recentGoalKeys.push_back(key);
   while (recentGoalKeys.size() > 3) recentGoalKeys.pop_front();
   swingEdgeX.reset();
@@ -58,14 +58,14 @@ void PetController::setGoal(const geo::Platform& p, double targetX) {
   goalTrail.clear();
   if (standing) goalTrail.insert(SurfaceKey::of(*standing));
   goalReplanIn = 0;
-  pace = platform.random->uniform(0.95, 1.3);
+  pace = sys.random->uniform(0.95, 1.3);
   stallAnchor = {x, y, now};
   eyeTarget = Point{x < targetX ? 1.0 : -1.0, p.y > y + 1 ? 0.8 : (p.y < y - 1 ? -0.5 : 0.0)};
 }
 
 void PetController::pursueGoal(const geo::Platform& p, double dt) {
   if (!goal) return;
-  const double now = platform.clock->now();
+  const double now = sys.clock->now();
   const auto target = surfaceForKey(goal->key, goal->x);
   if (!target) {
     log("goal vanished");
@@ -110,7 +110,7 @@ void PetController::pursueGoal(const geo::Platform& p, double dt) {
       log("reached goal");
       moodOverride = PetView::Mood::excited;
       moodOverrideLeft = 1.5;
-      if (platform.random->next01() < 0.5) {
+      if (sys.random->next01() < 0.5) {
         hop();
       } else {
         goIdle(restTime());
@@ -163,7 +163,7 @@ bool PetController::takeRouteOption(const geo::Platform& p, const geo::Platform&
   if (options.empty()) return false;
   double total = 0;
   for (const auto& o : options) total += o.weight;
-  double r = platform.random->uniformHalfOpen(0, total);
+  double r = sys.random->uniformHalfOpen(0, total);
   const Option* chosen = &options.back();
   for (const auto& o : options) {
     r -= o.weight;
@@ -261,14 +261,14 @@ void PetController::headForGoal(const geo::Platform& p, const geo::Platform& tar
 }
 
 void PetController::giveUpGoal(Goal given) {
-  const double now = platform.clock->now();
+  const double now = sys.clock->now();
   log("give up goal at (" + text::whole(given.x) + ", " + text::whole(given.y) + ")");
   unreachable[given.key] = now;
   giveUpChasesFor(given);
   goal.reset();
   swingEdgeX.reset();
   pendingSwing.reset();
-  eyeTarget = Point{platform.random->uniform(-1, 1), platform.random->uniform(-0.6, 0.6)};
+  eyeTarget = Point{sys.random->uniform(-1, 1), sys.random->uniform(-0.6, 0.6)};
   goIdle(restTime());
 }
 
@@ -320,7 +320,7 @@ std::vector<double> PetController::standPoints(const geo::Platform& target, cons
 }
 
 void PetController::recordVisit(const geo::Platform& p) {
-  visited[SurfaceKey::of(p)][cellIndex(x)] = platform.clock->now();
+  visited[SurfaceKey::of(p)][cellIndex(x)] = sys.clock->now();
   if (visited.size() <= 300 && unreachable.size() <= 300) return;
   // The memories of windows no longer listed go; each window leaves one
   // key in every map, so together they grow no further than the desktop.
@@ -340,7 +340,7 @@ double PetController::cellNovelty(const std::map<std::int64_t, double>* cells, s
   if (!cells) return 1;
   const auto it = cells->find(cell);
   if (it == cells->end()) return 1;
-  return std::min(1.0, (platform.clock->now() - it->second) / GoalState::noveltyHorizon);
+  return std::min(1.0, (sys.clock->now() - it->second) / GoalState::noveltyHorizon);
 }
 
 std::pair<double, int> PetController::novelty(const geo::Platform& p) const {
@@ -374,15 +374,15 @@ PetController::NovelPoint PetController::novelPoint(const geo::Platform& p) {
   const double mid = (p.minX + p.maxX) / 2;
   if (bestCells.empty()) return {mid, best};
   const std::int64_t cell =
-      bestCells[static_cast<std::size_t>(platform.random->integer(0, static_cast<std::int64_t>(bestCells.size()) - 1))];
+      bestCells[static_cast<std::size_t>(sys.random->integer(0, static_cast<std::int64_t>(bestCells.size()) - 1))];
   const double m = std::min((p.maxX - p.minX) / 2, 0.45 * unit());
   const double lo = std::max(p.minX + m, static_cast<double>(cell) * GoalState::cellWidth);
   const double hi = std::min(static_cast<double>(cell + 1) * GoalState::cellWidth, p.maxX - m);
-  return {hi > lo ? platform.random->uniform(lo, hi) : mid, best};
+  return {hi > lo ? sys.random->uniform(lo, hi) : mid, best};
 }
 
 void PetController::noteLanding(const geo::Platform& p) {
-  const double now = platform.clock->now();
+  const double now = sys.clock->now();
   const SurfaceKey key = SurfaceKey::of(p);
   auto& times = landingHistory[key];
   std::erase_if(times, [now](double t) { return !(now - t < 90); });
@@ -398,7 +398,7 @@ void PetController::noteLanding(const geo::Platform& p) {
 bool PetController::isBoring(std::uint32_t windowID) const {
   // A window's key is its id alone (bucket 0), as SurfaceKey::of makes it.
   const auto it = boringUntil.find(SurfaceKey{Kind::window, windowID, 0});
-  return it != boringUntil.end() && it->second > platform.clock->now();
+  return it != boringUntil.end() && it->second > sys.clock->now();
 }
 
 }  // namespace mossbit

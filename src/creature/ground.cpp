@@ -60,7 +60,7 @@ void PetController::goIdle(double seconds) {
 }
 
 double PetController::restTime() {
-  const double u = platform.random->nextClosed01();
+  const double u = sys.random->nextClosed01();
   return 0.6 * std::pow(10.0, u) * (trait("trait_laziness") + 0.5);
 }
 
@@ -175,7 +175,7 @@ void PetController::updateGround(double dt) {
     case State::napping: {
       napTimeLeft -= dt;
       napPhase += dt;
-      const Point p = platform.pointer ? platform.pointer->location() : Point{x, y + 1e6};
+      const Point p = sys.pointer->location();
       const double wake = 1.5 * unit(), head = 0.5 * unit();
       if (std::abs(p.x - x) < wake && std::abs(p.y - (y + head)) < wake) {
         log("woken by the pointer");
@@ -192,7 +192,7 @@ void PetController::updateGround(double dt) {
     }
     case State::watching: {
       watchTimeLeft -= dt;
-      const Point p = platform.pointer ? platform.pointer->location() : Point{x, y + 1e6};
+      const Point p = sys.pointer->location();
       const Point d{p.x - x, p.y - (y + 0.6 * unit())};
       eyeTarget = Point{std::clamp(d.x / 250, -1.0, 1.0), std::clamp(d.y / 250, -1.0, 1.0)};
       if (std::abs(d.x) > 0.9 * unit()) facing = d.x > 0 ? 1 : -1;

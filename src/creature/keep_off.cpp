@@ -25,7 +25,7 @@ bool onWindowTop(const PetController& pet) {
 // window the user works in is raised to the front of the ordinary windows.
 std::optional<std::int32_t> PetController::frontmostPid() const {
   const std::vector<WindowInfo>* list =
-      platform.windowServer ? platform.windowServer->windowList(WindowListOption::onScreen) : nullptr;
+      sys.windowServer->windowList(WindowListOption::onScreen);
   if (!list) return std::nullopt;
   const auto& ignored = WindowTracker::ignoredOwners();
   for (const WindowInfo& e : *list) {
@@ -81,7 +81,7 @@ void PetController::toggleKeepOff(const std::string& bundleID, bool kept) {
 void PetController::rereadKeptOffApps() { keepOffAppsReadAt = 0; }
 
 void PetController::applyKeepOff() {
-  const double now = platform.clock->now();
+  const double now = sys.clock->now();
   if (now - keepOffAppsReadAt > 1) {
     keepOffAppsReadAt = now;
     const auto apps = settings.keepOffApps();

@@ -54,11 +54,11 @@ void PetController::updateLook(double dt) {
     blinkLeft -= dt;
   } else if (blinkIn <= 0) {
     blinkLeft = 0.12;
-    blinkIn = platform.random->uniform(2, 6);
+    blinkIn = sys.random->uniform(2, 6);
   }
   lookAroundIn -= dt;
   if (lookAroundIn <= 0) {
-    lookAroundIn = platform.random->uniform(1.5, 4);
+    lookAroundIn = sys.random->uniform(1.5, 4);
     if (state == State::idle || state == State::sitting) eyeTarget = randomGlance();
   }
 
@@ -213,7 +213,7 @@ void PetController::updateLook(double dt) {
     if (awaySince) {
       mood = Mood::excited;
     } else {
-      const ScreenInfo* screen = platform.screens ? platform.screens->mainScreen() : nullptr;
+      const ScreenInfo* screen = sys.screens->mainScreen();
       const double limit = screen ? 0.2 * screen->frame.width() : 280;
       mood = std::abs(slideShift) > limit ? Mood::worried : Mood::surprised;
     }

@@ -17,8 +17,7 @@ void PetController::updateDance(double /*dt*/) {
 PetView::Costume PetController::currentCostume() const { return {}; }
 
 bool PetController::isPointerNearHead(double radius) const {
-  if (platform.pointer == nullptr) return false;
-  const Point p = platform.pointer->location();
+  const Point p = sys.pointer->location();
   return std::abs(p.x - x) < radius && std::abs(p.y - (y + 0.5 * unit())) < radius;
 }
 

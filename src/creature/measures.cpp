@@ -35,11 +35,11 @@ double PetController::speedFactor() const {
 }
 
 double PetController::trait(std::string_view key) const {
-  return std::clamp(platform.defaults->doubleValue(key), 0.0, 1.0);
+  return std::clamp(sys.defaults->doubleValue(key), 0.0, 1.0);
 }
 
 PetController::ClimbingTrait PetController::climbingTrait() const {
-  const double stored = platform.defaults->doubleValue("trait_climbing");
+  const double stored = sys.defaults->doubleValue("trait_climbing");
   const double value = std::min(stored, 1.0);
   return {stored >= 0 && value > 0.02, value};
 }
@@ -65,23 +65,22 @@ bool PetController::isShopping() const {
 
 bool PetController::isBlackFridayTime() const {
   if (!settings.holidayThanksgiving() || !settings.holidayBlackFriday()) return false;
-  return seasonPhase(true, platform.clock->wallNow()) == SeasonPhase::dayAfter;
+  return seasonPhase(true, sys.clock->wallNow()) == SeasonPhase::dayAfter;
 }
 
 bool PetController::isTrickOrTreatTime() const {
   if (!settings.holidayHalloween() || !settings.holidayTrickOrTreat()) return false;
-  return seasonPhase(false, platform.clock->wallNow()) == SeasonPhase::day;
+  return seasonPhase(false, sys.clock->wallNow()) == SeasonPhase::day;
 }
 
 Point PetController::randomGlance() {
-  const double gx = platform.random->uniform(-1, 1);
-  return Point{gx, platform.random->uniform(-0.6, 0.6)};
+  const double gx = sys.random->uniform(-1, 1);
+  return Point{gx, sys.random->uniform(-0.6, 0.6)};
 }
 
 Rect PetController::allScreensFrame() const {
   Rect all = Rect::null();
-  if (!platform.screens) return all;
-  for (const ScreenInfo& s : platform.screens->screens()) all = all.unite(s.frame);
+  for (const ScreenInfo& s : sys.screens->screens()) all = all.unite(s.frame);
   return all;
 }
 
@@ -99,9 +98,9 @@ bool PetController::mayShow(std::uint64_t space, const std::set<std::uint64_t>& 
 }
 
 std::optional<DisplayDesktops> PetController::desktop(Point at) const {
-  if (!platform.screens || desktops.empty()) return std::nullopt;
+  if (desktops.empty()) return std::nullopt;
   // All screens of an X display switch desktops together: one entry serves them all.
-  for (const ScreenInfo& s : platform.screens->screens()) {
+  for (const ScreenInfo& s : sys.screens->screens()) {
     const Rect& f = s.frame;
     if (at.x >= f.minX() && at.x <= f.maxX() && at.y >= f.minY() && at.y <= f.maxY()) return desktops.front();
   }

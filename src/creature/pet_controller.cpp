@@ -43,44 +43,42 @@ const char* reasonFor(SystemEvent e, bool& add) {
 
 }  // namespace
 
-PetController::PetController(Platform& platform, Settings& settings, TimerStore& timerStore,
+PetController::PetController(Facilities& sys, Settings& settings, TimerStore& timerStore,
                              ContextMenu* contextMenu)
-    : platform(platform),
+    : sys(sys),
       settings(settings),
       timerStore(timerStore),
       contextMenu(contextMenu),
-      tracker(std::make_unique<WindowTracker>(platform)),
+      tracker(std::make_unique<WindowTracker>(sys)),
       self_(std::make_shared<PetController*>(this)) {
-  startedAt = platform.clock->now();
+  startedAt = sys.clock->now();
   std::weak_ptr<PetController*> weak = self_;
   settings.onChange = [weak] {
     if (auto self = weak.lock()) (*self)->applySettings();
   };
-  if (platform.desktops) {
-    platform.desktops->setOnChange([weak] {
-      if (auto self = weak.lock()) (*self)->spaceChanged();
-    });
-  }
+  sys.desktops->setOnChange([weak] {
+    if (auto self = weak.lock()) (*self)->spaceChanged();
+  });
 }
 
 PetController::~PetController() {
-  if (timer_) platform.runLoop->cancel(timer_);
+  if (timer_) sys.runLoop->cancel(timer_);
   watchTimersWhileOff(false);
   self_.reset();
 }
 
 void PetController::start() {
   buildPanel();
-  if (!DisplayDesktops::available(platform.desktops) && panel) panel->setOnAllDesktops(true);
+  if (!DisplayDesktops::available(*sys.desktops) && panel) panel->setOnAllDesktops(true);
   tracker->refreshAll();
   takeCensus();
   resetOntoSurface();
   applySettings();
   observeUnseenReasons();
-  startedAt = platform.clock->now();
+  startedAt = sys.clock->now();
   watchFocus();
   rememberKnownName();
-  desktops = DisplayDesktops::all(platform.desktops);
+  desktops = DisplayDesktops::all(*sys.desktops);
   const auto here = desktop(Point{x, y});
   homeSpace = here ? here->current : 0;
 
@@ -90,7 +88,7 @@ void PetController::start() {
     line += std::to_string(desktops[i].spaces.size()) + " on " + desktops[i].id.substr(0, 8);
   }
   line += ", he's on space " + std::to_string(homeSpace);
-  if (!DisplayDesktops::available(platform.desktops)) line += " (desktop calls missing: on every desktop)";
+  if (!DisplayDesktops::available(*sys.desktops)) line += " (desktop calls missing: on every desktop)";
   log(line);
 }
 
@@ -99,12 +97,12 @@ void PetController::applySettings() {
   log(settings.standOnWindows() ? "settings applied (windows on)" : "settings applied (WALK ON WINDOWS IS OFF)");
   if (!settings.stayOnDroppedWindow()) homeWindowID.reset();
   rereadKeptOffApps();
-  if (platform.defaults->boolValue("enabled")) {
+  if (sys.defaults->boolValue("enabled")) {
     watchTimersWhileOff(false);
     if (!timer_) scheduleTick();
     if (panel && !panel->isVisible() && !goneHome) panel->orderFront();
   } else {
-    if (timer_) platform.runLoop->cancel(timer_);
+    if (timer_) sys.runLoop->cancel(timer_);
     timer_ = 0;
     // Switching him off ends an alarm as the menu's stop does (later
     // settings changes while off leave a newly ringing one be).
@@ -139,7 +137,7 @@ void PetController::buildPanel() {
     petView->onMouseUp = [weak](Point p) {
       if (auto self = weak.lock()) (*self)->mouseUp(p);
     };
-    panel = platform.panels->create(petView, Rect(0, 0, width, height));
+    panel = sys.panels->create(petView, Rect(0, 0, width, height));
     panel->setIgnoresMouse(false);
   }
   petView->bodyWidth = bodyWidth();
@@ -148,19 +146,18 @@ void PetController::buildPanel() {
 }
 
 void PetController::scheduleTick() {
-  if (timer_) platform.runLoop->cancel(timer_);
-  lastTick = platform.clock->now();
+  if (timer_) sys.runLoop->cancel(timer_);
+  lastTick = sys.clock->now();
   const bool seen = unseenBecause.empty();
   std::weak_ptr<PetController*> weak = self_;
-  timer_ = platform.runLoop->scheduleRepeating(seen ? 1.0 / 60 : 0.5, seen ? 0.002 : 0.1, [weak] {
+  timer_ = sys.runLoop->scheduleRepeating(seen ? 1.0 / 60 : 0.5, seen ? 0.002 : 0.1, [weak] {
     if (auto self = weak.lock()) (*self)->tick();
   });
 }
 
 void PetController::observeUnseenReasons() {
-  if (!platform.systemEvents) return;
   std::weak_ptr<PetController*> weak = self_;
-  platform.systemEvents->observe([weak](SystemEvent e) {
+  sys.systemEvents->observe([weak](SystemEvent e) {
     auto self = weak.lock();
     if (!self) return;
     PetController& c = **self;
@@ -204,7 +201,7 @@ void PetController::log(std::string_view message) {
   line += " | ";
   line += stateName(state);
   line += numbers;
-  platform.log->write(line);
+  sys.log->write(line);
 }
 
 }  // namespace mossbit

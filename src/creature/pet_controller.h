@@ -39,7 +39,7 @@
 #include "creature/placing_state.h"
 #include "creature/state.h"
 #include "platform/geometry.h"
-#include "platform/platform.h"
+#include "platform/facilities.h"
 #include "sensing/window_shaker.h"
 #include "timers/notifier.h"
 
@@ -86,7 +86,7 @@ class PetController : public CoreState,
                       public ChooserState {
  public:
   // `contextMenu` is the shell's status menu (none in tests).
-  PetController(Platform& platform, Settings& settings, TimerStore& timerStore, ContextMenu* contextMenu);
+  PetController(Facilities& sys, Settings& settings, TimerStore& timerStore, ContextMenu* contextMenu);
   ~PetController();
   PetController(const PetController&) = delete;
   PetController& operator=(const PetController&) = delete;
@@ -136,7 +136,7 @@ class PetController : public CoreState,
   bool isTrickOrTreatTime() const;
   template <class T>
   std::optional<T> weightedPick(std::span<const std::pair<T, double>> options) {
-    return mossbit::weightedPick(*platform.random, options);
+    return mossbit::weightedPick(*sys.random, options);
   }
   Point randomGlance();
   Rect allScreensFrame() const;
@@ -522,15 +522,15 @@ class PetController : public CoreState,
   std::set<std::uint32_t> keepOffOnce;
 
   // Facilities, shared objects and owned parts.
-  Platform& platform;
+  Facilities& sys;
   Settings& settings;
   TimerStore& timerStore;
   ContextMenu* const contextMenu;
   std::unique_ptr<Panel> panel;
   std::shared_ptr<PetView> petView;
   std::unique_ptr<WindowTracker> tracker;
-  WindowShaker shaker{platform};   // shakes the alarm's window
-  Notifier notifier{platform};     // the timers' notifications and sounds
+  WindowShaker shaker{sys};   // shakes the alarm's window
+  Notifier notifier{sys};     // the timers' notifications and sounds
 
  private:
   void cutShortWhatStateForbids();

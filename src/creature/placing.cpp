@@ -66,7 +66,7 @@ void PetController::syncInputRegion() {
   // is rounded: the box then keeps the same whole points while he walks, and
   // the region is sent again only when something really changed.
   const Rect box = wholePointsOutward(hitBox().offsetBy(-(x - panel->frame().width() / 2), -(y - petView->pad)));
-  const bool alt = platform.pointer != nullptr && platform.pointer->altHeld();
+  const bool alt = sys.pointer != nullptr && sys.pointer->altHeld();
   std::vector<Rect>& region = regionScratch;
   if (alt || state == State::dragged || petView->holes.empty()) {
     region.assign(1, box);
@@ -126,7 +126,7 @@ void PetController::resetOntoSurface() {
     y = p.y;
     standing = p;
     depth = ownDepth(p);
-  } else if (const ScreenInfo* screen = platform.screens ? platform.screens->mainScreen() : nullptr) {
+  } else if (const ScreenInfo* screen = sys.screens->mainScreen()) {
     x = screen->frame.midX();
     y = screen->frame.minY();
     standing.reset();

@@ -47,7 +47,7 @@ bool PetController::usablePointer(Point at, std::string_view otherwise) {
 
 void PetController::mouseDown(Point at) {
   if (!usablePointer(at, "press ignored")) return;
-  const double now = platform.clock->now();
+  const double now = sys.clock->now();
 
   if (alarmRinging()) stopAlarm("clicked");
 
@@ -77,7 +77,7 @@ void PetController::mouseDown(Point at) {
 
 void PetController::mouseDragged(Point to) {
   if (state != State::dragged || !usablePointer(to, "drag step ignored")) return;
-  const double now = platform.clock->now();
+  const double now = sys.clock->now();
   x = to.x - dragOffset.x;
   y = to.y - dragOffset.y;
   dragSamples.push_back(DragSample{now, to});
@@ -94,7 +94,7 @@ void PetController::mouseUp(Point at) {
   if (!usablePointer(at, "let go where he is"))
     at = dragSamples.empty() ? Point{x + dragOffset.x, y + dragOffset.y} : dragSamples.back().point;
   mouseDragged(at);
-  const double now = platform.clock->now();
+  const double now = sys.clock->now();
 
   vx = vy = 0;
   if (!dragSamples.empty()) {
@@ -165,10 +165,10 @@ void PetController::toss() {
   }
 
   const double d = std::round(tossDistance);
-  const double best = platform.defaults ? platform.defaults->numberValue(kTossRecordKey).value_or(0) : 0;
+  const double best = sys.defaults->numberValue(kTossRecordKey).value_or(0);
   const std::string shown = text::whole(d) + " px";
   if (d > 50 && d > best) {
-    if (platform.defaults) platform.defaults->set(kTossRecordKey, d);
+    if (sys.defaults) sys.defaults->set(kTossRecordKey, d);
     bubbleText = best > 0 ? "New best! " + shown : shown;
     bubbleTimeLeft = 4;
   } else {

@@ -54,9 +54,9 @@ bool PetController::travelByDock(double edgeX, const Rect& dockFrame) {
   const bool sneak = settings.sneakBehindDock();
   bool hopUp;
   if (goal) {
-    hopUp = goal->key.kind == geo::Platform::Kind::dock || !sneak || platform.random->next01() < 0.35;
+    hopUp = goal->key.kind == geo::Platform::Kind::dock || !sneak || sys.random->next01() < 0.35;
   } else {
-    hopUp = !sneak || platform.random->next01() < 0.3 + 0.3 * trait("trait_jumpiness");
+    hopUp = !sneak || sys.random->next01() < 0.3 + 0.3 * trait("trait_jumpiness");
   }
   if (hopUp) {
     if (auto plan = landingPlatform(edgeX)) {
@@ -70,9 +70,9 @@ bool PetController::travelByDock(double edgeX, const Rect& dockFrame) {
     return true;
   }
   const double w = 1.35 * unit();
-  if ((!goal || platform.random->next01() < 0.5) && dockFrame.width() > 2 * w + 0.9 * unit() &&
-      platform.random->next01() < 0.55) {
-    dockPeekX = platform.random->uniform(dockFrame.minX() + w, dockFrame.maxX() - w);
+  if ((!goal || sys.random->next01() < 0.5) && dockFrame.width() > 2 * w + 0.9 * unit() &&
+      sys.random->next01() < 0.55) {
+    dockPeekX = sys.random->uniform(dockFrame.minX() + w, dockFrame.maxX() - w);
     log("sneak behind the Dock, peek at " + text::whole(*dockPeekX));
     return false;
   }

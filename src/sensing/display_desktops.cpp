@@ -4,16 +4,16 @@
 
 namespace mossbit {
 
-bool DisplayDesktops::available(const Desktops* desktops) { return desktops != nullptr && desktops->available(); }
+bool DisplayDesktops::available(const Desktops& desktops) { return desktops.available(); }
 
-std::vector<DisplayDesktops> DisplayDesktops::all(const Desktops* desktops) {
+std::vector<DisplayDesktops> DisplayDesktops::all(const Desktops& desktops) {
   std::vector<DisplayDesktops> out;
   if (!available(desktops)) return out;
   DisplayDesktops d;
-  d.id = desktops->displayId();
-  const int n = desktops->count();
+  d.id = desktops.displayId();
+  const int n = desktops.count();
   for (int i = 1; i <= n; ++i) d.spaces.push_back(static_cast<std::uint64_t>(i));
-  d.current = desktops->current();
+  d.current = desktops.current();
   out.push_back(std::move(d));
   return out;
 }

@@ -19,9 +19,9 @@ struct DisplayDesktops {
   std::uint64_t current = 0;            // its current desktop; 0 when not given
 
   // Whether the desktops can be read (false with no facility).
-  static bool available(const Desktops* desktops);
+  static bool available(const Desktops& desktops);
   // Every display with its desktops; empty when they cannot be read.
-  static std::vector<DisplayDesktops> all(const Desktops* desktops);
+  static std::vector<DisplayDesktops> all(const Desktops& desktops);
   // "a full-screen app", "Desktop N" (counting the others from 1) or "a desktop".
   std::string name(std::uint64_t space) const;
 };

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/facilities.h"
 #include "platform/window_server.h"
 #include "platform/workspace.h"
 #include "sensing/window_tracker.h"
@@ -43,12 +43,8 @@ bool WindowTracker::dockRectFits(const Rect& rect, const ScreenInfo& screen, dou
 }
 
 void WindowTracker::refreshDock() {
-  if (!platform_.screens) {
-    dock.reset();
-    return;
-  }
   const ScreenInfo* screen = nullptr;
-  for (const ScreenInfo& s : platform_.screens->screens()) {
+  for (const ScreenInfo& s : sys_.screens->screens()) {
     if (s.visibleFrame.minY() > s.frame.minY() + 1) {
       screen = &s;
       break;
@@ -81,7 +77,7 @@ void WindowTracker::refreshDock() {
 
 std::optional<Rect> WindowTracker::coreDockRect() {
   const std::optional<DockRectAnswer> answer =
-      platform_.windowServer ? platform_.windowServer->dockRect() : std::nullopt;
+      sys_.windowServer->dockRect();
   if (!answer) {
     dockDebug = std::string(kDockLookup) + " lookup not available";
     return std::nullopt;
@@ -97,14 +93,14 @@ std::optional<Rect> WindowTracker::coreDockRect() {
 }
 
 std::optional<Rect> WindowTracker::axDockRect() {
-  const std::optional<Rect> r = platform_.windowServer ? platform_.windowServer->dockStrutRect() : std::nullopt;
+  const std::optional<Rect> r = sys_.windowServer->dockStrutRect();
   if (!r || !isFinite(*r) || !(r->size.width > 0) || !(r->size.height > 0)) return std::nullopt;
   return cocoaRect(*r);
 }
 
 std::optional<double> WindowTracker::estimatedDockWidth() {
   const std::optional<DockPreferences> prefs =
-      platform_.windowServer ? platform_.windowServer->dockPreferences() : std::nullopt;
+      sys_.windowServer->dockPreferences();
   if (!prefs) return std::nullopt;
 
   double tile = 48;
@@ -133,10 +129,8 @@ std::optional<double> WindowTracker::estimatedDockWidth() {
   }
 
   std::size_t ownTiles = 0;
-  if (platform_.workspace) {
-    for (const RunningApplication& app : platform_.workspace->runningApplications())
-      if (app.regular && !pinnedIDs.contains(app.bundleID.value_or(std::string()))) ++ownTiles;
-  }
+  for (const RunningApplication& app : sys_.workspace->runningApplications())
+    if (app.regular && !pinnedIDs.contains(app.bundleID.value_or(std::string()))) ++ownTiles;
   const double n = static_cast<double>(ownTiles + pinnedApps + others) + recents;
   return tile * 0.35 * 2 + (tile + 2) * (n + 1);
 }

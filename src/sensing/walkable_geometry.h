@@ -3,9 +3,9 @@
 // climb, rebuilt each frame from the tracked windows, the Dock and the
 // screens.
 //
-// Everything here lives in mossbit::geo because the program's facility
-// aggregate is already mossbit::Platform; the walkable stretch is
-// geo::Platform. Surface, Span and Ladder are also available unqualified.
+// Everything here lives in mossbit::geo; the walkable stretch is always
+// written geo::Platform. Surface, Span and Ladder are also available
+// unqualified.
 
 #include <cstdint>
 #include <optional>

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/accessibility.h"
-#include "platform/platform.h"
+#include "platform/facilities.h"
 #include "platform/screens.h"
 #include "sensing/window_tracker.h"
 
@@ -15,26 +15,23 @@ constexpr double kMatchTolerance = 3;   // points, per coordinate
 constexpr double kPutBackDistance = 40; // points: farther means the user moved it
 }  // namespace
 
-WindowShaker::WindowShaker(Platform& platform) : platform_(platform) { offsets.reserve(6); }
+WindowShaker::WindowShaker(Facilities& sys) : sys_(sys) { offsets.reserve(6); }
 
 std::optional<Point> WindowShaker::position(std::uint32_t window) const {
-  if (!platform_.accessibility) return std::nullopt;
-  auto p = platform_.accessibility->position(window);
+  auto p = sys_.accessibility->position(window);
   if (p && (!std::isfinite(p->x) || !std::isfinite(p->y))) return std::nullopt;
   return p;
 }
 
 bool WindowShaker::grab(const TrackedWindow& window) {
   release();
-  Accessibility* ax = platform_.accessibility;
-  if (!ax || !ax->trusted()) return false;
+  Accessibility* ax = sys_.accessibility;
+  if (!ax->trusted()) return false;
   const auto candidates = ax->windows(window.pid);
   if (!candidates) return false;
 
   double h = 0;
-  if (platform_.screens) {
-    if (const ScreenInfo* s = platform_.screens->mainScreen()) h = s->frame.height();
-  }
+  if (const ScreenInfo* s = sys_.screens->mainScreen()) h = s->frame.height();
   const Rect f = window.frame;
   const double x = f.minX(), y = h - f.maxY(), w = f.width(), ht = f.height();
 
@@ -67,13 +64,13 @@ void WindowShaker::step() {
   if (!holding || !element || offsets.empty()) return;
   const Point offset = offsets.front();
   offsets.erase(offsets.begin());
-  platform_.accessibility->setPosition(*element, home + offset);  // a refused move is ignored
+  sys_.accessibility->setPosition(*element, home + offset);  // a refused move is ignored
 }
 
 void WindowShaker::release() {
   // Through the put-back path, which needs no consent: a consent withdrawn
   // mid-shake must not leave the window off its place.
-  if (holding && element && platform_.accessibility) platform_.accessibility->putBack(*element, kPutBackDistance);
+  if (holding && element && sys_.accessibility) sys_.accessibility->putBack(*element, kPutBackDistance);
   offsets.clear();
   element.reset();
   holding = false;

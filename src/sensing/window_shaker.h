@@ -12,14 +12,14 @@
 
 namespace mossbit {
 
-struct Platform;
+struct Facilities;
 struct TrackedWindow;
 
 class WindowShaker {
  public:
   // Uses the platform's accessibility and screens; without the former
   // nothing is ever held.
-  explicit WindowShaker(Platform& platform);
+  explicit WindowShaker(Facilities& sys);
   WindowShaker(const WindowShaker&) = delete;
   WindowShaker& operator=(const WindowShaker&) = delete;
 
@@ -43,7 +43,7 @@ class WindowShaker {
   bool holding = false;
 
  private:
-  Platform& platform_;
+  Facilities& sys_;
 };
 
 }  // namespace mossbit

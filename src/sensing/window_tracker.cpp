@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/clock.h"
-#include "platform/platform.h"
+#include "platform/facilities.h"
 #include "platform/window_server.h"
 #include "platform/workspace.h"
 
@@ -16,7 +16,7 @@ bool readsAsRect(const std::optional<Rect>& r) { return r && isFinite(*r); }
 
 }  // namespace
 
-WindowTracker::WindowTracker(Platform& platform) : ownPID(platform.ownPid), platform_(platform) {}
+WindowTracker::WindowTracker(Facilities& sys) : ownPID(sys.ownPid), sys_(sys) {}
 
 const std::array<std::string_view, 8>& WindowTracker::ignoredOwners() {
   static const std::array<std::string_view, 8> owners = {
@@ -26,8 +26,7 @@ const std::array<std::string_view, 8>& WindowTracker::ignoredOwners() {
 }
 
 double WindowTracker::primaryHeight() const {
-  if (!platform_.screens) return 0;
-  const auto& screens = platform_.screens->screens();
+  const auto& screens = sys_.screens->screens();
   return screens.empty() ? 0 : screens.front().frame.height();
 }
 
@@ -35,7 +34,7 @@ Rect WindowTracker::cocoaRect(const Rect& quartz) const { return cocoaRect(quart
 
 void WindowTracker::refresh() {
   const std::vector<WindowInfo>* list =
-      platform_.windowServer ? platform_.windowServer->windowList(WindowListOption::onScreen) : nullptr;
+      sys_.windowServer ? sys_.windowServer->windowList(WindowListOption::onScreen) : nullptr;
   if (!list) {
     windows.clear();
     return;
@@ -99,8 +98,7 @@ void WindowTracker::refresh() {
 
 const std::string* WindowTracker::cachedBundleID(std::int32_t pid) {
   if (auto it = bundleIDs.find(pid); it != bundleIDs.end()) return &it->second;
-  if (!platform_.workspace) return nullptr;
-  std::optional<RunningApplication> app = platform_.workspace->application(pid);
+  std::optional<RunningApplication> app = sys_.workspace->application(pid);
   if (!app) return nullptr;
   auto [it, inserted] = bundleIDs.emplace(pid, app->bundleID.value_or(std::string()));
   return &it->second;
@@ -114,7 +112,7 @@ std::optional<std::string> WindowTracker::bundleID(std::int32_t pid) {
 
 void WindowTracker::refreshAllWindowIDs() {
   const std::vector<WindowInfo>* list =
-      platform_.windowServer ? platform_.windowServer->windowList(WindowListOption::all) : nullptr;
+      sys_.windowServer ? sys_.windowServer->windowList(WindowListOption::all) : nullptr;
   if (!list) return;
   allWindowIDs.refill([&](std::vector<std::uint32_t>& ids) {
     for (const WindowInfo& entry : *list)
@@ -124,7 +122,7 @@ void WindowTracker::refreshAllWindowIDs() {
 
 void WindowTracker::refreshAll() {
   refresh();
-  const double now = platform_.clock ? platform_.clock->now() : 0;
+  const double now = sys_.clock ? sys_.clock->now() : 0;
   if (now - lastDockRefresh > 1) {
     lastDockRefresh = now;
     refreshDock();

@@ -21,7 +21,7 @@
 
 namespace mossbit {
 
-struct Platform;
+struct Facilities;
 
 // Window numbers, sorted in one reused buffer: refilled every second without
 // allocating once it has grown to the desktop's size.
@@ -58,7 +58,7 @@ class WindowTracker {
  public:
   // Reads the window server, workspace, screens and clock of `platform`; a
   // missing facility makes its reads answer empty or none.
-  explicit WindowTracker(Platform& platform);
+  explicit WindowTracker(Facilities& sys);
 
   // ---- what callers read ----
   std::vector<TrackedWindow> windows;            // kept windows of the last refresh, front to back
@@ -103,7 +103,7 @@ class WindowTracker {
   const std::string* cachedBundleID(std::int32_t pid);
   double primaryHeight() const;
 
-  Platform& platform_;
+  Facilities& sys_;
   std::vector<TrackedWindow> spare_;     // the previous list, reused to keep a frame free of allocation
   std::vector<std::int32_t> livePids_;   // scratch of one refresh
 };

@@ -2,7 +2,7 @@
 
 #include "platform/defaults.h"
 #include "platform/notifications.h"
-#include "platform/platform.h"
+#include "platform/facilities.h"
 #include "platform/sounds.h"
 #include "timers/timer_store.h"
 
@@ -27,18 +27,16 @@ std::string shortened(const std::string& text, std::size_t maxCodePoints) {
 
 }  // namespace
 
-Notifier::Notifier(Platform& platform) : platform_(platform) {
-  if (platform_.notifications) {
-    platform_.notifications->setOnOpened([this](const std::string& identifier) {
-      // Identifiers that are not ours (not an id) open nothing.
-      const auto id = Uuid::parse(identifier);
-      if (id && onOpened) onOpened(*id);
-    });
-  }
+Notifier::Notifier(Facilities& sys) : sys_(sys) {
+  sys_.notifications->setOnOpened([this](const std::string& identifier) {
+    // Identifiers that are not ours (not an id) open nothing.
+    const auto id = Uuid::parse(identifier);
+    if (id && onOpened) onOpened(*id);
+  });
 }
 
 Notifier::~Notifier() {
-  if (platform_.notifications) platform_.notifications->setOnOpened(nullptr);
+  sys_.notifications->setOnOpened(nullptr);
 }
 
 NotificationRequest Notifier::request(const FriendTimer& timer, const std::string& friendName) {
@@ -54,15 +52,13 @@ NotificationRequest Notifier::request(const FriendTimer& timer, const std::strin
 }
 
 void Notifier::post(const FriendTimer& timer) {
-  if (!platform_.notifications) return;
-  std::string name;
-  if (platform_.defaults) name = platform_.defaults->stringValue("friendName").value_or("");
-  platform_.notifications->post(request(timer, name));
+  const std::string name = sys_.defaults->stringValue("friendName").value_or("");
+  sys_.notifications->post(request(timer, name));
 }
 
 void Notifier::playTimerSound(std::string_view name) {
-  if (name.empty() || !platform_.sounds) return;
-  platform_.sounds->play(name);
+  if (name.empty()) return;
+  sys_.sounds->play(name);
 }
 
 }  // namespace mossbit

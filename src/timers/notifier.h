@@ -13,13 +13,13 @@ namespace mossbit {
 
 struct FriendTimer;
 struct NotificationRequest;
-struct Platform;
+struct Facilities;
 
 class Notifier {
  public:
   // Uses the platform's notifications, sounds and defaults (his name); a
   // missing facility makes its calls do nothing.
-  explicit Notifier(Platform& platform);
+  explicit Notifier(Facilities& sys);
   ~Notifier();
   Notifier(const Notifier&) = delete;
   Notifier& operator=(const Notifier&) = delete;
@@ -40,7 +40,7 @@ class Notifier {
   static NotificationRequest request(const FriendTimer& timer, const std::string& friendName);
 
  private:
-  Platform& platform_;
+  Facilities& sys_;
 };
 
 }  // namespace mossbit

@@ -13,7 +13,7 @@ struct ShakerFixture : ::testing::Test {
   sim::SimDesktop desk;
   sim::SimWindowServer& ws = desk.extras->windowServer;
   sim::SimAccessibility& ax = desk.extras->accessibility;
-  WindowShaker shaker{desk.platform()};
+  WindowShaker shaker{desk.facilities()};
 
   TrackedWindow tracked(std::uint32_t id) {
     const auto* w = ws.window(id);

@@ -53,7 +53,7 @@ TEST(Feedback, EveryVersionWordIsTakenOut) {
 
 TEST(Feedback, ThisProgramsLinkUsesTheHost) {
   sim::SimDesktop desk;
-  const QUrl url = feedbackUrl(desk.platform().host);
+  const QUrl url = feedbackUrl(desk.facilities().host);
   EXPECT_TRUE(item(url, "body").endsWith(QStringLiteral("\nSimOS 1.0\nSimulated Machine")));
   EXPECT_TRUE(item(url, "subject").startsWith(QStringLiteral("Mossbit " MOSSBIT_VERSION " (")));
 }

@@ -23,7 +23,7 @@ struct KeepOffMenuTest : ::testing::Test {
     desk.extras->workspace.addApplication(4242, std::string("org.example.Mail"), "Mail");
     mail = desk.extras->windowServer.addWindow(Rect(400, 300, 400, 200), 4242, "Mail");
     plain = desk.extras->windowServer.addWindow(Rect(900, 200, 300, 200), 1000, "Plain");
-    d = std::make_unique<AppDelegate>(desk.platform());
+    d = std::make_unique<AppDelegate>(desk.facilities());
     d->applicationDidFinishLaunching();
   }
   // Puts him on the window's top, when it is walkable, and opens the menu.

@@ -39,7 +39,7 @@ struct ShellTest : ::testing::Test {
 
   // A delegate over `desk`, launched, with its outward hooks captured.
   std::unique_ptr<AppDelegate> launch() {
-    auto d = std::make_unique<AppDelegate>(desk.platform());
+    auto d = std::make_unique<AppDelegate>(desk.facilities());
     d->openUrl = [this](const QUrl& u) { opened.push_back(u); };
     d->terminate = [this] { ++terminations; };
     d->showSettingsPanel = [this](bool welcome) { settingsShown.push_back(welcome); };
@@ -88,7 +88,7 @@ TEST_F(ShellTest, FirstRunIsLoggedAndAsksForTheWelcomeTwoSecondsLater) {
 TEST_F(ShellTest, ALaunchWithStoredSettingsShowsNoWelcome) {
   *desk.defaultsStore() = std::string(R"({"friendName":"Bob"})");
   sim::SimDesktop second(1, desk.defaultsStore());
-  AppDelegate d(second.platform());
+  AppDelegate d(second.facilities());
   d.showSettingsPanel = [this](bool welcome) { settingsShown.push_back(welcome); };
   d.applicationDidFinishLaunching();
   second.runLoop.runFor(3);
@@ -300,7 +300,7 @@ TEST_F(ShellTest, QuitAsksToEndAndTheEndSavesTheDefaults) {
 }
 
 TEST_F(ShellTest, SettingsItemIsOfferedOnlyWhenTheWindowExists) {
-  AppDelegate d(desk.platform());
+  AppDelegate d(desk.facilities());
   d.applicationDidFinishLaunching();
   d.menuNeedsUpdate();
   EXPECT_FALSE(d.settingsItem->isEnabled());

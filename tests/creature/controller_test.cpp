@@ -34,7 +34,7 @@ class ControllerTest : public ::testing::Test {
       desk.defaults->set(t, 0.0);
   }
   PetController& begin() {
-    pet = std::make_unique<PetController>(desk.platform(), settings, timers, nullptr);
+    pet = std::make_unique<PetController>(desk.facilities(), settings, timers, nullptr);
     pet->start();
     return *pet;
   }

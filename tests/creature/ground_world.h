@@ -36,7 +36,7 @@ struct GroundWorld {
 
   // Creates and starts him (he stands on the widest ground).
   PetController& begin() {
-    pet = std::make_unique<PetController>(desk.platform(), settings, timers, nullptr);
+    pet = std::make_unique<PetController>(desk.facilities(), settings, timers, nullptr);
     pet->start();
     return *pet;
   }

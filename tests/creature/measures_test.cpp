@@ -20,7 +20,7 @@ class MeasuresTest : public ::testing::Test {
   sim::SimDesktop desk;
   Settings settings{*desk.defaults, desk.clock};
   TimerStore timers{*desk.defaults, desk.clock, &desk.log};
-  PetController pet{desk.platform(), settings, timers, nullptr};
+  PetController pet{desk.facilities(), settings, timers, nullptr};
   Defaults& db = *desk.defaults;
 };
 
@@ -161,7 +161,7 @@ TEST(DisplayDesktopsNames, CountOrdinaryDesktopsOnly) {
   EXPECT_EQ(d.name(13), "Desktop 2");
   EXPECT_EQ(d.name(14), "Desktop 3");
   EXPECT_EQ(d.name(99), "a desktop");
-  EXPECT_TRUE(DisplayDesktops::all(nullptr).empty());
+  EXPECT_TRUE(DisplayDesktops::all(standIn::desktops()).empty());
 }
 
 }  // namespace

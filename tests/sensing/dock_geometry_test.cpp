@@ -9,9 +9,9 @@ namespace {
 
 // The tests' processes have made-up ids; the tracker's own one must be none
 // of them, whatever id the test program happens to run with.
-Platform& withMadeUpOwnPid(sim::SimDesktop& desk) {
-  desk.platform().ownPid = 1;
-  return desk.platform();
+Facilities& withMadeUpOwnPid(sim::SimDesktop& desk) {
+  desk.facilities().ownPid = 1;
+  return desk.facilities();
 }
 
 ScreenInfo screenWithGap(Rect frame, double gap) {

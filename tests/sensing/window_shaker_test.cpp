@@ -15,7 +15,7 @@ TEST(WindowShakerPutBack, ConsentWithdrawnMidShakeStillPutsTheWindowBack) {
   sim::SimDesktop desk;
   auto& ws = desk.extras->windowServer;
   auto& ax = desk.extras->accessibility;
-  WindowShaker shaker{desk.platform()};
+  WindowShaker shaker{desk.facilities()};
   ax.setTrusted(true);
   const auto id = ws.addWindow(Rect(100, 200, 400, 300), 42);
   const auto* w = ws.window(id);

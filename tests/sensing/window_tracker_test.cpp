@@ -13,9 +13,9 @@ namespace {
 
 // The tests' processes have made-up ids; the tracker's own one must be none
 // of them, whatever id the test program happens to run with.
-Platform& withMadeUpOwnPid(sim::SimDesktop& desk) {
-  desk.platform().ownPid = 1;
-  return desk.platform();
+Facilities& withMadeUpOwnPid(sim::SimDesktop& desk) {
+  desk.facilities().ownPid = 1;
+  return desk.facilities();
 }
 
 using sim::SimWindow;
@@ -74,7 +74,7 @@ TEST_F(TrackerTest, EntriesWithMissingOrForeignValues) {
   ws.addEntry(SimWindow{1, std::nullopt, Rect(0, 0, 100, 100), 600, "A", 1.0, true});   // no layer
   ws.addEntry(SimWindow{2, 3, Rect(0, 0, 100, 100), 600, "A", 1.0, true});              // layer above 0
   ws.addEntry(SimWindow{3, 0, Rect(0, 0, 100, 100), std::nullopt, "A", 1.0, true});     // no pid
-  ws.addEntry(SimWindow{4, 0, Rect(0, 0, 100, 100), desk.platform().ownPid, "A", 1.0, true});  // ourselves
+  ws.addEntry(SimWindow{4, 0, Rect(0, 0, 100, 100), desk.facilities().ownPid, "A", 1.0, true});  // ourselves
   ws.addEntry(SimWindow{5, 0, Rect(0, 0, 100, 100), 600, "Dock", 1.0, true});           // ignored owner
   ws.addEntry(SimWindow{6, 0, Rect(0, 0, 100, 100), 600, "dock", 1.0, true});           // case matters
   ws.addEntry(SimWindow{7, 0, std::nullopt, 600, "A", 1.0, true});                      // no bounds

@@ -21,7 +21,7 @@ FriendTimer timer(std::string label, std::string sound) {
 TEST(Notifier, PostsTitleBodyAndSoundChoice) {
   sim::SimDesktop desk;
   auto& posted = desk.extras->notifications.posted;
-  Notifier notifier(desk.platform());
+  Notifier notifier(desk.facilities());
 
   notifier.post(timer("", ""));
   ASSERT_EQ(posted.size(), 1u);
@@ -47,7 +47,7 @@ TEST(Notifier, PostsTitleBodyAndSoundChoice) {
 TEST(Notifier, OpeningPassesOnOurIdOnce) {
   sim::SimDesktop desk;
   auto& notifications = desk.extras->notifications;
-  Notifier notifier(desk.platform());
+  Notifier notifier(desk.facilities());
   std::vector<Uuid> opened;
   notifier.onOpened = [&](const Uuid& id) { opened.push_back(id); };
 
@@ -62,14 +62,14 @@ TEST(Notifier, OpeningPassesOnOurIdOnce) {
 TEST(Notifier, PlaysOnlyKnownSoundNames) {
   sim::SimDesktop desk;
   auto& sounds = desk.extras->sounds;
-  Notifier notifier(desk.platform());
+  Notifier notifier(desk.facilities());
   for (const char* name : {"Glass", "Glass", "", "glass", "../../etc/passwd", "Basso"}) notifier.playTimerSound(name);
   EXPECT_EQ(sounds.played, (std::vector<std::string>{"Glass", "Glass", "Basso"}));
   for (auto name : kTimerSounds) EXPECT_TRUE(soundThemeEvent(name)) << name;
 }
 
-TEST(Notifier, CarriesOnWithoutFacilities) {
-  Platform bare;
+TEST(Notifier, DoesNotCrashOnDoNothingFacilities) {
+  Facilities bare;
   Notifier notifier(bare);
   notifier.post(timer("Tea", ""));
   notifier.playTimerSound("Glass");

@@ -64,7 +64,7 @@ TEST(QuickTimer, LengthStaysWithinADay) {
 TEST(QuickTimer, StartingAddsInDueOrderAndTellsTheListener) {
   sim::SimDesktop desk;
   TimerStore store(*desk.defaults, desk.clock, &desk.log);
-  Notifier notifier(desk.platform());
+  Notifier notifier(desk.facilities());
   int changes = 0;
   store.onChange = [&] { ++changes; };
   const FriendTimer hour = startQuickTimer(60, store, &notifier, desk.random);

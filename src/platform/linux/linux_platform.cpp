@@ -73,7 +73,7 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   windowServer = std::make_unique<X11WindowServer>(wayland_ ? nullptr : x11_, static_cast<std::int32_t>(::getpid()));
   workspace = std::make_unique<X11Workspace>(windowServer.get());
   // Reads the consent through the platform and the windows from the window server's cache.
-  accessibility = std::make_unique<X11Accessibility>(platform_, wayland_ ? nullptr : x11_, windowServer.get());
+  accessibility = std::make_unique<X11Accessibility>(facilities_, wayland_ ? nullptr : x11_, windowServer.get());
   notifications = std::make_unique<DBusNotifications>(QDBusConnection::sessionBus(), log_.get());
   sounds = std::make_unique<CanberraSounds>(log_.get());
   if (options.traceTicks) runLoop->traceTicks(log_.get());
@@ -99,7 +99,7 @@ LinuxPlatform::~LinuxPlatform() {
 }
 
 void LinuxPlatform::wire() {
-  Platform& p = platform_;
+  Facilities& p = facilities_;
   p.clock = clock.get();
   p.runLoop = runLoop.get();
   p.random = random.get();

@@ -1,7 +1,7 @@
 #pragma once
 // The real desktop: every Linux facility, built once after the
-// QApplication and gathered into one Platform. A facility that is not built
-// yet stays null in the Platform; its users carry on without it.
+// QApplication and gathered into one Facilities. A facility that is not
+// built keeps its do-nothing stand-in.
 //
 // Adding a facility: a member below, built in the constructor in the order
 // of its needs, and its pointer set in wire().
@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/facilities.h"
 
 namespace mossbit {
 class Defaults;
@@ -53,7 +53,7 @@ class LinuxPlatform {
   LinuxPlatform(const LinuxPlatform&) = delete;
   LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
-  Platform& platform() { return platform_; }
+  Facilities& facilities() { return facilities_; }
   X11Connection* x11() const { return x11_; }
   JournalLog& log() { return *log_; }
   // Started in a Wayland session (through XWayland): other windows are out of sight.
@@ -80,7 +80,7 @@ class LinuxPlatform {
   void wire();
   X11Connection* x11_ = nullptr;
   bool wayland_ = false;
-  Platform platform_;
+  Facilities facilities_;
 };
 
 // Whether an X display can be opened, before Qt tries (Qt aborts when it

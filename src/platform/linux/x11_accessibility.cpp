@@ -9,7 +9,7 @@
 #include "platform/defaults.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_window_server.h"
-#include "platform/platform.h"
+#include "platform/facilities.h"
 
 namespace mossbit::native {
 
@@ -23,17 +23,17 @@ std::int32_t toCoordinate(double v) {
 }
 }  // namespace
 
-X11Accessibility::X11Accessibility(const Platform& platform, X11Connection* x11, X11WindowServer* windowServer)
-    : platform_(platform), x11_(windowServer ? x11 : nullptr), ws_(x11 ? windowServer : nullptr) {
+X11Accessibility::X11Accessibility(const Facilities& sys, X11Connection* x11, X11WindowServer* windowServer)
+    : sys_(sys), x11_(windowServer ? x11 : nullptr), ws_(x11 ? windowServer : nullptr) {
   if (x11_) moveResizeAtom_ = x11_->atom("_NET_MOVERESIZE_WINDOW");
 }
 
 bool X11Accessibility::trusted() const {
-  return x11_ && platform_.defaults && platform_.defaults->boolValue(kAllowMovingWindowsKey);
+  return x11_ && sys_.defaults && sys_.defaults->boolValue(kAllowMovingWindowsKey);
 }
 
 std::optional<std::vector<std::uint32_t>> X11Accessibility::windows(std::int32_t pid) {
-  if (!x11_ || pid == platform_.ownPid) return std::nullopt;
+  if (!x11_ || pid == sys_.ownPid) return std::nullopt;
   const auto* list = ws_->windowList(WindowListOption::onScreen);
   if (!list) return std::nullopt;
   std::vector<std::uint32_t> out;

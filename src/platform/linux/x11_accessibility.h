@@ -15,7 +15,7 @@
 #include "platform/accessibility.h"
 
 namespace mossbit {
-struct Platform;
+struct Facilities;
 }
 
 namespace mossbit::native {
@@ -28,7 +28,7 @@ class X11Accessibility : public Accessibility {
   // Reads the consent from `platform`'s defaults and the windows from
   // `windowServer`. `x11` or `windowServer` null (not on X11) means nothing
   // is ever trusted or moved.
-  X11Accessibility(const Platform& platform, X11Connection* x11, X11WindowServer* windowServer);
+  X11Accessibility(const Facilities& sys, X11Connection* x11, X11WindowServer* windowServer);
 
   bool trusted() const override;
   std::optional<std::vector<std::uint32_t>> windows(std::int32_t pid) override;
@@ -42,7 +42,7 @@ class X11Accessibility : public Accessibility {
   // sees of `window` at `topLeft`.
   void move(std::uint32_t window, Point topLeft);
 
-  const Platform& platform_;
+  const Facilities& sys_;
   X11Connection* x11_;
   X11WindowServer* ws_;
   std::set<std::uint32_t> movable_;  // listed windows a listing allowed

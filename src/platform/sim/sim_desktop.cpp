@@ -10,18 +10,18 @@ SimDesktop::SimDesktop(std::uint64_t seed, std::shared_ptr<std::optional<std::st
     : random(seed), defaultsBytes_(std::move(defaultsBytes)) {
   defaults = std::make_unique<Defaults>(std::make_unique<MemoryDefaultsStorage>(defaultsBytes_), &runLoop, &log);
   extras = std::make_unique<Extras>(*this);
-  platform_.clock = &clock;
-  platform_.runLoop = &runLoop;
-  platform_.random = &random;
-  platform_.log = &log;
-  platform_.defaults = defaults.get();
-  platform_.screens = &screens;
-  platform_.pointer = &pointer;
-  platform_.host = &host;
-  platform_.systemEvents = &systemEvents;
-  platform_.panels = &panels;
-  platform_.ownPid = static_cast<int>(::getpid());
-  extras->wire(platform_);
+  facilities_.clock = &clock;
+  facilities_.runLoop = &runLoop;
+  facilities_.random = &random;
+  facilities_.log = &log;
+  facilities_.defaults = defaults.get();
+  facilities_.screens = &screens;
+  facilities_.pointer = &pointer;
+  facilities_.host = &host;
+  facilities_.systemEvents = &systemEvents;
+  facilities_.panels = &panels;
+  facilities_.ownPid = static_cast<int>(::getpid());
+  extras->wire(facilities_);
 }
 
 SimDesktop::~SimDesktop() {

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/defaults.h"
-#include "platform/platform.h"
+#include "platform/facilities.h"
 #include "platform/sim/sim_core.h"
 #include "platform/sim/sim_panels.h"
 
@@ -27,7 +27,7 @@ class SimDesktop {
   SimDesktop(const SimDesktop&) = delete;
   SimDesktop& operator=(const SimDesktop&) = delete;
 
-  Platform& platform() { return platform_; }
+  Facilities& facilities() { return facilities_; }
   std::shared_ptr<std::optional<std::string>> defaultsStore() const { return defaultsBytes_; }
 
   SimClock clock;
@@ -48,7 +48,7 @@ class SimDesktop {
 
  private:
   std::shared_ptr<std::optional<std::string>> defaultsBytes_;
-  Platform platform_;
+  Facilities facilities_;
 };
 
 }  // namespace mossbit::sim

@@ -2,7 +2,7 @@
 // The simulated facilities beyond the basic ones. Each gets a member here and
 // a line in wire(); their classes live in their own sim_*.h files.
 
-#include "platform/platform.h"
+#include "platform/facilities.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_desktops.h"
 #include "platform/sim/sim_accessibility.h"
@@ -16,10 +16,7 @@ class SimDesktop;
 
 struct SimDesktop::Extras {
   explicit Extras(SimDesktop& desk) : desk(desk) {}
-  void wire(Platform& p) {
-    (void)p;
-    // Each simulated facility is wired here, for instance:
-    //   p.windowServer = &windowServer;
+  void wire(Facilities& p) {
     p.desktops = &desktops;
     p.windowServer = &windowServer;
     p.workspace = &workspace;
