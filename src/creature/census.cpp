@@ -19,7 +19,7 @@ void PetController::takeCensus() {
   const double now = sys.clock->now();
   // The line is composed before this census, so its ledge and ladder counts
   // are the previous census's.
-  if (now - lastCensus > 30) {
+  if (now - lastCensus > censusLogPeriod) {
     lastCensus = now;
     log(censusLine());
   }

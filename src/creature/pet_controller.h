@@ -106,6 +106,9 @@ class PetController : public CoreState,
   void log(std::string_view message);
   // The main-loop timer; 0 while he is switched off.
   std::uint64_t timerId() const { return timer_; }
+  // The census line is written at most this often (seconds); end-to-end
+  // tests shorten it so as not to wait half a minute for a second line.
+  double censusLogPeriod = 30;
   // When set (tests), each step of a frame appends its name as it runs.
   std::vector<std::string_view>* frameTrace = nullptr;
 
