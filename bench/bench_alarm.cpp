@@ -52,7 +52,7 @@ void BM_FrameWhileRinging(benchmark::State& state) {
   w.desk.runLoop.runFor(1.0);
   for (auto _ : state) {
     w.desk.clock.advance(1.0 / 60);
-    w.pet->alarmSince = w.desk.clock.now();  // never gives up during the run
+    w.pet->alarm.alarmSince = w.desk.clock.now();  // never gives up during the run
     if (w.pet->shaker.offsets.empty()) w.pet->shaker.shake(w.pet->alarmShakeAmplitude());
     w.pet->tick();
     benchmark::DoNotOptimize(w.pet->x);

@@ -21,7 +21,7 @@ struct World : bench::BenchWorld {
 
   // Up under the menu bar, falling; he comes down through the windows' tops.
   void fall() {
-    pet->standing.reset();
+    pet->ground.standing.reset();
     pet->x = 80;
     pet->y = 850;
     pet->startFall(FallCause::lost, 40);
@@ -67,7 +67,7 @@ void BM_EdgePlanners(benchmark::State& state) {
   World w;
   w.pet->x = 300;
   w.pet->y = 0;
-  w.pet->standing = geo::Platform{geo::Platform::Kind::ground, 0, 0, 0, 100, true, false, 0};
+  w.pet->ground.standing = geo::Platform{geo::Platform::Kind::ground, 0, 0, 0, 100, true, false, 0};
   Goal goal;
   goal.key = SurfaceKey{geo::Platform::Kind::window, 2003, 0};
   goal.x = 1100;

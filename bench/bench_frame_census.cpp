@@ -40,7 +40,7 @@ void BM_CensusAndWatch(benchmark::State& state) {
   for (auto _ : state) {
     w.pet->takeCensus();
     w.pet->noticeWindows();
-    benchmark::DoNotOptimize(w.pet->visiblePlatforms.data());
+    benchmark::DoNotOptimize(w.pet->census.visiblePlatforms.data());
   }
   state.counters["allocs/frame"] =
       benchmark::Counter(static_cast<double>(benchAllocations.load() - before) / static_cast<double>(state.iterations()));

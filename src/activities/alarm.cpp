@@ -45,41 +45,41 @@ double PetController::alarmActReach() const {
   return 490;
 }
 
-bool PetController::alarmSet() const { return alarm.has_value(); }
+bool PetController::alarmSet() const { return alarm.alarm.has_value(); }
 
-bool PetController::alarmRinging() const { return alarm && !alarmAcknowledged; }
+bool PetController::alarmRinging() const { return alarm.alarm && !alarm.alarmAcknowledged; }
 
 std::optional<std::string> PetController::ringingAlarmLabel() const {
   if (!alarmRinging()) return std::nullopt;
-  return alarm->displayLabel();
+  return alarm.alarm->displayLabel();
 }
 
 void PetController::checkTimers() {
   const double now = sys.clock->now();
-  if (now - lastTimerCheck <= kPollInterval) return;
-  lastTimerCheck = now;
+  if (now - alarm.lastTimerCheck <= kPollInterval) return;
+  alarm.lastTimerCheck = now;
 
   const double wallNow = sys.clock->wallNow();
   // Taking due timers saves the store, whose listener must not mistake them
   // for cancelled ones.
-  firingTimers = true;
+  alarm.firingTimers = true;
   const std::vector<FriendTimer> due = timerStore.takeDue(wallNow);
-  firingTimers = false;
+  alarm.firingTimers = false;
   for (const auto& t : due) fire(t);
 
-  if (alarm || timerStore.timers.empty()) return;
+  if (alarm.alarm || timerStore.timers.empty()) return;
   // Read in place four times a second; prepare gets its own copy, as what it
   // sets going may change the store under a reference.
   const FriendTimer& soonest = timerStore.timers.front();
   if (soonest.fireDate - wallNow > kPrepareAhead) return;
-  if (prepTimerID == soonest.id) return;
+  if (alarm.prepTimerID == soonest.id) return;
   prepare(FriendTimer(soonest));
 }
 
 namespace {
 // He comes over from another desktop for a timer; not while switched off.
 void comeOverForTimer(PetController& pet) {
-  if (!pet.awaySince || pet.switchedOff()) return;
+  if (!pet.follow.awaySince || pet.switchedOff()) return;
   const auto home = pet.homeDesktop();
   if (home && pet.mayShow(home->current, home->fullScreen)) pet.arrive(1, home);
 }
@@ -88,39 +88,39 @@ void comeOverForTimer(PetController& pet) {
 void PetController::prepare(const FriendTimer& timer) {
   if (switchedOff()) return;  // asked again at each poll once he is back
   comeOverForTimer(*this);
-  prepTimerID = timer.id;
-  if (!timer.rattle || !isGroundState(state) || !standing) return;
-  const geo::Platform p = *standing;
-  goal.reset();
-  sitTargetX.reset();
-  swingEdgeX.reset();
-  pendingSwing.reset();
-  escapeTargetX.reset();
+  alarm.prepTimerID = timer.id;
+  if (!timer.rattle || !isGroundState(state) || !ground.standing) return;
+  const geo::Platform p = *ground.standing;
+  goals.goal.reset();
+  ground.sitTargetX.reset();
+  actLook.swingEdgeX.reset();
+  actLook.pendingSwing.reset();
+  ground.escapeTargetX.reset();
 
   const double left = timer.fireDate - sys.clock->wallNow();
   const std::string n = std::to_string(left > 0 ? static_cast<long long>(std::min(left, 1e9)) : 0LL);
 
   if (p.kind == geo::Platform::Kind::window) {
     log("timer in " + n + "s: waiting on window " + std::to_string(p.windowID));
-    moodOverride = PetView::Mood::determined;
-    moodOverrideLeft = 12;
-    if (state == State::napping) startledLeft = 1;
-    if (state == State::skating) board = lift = boardTilt = boardFlip = push = 0;
+    look.moodOverride = PetView::Mood::determined;
+    look.moodOverrideLeft = 12;
+    if (state == State::napping) look.startledLeft = 1;
+    if (state == State::skating) actLook.board = actLook.lift = actLook.boardTilt = actLook.boardFlip = actLook.push = 0;
     goIdle(30);
     return;
   }
   if (const auto reach = windowInReach(p)) {
     log("timer in " + n + "s: speed run to under window " + std::to_string(reach->window->id));
-    prepTargetX = reach->x;
-    alarmFrontWindow = reach->window->id;
-    moodOverride = PetView::Mood::determined;
-    moodOverrideLeft = 12;
+    alarm.prepTargetX = reach->x;
+    alarm.alarmFrontWindow = reach->window->id;
+    look.moodOverride = PetView::Mood::determined;
+    look.moodOverrideLeft = 12;
     state = State::walking;
     return;
   }
   const geo::Platform* best = nullptr;
   double bestDistance = 0;
-  for (const auto& q : visiblePlatforms) {
+  for (const auto& q : census.visiblePlatforms) {
     if (q.kind != geo::Platform::Kind::window || q.maxX - q.minX < bodyWidth()) continue;
     const double d = std::abs((q.minX + q.maxX) / 2 - x);
     if (!best || d < bestDistance) {
@@ -143,7 +143,7 @@ std::optional<PetController::WindowInReach> PetController::windowInReach(const g
   const auto& windows = tracker->windows;
   for (std::size_t i = 0; i < windows.size(); ++i) {
     const TrackedWindow& w = windows[i];
-    if (keepOffIDs.contains(w.id)) continue;
+    if (keepOff.keepOffIDs.contains(w.id)) continue;
     const Rect f = w.frame;
     const double gap = f.minY() - (y + u);
     if (!(gap >= 8 && gap <= reach)) continue;
@@ -156,7 +156,7 @@ std::optional<PetController::WindowInReach> PetController::windowInReach(const g
     if (!(p.minX <= tx && tx <= p.maxX)) continue;
 
     bool onOwnSurface = false;
-    for (const auto& q : visiblePlatforms) {
+    for (const auto& q : census.visiblePlatforms) {
       if (q.isSameSurface(p) && q.minX <= tx && tx <= q.maxX) {
         onOwnSurface = true;
         break;
@@ -175,29 +175,29 @@ std::optional<PetController::WindowInReach> PetController::windowInReach(const g
 }
 
 void PetController::fire(const FriendTimer& timer) {
-  if (alarm) shaker.release();
+  if (alarm.alarm) shaker.release();
   comeOverForTimer(*this);
   log("TIMER: " + timer.displayLabel() + " (notify " + (timer.notify ? "true" : "false") + ", rattle " +
       (timer.rattle ? "true" : "false") + ", sound " + (timer.sound.empty() ? std::string("none") : timer.sound) + ")");
 
-  alarm = timer;
-  alarmSince = sys.clock->now();
-  alarmAcknowledged = false;
-  alarmPlanned = false;
-  alarmHits = 0;
-  alarmSoundsLeft = timer.sound.empty() ? 0 : kSounds;
-  alarmSoundIn = 0;
-  alarmHopIn = 0;
-  prepTimerID.reset();
+  alarm.alarm = timer;
+  alarm.alarmSince = sys.clock->now();
+  alarm.alarmAcknowledged = false;
+  alarm.alarmPlanned = false;
+  alarm.alarmHits = 0;
+  alarm.alarmSoundsLeft = timer.sound.empty() ? 0 : kSounds;
+  alarm.alarmSoundIn = 0;
+  alarm.alarmHopIn = 0;
+  alarm.prepTimerID.reset();
 
   // He drops whatever he was doing.
-  goal.reset();
-  sitTargetX.reset();
-  swingEdgeX.reset();
-  pendingSwing.reset();
-  escapeTargetX.reset();
-  watchAfterLanding = false;
-  danceTimeLeft = 0;
+  goals.goal.reset();
+  ground.sitTargetX.reset();
+  actLook.swingEdgeX.reset();
+  actLook.pendingSwing.reset();
+  ground.escapeTargetX.reset();
+  flight.watchAfterLanding = false;
+  fanfare.danceTimeLeft = 0;
 
   if (timer.notify) notifier.post(timer);
 
@@ -208,16 +208,16 @@ void PetController::fire(const FriendTimer& timer) {
     case State::surfing: state = State::idle; break;
     case State::dockPeeking:
       state = State::idle;
-      y = dockPeekBaseY;
-      dockHands = 0;
+      y = dockPeek.dockPeekBaseY;
+      dockPeek.dockHands = 0;
       break;
     case State::napping:
       state = State::idle;
-      startledLeft = 1.2;
+      look.startledLeft = 1.2;
       break;
     case State::skating:
       state = State::idle;
-      board = lift = boardTilt = boardFlip = push = 0;
+      actLook.board = actLook.lift = actLook.boardTilt = actLook.boardFlip = actLook.push = 0;
       break;
     case State::climbing: letGoOfLadder(); break;
     case State::floating: popBalloon(FallCause::planned); break;
@@ -232,73 +232,73 @@ void PetController::fire(const FriendTimer& timer) {
 }
 
 void PetController::updateAlarm(double dt) {
-  if (!alarm) return;
+  if (!alarm.alarm) return;
   shaker.step();
   const double now = sys.clock->now();
-  if (alarmAcknowledged) {
-    if (now - alarmAckAt > kClearAfterAck) alarm.reset();
+  if (alarm.alarmAcknowledged) {
+    if (now - alarm.alarmAckAt > kClearAfterAck) alarm.alarm.reset();
     return;
   }
   // Every frame: assigned only when it changed, so a ringing frame allocates nothing.
-  if (!bubbleText || *bubbleText != (alarm->label.empty() ? std::string_view("Timer") : std::string_view(alarm->label))) {
-    bubbleText = alarm->displayLabel();
+  if (!look.bubbleText || *look.bubbleText != (alarm.alarm->label.empty() ? std::string_view("Timer") : std::string_view(alarm.alarm->label))) {
+    look.bubbleText = alarm.alarm->displayLabel();
   }
-  bubbleTimeLeft = 2;
-  alarmSoundIn -= dt;
-  if (alarmSoundIn <= 0 && alarmSoundsLeft > 0) {
-    notifier.playTimerSound(alarm->sound);
-    --alarmSoundsLeft;
-    alarmSoundIn = kSoundEvery;
+  look.bubbleTimeLeft = 2;
+  alarm.alarmSoundIn -= dt;
+  if (alarm.alarmSoundIn <= 0 && alarm.alarmSoundsLeft > 0) {
+    notifier.playTimerSound(alarm.alarm->sound);
+    --alarm.alarmSoundsLeft;
+    alarm.alarmSoundIn = kSoundEvery;
   }
-  if (now - alarmSince > kGiveUpAfter) stopAlarm("gave up");
+  if (now - alarm.alarmSince > kGiveUpAfter) stopAlarm("gave up");
 }
 
 namespace {
 // One jump of the act: straight up or along, to a height.
 void alarmJump(PetController& pet, double vx, double height) {
-  pet.ignoredPlatform.reset();
+  pet.flight.ignoredPlatform.reset();
   pet.becomeAirborne(FallCause::planned);
-  pet.chuteAllowed = false;
+  pet.flight.chuteAllowed = false;
   pet.vx = vx;
   pet.vy = std::sqrt(2 * pet.gravity * std::max(0.0, height));
-  pet.stretch = 0.8;
+  pet.look.stretch = 0.8;
 }
 }  // namespace
 
 void PetController::updateAlarmAct(const geo::Platform& p, double dt) {
-  if (!alarmPlanned) planAlarm(p);
-  if (prepTargetX) {
+  if (!alarm.alarmPlanned) planAlarm(p);
+  if (alarm.prepTargetX) {
     walkUnderAlarmWindow(p, dt);
     return;
   }
-  alarmHopIn -= dt;
+  alarm.alarmHopIn -= dt;
   const double u = unit();
-  switch (alarmPlan.kind) {
+  switch (alarm.alarmPlan.kind) {
     case AlarmPlan::Kind::rattle: {
-      if (p.kind == geo::Platform::Kind::window && p.windowID == alarmPlan.windowID &&
-          trackedWindow(alarmPlan.windowID)) {
+      if (p.kind == geo::Platform::Kind::window && p.windowID == alarm.alarmPlan.windowID &&
+          trackedWindow(alarm.alarmPlan.windowID)) {
         state = State::idle;
-        if (alarmHopIn <= 0) {
+        if (alarm.alarmHopIn <= 0) {
           alarmJump(*this, 0, units(0.9));
-          alarmHopIn = 0.1;
+          alarm.alarmHopIn = 0.1;
         }
       } else {
-        alarmPlanned = false;
+        alarm.alarmPlanned = false;
       }
       break;
     }
     case AlarmPlan::Kind::bang: {
-      const TrackedWindow* w = trackedWindow(alarmPlan.windowID);
+      const TrackedWindow* w = trackedWindow(alarm.alarmPlan.windowID);
       const double gap = w ? w->frame.minY() - (y + u) : 0;
       if (w && w->frame.minX() < x && x < w->frame.maxX() && gap > 4 && gap <= alarmActReach()) {
         state = State::idle;
-        eyeTarget = Point{0, 1};
-        if (alarmHopIn <= 0) {
+        look.eyeTarget = Point{0, 1};
+        if (alarm.alarmHopIn <= 0) {
           alarmJump(*this, 0, gap + 12);
-          alarmHopIn = 0.12;
+          alarm.alarmHopIn = 0.12;
         }
       } else {
-        alarmPlanned = false;
+        alarm.alarmPlanned = false;
       }
       break;
     }
@@ -306,7 +306,7 @@ void PetController::updateAlarmAct(const geo::Platform& p, double dt) {
       state = State::walking;
       const double speed = u / 44 * 300 * speedFactor();
       x += facing * speed * dt;
-      walkPhase += 24 * dt * speedFactor();
+      ground.walkPhase += 24 * dt * speedFactor();
       const Rect all = allScreensFrame();
       const double overshoot = units(0.18);
       if (!all.isNull()) {
@@ -318,22 +318,22 @@ void PetController::updateAlarmAct(const geo::Platform& p, double dt) {
           log("dashed off the left, in on the right");
         }
       }
-      alarmDashFlipIn -= dt;
-      if (alarmDashFlipIn <= 0) {
-        alarmDashFlipIn = sys.random->uniform(2.5, 5);
+      alarm.alarmDashFlipIn -= dt;
+      if (alarm.alarmDashFlipIn <= 0) {
+        alarm.alarmDashFlipIn = sys.random->uniform(2.5, 5);
         if (sys.random->boolean()) facing = -facing;
       }
-      if (alarmHopIn <= 0) {
+      if (alarm.alarmHopIn <= 0) {
         alarmJump(*this, facing * speed, units(0.7));
-        alarmHopIn = sys.random->uniform(0.35, 0.7);
+        alarm.alarmHopIn = sys.random->uniform(0.35, 0.7);
       }
       break;
     }
     case AlarmPlan::Kind::shout: {
       state = State::idle;
-      if (alarmHopIn <= 0) {
+      if (alarm.alarmHopIn <= 0) {
         alarmJump(*this, 0, units(0.5));
-        alarmHopIn = 1;
+        alarm.alarmHopIn = 1;
       }
       break;
     }
@@ -341,16 +341,16 @@ void PetController::updateAlarmAct(const geo::Platform& p, double dt) {
 }
 
 void PetController::planAlarm(const geo::Platform& p) {
-  alarmPlanned = true;
-  if (!alarm || !alarm->rattle) {
-    alarmPlan = AlarmPlan{};
+  alarm.alarmPlanned = true;
+  if (!alarm.alarm || !alarm.alarm->rattle) {
+    alarm.alarmPlan = AlarmPlan{};
     return;
   }
-  alarmFrontWindow.reset();
+  alarm.alarmFrontWindow.reset();
 
-  if (p.kind == geo::Platform::Kind::window && !keepOffIDs.contains(p.windowID)) {
+  if (p.kind == geo::Platform::Kind::window && !keepOff.keepOffIDs.contains(p.windowID)) {
     if (const TrackedWindow* w = trackedWindow(p.windowID)) {
-      alarmPlan = AlarmPlan{AlarmPlan::Kind::rattle, p.windowID};
+      alarm.alarmPlan = AlarmPlan{AlarmPlan::Kind::rattle, p.windowID};
       const bool held = shaker.grab(*w);
       log("alarm: jump on window " + std::to_string(p.windowID) + (held ? "" : kNoAccessibility));
       return;
@@ -358,68 +358,68 @@ void PetController::planAlarm(const geo::Platform& p) {
   }
   if (const auto reach = windowInReach(p)) {
     const std::uint32_t id = reach->window->id;
-    alarmPlan = AlarmPlan{AlarmPlan::Kind::bang, id};
-    alarmFrontWindow = id;
+    alarm.alarmPlan = AlarmPlan{AlarmPlan::Kind::bang, id};
+    alarm.alarmFrontWindow = id;
     const bool held = shaker.grab(*reach->window);
-    if (std::abs(reach->x - x) > units(0.27)) prepTargetX = reach->x;
+    if (std::abs(reach->x - x) > units(0.27)) alarm.prepTargetX = reach->x;
     log("alarm: head-butt window " + std::to_string(id) + (held ? "" : kNoAccessibility));
     return;
   }
-  alarmPlan = AlarmPlan{AlarmPlan::Kind::dash, 0};
-  alarmDashFlipIn = 3;
+  alarm.alarmPlan = AlarmPlan{AlarmPlan::Kind::dash, 0};
+  alarm.alarmDashFlipIn = 3;
   if (facing != -1 && facing != 1) facing = 1;
   log(tracker && !tracker->windows.empty() ? "alarm: nothing in reach, mad dash" : "alarm: no windows, mad dash");
 }
 
 void PetController::walkUnderAlarmWindow(const geo::Platform& p, double dt) {
-  if (!prepTargetX) return;
-  const double target = *prepTargetX;
+  if (!alarm.prepTargetX) return;
+  const double target = *alarm.prepTargetX;
   state = State::walking;
   facing = target > x ? 1 : -1;
   pace = 2.3;
   if (walkSpeed() * pace * dt + 1 >= std::abs(target - x)) {
     x = target;
-    prepTargetX.reset();
+    alarm.prepTargetX.reset();
     pace = 1;
     log("in position under the window");
-    eyeTarget = Point{0, 1};
+    look.eyeTarget = Point{0, 1};
     goIdle(30);
     return;
   }
   if (!walkStep(p, dt)) {
-    prepTargetX.reset();
+    alarm.prepTargetX.reset();
     pace = 1;
   }
 }
 
 void PetController::stopAlarm(std::string_view reason) {
-  if (!alarm || alarmAcknowledged) return;
-  alarmAcknowledged = true;
-  alarmAckAt = sys.clock->now();
+  if (!alarm.alarm || alarm.alarmAcknowledged) return;
+  alarm.alarmAcknowledged = true;
+  alarm.alarmAckAt = sys.clock->now();
   shaker.release();
-  prepTargetX.reset();
-  alarmFrontWindow.reset();
+  alarm.prepTargetX.reset();
+  alarm.alarmFrontWindow.reset();
   pace = 1;
-  const std::string label = alarm->displayLabel();
-  log("alarm for " + label + " stopped (" + std::string(reason) + ") after " + std::to_string(alarmHits) + " hits");
-  bubbleText = label;
-  bubbleTimeLeft = 6;
-  moodOverride = PetView::Mood::content;
-  moodOverrideLeft = 3;
+  const std::string label = alarm.alarm->displayLabel();
+  log("alarm for " + label + " stopped (" + std::string(reason) + ") after " + std::to_string(alarm.alarmHits) + " hits");
+  look.bubbleText = label;
+  look.bubbleTimeLeft = 6;
+  look.moodOverride = PetView::Mood::content;
+  look.moodOverrideLeft = 3;
   if (isGroundState(state)) goIdle(2.5);
 }
 
 void PetController::timersChanged() {
-  if (firingTimers || !prepTimerID) return;
+  if (alarm.firingTimers || !alarm.prepTimerID) return;
   for (const auto& t : timerStore.timers) {
-    if (t.id == *prepTimerID) return;
+    if (t.id == *alarm.prepTimerID) return;
   }
   log("timer cancelled, at ease");
-  prepTimerID.reset();
-  prepTargetX.reset();
-  alarmFrontWindow.reset();
+  alarm.prepTimerID.reset();
+  alarm.prepTargetX.reset();
+  alarm.alarmFrontWindow.reset();
   pace = 1;
-  if (state == State::idle) nextDecisionIn = std::min(1.0, nextDecisionIn);
+  if (state == State::idle) ground.nextDecisionIn = std::min(1.0, ground.nextDecisionIn);
 }
 
 void PetController::releaseShakers() {
@@ -428,22 +428,22 @@ void PetController::releaseShakers() {
 
 void PetController::watchTimersWhileOff(bool off) {
   if (!off) {
-    if (offTimerWatch) sys.runLoop->cancel(offTimerWatch);
-    offTimerWatch = 0;
+    if (alarm.offTimerWatch) sys.runLoop->cancel(alarm.offTimerWatch);
+    alarm.offTimerWatch = 0;
     return;
   }
-  if (offTimerWatch) return;
-  offWatchAt = sys.clock->now();
+  if (alarm.offTimerWatch) return;
+  alarm.offWatchAt = sys.clock->now();
   std::weak_ptr<PetController*> weak = self_;
-  offTimerWatch = sys.runLoop->scheduleRepeating(kOffWatchEvery, 0.1, [weak] {
+  alarm.offTimerWatch = sys.runLoop->scheduleRepeating(kOffWatchEvery, 0.1, [weak] {
     if (auto self = weak.lock()) (*self)->ringTimersWhileOff();
   });
 }
 
 void PetController::ringTimersWhileOff() {
   const double now = sys.clock->now();
-  const double dt = now > offWatchAt ? now - offWatchAt : 0;
-  offWatchAt = now;
+  const double dt = now > alarm.offWatchAt ? now - alarm.offWatchAt : 0;
+  alarm.offWatchAt = now;
   checkTimers();
   updateAlarm(dt);
 }
@@ -454,32 +454,32 @@ bool loggedHit(int hits) { return hits % 5 == 1; }
 }  // namespace
 
 void PetController::alarmLanding(std::uint32_t windowID) {
-  if (!alarmRinging() || alarmPlan.kind != AlarmPlan::Kind::rattle || alarmPlan.windowID != windowID) return;
+  if (!alarmRinging() || alarm.alarmPlan.kind != AlarmPlan::Kind::rattle || alarm.alarmPlan.windowID != windowID) return;
   shaker.shake(alarmShakeAmplitude());
-  ++alarmHits;
-  squash = 0.65;
-  if (loggedHit(alarmHits)) {
-    log("rattle " + std::to_string(alarmHits) + " on window " + std::to_string(windowID) + " for " +
-        alarm->displayLabel());
+  ++alarm.alarmHits;
+  look.squash = 0.65;
+  if (loggedHit(alarm.alarmHits)) {
+    log("rattle " + std::to_string(alarm.alarmHits) + " on window " + std::to_string(windowID) + " for " +
+        alarm.alarm->displayLabel());
   }
 }
 
 bool PetController::alarmHeadButt() {
-  if (!alarmRinging() || alarmPlan.kind != AlarmPlan::Kind::bang || !(vy > 0)) return false;
-  const TrackedWindow* w = trackedWindow(alarmPlan.windowID);
+  if (!alarmRinging() || alarm.alarmPlan.kind != AlarmPlan::Kind::bang || !(vy > 0)) return false;
+  const TrackedWindow* w = trackedWindow(alarm.alarmPlan.windowID);
   if (!w) return false;
   const double u = unit();
   const Rect f = w->frame;
   if (!(f.minX() < x && x < f.maxX() && y + u >= f.minY() - 1)) return false;
   y = f.minY() - u;
   vy = -180 * u / 44;
-  squash = 0.7;
+  look.squash = 0.7;
   shaker.shake(alarmShakeAmplitude());
-  ++alarmHits;
-  if (loggedHit(alarmHits)) log("bonk " + std::to_string(alarmHits) + " under window " + std::to_string(w->id));
+  ++alarm.alarmHits;
+  if (loggedHit(alarm.alarmHits)) log("bonk " + std::to_string(alarm.alarmHits) + " under window " + std::to_string(w->id));
   return true;
 }
 
-bool PetController::alarmWrapsFlight() const { return alarmRinging() && alarmPlan.kind == AlarmPlan::Kind::dash; }
+bool PetController::alarmWrapsFlight() const { return alarmRinging() && alarm.alarmPlan.kind == AlarmPlan::Kind::dash; }
 
 }  // namespace mossbit

@@ -25,7 +25,7 @@ struct AlarmPlan {
 
 struct AlarmState {
   double lastTimerCheck = 0;               // when the store was last polled
-  std::optional<FriendTimer> alarm;        // the timer that rings, or rang until the alarm is cleared
+  std::optional<FriendTimer> alarm;               // the timer that rings, or rang until the alarm is cleared
   AlarmPlan alarmPlan;
   bool alarmPlanned = false;               // the plan was chosen for this alarm
   double alarmSince = 0;                   // when the alarm began

@@ -79,20 +79,20 @@ void PetController::decideNextActivity(const geo::Platform& p) {
   const double now = sys.clock->now();
   const double W = bodyWidth();
 
-  if (leavingWindowID) return;
+  if (keepOff.leavingWindowID) return;
 
-  if (focusGoesHome() && !focusOverride && !goneHome && !alarm) {
-    if (!leavingForFocus) {
-      leavingForFocus = true;
-      leaveDeadline = now + 40;
-      moodOverride = PetView::Mood::happy;
-      moodOverrideLeft = 2;
+  if (focusGoesHome() && !home.focusOverride && !home.goneHome && !alarm.alarm) {
+    if (!home.leavingForFocus) {
+      home.leavingForFocus = true;
+      home.leaveDeadline = now + 40;
+      look.moodOverride = PetView::Mood::happy;
+      look.moodOverrideLeft = 2;
     }
-    if (p.kind == Kind::ground && std::abs(x - leaveX) < W) {
+    if (p.kind == Kind::ground && std::abs(x - home.leaveX) < W) {
       startFocusExit();
       return;
     }
-    if (now > leaveDeadline) {
+    if (now > home.leaveDeadline) {
       slipAway();
       return;
     }
@@ -101,24 +101,24 @@ void PetController::decideNextActivity(const geo::Platform& p) {
 
   if (isBehindDock(p)) {
     state = State::walking;
-    walkTimeLeft = 5;
+    ground.walkTimeLeft = 5;
     return;
   }
 
   // A pull back to the cart lapses here: without a cart there is nothing to
   // go back to.
-  cartPull = false;
+  actGround.cartPull = false;
 
-  if (homeWindowID && !onWindow(p, homeWindowID)) {
+  if (keepOff.homeWindowID && !onWindow(p, keepOff.homeWindowID)) {
     std::vector<const geo::Platform*> tops;
-    for (const auto& v : visiblePlatforms) {
-      if (onWindow(v, homeWindowID) && v.maxX - v.minX >= W) tops.push_back(&v);
+    for (const auto& v : census.visiblePlatforms) {
+      if (onWindow(v, keepOff.homeWindowID) && v.maxX - v.minX >= W) tops.push_back(&v);
     }
     if (!tops.empty()) {
       const geo::Platform home =
           *tops[static_cast<std::size_t>(sys.random->integer(0, static_cast<std::int64_t>(tops.size()) - 1))];
-      const auto given = unreachable.find(SurfaceKey::of(home));
-      const bool mayTry = given == unreachable.end() || now - given->second > 90;
+      const auto given = goals.unreachable.find(SurfaceKey::of(home));
+      const bool mayTry = given == goals.unreachable.end() || now - given->second > 90;
       if (mayTry && sys.random->chance(0.85)) {
         log("heading home");
         setGoal(home, novelPoint(home).x);
@@ -132,8 +132,8 @@ void PetController::decideNextActivity(const geo::Platform& p) {
     const auto chosen = weightedPick<Activity>(options);
     if (!chosen) break;  // nothing has any weight: look around, unrecorded
     if (startActivity(*chosen, p)) {
-      recentActivities.push_back(*chosen);
-      if (recentActivities.size() > recentLimit) recentActivities.erase(recentActivities.begin());
+      chooser.recentActivities.push_back(*chosen);
+      if (chooser.recentActivities.size() > chooser.recentLimit) chooser.recentActivities.erase(chooser.recentActivities.begin());
       return;
     }
   }
@@ -142,7 +142,7 @@ void PetController::decideNextActivity(const geo::Platform& p) {
 
 std::vector<std::pair<Activity, double>> PetController::activityWeights(const geo::Platform& p) {
   const double now = sys.clock->now();
-  const double E = energy;
+  const double E = weather.energy;
   const double curiosity = trait("trait_curiosity");
   const double shyness = trait("trait_shyness");
   const double laziness = trait("trait_laziness");
@@ -151,7 +151,7 @@ std::vector<std::pair<Activity, double>> PetController::activityWeights(const ge
   const double webs = trait("trait_webs");
   const double skating = trait("trait_skating");
   const bool covered = isCovered(x, y);
-  const bool onHome = onWindow(p, homeWindowID);
+  const bool onHome = onWindow(p, keepOff.homeWindowID);
 
   std::vector<std::pair<Activity, double>> list;
   list.reserve(kActivityCount);
@@ -163,7 +163,7 @@ std::vector<std::pair<Activity, double>> PetController::activityWeights(const ge
   list.emplace_back(Activity::watch, 0.3);
   list.emplace_back(Activity::stretch, 0.2);
   list.emplace_back(Activity::dance, jumpiness * 0.35 * E);
-  if (!onHome && balloon > 0.02 && now > restAfterDescentUntil && balloonTarget())
+  if (!onHome && balloon > 0.02 && now > flight.restAfterDescentUntil && balloonTarget())
     list.emplace_back(Activity::balloon, balloon * 0.4 * E);
   if (!onHome) list.emplace_back(Activity::jump, jumpiness * 0.6 * E);
   if (!onHome && webs > 0.02 && webSwingSpot(p, 0, true)) list.emplace_back(Activity::swing, (E + 0.3) * webs * 0.55);
@@ -178,10 +178,10 @@ std::vector<std::pair<Activity, double>> PetController::activityWeights(const ge
   // fishing join the list, after look and in that order, with their features.
 
   const bool hidden = isCovered(x, y);
-  const auto& recent = recentActivities;
+  const auto& recent = chooser.recentActivities;
   const auto lastFour = recent.size() > 4 ? recent.end() - 4 : recent.begin();
   for (auto& [activity, weight] : list) {
-    if (heat > 0.05) weight *= calmInHeat(activity) ? 1 + 1.5 * heat : 1 - 0.6 * heat;
+    if (weather.heat > 0.05) weight *= calmInHeat(activity) ? 1 + 1.5 * weather.heat : 1 - 0.6 * weather.heat;
     weight *= std::pow(0.35, static_cast<double>(std::count(lastFour, recent.end(), activity)));
     if (hidden && dampedWhenHidden(activity)) weight *= 0.25;
     if (!canStart(activity)) weight = 0;
@@ -197,7 +197,7 @@ bool PetController::startActivity(Activity activity, const geo::Platform& p) {
       const auto spot = nearestRoomySpot(p);
       if (!spot) return false;
       log("step out from behind");
-      escapeTargetX = *spot;
+      ground.escapeTargetX = *spot;
       pace = 1.1;
       state = State::walking;
       return true;
@@ -212,8 +212,8 @@ bool PetController::startActivity(Activity activity, const geo::Platform& p) {
       facing = walkDirection(p);
       auto& random = *sys.random;
       pace = random.next01() < 0.2 * trait("trait_jumpiness") ? 1.9 : random.uniform(0.7, 1.35);
-      walkTimeLeft = random.logUniform(0.8, 6);
-      log("walk pace=" + text::fixed(pace, 1) + " for " + text::fixed(walkTimeLeft, 1) + "s");
+      ground.walkTimeLeft = random.logUniform(0.8, 6);
+      log("walk pace=" + text::fixed(pace, 1) + " for " + text::fixed(ground.walkTimeLeft, 1) + "s");
       state = State::walking;
       return true;
     }
@@ -221,25 +221,25 @@ bool PetController::startActivity(Activity activity, const geo::Platform& p) {
       const auto spot = walkTarget(p);
       if (!spot) return false;
       log("going to sit at " + text::whole(*spot));
-      sitTargetX = *spot;
+      ground.sitTargetX = *spot;
       pace = 0.9;
       state = State::walking;
       return true;
     }
     case Activity::nap:
-      napTimeLeft = sys.random->logUniform(8, 40) * (laziness + 0.5);
-      napPhase = 0;
-      log("nap for " + text::fixed(napTimeLeft, 0) + "s");
+      ground.napTimeLeft = sys.random->logUniform(8, 40) * (laziness + 0.5);
+      ground.napPhase = 0;
+      log("nap for " + text::fixed(ground.napTimeLeft, 0) + "s");
       state = State::napping;
       return true;
     case Activity::watch:
-      watchTimeLeft = sys.random->uniform(3, 9);
+      ground.watchTimeLeft = sys.random->uniform(3, 9);
       log("watch the pointer");
       state = State::watching;
       return true;
     case Activity::stretch:
       log("stretch");
-      stretchTimeLeft = 1.2;
+      ground.stretchTimeLeft = 1.2;
       goIdle(1.5);
       return true;
     case Activity::jump: {
@@ -251,7 +251,7 @@ bool PetController::startActivity(Activity activity, const geo::Platform& p) {
     case Activity::hop: hop(); return true;
     case Activity::look:
       log("look around");
-      eyeTarget = Point{sys.random->uniform(-1, 1), sys.random->uniform(-0.6, 0.6)};
+      look.eyeTarget = Point{sys.random->uniform(-1, 1), sys.random->uniform(-0.6, 0.6)};
       goIdle(sys.random->logUniform(0.6, 6) * (laziness + 0.5));
       return true;
     default: return false;
@@ -261,19 +261,19 @@ bool PetController::startActivity(Activity activity, const geo::Platform& p) {
 // Seats him where he is, whoever sent him to the seat (a chosen sit, a peek
 // over an edge that ends in sitting). A fishing plan joins here with fishing.
 void PetController::sitDown() {
-  sitTargetX.reset();
-  swingEdgeX.reset();
-  pendingSwing.reset();
+  ground.sitTargetX.reset();
+  actLook.swingEdgeX.reset();
+  actLook.pendingSwing.reset();
   if (sys.random->chance(0.3)) facing = -facing;
-  sitTimeLeft = 6 * std::pow(5.0, sys.random->uniform(0, 1)) * (trait("trait_laziness") + 0.5);
+  ground.sitTimeLeft = 6 * std::pow(5.0, sys.random->uniform(0, 1)) * (trait("trait_laziness") + 0.5);
   state = State::sitting;
-  squash = 0.3;
-  log("sit for " + text::fixed(sitTimeLeft, 0) + "s");
+  look.squash = 0.3;
+  log("sit for " + text::fixed(ground.sitTimeLeft, 0) + "s");
 }
 
 std::optional<double> PetController::nearestRoomySpot(const geo::Platform& p) const {
   const Surface* surface = nullptr;
-  for (const auto& s : surfaces) {
+  for (const auto& s : census.surfaces) {
     if (!s.isSurfaceOf(p)) continue;
     surface = &s;
     break;
@@ -300,7 +300,7 @@ std::optional<double> PetController::walkTarget(const geo::Platform& p) const {
 std::optional<geo::Platform> PetController::balloonTarget() const {
   constexpr double balloonMinRise = 250;
   std::vector<const geo::Platform*> tops;
-  for (const auto& v : visiblePlatforms) {
+  for (const auto& v : census.visiblePlatforms) {
     if (v.kind == Kind::window && v.y > y + balloonMinRise && v.maxX - v.minX >= bodyWidth()) tops.push_back(&v);
   }
   if (tops.empty()) return std::nullopt;
@@ -309,19 +309,19 @@ std::optional<geo::Platform> PetController::balloonTarget() const {
 
 std::optional<std::pair<geo::Platform, double>> PetController::chooseGoalSpot() {
   const double now = sys.clock->now();
-  const SurfaceKey current = standing ? SurfaceKey::of(*standing) : SurfaceKey{};
-  const bool homeCounts = homeWindowID && trackedWindow(*homeWindowID);
+  const SurfaceKey current = ground.standing ? SurfaceKey::of(*ground.standing) : SurfaceKey{};
+  const bool homeCounts = keepOff.homeWindowID && trackedWindow(*keepOff.homeWindowID);
   const double bravery = trait("trait_bravery");
-  const bool onWindowTop = standing && standing->kind == Kind::window;
+  const bool onWindowTop = ground.standing && ground.standing->kind == Kind::window;
 
   std::vector<std::pair<std::pair<geo::Platform, double>, double>> scored;
-  for (const auto& v : visiblePlatforms) {
+  for (const auto& v : census.visiblePlatforms) {
     if (v.maxX - v.minX < bodyWidth()) continue;
-    if (homeCounts && !onWindow(v, homeWindowID)) continue;
+    if (homeCounts && !onWindow(v, keepOff.homeWindowID)) continue;
     const SurfaceKey key = SurfaceKey::of(v);
-    if (standing && key == current) continue;
-    if (const auto u = unreachable.find(key); u != unreachable.end() && now - u->second < 90) continue;
-    if (const auto b = boringUntil.find(key); b != boringUntil.end() && b->second > now) continue;
+    if (ground.standing && key == current) continue;
+    if (const auto u = goals.unreachable.find(key); u != goals.unreachable.end() && now - u->second < 90) continue;
+    if (const auto b = goals.boringUntil.find(key); b != goals.boringUntil.end() && b->second > now) continue;
 
     const NovelPoint spot = novelPoint(v);
     const double n = std::max(novelty(v).first, 0.7 * spot.novelty);
@@ -330,20 +330,20 @@ std::optional<std::pair<geo::Platform, double>> PetController::chooseGoalSpot() 
     if (v.kind == Kind::window) score *= 1.6;
     if (v.kind == Kind::dock) score *= 0.8;
     if (onWindowTop && v.y < y - 300) score *= 0.3 + 0.7 * bravery;
-    if (std::find(recentGoalKeys.begin(), recentGoalKeys.end(), key) != recentGoalKeys.end()) score *= 0.25;
-    if (restAfterDescentUntil > now && v.y > y + unit()) score *= 0.2;
+    if (std::find(goals.recentGoalKeys.begin(), goals.recentGoalKeys.end(), key) != goals.recentGoalKeys.end()) score *= 0.25;
+    if (flight.restAfterDescentUntil > now && v.y > y + unit()) score *= 0.2;
     scored.push_back({{v, spot.x}, score});
   }
   return weightedPick<std::pair<geo::Platform, double>>(scored);
 }
 
 double PetController::walkDirection(const geo::Platform& p) {
-  const auto found = visited.find(SurfaceKey::of(p));
-  const auto* cells = found == visited.end() ? nullptr : &found->second;
+  const auto found = goals.visited.find(SurfaceKey::of(p));
+  const auto* cells = found == goals.visited.end() ? nullptr : &found->second;
   double left = 0, right = 0;
   if (std::isfinite(x) && std::isfinite(p.minX) && std::isfinite(p.maxX)) {
-    const std::int64_t mine = cellIndex(x);
-    for (std::int64_t c = cellIndex(p.minX), last = cellIndex(p.maxX); c <= last; ++c) {
+    const std::int64_t mine = goals.cellIndex(x);
+    for (std::int64_t c = goals.cellIndex(p.minX), last = goals.cellIndex(p.maxX); c <= last; ++c) {
       if (c < mine) left += cellNovelty(cells, c);
       if (c > mine) right += cellNovelty(cells, c);
     }

@@ -48,8 +48,8 @@ void AppDelegate::menuNeedsUpdate() {
   showItem->setChecked(d.boolValue("enabled"));
 
   std::optional<std::string> away;
-  if (pet && pet->awaySince) {
-    if (auto home = pet->homeDesktop()) away = home->name(pet->homeSpace);
+  if (pet && pet->follow.awaySince) {
+    if (auto home = pet->homeDesktop()) away = home->name(pet->spaces.homeSpace);
   }
   homeItem->setText(actionText(homeTitle(name, away)));
 
@@ -109,10 +109,10 @@ void AppDelegate::bringHome() {
 void AppDelegate::toggleKeepOffWindow() {
   if (!keepOffTarget || !pet) return;
   if (keepOffTarget->windowKept) {
-    pet->keepOffOnce.erase(keepOffTarget->windowID);
+    pet->keepOff.keepOffOnce.erase(keepOffTarget->windowID);
     pet->log("let back on one window");
   } else {
-    pet->keepOffOnce.insert(keepOffTarget->windowID);
+    pet->keepOff.keepOffOnce.insert(keepOffTarget->windowID);
     pet->log("keep off one window");
   }
 }

@@ -27,24 +27,24 @@ bool finite(double a, double b, double c, double d) {
 }  // namespace
 
 void PetController::becomeAirborne(FallCause cause) {
-  standing.reset();
-  standingWindowFrame.reset();
-  escapeTargetX.reset();
-  sitTargetX.reset();
-  swingEdgeX.reset();
-  pendingSwing.reset();
-  aimedLadder.reset();
-  plannedLanding.reset();
-  pendingDepth.reset();
-  fallCause = cause;
-  peakY = launchY = y;
-  board = lift = boardTilt = boardFlip = push = 0;
-  parachuteOpen = false;
-  chuteAllowed = cause != FallCause::planned;
+  ground.standing.reset();
+  ride.standingWindowFrame.reset();
+  ground.escapeTargetX.reset();
+  ground.sitTargetX.reset();
+  actLook.swingEdgeX.reset();
+  actLook.pendingSwing.reset();
+  flight.aimedLadder.reset();
+  flight.plannedLanding.reset();
+  occlusion.pendingDepth.reset();
+  flight.fallCause = cause;
+  flight.peakY = flight.launchY = y;
+  actLook.board = actLook.lift = actLook.boardTilt = actLook.boardFlip = actLook.push = 0;
+  flight.parachuteOpen = false;
+  flight.chuteAllowed = cause != FallCause::planned;
   // Only a turkey draws: other flights use no random number here.
-  flapThisFall = wearsTurkey() && sys.random->next01() < 0.6;
+  flight.flapThisFall = wearsTurkey() && sys.random->next01() < 0.6;
   state = State::airborne;
-  airTime = 0;
+  flight.airTime = 0;
 }
 
 namespace {
@@ -56,41 +56,41 @@ bool braveryAllowsChute(PetController& pet) {
 
 void PetController::startFall(FallCause cause, double fallVX) {
   log(std::string("fall cause=") + fallCauseName(cause));
-  ignoredPlatform = standing;
+  flight.ignoredPlatform = ground.standing;
   becomeAirborne(cause);
-  chuteAllowed = cause == FallCause::planned ? braveryAllowsChute(*this) : true;
+  flight.chuteAllowed = cause == FallCause::planned ? braveryAllowsChute(*this) : true;
   vx = std::isfinite(fallVX) ? fallVX : 0;
   vy = 0;
 }
 
 void PetController::hop() {
   log("hop");
-  ignoredPlatform.reset();
+  flight.ignoredPlatform.reset();
   becomeAirborne(FallCause::planned);
-  chuteAllowed = false;
+  flight.chuteAllowed = false;
   vx = 0;
   vy = std::sqrt(2 * gravity * units(0.8));
-  stretch = 1;
+  look.stretch = 1;
 }
 
 void PetController::launchJump(const JumpPlan& plan) {
   log("jump vx=" + text::fixed(plan.vx, 0) + " vy=" + text::fixed(plan.vy, 0) +
       " ladder=" + (plan.ladder ? "yes" : "no"));
-  ignoredPlatform = standing;
+  flight.ignoredPlatform = ground.standing;
   becomeAirborne(FallCause::planned);
   if (plan.depth && depthRank(*plan.depth) < depthRank(depth)) {
-    pendingDepth = *plan.depth;
+    occlusion.pendingDepth = *plan.depth;
     setDepth();
   }
-  passingSource = plan.passesSource;
-  aimedLadder = plan.ladder;
-  plannedLanding = plan.landing;
-  chuteAllowed = braveryAllowsChute(*this);
+  flight.passingSource = plan.passesSource;
+  flight.aimedLadder = plan.ladder;
+  flight.plannedLanding = plan.landing;
+  flight.chuteAllowed = braveryAllowsChute(*this);
   // A plan is made of finite numbers; should one ever not be, he drops in place.
   vx = std::isfinite(plan.vx) ? plan.vx : 0;
   vy = std::isfinite(plan.vy) ? plan.vy : 0;
   if (std::abs(vx) > 5) facing = vx > 0 ? 1 : -1;
-  stretch = 1;
+  look.stretch = 1;
 }
 
 std::optional<JumpPlan> PetController::landingPlatform(double nearX) {
@@ -98,7 +98,7 @@ std::optional<JumpPlan> PetController::landingPlatform(double nearX) {
   const double inset = units(0.27);
   std::optional<JumpPlan> best;
   double bestY = 0;
-  for (const auto& p : visiblePlatforms) {
+  for (const auto& p : census.visiblePlatforms) {
     if (!(p.y > y + 1) || p.maxX - p.minX < W) continue;
     const bool nearLeft = std::abs(p.minX - nearX) < W;
     if (!nearLeft && !(std::abs(p.maxX - nearX) < W)) continue;
@@ -114,7 +114,7 @@ std::optional<JumpPlan> PetController::landingPlatform(double nearX) {
 
 std::optional<geo::Platform> PetController::floorBelow(double fromY) const {
   const Surface* best = nullptr;
-  for (const auto& s : surfaces) {
+  for (const auto& s : census.surfaces) {
     if (s.kind == Kind::window) continue;
     if (!(s.rawMinX <= x && x <= s.rawMaxX) || !(s.y <= fromY + 1)) continue;
     if (!best || s.y > best->y) best = &s;
@@ -125,7 +125,7 @@ std::optional<geo::Platform> PetController::floorBelow(double fromY) const {
 }
 
 bool PetController::wrapAtScreenEdges(const Rect& frame) {
-  const bool allowed = settings.envWind() > 0.05 || tossing || swung || alarmWrapsFlight();
+  const bool allowed = settings.envWind() > 0.05 || drag.tossing || actLook.swung || alarmWrapsFlight();
   if (!allowed) return false;
   const double m = units(0.45);
   if (x > frame.maxX() + m) {
@@ -153,66 +153,66 @@ void PetController::updateAirborne(double dt) {
 
   // 1-2: gravity, gentler while the user's throw carries him.
   const double y0 = y;
-  vy -= (tossing ? 990 : gravity) * dt;
-  if (tossing) vy = std::max(vy, -900 * sizeScale);
-  peakY = std::max(peakY, y);
+  vy -= (drag.tossing ? 990 : gravity) * dt;
+  if (drag.tossing) vy = std::max(vy, -900 * sizeScale);
+  flight.peakY = std::max(flight.peakY, y);
 
   // 3: the parachute.
-  if (!parachuteOpen && chuteAllowed && (!plannedLanding || launchY - plannedLanding->y > 300) &&
-      peakY - y > (flapThisFall ? 450 : 250) && vy < -500) {
-    parachuteOpen = true;
+  if (!flight.parachuteOpen && flight.chuteAllowed && (!flight.plannedLanding || flight.launchY - flight.plannedLanding->y > 300) &&
+      flight.peakY - y > (flight.flapThisFall ? 450 : 250) && vy < -500) {
+    flight.parachuteOpen = true;
     log("parachute");
   }
 
   // 4: the turkey flaps his way down.
-  const bool flapping = flapThisFall && !parachuteOpen && !tossing && !flung && vy < -260 && peakY - y > units(1.5);
-  if (flapping && !flappingFall) {
+  const bool flapping = flight.flapThisFall && !flight.parachuteOpen && !drag.tossing && !ride.flung && vy < -260 && flight.peakY - y > units(1.5);
+  if (flapping && !flight.flappingFall) {
     log("flapping all the way down");
-    moodOverride = PetView::Mood::worried;
-    moodOverrideLeft = 1.5;
+    look.moodOverride = PetView::Mood::worried;
+    look.moodOverrideLeft = 1.5;
   }
-  flappingFall = flapping;
+  flight.flappingFall = flapping;
   if (flapping) vy += 660 * dt;
 
   // 5: under the canopy the wind carries him.
-  if (parachuteOpen) {
+  if (flight.parachuteOpen) {
     const double w = settings.envWind();
     const double relief = std::max(0.0, 2 * w - 1);
-    const double gust = w > 0.01 ? std::abs(windNow) / w : 0;
+    const double gust = w > 0.01 ? std::abs(weather.windNow) / w : 0;
     const double sink = 240 * sizeScale;
     vy = std::max(vy, relief * 420 * gust - sink);
-    const double pushX = windNow * 340;
-    if (!plannedLanding) {
+    const double pushX = weather.windNow * 340;
+    if (!flight.plannedLanding) {
       vx += (pushX - vx) * std::min(2 * dt, 1.0);
     } else {
-      const double t = std::max(0.3, (y - plannedLanding->y) / sink);
-      vx = pushX + std::clamp((plannedLanding->x - x) / t, -220.0, 220.0);
+      const double t = std::max(0.3, (y - flight.plannedLanding->y) / sink);
+      vx = pushX + std::clamp((flight.plannedLanding->x - x) / t, -220.0, 220.0);
     }
     if (w > 0.75 && sys.random->next01() < (w - 0.75) * 0.6 * dt) {
       log("parachute collapsed");
-      parachuteOpen = false;
-      chuteAllowed = false;
+      flight.parachuteOpen = false;
+      flight.chuteAllowed = false;
     }
-    x += std::sin(airTime * 3) * 0.5;  // a sway per frame
+    x += std::sin(flight.airTime * 3) * 0.5;  // a sway per frame
   }
 
   // 6: a throw: the distance, the spin and the scream.
-  if (tossing) {
-    tossDistance += std::abs(vx * dt);
-    roll -= vx / units(0.7) * dt;
-    const double as = std::min(std::floor(airTime * 3) + 2, 9.0);
+  if (drag.tossing) {
+    drag.tossDistance += std::abs(vx * dt);
+    look.roll -= vx / units(0.7) * dt;
+    const double as = std::min(std::floor(flight.airTime * 3) + 2, 9.0);
     const std::size_t n = as > 2 ? static_cast<std::size_t>(as) : 2;
     // Rebuilt only when the scream grows, or when another text is showing.
-    const bool same = bubbleText && bubbleText->size() == n + 2 && bubbleText->front() == 'A' &&
-                      bubbleText->compare(n, 2, "H!") == 0;
-    if (!same) bubbleText = std::string(n, 'A') + "H!";
-    bubbleTimeLeft = 0.3;
+    const bool same = look.bubbleText && look.bubbleText->size() == n + 2 && look.bubbleText->front() == 'A' &&
+                      look.bubbleText->compare(n, 2, "H!") == 0;
+    if (!same) look.bubbleText = std::string(n, 'A') + "H!";
+    look.bubbleTimeLeft = 0.3;
   }
 
   // 7: move.
   x += vx * dt;
   y += vy * dt;
-  airTime += dt;
+  flight.airTime += dt;
   if (!finite(x, y, vx, vy)) {
     log("lost track of where he is in the air, putting him back");
     resetOntoSurface();
@@ -236,7 +236,7 @@ void PetController::updateAirborne(double dt) {
         vx = -std::abs(vx) * 0.4;
       }
     };
-    if (!parachuteOpen && !tossing && !swung && !alarmWrapsFlight()) {
+    if (!flight.parachuteOpen && !drag.tossing && !actLook.swung && !alarmWrapsFlight()) {
       keepInside();
     } else if (!wrapAtScreenEdges(all)) {
       keepInside();
@@ -245,26 +245,26 @@ void PetController::updateAirborne(double dt) {
 
   // 10: the ceiling under the menu bar.
   const double ceiling = ceilingY();
-  if (droppingIn) {
+  if (travel.droppingIn) {
     vy = std::min(vy, -120 * sizeScale);
-    if (y + u < ceiling - 1) droppingIn = false;
+    if (y + u < ceiling - 1) travel.droppingIn = false;
   } else if (y + u > ceiling) {
     y = ceiling - u;
     if (vy > 0) vy = 0;
-    if (parachuteOpen) {
+    if (flight.parachuteOpen) {
       log("parachute folded at the top");
-      parachuteOpen = false;
-      chuteAllowed = false;
-      fallCause = FallCause::planned;
-      peakY = y;
+      flight.parachuteOpen = false;
+      flight.chuteAllowed = false;
+      flight.fallCause = FallCause::planned;
+      flight.peakY = y;
     }
   }
 
   // 11: after a web swing, another swing in mid-air.
-  if (swung && !chainChecked && !parachuteOpen && !tossing && airTime > 0.25 && vy < 120) {
-    chainChecked = true;
+  if (actLook.swung && !flight.chainChecked && !flight.parachuteOpen && !drag.tossing && flight.airTime > 0.25 && vy < 120) {
+    flight.chainChecked = true;
     const double webs = trait("trait_webs");
-    if (swingsThisOuting < static_cast<int>(std::round(3 * webs)) + 1 &&
+    if (actLook.swingsThisOuting < static_cast<int>(std::round(3 * webs)) + 1 &&
         sys.random->next01() < 0.45 + 0.55 * webs) {
       if (auto anchor = webAnchors(true, x, y, facing)) {
         shootWeb(anchor->first, true);
@@ -274,7 +274,7 @@ void PetController::updateAirborne(double dt) {
   }
 
   // 12: a ladder caught in mid-air.
-  if (climbingTrait().allowed && airTime > 0.1 && !tossing && !alarm) {
+  if (climbingTrait().allowed && flight.airTime > 0.1 && !drag.tossing && !alarm.alarm) {
     if (auto ladder = ladderToGrab()) {
       climbUp(*ladder);
       if (state != State::airborne) return;
@@ -284,7 +284,7 @@ void PetController::updateAirborne(double dt) {
   // A thrown creature rolling on when he comes down fast; a tumble that
   // cannot start leaves him to land.
   const auto comeDown = [&](const geo::Platform& p) {
-    if (tossing && std::abs(vx) > 60) {
+    if (drag.tossing && std::abs(vx) > 60) {
       startTumble(p);
       if (state != State::airborne) return;
     }
@@ -294,15 +294,15 @@ void PetController::updateAirborne(double dt) {
   // 13: landing on a line he crossed in this frame.
   if (vy <= 0) {
     const double tol = units(0.27);
-    const bool hidden = !flung && !swung && depth.kind != Depth::Kind::front;
+    const bool hidden = !ride.flung && !actLook.swung && depth.kind != Depth::Kind::front;
     const bool checkVisible = hidden && !isBodyCovered();
-    const auto& candidates = hidden ? platforms : visiblePlatforms;
+    const auto& candidates = hidden ? census.platforms : census.visiblePlatforms;
     const geo::Platform* best = nullptr;
     for (const auto& c : candidates) {
       if (!(y0 + 0.5 >= c.y && c.y >= y) || !(c.minX - tol <= x && x <= c.maxX + tol)) continue;
-      if (tossing && c.kind == Kind::window) continue;
-      if (ignoredPlatform && c.isSameSurface(*ignoredPlatform) && (airTime < 0.35 || passingSource)) continue;
-      if (checkVisible && std::none_of(visiblePlatforms.begin(), visiblePlatforms.end(), [&](const geo::Platform& v) {
+      if (drag.tossing && c.kind == Kind::window) continue;
+      if (flight.ignoredPlatform && c.isSameSurface(*flight.ignoredPlatform) && (flight.airTime < 0.35 || flight.passingSource)) continue;
+      if (checkVisible && std::none_of(census.visiblePlatforms.begin(), census.visiblePlatforms.end(), [&](const geo::Platform& v) {
             return v.isSameSurface(c) && v.minX - tol <= x && x <= v.maxX + tol;
           }))
         continue;
@@ -318,7 +318,7 @@ void PetController::updateAirborne(double dt) {
   // 14: a safety net under him.
   if (state == State::airborne && vy < 0) {
     if (auto f = floorBelow(y0); f && y <= f->y) {
-      if (!(airTime < 0.35 && ignoredPlatform && f->isSameSurface(*ignoredPlatform))) {
+      if (!(flight.airTime < 0.35 && flight.ignoredPlatform && f->isSameSurface(*flight.ignoredPlatform))) {
         comeDown(*f);
         return;
       }
@@ -333,38 +333,38 @@ void PetController::land(const geo::Platform& p) {
   const double impact = vy < 0 ? std::min(vy / -1400, 1.0) : 0;
   log(std::string("land on ") + platformKindName(p.kind) + " id=" + std::to_string(p.windowID) + " [" + text::whole(p.minX) +
       ".." + text::whole(p.maxX) + "] impact=" + text::whole(impact * 100));
-  const FallCause cause = fallCause;
-  const bool wasFlung = flung;
-  const bool wasSwung = swung;
-  const bool hadChute = parachuteOpen;
+  const FallCause cause = flight.fallCause;
+  const bool wasFlung = ride.flung;
+  const bool wasSwung = actLook.swung;
+  const bool hadChute = flight.parachuteOpen;
   const double now = sys.clock->now();
 
   y = p.y;
   vx = vy = 0;
-  standing = p;
-  standingWindowFrame.reset();
+  ground.standing = p;
+  ride.standingWindowFrame.reset();
   if (p.kind == Kind::window && tracker) {
-    if (const TrackedWindow* w = trackedWindow(p.windowID)) standingWindowFrame = w->frame;
+    if (const TrackedWindow* w = trackedWindow(p.windowID)) ride.standingWindowFrame = w->frame;
   }
 
   // The new depth; he is not pushed behind a window that would then hide him.
   const bool wasCovered = isBodyCovered();
-  pendingDepth.reset();
+  occlusion.pendingDepth.reset();
   const Depth oldDepth = depth;
   depth = ownDepth(p);
 
-  flung = false;
-  swung = false;
+  ride.flung = false;
+  actLook.swung = false;
   if (wasSwung) {
-    log("down off the web after " + std::to_string(swingsThisOuting) + " swing" +
-        (swingsThisOuting == 1 ? "" : "s"));
-    moodOverride = PetView::Mood::excited;
-    moodOverrideLeft = 1.8;
-    if (swingsThisOuting > 1) startDance(DanceKind::bounce, 1.2);
-    swingsThisOuting = 0;
+    log("down off the web after " + std::to_string(actLook.swingsThisOuting) + " swing" +
+        (actLook.swingsThisOuting == 1 ? "" : "s"));
+    look.moodOverride = PetView::Mood::excited;
+    look.moodOverrideLeft = 1.8;
+    if (actLook.swingsThisOuting > 1) startDance(DanceKind::bounce, 1.2);
+    actLook.swingsThisOuting = 0;
   }
 
-  if (p.kind != Kind::window && alarmFrontWindow) depth = Depth::onWindow(*alarmFrontWindow);
+  if (p.kind != Kind::window && alarm.alarmFrontWindow) depth = Depth::onWindow(*alarm.alarmFrontWindow);
 
   if (!wasCovered && depthRank(depth) > depthRank(oldDepth) && isBodyCovered()) {
     depth = oldDepth;
@@ -372,43 +372,43 @@ void PetController::land(const geo::Platform& p) {
     log("came down in front of a window, staying in front");
   }
 
-  squash = 0.4 + 0.6 * impact;
-  stretch = 0;
-  if (impact > 0.75 && cause != FallCause::planned && !hadChute) dizzyLeft = 1.2;
+  look.squash = 0.4 + 0.6 * impact;
+  look.stretch = 0;
+  if (impact > 0.75 && cause != FallCause::planned && !hadChute) look.dizzyLeft = 1.2;
 
-  if (peakY - p.y > 300) restAfterDescentUntil = now + sys.random->uniformHalfOpen(15, 45);
+  if (flight.peakY - p.y > 300) flight.restAfterDescentUntil = now + sys.random->uniformHalfOpen(15, 45);
 
   if (cause == FallCause::thrown && !wasFlung && settings.stayOnDroppedWindow()) {
     if (p.kind == Kind::window) {
-      homeWindowID = p.windowID;
+      keepOff.homeWindowID = p.windowID;
       log("dropped on window " + std::to_string(p.windowID) + ", staying");
     } else {
-      homeWindowID.reset();
+      keepOff.homeWindowID.reset();
       log("dropped on the floor, free to roam");
     }
   }
 
   // The surfaces of this pursuit: coming back to one he has left means he is
   // going round in circles.
-  if (goal && ignoredPlatform && !p.isSameSurface(*ignoredPlatform)) {
+  if (goals.goal && flight.ignoredPlatform && !p.isSameSurface(*flight.ignoredPlatform)) {
     const SurfaceKey key = SurfaceKey::of(p);
-    if (key != goal->key && goalTrail.contains(key)) {
+    if (key != goals.goal->key && goals.goalTrail.contains(key)) {
       log("going round in circles");
-      giveUpGoal(*goal);
+      giveUpGoal(*goals.goal);
     } else {
-      goalTrail.insert(key);
-      goal->deadline = std::max(goal->deadline, now + 20);
+      goals.goalTrail.insert(key);
+      goals.goal->deadline = std::max(goals.goal->deadline, now + 20);
     }
   }
 
-  ignoredPlatform.reset();
-  ignoredLadder.reset();
-  aimedLadder.reset();
-  climbingLadder.reset();
-  plannedLanding.reset();
-  parachuteOpen = false;
-  inflate = 0;
-  floatKey.reset();
+  flight.ignoredPlatform.reset();
+  flight.ignoredLadder.reset();
+  flight.aimedLadder.reset();
+  climb.climbingLadder.reset();
+  flight.plannedLanding.reset();
+  flight.parachuteOpen = false;
+  balloon.inflate = 0;
+  balloon.floatKey.reset();
   recordVisit(p);
   noteLanding(p);
 
@@ -416,28 +416,28 @@ void PetController::land(const geo::Platform& p) {
 
   if (alarmRinging()) {
     if (p.kind == Kind::window) alarmLanding(p.windowID);
-    nextDecisionIn = 0.04;  // straight up again
+    ground.nextDecisionIn = 0.04;  // straight up again
   }
 
-  passingSource = false;
-  droppingIn = false;
-  if (arrivalPending) {
+  flight.passingSource = false;
+  travel.droppingIn = false;
+  if (travel.arrivalPending) {
     finishArrival();
-    arrivalPending = false;
+    travel.arrivalPending = false;
   }
-  if (tossing) toss();
-  if (grudge) {
-    grudge = false;
+  if (drag.tossing) toss();
+  if (ground.grudge) {
+    ground.grudge = false;
     if (sys.random->next01() < 0.6) {
-      moodOverride = PetView::Mood::angry;
-      moodOverrideLeft = 3;
+      look.moodOverride = PetView::Mood::angry;
+      look.moodOverrideLeft = 3;
       startDance(DanceKind::stomp, sys.random->uniformHalfOpen(1.5, 2.8));
     }
   }
-  if (watchAfterLanding) {
-    watchAfterLanding = false;
+  if (flight.watchAfterLanding) {
+    flight.watchAfterLanding = false;
     state = State::watching;
-    watchTimeLeft = 3;
+    ground.watchTimeLeft = 3;
   }
 }
 

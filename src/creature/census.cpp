@@ -19,37 +19,37 @@ void PetController::takeCensus() {
   const double now = sys.clock->now();
   // The line is composed before this census, so its ledge and ladder counts
   // are the previous census's.
-  if (now - lastCensus > censusLogPeriod) {
-    lastCensus = now;
+  if (now - census.lastCensus > censusLogPeriod) {
+    census.lastCensus = now;
     log(censusLine());
   }
 
   applyKeepOff();
 
   const auto& screens = sys.screens->screens();
-  buildWalkableGeometry(censusScratch, screens, tracker->windows, tracker->dock, settings.standOnWindows(),
+  buildWalkableGeometry(census.censusScratch, screens, tracker->windows, tracker->dock, settings.standOnWindows(),
                         climbingTrait().allowed, trait("trait_shyness") > 0.02, settings.sneakBehindDock(),
-                        bodyWidth(), unit(), keepOffIDs, leavingWindowID);
+                        bodyWidth(), unit(), keepOff.keepOffIDs, keepOff.leavingWindowID);
   // The previous frame's lists become next frame's scratch.
-  surfaces.swap(censusScratch.surfaces);
-  ladders.swap(censusScratch.ladders);
+  census.surfaces.swap(census.censusScratch.surfaces);
+  census.ladders.swap(census.censusScratch.ladders);
 
-  platforms.clear();
-  visiblePlatforms.clear();
-  for (const auto& s : surfaces) s.appendPlatforms(platforms);
-  for (const auto& s : surfaces) s.appendVisiblePlatforms(visiblePlatforms);
+  census.platforms.clear();
+  census.visiblePlatforms.clear();
+  for (const auto& s : census.surfaces) s.appendPlatforms(census.platforms);
+  for (const auto& s : census.surfaces) s.appendVisiblePlatforms(census.visiblePlatforms);
 }
 
 std::string PetController::censusLine() const {
   std::size_t ledges = 0;
-  for (const auto& p : visiblePlatforms)
+  for (const auto& p : census.visiblePlatforms)
     if (p.kind == geo::Platform::Kind::window) ++ledges;
   std::string line = "census: ";
   line += std::to_string(tracker->windows.size());
   line += " windows, ";
   line += std::to_string(ledges);
   line += " window ledges, ";
-  line += std::to_string(ladders.size());
+  line += std::to_string(census.ladders.size());
   line += " ladders, ";
   line += tracker->dock ? censusText(*tracker->dock) : std::string("no dock");
   line += " (";
@@ -57,9 +57,9 @@ std::string PetController::censusLine() const {
   line += ")";
   line += ", walk-on-windows ";
   line += settings.standOnWindows() ? "on" : "OFF";
-  if (!keepOffIDs.empty()) {
+  if (!keepOff.keepOffIDs.empty()) {
     line += ", ";
-    line += std::to_string(keepOffIDs.size());
+    line += std::to_string(keepOff.keepOffIDs.size());
     line += " kept off";
   }
   return line;
@@ -75,58 +75,58 @@ bool PetController::windowClosed(std::uint32_t id) const {
 }
 
 void PetController::noticeWindows() {
-  if (homeWindowID && windowClosed(*homeWindowID)) {
+  if (keepOff.homeWindowID && windowClosed(*keepOff.homeWindowID)) {
     log("home window closed, free to roam");
-    homeWindowID.reset();
+    keepOff.homeWindowID.reset();
   }
 
   // The current on-screen ids, sorted (the set's own order).
-  auto& current = watchScratch;
+  auto& current = census.watchScratch;
   current.clear();
   for (const auto& w : tracker->windows) current.push_back(w.id);
   std::sort(current.begin(), current.end());
   current.erase(std::unique(current.begin(), current.end()), current.end());
 
   const auto watch = [&] {
-    if (!hasSeenWindows) return;
-    if (state == State::dragged || alarm || prepTimerID) return;
-    if (spaceJustChanged) {
-      spaceJustChanged = false;
+    if (!census.hasSeenWindows) return;
+    if (state == State::dragged || alarm.alarm || alarm.prepTimerID) return;
+    if (follow.spaceJustChanged) {
+      follow.spaceJustChanged = false;
       return;
     }
-    if (homeWindowID && std::binary_search(current.begin(), current.end(), *homeWindowID)) return;
+    if (keepOff.homeWindowID && std::binary_search(current.begin(), current.end(), *keepOff.homeWindowID)) return;
 
     for (const std::uint32_t id : current) {
-      if (std::binary_search(knownWindowIDs.begin(), knownWindowIDs.end(), id)) continue;
+      if (std::binary_search(census.knownWindowIDs.begin(), census.knownWindowIDs.end(), id)) continue;
       const geo::Platform* ledge = nullptr;
-      for (const auto& p : visiblePlatforms) {
+      for (const auto& p : census.visiblePlatforms) {
         if (p.kind == geo::Platform::Kind::window && p.windowID == id && p.maxX - p.minX >= bodyWidth()) {
           ledge = &p;
           break;
         }
       }
       if (!ledge) continue;
-      if (fishing) {
-        glanceAt = Point{(ledge->minX + ledge->maxX) / 2, ledge->y};
-        glanceLeft = 1.5;
+      if (actLook.fishing) {
+        banners.glanceAt = Point{(ledge->minX + ledge->maxX) / 2, ledge->y};
+        banners.glanceLeft = 1.5;
         log("a new window catches his eye, but he's fishing");
         return;
       }
-      if (goal && sys.random->next01() < 0.5) continue;
+      if (goals.goal && sys.random->next01() < 0.5) continue;
       const double curiosity = trait("trait_curiosity");
       if (!(sys.random->next01() < 0.3 + 0.6 * curiosity)) continue;
-      if (state == State::napping) startledLeft = 1;
+      if (state == State::napping) look.startledLeft = 1;
       const geo::Platform target = *ledge;  // setGoal may not outlive the census's list
       setGoal(target, novelPoint(target).x);
-      moodOverride = PetView::Mood::curious;
-      moodOverrideLeft = 2.5;
+      look.moodOverride = PetView::Mood::curious;
+      look.moodOverrideLeft = 2.5;
       return;
     }
   };
   watch();
 
-  knownWindowIDs.swap(current);
-  hasSeenWindows = true;
+  census.knownWindowIDs.swap(current);
+  census.hasSeenWindows = true;
 }
 
 }  // namespace mossbit

@@ -78,18 +78,18 @@ bool PetController::isBodyCovered() const {
 }
 
 void PetController::setDepth() {
-  if (!pendingDepth || isBodyCovered()) return;
-  depth = *pendingDepth;
-  pendingDepth.reset();
+  if (!occlusion.pendingDepth || isBodyCovered()) return;
+  depth = *occlusion.pendingDepth;
+  occlusion.pendingDepth.reset();
   if (depth.kind == Depth::Kind::onWindow) log("now at the depth of window " + std::to_string(depth.windowID));
 }
 
 void PetController::handleOccludedSupport(const Surface& surface, double dt) {
-  escapeReplanIn -= dt;
+  occlusion.escapeReplanIn -= dt;
   // Plans are made at most every half second, also one that found no way out.
-  if (!escapeTargetX && escapeReplanIn > 0) return;
-  if (escapeReplanIn <= 0) {
-    escapeReplanIn = 0.5;
+  if (!ground.escapeTargetX && occlusion.escapeReplanIn > 0) return;
+  if (occlusion.escapeReplanIn <= 0) {
+    occlusion.escapeReplanIn = 0.5;
     log(std::string("occluded on ") + platformKindName(surface.kind));
 
     const double head = 0.5 * unit();
@@ -119,26 +119,26 @@ void PetController::handleOccludedSupport(const Surface& surface, double dt) {
       if (surface.kind == geo::Platform::Kind::window) {
         startFall(FallCause::lost, 0);
       } else {
-        escapeTargetX.reset();
+        ground.escapeTargetX.reset();
         goIdle(1);
       }
       return;
     }
-    escapeTargetX = *best;
+    ground.escapeTargetX = *best;
     facing = *best > x ? 1 : -1;
     state = State::walking;
-    walkTimeLeft = 10;
+    ground.walkTimeLeft = 10;
   }
 
   const double v = walkSpeed() * pace;
-  const double remaining = *escapeTargetX - x;
+  const double remaining = *ground.escapeTargetX - x;
   if (v * dt >= std::abs(remaining)) {
-    x = *escapeTargetX;
-    escapeTargetX.reset();
+    x = *ground.escapeTargetX;
+    ground.escapeTargetX.reset();
     goIdle(0.5);
   } else {
     x += v * dt * facing;
-    walkPhase += dt * 12 * speedFactor();
+    ground.walkPhase += dt * 12 * speedFactor();
   }
 }
 

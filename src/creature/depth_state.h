@@ -8,7 +8,7 @@
 
 namespace mossbit {
 
-struct DepthState {
+struct OcclusionState {
   // A depth to take as soon as his body is clear of the windows in front
   // (set by a planned jump or a balloon rise).
   std::optional<Depth> pendingDepth;

@@ -18,7 +18,7 @@ inline const char* peekPlanName(PeekPlan p) {
   return "walkAway";
 }
 
-struct EdgeGroundInputs {
+struct EdgeState {
   PeekPlan peekPlan = PeekPlan::walkAway;
   double peekTimeLeft = 0;  // left of a peek (state peeking)
 };

@@ -27,21 +27,21 @@ void PetController::decideAtEdge(const geo::Platform& p) {
   const double edgeX = facing > 0 ? p.maxX : p.minX;
   const bool blocked = facing > 0 ? p.rightBlocked : p.leftBlocked;
   log(std::string("edge of ") + platformKindName(p.kind) + " [" + text::whole(p.minX) + ".." + text::whole(p.maxX) +
-      "] blocked=" + (blocked ? "true" : "false") + " goal=" + (goal ? "true" : "false"));
+      "] blocked=" + (blocked ? "true" : "false") + " goal=" + (goals.goal ? "true" : "false"));
 
   const double climbing = trait("trait_climbing");
   const bool mayClimb = climbing > 0.02 && climbingBuilt();
   // The side of a taller window that rises from this end.
   const auto ladderUp = [&]() -> const Ladder* {
     const auto side = facing > 0 ? Ladder::Side::left : Ladder::Side::right;
-    for (const auto& l : ladders) {
+    for (const auto& l : census.ladders) {
       if (l.side == side && std::abs(l.x - edgeX) <= 3 && y >= l.minY - units(0.6) && y <= l.maxY - units(0.5))
         return &l;
     }
     return nullptr;
   };
 
-  if (!goal) {
+  if (!goals.goal) {
     if (mayClimb) {
       const Ladder* l = ladderUp();
       if (l && !isBoring(l->windowID) && sys.random->next01() < climbing) {
@@ -65,7 +65,7 @@ void PetController::decideAtEdge(const geo::Platform& p) {
     PeekPlan plan = PeekPlan::walkAway;
     if (r < 0.5 * lazy) {
       plan = PeekPlan::sit;
-    } else if (!homeWindowID) {
+    } else if (!keepOff.homeWindowID) {
       if (r < 0.5 * lazy + 0.4 * brave) {
         plan = PeekPlan::leap;
       } else if (mayClimb && ladderAtEdge(p) && !isSurfaceBoring(p) && r < 0.5 * lazy + 0.4 * brave + 0.35 * climbing) {
@@ -76,15 +76,15 @@ void PetController::decideAtEdge(const geo::Platform& p) {
     return;
   }
 
-  if (const auto target = surfaceForKey(goal->key, goal->x)) {
-    for (const double sx : standPoints(*target, p, goal->x)) {
+  if (const auto target = surfaceForKey(goals.goal->key, goals.goal->x)) {
+    for (const double sx : standPoints(*target, p, goals.goal->x)) {
       if (auto plan = jumpPlanTo(*target, sx)) {
         launchJump(*plan);
         return;
       }
     }
   }
-  if (mayClimb && goal->y > y + 1) {
+  if (mayClimb && goals.goal->y > y + 1) {
     if (const Ladder* l = ladderUp()) {
       climbUp(*l);
       return;
@@ -96,7 +96,7 @@ void PetController::decideAtEdge(const geo::Platform& p) {
       return;
     }
   }
-  if (goal->y < y - 1 && p.kind != Kind::ground && !homeWindowID) {
+  if (goals.goal->y < y - 1 && p.kind != Kind::ground && !keepOff.homeWindowID) {
     PeekPlan plan = PeekPlan::leap;
     if (mayClimb && ladderAtEdge(p)) {
       plan = sys.random->next01() < 0.4 + 0.4 * climbing ? PeekPlan::climbDown : PeekPlan::leap;
@@ -104,47 +104,47 @@ void PetController::decideAtEdge(const geo::Platform& p) {
     startPeek(plan);
     return;
   }
-  if (auto plan = bestJumpTarget(*goal)) {
+  if (auto plan = bestJumpTarget(*goals.goal)) {
     launchJump(*plan);
     return;
   }
-  if (auto plan = ladderRouteToward(p, *goal)) {
+  if (auto plan = ladderRouteToward(p, *goals.goal)) {
     launchJump(*plan);
     return;
   }
-  if (auto swing = canSlingWeb(*goal, p);
+  if (auto swing = canSlingWeb(*goals.goal, p);
       swing && swing->dir == facing && sys.random->next01() < 0.3 + 0.7 * trait("trait_webs")) {
     goSlingWeb(swing->dir, swing->edgeX);
     return;
   }
 
-  goal->bounces += 1;
-  log("bounce " + std::to_string(goal->bounces));
-  if (goal->bounces >= 3) giveUpGoal(*goal);
+  goals.goal->bounces += 1;
+  log("bounce " + std::to_string(goals.goal->bounces));
+  if (goals.goal->bounces >= 3) giveUpGoal(*goals.goal);
   facing = -facing;
 }
 
 void PetController::startPeek(PeekPlan plan) {
   state = State::peeking;
-  peekTimeLeft = 0.6 + sys.random->nextClosed01();
-  peekPlan = plan;
+  edge.peekTimeLeft = 0.6 + sys.random->nextClosed01();
+  edge.peekPlan = plan;
   log(std::string("peek over the edge, then ") + peekPlanName(plan));
 }
 
 void PetController::followPeekPlan(const geo::Platform& p) {
   const auto walkAway = [&] {
     facing = -facing;
-    if (!goal) {
-      walkTimeLeft = std::pow(4.0, sys.random->nextClosed01());
+    if (!goals.goal) {
+      ground.walkTimeLeft = std::pow(4.0, sys.random->nextClosed01());
       pace = sys.random->uniform(0.8, 1.2);
     }
     state = State::walking;
   };
-  switch (peekPlan) {
+  switch (edge.peekPlan) {
     case PeekPlan::walkAway: walkAway(); return;
     case PeekPlan::sit: {
       const double back = units(0.45) + units(0.3);
-      sitTargetX = facing > 0 ? p.maxX - back : p.minX + back;
+      ground.sitTargetX = facing > 0 ? p.maxX - back : p.minX + back;
       facing = -facing;
       pace = 0.8;
       state = State::walking;
@@ -166,7 +166,7 @@ void PetController::followPeekPlan(const geo::Platform& p) {
   const double W = bodyWidth();
   std::optional<JumpPlan> best;
   double bestDrop = 0;
-  for (const auto& v : visiblePlatforms) {
+  for (const auto& v : census.visiblePlatforms) {
     if (!(v.y < y - 1) || v.isSameSurface(p) || v.maxX - v.minX < W) continue;
     const double m = std::min((v.maxX - v.minX) / 2, units(0.45));
     const double tx = std::min(std::max(x + facing * 2 * W, v.minX + m), v.maxX - m);
@@ -185,17 +185,17 @@ void PetController::followPeekPlan(const geo::Platform& p) {
   // Nothing to aim at within reach: a small hop off the edge.
   startFall(FallCause::planned, walkSpeed() * pace * facing * 1.5);
   vy = unit() / 44 * 190;
-  stretch = 0.6;
+  look.stretch = 0.6;
 }
 
 std::optional<JumpPlan> PetController::chooseClimbRoute(double dir, bool free) {
-  if (!standing) return std::nullopt;
-  const geo::Platform from = *standing;
+  if (!ground.standing) return std::nullopt;
+  const geo::Platform from = *ground.standing;
   const double W = bodyWidth();
   std::vector<JumpPlan> plans;
   std::vector<std::pair<std::size_t, double>> weights;
 
-  for (const auto& v : visiblePlatforms) {
+  for (const auto& v : census.visiblePlatforms) {
     if (v.isSameSurface(from) || v.maxX - v.minX < W || isSurfaceBoring(v)) continue;
     const double d = free ? sys.random->uniform(-900, 900) : sys.random->uniform(W, 900) * dir;
     const double m = std::min((v.maxX - v.minX) / 2, units(0.45));
@@ -213,7 +213,7 @@ std::optional<JumpPlan> PetController::chooseClimbRoute(double dir, bool free) {
 
   const double climbing = trait("trait_climbing");
   if (climbing > 0.02 && climbingBuilt()) {
-    for (const auto& l : ladders) {
+    for (const auto& l : census.ladders) {
       if (!(l.maxY > y + unit())) continue;
       if (from.kind == Kind::window && l.windowID == from.windowID) continue;
       if (isBoring(l.windowID)) continue;
@@ -222,7 +222,7 @@ std::optional<JumpPlan> PetController::chooseClimbRoute(double dir, bool free) {
       auto plan = ladderJumpPlan(l);
       if (!plan) continue;
       double n = 1.15;
-      for (const auto& v : visiblePlatforms) {
+      for (const auto& v : census.visiblePlatforms) {
         if (v.kind == Kind::window && v.windowID == l.windowID) {
           n = novelty(v).first;
           break;
@@ -239,13 +239,13 @@ std::optional<JumpPlan> PetController::chooseClimbRoute(double dir, bool free) {
 }
 
 std::optional<JumpPlan> PetController::bestJumpTarget(const Goal& g) {
-  if (!standing) return std::nullopt;
-  const geo::Platform from = *standing;
+  if (!ground.standing) return std::nullopt;
+  const geo::Platform from = *ground.standing;
   const double W = bodyWidth();
   const double cost0 = std::abs(g.y - y) * 1.5 + std::abs(g.x - x);
   double bar = cost0 - std::max(0.15 * cost0, 120.0);
   std::optional<JumpPlan> best;
-  for (const auto& v : visiblePlatforms) {
+  for (const auto& v : census.visiblePlatforms) {
     if (v.isSameSurface(from) || SurfaceKey::of(v) == g.key || v.maxX - v.minX < W) continue;
     const double m = std::min((v.maxX - v.minX) / 2, units(0.45));
     const double near = std::min(std::max(g.x, x - 600), x + 600);
@@ -263,7 +263,7 @@ std::optional<JumpPlan> PetController::bestJumpTarget(const Goal& g) {
 std::optional<Ladder> PetController::ladderAtEdge(const geo::Platform& p) const {
   if (p.kind != Kind::window) return std::nullopt;
   const auto side = facing > 0 ? Ladder::Side::right : Ladder::Side::left;
-  for (const auto& l : ladders) {
+  for (const auto& l : census.ladders) {
     if (l.windowID == p.windowID && l.side == side && std::abs(l.maxY - p.y) <= 1.5 && l.maxY - l.minY > unit())
       return l;
   }
@@ -271,8 +271,8 @@ std::optional<Ladder> PetController::ladderAtEdge(const geo::Platform& p) const 
 }
 
 bool PetController::isSurfaceBoring(const geo::Platform& p) const {
-  const auto it = boringUntil.find(SurfaceKey::of(p));
-  return it != boringUntil.end() && it->second > sys.clock->now();
+  const auto it = goals.boringUntil.find(SurfaceKey::of(p));
+  return it != goals.boringUntil.end() && it->second > sys.clock->now();
 }
 
 std::optional<PetController::SwingPlan> PetController::canSlingWeb(const Goal& g, const geo::Platform& p) {
@@ -284,7 +284,7 @@ std::optional<PetController::SwingPlan> PetController::webSwingSpot(const geo::P
   if (!(trait("trait_webs") > 0.02) || p.kind != Kind::window) return std::nullopt;
   const double margin = units(0.27);
   const geo::Platform* on = nullptr;
-  for (const auto& v : visiblePlatforms) {
+  for (const auto& v : census.visiblePlatforms) {
     if (v.kind == Kind::window && v.windowID == p.windowID && v.minX - margin <= x && x <= v.maxX + margin) {
       on = &v;
       break;
@@ -309,33 +309,33 @@ std::optional<PetController::SwingPlan> PetController::webSwingSpot(const geo::P
 
 void PetController::goSlingWeb(double dir, double edgeX) {
   log(std::string("off to the ") + (dir > 0 ? "right" : "left") + " end to sling a web");
-  pendingSwing = SwingPlan{dir, edgeX};
-  swingEdgeX = edgeX;
+  actLook.pendingSwing = SwingPlan{dir, edgeX};
+  actLook.swingEdgeX = edgeX;
   facing = dir;
   pace = 1.15;
   state = State::walking;
 }
 
 void PetController::walkToWebCorner(const geo::Platform& p, double dt) {
-  if (!swingEdgeX || !pendingSwing) {
-    swingEdgeX.reset();
-    pendingSwing.reset();
+  if (!actLook.swingEdgeX || !actLook.pendingSwing) {
+    actLook.swingEdgeX.reset();
+    actLook.pendingSwing.reset();
     return;
   }
-  const double edgeX = *swingEdgeX;
+  const double edgeX = *actLook.swingEdgeX;
   state = State::walking;
   if (edgeX != x) facing = edgeX > x ? 1 : -1;
   if (std::abs(edgeX - x) > walkSpeed() * pace * dt + 1) {
     if (!walkStep(p, dt)) {
-      swingEdgeX.reset();
-      pendingSwing.reset();
+      actLook.swingEdgeX.reset();
+      actLook.pendingSwing.reset();
     }
     return;
   }
   x = edgeX;
-  const double dir = pendingSwing->dir;
-  swingEdgeX.reset();
-  pendingSwing.reset();
+  const double dir = actLook.pendingSwing->dir;
+  actLook.swingEdgeX.reset();
+  actLook.pendingSwing.reset();
   facing = dir;
   if (auto anchor = webAnchors(false, x, y, dir)) {
     shootWeb(anchor->first, false);

@@ -25,13 +25,13 @@ void PetController::tick() {
   trace("sampleLoad");
   sampleLoad();
 
-  if (goneHome) {
+  if (home.goneHome) {
     if (alarmSet()) {
       trace("comeBack");
       comeBack(true);
-    } else if (focusGoesHome() && !focusOverride) {
+    } else if (focusGoesHome() && !home.focusOverride) {
       return;
-    } else if (now - goneHomeAt > kMinTimeHome) {
+    } else if (now - home.goneHomeAt > kMinTimeHome) {
       trace("comeBack");
       comeBack(false);
     } else {
@@ -117,16 +117,16 @@ void PetController::cutShortWhatStateForbids() {
   // A toss lasts through its own flight and tumble. Whatever else took him
   // over this frame (the alarm, walking out from behind a window, a planned
   // jump) ends it unscored, or every later jump would fly as a toss.
-  if (tossing && !(state == State::tumbling || state == State::dragged ||
-                   (state == State::airborne && fallCause == FallCause::thrown)))
-    tossing = false;
-  if (fishing && state != State::sitting) stopFishing(true);
-  if (webThrow && state != State::idle) {
+  if (drag.tossing && !(state == State::tumbling || state == State::dragged ||
+                   (state == State::airborne && flight.fallCause == FallCause::thrown)))
+    drag.tossing = false;
+  if (actLook.fishing && state != State::sitting) stopFishing(true);
+  if (actLook.webThrow && state != State::idle) {
     log("cobweb throw interrupted");
-    webThrow.reset();
+    actLook.webThrow.reset();
     holdOffCobwebs(30);
   }
-  if (change && state != State::idle) interruptChange();
+  if (actLook.change && state != State::idle) interruptChange();
   if (gagRunning() && state != State::idle) endGag(true);
   if (wearsNoOutfit() && gagRunning()) endGag(true);
   if (gagRunning() && gagNeedsTrickOrTreatTime() && !isTrickOrTreatTime()) endGag(true);

@@ -42,74 +42,74 @@ void PetController::setGoal(const geo::Platform& p, double targetX) {
   const double now = sys.clock->now();
   log(std::string("goal -> ") + platformKindName(p.kind) + " id=" + std::to_string(p.windowID) + " at (" +
       text::whole(targetX) + ", " + text::whole(p.y) + ")");
-  moodOverride = PetView::Mood::curious;
-  moodOverrideLeft = 2;
+  look.moodOverride = PetView::Mood::curious;
+  look.moodOverrideLeft = 2;
 
   const double d = std::abs(targetX - x) + std::abs(p.y - y);
   double t = d / (walkSpeed() * pace) * 3;
   t = (t >= 30) ? std::min(t, 150.0) : 30;  // not a number counts as short
 
   const SurfaceKey key = SurfaceKey::of(p);
-  goal = Goal{key, targetX, p.y, now + t, 0, sys.random->next01() < trait("trait_balloon"), false};
-  recentGoalKeys.push_back(key);
-  while (recentGoalKeys.size() > 3) recentGoalKeys.pop_front();
-  swingEdgeX.reset();
-  pendingSwing.reset();
-  goalTrail.clear();
-  if (standing) goalTrail.insert(SurfaceKey::of(*standing));
-  goalReplanIn = 0;
+  goals.goal = Goal{key, targetX, p.y, now + t, 0, sys.random->next01() < trait("trait_balloon"), false};
+  goals.recentGoalKeys.push_back(key);
+  while (goals.recentGoalKeys.size() > 3) goals.recentGoalKeys.pop_front();
+  actLook.swingEdgeX.reset();
+  actLook.pendingSwing.reset();
+  goals.goalTrail.clear();
+  if (ground.standing) goals.goalTrail.insert(SurfaceKey::of(*ground.standing));
+  goals.goalReplanIn = 0;
   pace = sys.random->uniform(0.95, 1.3);
-  stallAnchor = {x, y, now};
-  eyeTarget = Point{x < targetX ? 1.0 : -1.0, p.y > y + 1 ? 0.8 : (p.y < y - 1 ? -0.5 : 0.0)};
+  goals.stallAnchor = {x, y, now};
+  look.eyeTarget = Point{x < targetX ? 1.0 : -1.0, p.y > y + 1 ? 0.8 : (p.y < y - 1 ? -0.5 : 0.0)};
 }
 
 void PetController::pursueGoal(const geo::Platform& p, double dt) {
-  if (!goal) return;
+  if (!goals.goal) return;
   const double now = sys.clock->now();
-  const auto target = surfaceForKey(goal->key, goal->x);
+  const auto target = surfaceForKey(goals.goal->key, goals.goal->x);
   if (!target) {
     log("goal vanished");
-    goal.reset();
-    swingEdgeX.reset();
-    pendingSwing.reset();
+    goals.goal.reset();
+    actLook.swingEdgeX.reset();
+    actLook.pendingSwing.reset();
     goIdle(1);
     return;
   }
 
   const double m = std::min((target->maxX - target->minX) / 2, 0.45 * unit());
-  const double tx = std::min(std::max(goal->x, target->minX + m), target->maxX - m);
-  Goal aimed = *goal;
+  const double tx = std::min(std::max(goals.goal->x, target->minX + m), target->maxX - m);
+  Goal aimed = *goals.goal;
   aimed.x = tx;
   aimed.y = target->y;
 
-  if (now > goal->deadline) {
+  if (now > goals.goal->deadline) {
     giveUpGoal(aimed);
     return;
   }
-  if (energy < 0.08) {
+  if (weather.energy < 0.08) {
     log("too tired for this");
     giveUpGoal(aimed);
     return;
   }
-  if (std::abs(x - stallAnchor.x) > 20 || std::abs(y - stallAnchor.y) > 20) {
-    stallAnchor = {x, y, now};
-  } else if (now - stallAnchor.time > 3) {
+  if (std::abs(x - goals.stallAnchor.x) > 20 || std::abs(y - goals.stallAnchor.y) > 20) {
+    goals.stallAnchor = {x, y, now};
+  } else if (now - goals.stallAnchor.time > 3) {
     log("stalled");
     giveUpGoal(aimed);
     return;
   }
-  goal = aimed;
+  goals.goal = aimed;
 
-  if (SurfaceKey::of(p) == goal->key) {
+  if (SurfaceKey::of(p) == goals.goal->key) {
     facing = tx > x ? 1 : -1;
     if (std::abs(tx - x) <= walkSpeed() * pace * dt + 1) {
       x = tx;
-      goal.reset();
-      swingEdgeX.reset();
-      pendingSwing.reset();
+      goals.goal.reset();
+      actLook.swingEdgeX.reset();
+      actLook.pendingSwing.reset();
       log("reached goal");
-      moodOverride = PetView::Mood::excited;
-      moodOverrideLeft = 1.5;
+      look.moodOverride = PetView::Mood::excited;
+      look.moodOverrideLeft = 1.5;
       if (sys.random->next01() < 0.5) {
         hop();
       } else {
@@ -122,13 +122,13 @@ void PetController::pursueGoal(const geo::Platform& p, double dt) {
     return;
   }
 
-  if (swingEdgeX) {
+  if (actLook.swingEdgeX) {
     walkToWebCorner(p, dt);
     return;
   }
 
-  if (goalReplanIn <= 0 && !isBehindDock(p)) {
-    goalReplanIn = 0.4;
+  if (goals.goalReplanIn <= 0 && !isBehindDock(p)) {
+    goals.goalReplanIn = 0.4;
     if (takeRouteOption(p, *target, tx)) return;
   }
   headForGoal(p, *target, tx, dt);
@@ -147,17 +147,17 @@ bool PetController::takeRouteOption(const geo::Platform& p, const geo::Platform&
     if (std::abs(sx - x) > 1000) continue;
     if (auto plan = jumpPlanTo(target, sx)) options.push_back({Option::Kind::jump, 3, *plan, {}});
   }
-  if (auto plan = bestJumpTarget(*goal)) options.push_back({Option::Kind::jump, 1.5, *plan, {}});
+  if (auto plan = bestJumpTarget(*goals.goal)) options.push_back({Option::Kind::jump, 1.5, *plan, {}});
 
   // The goal already holds (tx, target y).
-  if (auto plan = ladderRouteToward(p, *goal))
+  if (auto plan = ladderRouteToward(p, *goals.goal))
     options.push_back({Option::Kind::jump, 1 + 2 * trait("trait_climbing"), *plan, {}});
 
   const double balloon = trait("trait_balloon");
-  if (balloon > 0.02 && goal->balloon && target.y > y + 250)
+  if (balloon > 0.02 && goals.goal->balloon && target.y > y + 250)
     options.push_back({Option::Kind::balloon, 0.5 + 2.5 * balloon, {}, {}});
 
-  if (auto swing = canSlingWeb(*goal, p))
+  if (auto swing = canSlingWeb(*goals.goal, p))
     options.push_back({Option::Kind::web, 0.6 + 2.4 * trait("trait_webs"), {}, *swing});
 
   if (options.empty()) return false;
@@ -185,7 +185,7 @@ std::optional<JumpPlan> PetController::ladderRouteToward(const geo::Platform& p,
   if (!(trait("trait_climbing") > 0.02) || !climbingBuilt() || !(g.y > y + 1)) return std::nullopt;
   double best = std::abs(g.y - y) * 1.5 + std::abs(g.x - x) - 80;
   std::optional<JumpPlan> bestPlan;
-  for (const auto& l : ladders) {
+  for (const auto& l : census.ladders) {
     if (!(l.maxY > y + unit())) continue;
     if (p.kind == Kind::window && l.windowID == p.windowID) continue;
     if (windowOvertopsGoal(l.windowID, g)) continue;
@@ -212,12 +212,12 @@ void PetController::headForGoal(const geo::Platform& p, const geo::Platform& tar
     const bool withinReach = dy <= jumpApexReach() - unit();
     if (trait("trait_climbing") > 0.02 && climbingBuilt()) {
       const std::optional<std::uint32_t> preferred =
-          goal->key.kind == Kind::window ? std::optional<std::uint32_t>(goal->key.windowID) : std::nullopt;
+          goals.goal->key.kind == Kind::window ? std::optional<std::uint32_t>(goals.goal->key.windowID) : std::nullopt;
       if (auto l = ladderAtPlatformEnd(p, preferred)) {
         walkToward(l->x);
         return;
       }
-      if (auto l = ladderWithinJump(p, *goal); l && std::abs(l->climbX - x) >= 2) {
+      if (auto l = ladderWithinJump(p, *goals.goal); l && std::abs(l->climbX - x) >= 2) {
         walkToward(l->climbX);
         return;
       }
@@ -226,7 +226,7 @@ void PetController::headForGoal(const geo::Platform& p, const geo::Platform& tar
       walkToward(tx);
       return;
     }
-    if (trait("trait_balloon") > 0.02 && goal->balloon && dy > 250) {
+    if (trait("trait_balloon") > 0.02 && goals.goal->balloon && dy > 250) {
       startBalloon(target, tx);
       return;
     }
@@ -254,7 +254,7 @@ void PetController::headForGoal(const geo::Platform& p, const geo::Platform& tar
   }
 
   log("no route");
-  Goal aimed = *goal;
+  Goal aimed = *goals.goal;
   aimed.x = tx;
   aimed.y = target.y;
   giveUpGoal(aimed);
@@ -263,12 +263,12 @@ void PetController::headForGoal(const geo::Platform& p, const geo::Platform& tar
 void PetController::giveUpGoal(Goal given) {
   const double now = sys.clock->now();
   log("give up goal at (" + text::whole(given.x) + ", " + text::whole(given.y) + ")");
-  unreachable[given.key] = now;
+  goals.unreachable[given.key] = now;
   giveUpChasesFor(given);
-  goal.reset();
-  swingEdgeX.reset();
-  pendingSwing.reset();
-  eyeTarget = Point{sys.random->uniform(-1, 1), sys.random->uniform(-0.6, 0.6)};
+  goals.goal.reset();
+  actLook.swingEdgeX.reset();
+  actLook.pendingSwing.reset();
+  look.eyeTarget = Point{sys.random->uniform(-1, 1), sys.random->uniform(-0.6, 0.6)};
   goIdle(restTime());
 }
 
@@ -281,15 +281,15 @@ void PetController::giveUpChasesFor(const Goal& given) {
     }
     chase.reset();
   };
-  leaveBe(candyChase, candies, "candy: can't get to that one, leaving it");
-  leaveBe(giftChase, looseGifts, "shopping: can't get to that present, leaving it");
+  leaveBe(actGround.candyChase, actGround.candies, "candy: can't get to that one, leaving it");
+  leaveBe(actGround.giftChase, actGround.looseGifts, "shopping: can't get to that present, leaving it");
 }
 
 std::optional<geo::Platform> PetController::surfaceForKey(const SurfaceKey& key, double nearX) const {
   const double W = bodyWidth();
   const geo::Platform* nearest = nullptr;
   double nearestDistance = std::numeric_limits<double>::infinity();
-  for (const auto& p : visiblePlatforms) {
+  for (const auto& p : census.visiblePlatforms) {
     if (SurfaceKey::of(p) != key) continue;
     if (nearX >= p.minX - W && nearX <= p.maxX + W) return p;
     const double d = std::abs((p.minX + p.maxX) / 2 - nearX);
@@ -320,8 +320,8 @@ std::vector<double> PetController::standPoints(const geo::Platform& target, cons
 }
 
 void PetController::recordVisit(const geo::Platform& p) {
-  visited[SurfaceKey::of(p)][cellIndex(x)] = sys.clock->now();
-  if (visited.size() <= 300 && unreachable.size() <= 300) return;
+  goals.visited[SurfaceKey::of(p)][goals.cellIndex(x)] = sys.clock->now();
+  if (goals.visited.size() <= 300 && goals.unreachable.size() <= 300) return;
   // The memories of windows no longer listed go; each window leaves one
   // key in every map, so together they grow no further than the desktop.
   const auto forgetClosed = [&](auto& memory) {
@@ -330,10 +330,10 @@ void PetController::recordVisit(const geo::Platform& p) {
       return k.kind == Kind::window && !trackedWindow(k.windowID);
     });
   };
-  forgetClosed(visited);
-  forgetClosed(unreachable);
-  forgetClosed(landingHistory);
-  forgetClosed(boringUntil);
+  forgetClosed(goals.visited);
+  forgetClosed(goals.unreachable);
+  forgetClosed(goals.landingHistory);
+  forgetClosed(goals.boringUntil);
 }
 
 double PetController::cellNovelty(const std::map<std::int64_t, double>* cells, std::int64_t cell) const {
@@ -344,9 +344,9 @@ double PetController::cellNovelty(const std::map<std::int64_t, double>* cells, s
 }
 
 std::pair<double, int> PetController::novelty(const geo::Platform& p) const {
-  const auto found = visited.find(SurfaceKey::of(p));
-  const auto* cells = found == visited.end() ? nullptr : &found->second;
-  const std::int64_t first = cellIndex(p.minX), last = cellIndex(p.maxX);
+  const auto found = goals.visited.find(SurfaceKey::of(p));
+  const auto* cells = found == goals.visited.end() ? nullptr : &found->second;
+  const std::int64_t first = goals.cellIndex(p.minX), last = goals.cellIndex(p.maxX);
   double sum = 0;
   int count = 0;
   for (std::int64_t c = first; c <= last; ++c) {
@@ -357,11 +357,11 @@ std::pair<double, int> PetController::novelty(const geo::Platform& p) const {
 }
 
 PetController::NovelPoint PetController::novelPoint(const geo::Platform& p) {
-  const auto found = visited.find(SurfaceKey::of(p));
-  const auto* cells = found == visited.end() ? nullptr : &found->second;
+  const auto found = goals.visited.find(SurfaceKey::of(p));
+  const auto* cells = found == goals.visited.end() ? nullptr : &found->second;
   double best = -1;
   std::vector<std::int64_t> bestCells;
-  for (std::int64_t c = cellIndex(p.minX), last = cellIndex(p.maxX); c <= last; ++c) {
+  for (std::int64_t c = goals.cellIndex(p.minX), last = goals.cellIndex(p.maxX); c <= last; ++c) {
     const double n = cellNovelty(cells, c);
     if (n > best + 0.001) {
       best = n;
@@ -384,21 +384,21 @@ PetController::NovelPoint PetController::novelPoint(const geo::Platform& p) {
 void PetController::noteLanding(const geo::Platform& p) {
   const double now = sys.clock->now();
   const SurfaceKey key = SurfaceKey::of(p);
-  auto& times = landingHistory[key];
+  auto& times = goals.landingHistory[key];
   std::erase_if(times, [now](double t) { return !(now - t < 90); });
   times.push_back(now);
   if (key.kind != Kind::window || times.size() <= 2) return;
-  const auto boring = boringUntil.find(key);
-  if (boring != boringUntil.end() && boring->second > now) return;
+  const auto boring = goals.boringUntil.find(key);
+  if (boring != goals.boringUntil.end() && boring->second > now) return;
   log("bored of window " + std::to_string(key.windowID) + ", leaving it alone for a while");
-  boringUntil[key] = now + 120;
+  goals.boringUntil[key] = now + 120;
   times.clear();
 }
 
 bool PetController::isBoring(std::uint32_t windowID) const {
   // A window's key is its id alone (bucket 0), as SurfaceKey::of makes it.
-  const auto it = boringUntil.find(SurfaceKey{Kind::window, windowID, 0});
-  return it != boringUntil.end() && it->second > sys.clock->now();
+  const auto it = goals.boringUntil.find(SurfaceKey{Kind::window, windowID, 0});
+  return it != goals.boringUntil.end() && it->second > sys.clock->now();
 }
 
 }  // namespace mossbit

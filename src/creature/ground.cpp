@@ -25,10 +25,10 @@ geo::Platform platformOf(const Surface& s, const Span& span) {
 
 Support PetController::currentSupport() const {
   Support support;
-  if (!standing) return support;
+  if (!ground.standing) return support;
   const double margin = 0.27 * unit();
-  for (const auto& s : surfaces) {
-    if (!s.isSurfaceOf(*standing)) continue;
+  for (const auto& s : census.surfaces) {
+    if (!s.isSurfaceOf(*ground.standing)) continue;
     for (const auto& span : s.spans) {
       if (x >= span.minX - margin && x <= span.maxX + margin) {
         support.kind = Support::Kind::visible;
@@ -56,7 +56,7 @@ bool PetController::isBehindDock(const geo::Platform& p) const {
 void PetController::goIdle(double seconds) {
   if (state != State::idle) log("idle for " + text::fixed(seconds, 1) + "s");
   state = State::idle;
-  nextDecisionIn = seconds;
+  ground.nextDecisionIn = seconds;
 }
 
 double PetController::restTime() {
@@ -70,21 +70,21 @@ void PetController::updateGround(double dt) {
     handleOccludedSupport(*support.surface, dt);
     return;
   }
-  escapeReplanIn = 0;  // the next time he is hidden, he plans at once
+  occlusion.escapeReplanIn = 0;  // the next time he is hidden, he plans at once
   if (support.kind == Support::Kind::none) {
     if (state == State::surfing) {
-      shakeOff("carried off the end", std::clamp(rideV.x * 0.4 + surfSlip, -900.0, 900.0), 0);
+      shakeOff("carried off the end", std::clamp(ride.rideV.x * 0.4 + ride.surfSlip, -900.0, 900.0), 0);
       return;
     }
-    if (standing && standing->kind == geo::Platform::Kind::window) {
-      if (!trackedWindow(standing->windowID)) grudge = true;
+    if (ground.standing && ground.standing->kind == geo::Platform::Kind::window) {
+      if (!trackedWindow(ground.standing->windowID)) ground.grudge = true;
     }
     startFall(FallCause::lost, 0);
     return;
   }
 
   const geo::Platform platform_ = support.platform;
-  standing = platform_;
+  ground.standing = platform_;
   switch (platform_.kind) {
     case geo::Platform::Kind::ground: depth = Depth::behindAll(); break;
     case geo::Platform::Kind::dock: depth = Depth::front(); break;
@@ -98,7 +98,7 @@ void PetController::updateGround(double dt) {
       log("clear of the window, normal depth again");
     }
   }
-  if (platform_.kind != geo::Platform::Kind::window && alarmFrontWindow) depth = Depth::onWindow(*alarmFrontWindow);
+  if (platform_.kind != geo::Platform::Kind::window && alarm.alarmFrontWindow) depth = Depth::onWindow(*alarm.alarmFrontWindow);
 
   if (alarmRinging()) {
     updateAlarmAct(platform_, dt);
@@ -106,24 +106,24 @@ void PetController::updateGround(double dt) {
   }
 
   recordVisit(platform_);
-  nextDecisionIn -= dt;
-  goalReplanIn -= dt;
+  ground.nextDecisionIn -= dt;
+  goals.goalReplanIn -= dt;
 
-  if (goal) {
+  if (goals.goal) {
     switch (state) {
       case State::sitting:
       case State::napping:
       case State::watching:
         log("interrupted by goal");
         state = State::idle;
-        sitTargetX.reset();
+        ground.sitTargetX.reset();
         pursueGoal(platform_, dt);
         return;
       case State::skating:
         log("skate interrupted by goal");
-        board = lift = boardTilt = boardFlip = push = 0;
+        actLook.board = actLook.lift = actLook.boardTilt = actLook.boardFlip = actLook.push = 0;
         state = State::idle;
-        sitTargetX.reset();
+        ground.sitTargetX.reset();
         pursueGoal(platform_, dt);
         return;
       case State::surfing: updateSurfing(platform_, dt); return;
@@ -132,23 +132,23 @@ void PetController::updateGround(double dt) {
         // A goal that comes during a peek over the Dock: he drops back to the
         // ground first, as the end of the peek would, so that he never walks
         // or plans jumps from the peek's height.
-        y = dockPeekBaseY;
-        dockHands = 0;
-        if (arrivalPending) {
-          arrivalPending = false;
+        y = dockPeek.dockPeekBaseY;
+        dockPeek.dockHands = 0;
+        if (travel.arrivalPending) {
+          travel.arrivalPending = false;
           finishArrival();
         }
         state = State::walking;
-        sitTargetX.reset();
+        ground.sitTargetX.reset();
         pursueGoal(platform_, dt);
         return;
       case State::idle:
       case State::walking:
-        sitTargetX.reset();
+        ground.sitTargetX.reset();
         pursueGoal(platform_, dt);
         return;
       case State::peeking:
-        sitTargetX.reset();
+        ground.sitTargetX.reset();
         updatePeeking(platform_, dt);
         return;
       default: return;
@@ -161,42 +161,42 @@ void PetController::updateGround(double dt) {
     case State::peeking: updatePeeking(platform_, dt); return;
     case State::dockPeeking: updateDockPeek(dt); return;
     case State::sitting:
-      legSwing += 2.2 * dt;
-      if (fishing) {
+      look.legSwing += 2.2 * dt;
+      if (actLook.fishing) {
         updateFishing(dt);
         return;
       }
-      sitTimeLeft -= dt;
-      if (sitTimeLeft <= 0) {
+      ground.sitTimeLeft -= dt;
+      if (ground.sitTimeLeft <= 0) {
         log("stand up");
         goIdle(1);
       }
       return;
     case State::napping: {
-      napTimeLeft -= dt;
-      napPhase += dt;
+      ground.napTimeLeft -= dt;
+      ground.napPhase += dt;
       const Point p = sys.pointer->location();
       const double wake = 1.5 * unit(), head = 0.5 * unit();
       if (std::abs(p.x - x) < wake && std::abs(p.y - (y + head)) < wake) {
         log("woken by the pointer");
-        startledLeft = 1.2;
+        look.startledLeft = 1.2;
         goIdle(1.5);
-      } else if (napTimeLeft <= 0) {
+      } else if (ground.napTimeLeft <= 0) {
         log("wake up");
-        moodOverride = PetView::Mood::sleepy;
-        moodOverrideLeft = 1.5;
-        stretchTimeLeft = 1.2;
+        look.moodOverride = PetView::Mood::sleepy;
+        look.moodOverrideLeft = 1.5;
+        ground.stretchTimeLeft = 1.2;
         goIdle(1.6);
       }
       return;
     }
     case State::watching: {
-      watchTimeLeft -= dt;
+      ground.watchTimeLeft -= dt;
       const Point p = sys.pointer->location();
       const Point d{p.x - x, p.y - (y + 0.6 * unit())};
-      eyeTarget = Point{std::clamp(d.x / 250, -1.0, 1.0), std::clamp(d.y / 250, -1.0, 1.0)};
+      look.eyeTarget = Point{std::clamp(d.x / 250, -1.0, 1.0), std::clamp(d.y / 250, -1.0, 1.0)};
       if (std::abs(d.x) > 0.9 * unit()) facing = d.x > 0 ? 1 : -1;
-      if (watchTimeLeft <= 0) goIdle(restTime());
+      if (ground.watchTimeLeft <= 0) goIdle(restTime());
       return;
     }
     case State::skating: updateSkating(platform_, dt); return;
@@ -207,27 +207,27 @@ void PetController::updateGround(double dt) {
 }
 
 void PetController::updateIdle(const geo::Platform& p, double dt) {
-  if (webThrow) {
+  if (actLook.webThrow) {
     updateCobwebThrow(dt);
     return;
   }
-  if (shopping) {
+  if (actLook.shopping) {
     updateShoppingPush(p, dt);
     return;
   }
-  if (change) {
+  if (actLook.change) {
     updateCostumeChange(dt);
     return;
   }
-  if (gag) {
+  if (actGround.gag) {
     updateGag(dt);
     return;
   }
-  if (fanfareTime) {
-    if (stretchTimeLeft > 0) stretchTimeLeft -= dt;
+  if (fanfare.fanfareTime) {
+    if (ground.stretchTimeLeft > 0) ground.stretchTimeLeft -= dt;
     return;
   }
-  if (danceTimeLeft <= 0 && stretchTimeLeft <= 0) {
+  if (fanfare.danceTimeLeft <= 0 && ground.stretchTimeLeft <= 0) {
     const double m = 0.45 * unit();
     const double lo = p.minX + (p.leftBlocked ? 0 : m);
     const double hi = p.maxX - (p.rightBlocked ? 0 : m);
@@ -235,61 +235,61 @@ void PetController::updateIdle(const geo::Platform& p, double dt) {
       const double clamped = std::clamp(x, lo, hi);
       if (std::abs(clamped - x) > 1) {
         log("steps back from the edge");
-        escapeTargetX = clamped;
+        ground.escapeTargetX = clamped;
         pace = 0.7;
         state = State::walking;
         return;
       }
     }
   }
-  if (stretchTimeLeft > 0) {
-    stretchTimeLeft -= dt;
-    stretch = std::max(0.0, std::sin(std::numbers::pi * (1 - stretchTimeLeft / 1.2)));
+  if (ground.stretchTimeLeft > 0) {
+    ground.stretchTimeLeft -= dt;
+    look.stretch = std::max(0.0, std::sin(std::numbers::pi * (1 - ground.stretchTimeLeft / 1.2)));
   }
-  if (cartPull) nextDecisionIn = std::min(nextDecisionIn, 1.2);
-  if (nextDecisionIn <= 0) decideNextActivity(p);
+  if (actGround.cartPull) ground.nextDecisionIn = std::min(ground.nextDecisionIn, 1.2);
+  if (ground.nextDecisionIn <= 0) decideNextActivity(p);
 }
 
 void PetController::updateWalking(const geo::Platform& p, double dt) {
   const double tolerance = walkSpeed() * pace * dt + 0.5;
-  if (sitTargetX) {
-    if (std::abs(*sitTargetX - x) <= tolerance) {
-      x = *sitTargetX;
+  if (ground.sitTargetX) {
+    if (std::abs(*ground.sitTargetX - x) <= tolerance) {
+      x = *ground.sitTargetX;
       sitDown();
     } else {
-      facing = *sitTargetX > x ? 1 : -1;
-      if (!walkStep(p, dt)) sitTargetX.reset();
+      facing = *ground.sitTargetX > x ? 1 : -1;
+      if (!walkStep(p, dt)) ground.sitTargetX.reset();
     }
     return;
   }
-  if (swingEdgeX) {
+  if (actLook.swingEdgeX) {
     walkToWebCorner(p, dt);
     return;
   }
-  if (prepTargetX) {
+  if (alarm.prepTargetX) {
     walkUnderAlarmWindow(p, dt);
     return;
   }
-  if (escapeTargetX) {
-    if (std::abs(*escapeTargetX - x) <= tolerance) {
-      x = *escapeTargetX;
-      escapeTargetX.reset();
+  if (ground.escapeTargetX) {
+    if (std::abs(*ground.escapeTargetX - x) <= tolerance) {
+      x = *ground.escapeTargetX;
+      ground.escapeTargetX.reset();
       goIdle(0.5);
     } else {
-      facing = *escapeTargetX > x ? 1 : -1;
-      if (!walkStep(p, dt)) escapeTargetX.reset();
+      facing = *ground.escapeTargetX > x ? 1 : -1;
+      if (!walkStep(p, dt)) ground.escapeTargetX.reset();
     }
     return;
   }
-  walkTimeLeft -= dt;
+  ground.walkTimeLeft -= dt;
   // A plain walk that runs out behind the Dock goes on until he is out.
-  if (walkStep(p, dt) && walkTimeLeft <= 0 && !isBehindDock(p)) goIdle(restTime());
+  if (walkStep(p, dt) && ground.walkTimeLeft <= 0 && !isBehindDock(p)) goIdle(restTime());
 }
 
 void PetController::updatePeeking(const geo::Platform& p, double dt) {
-  peekTimeLeft -= dt;
-  eyeTarget = Point{0.4 * facing, -0.9};
-  if (peekTimeLeft <= 0) followPeekPlan(p);
+  edge.peekTimeLeft -= dt;
+  look.eyeTarget = Point{0.4 * facing, -0.9};
+  if (edge.peekTimeLeft <= 0) followPeekPlan(p);
 }
 
 }  // namespace mossbit

@@ -20,17 +20,6 @@
 
 namespace mossbit {
 
-// Dock peeking.
-struct DockPeekGroundInputs {
-  std::optional<double> dockPeekX;  // where a walker behind the Dock stops to peek
-  double dockPeekBaseY = 0;         // his y on the ground behind the Dock
-};
-
-// Desktops and following the user.
-struct FollowGroundInputs {
-  bool spaceJustChanged = false;
-};
-
 // The activities' state that the ground update, the window watch and giving
 // up a goal read.
 struct ActivityGroundInputs {

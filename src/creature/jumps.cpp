@@ -85,12 +85,12 @@ std::optional<JumpPlan> PetController::jumpPlanTo(const geo::Platform& p, double
   if (!s) return std::nullopt;
 
   bool passes = false;
-  if (dy < 0 && standing) {
+  if (dy < 0 && ground.standing) {
     // Where the arc comes back to his own height.
     const double back = x + s->vx * 2 * s->vy / gravity;
     const double m = units(0.27);
-    if (standing->minX - m <= back && back <= standing->maxX + m) {
-      if (standing->kind != Kind::window || p.kind != Kind::window || !isInFront(p.windowID, standing->windowID))
+    if (ground.standing->minX - m <= back && back <= ground.standing->maxX + m) {
+      if (ground.standing->kind != Kind::window || p.kind != Kind::window || !isInFront(p.windowID, ground.standing->windowID))
         return std::nullopt;
       passes = true;
     }
@@ -120,7 +120,7 @@ std::optional<JumpPlan> PetController::jumpOntoWindow(std::uint32_t windowID) {
   const double W = bodyWidth();
   std::optional<JumpPlan> best;
   double bestDistance = std::numeric_limits<double>::infinity();
-  for (const auto& p : visiblePlatforms) {
+  for (const auto& p : census.visiblePlatforms) {
     if (p.kind != Kind::window || p.windowID != windowID || p.maxX - p.minX < W || !(p.y > y)) continue;
     const double m = std::min((p.maxX - p.minX) / 2, units(0.45));
     const double tx = std::min(std::max(x, p.minX + m), p.maxX - m);
@@ -138,7 +138,7 @@ std::optional<Ladder> PetController::ladderAtPlatformEnd(const geo::Platform& p,
                                                          std::optional<std::uint32_t> preferredWindow) {
   const Ladder* best = nullptr;
   double bestCost = 0;
-  for (const auto& l : ladders) {
+  for (const auto& l : census.ladders) {
     const double end = l.side == Ladder::Side::left ? p.maxX : p.minX;
     if (!(std::abs(l.x - end) <= 3)) continue;
     if (!(l.minY - units(0.6) <= y && y <= l.maxY - units(0.5))) continue;
@@ -159,7 +159,7 @@ std::optional<Ladder> PetController::ladderWithinJump(const geo::Platform& p, co
   const bool goalOnWindow = goal.key.kind == Kind::window;
   const Ladder* best = nullptr;
   double bestCost = 0;
-  for (const auto& l : ladders) {
+  for (const auto& l : census.ladders) {
     if (!(l.maxY > y + U) || !(l.minY - y <= reach - U)) continue;
     if (p.kind == Kind::window && l.windowID == p.windowID) continue;
     if (windowOvertopsGoal(l.windowID, goal)) continue;
@@ -190,12 +190,12 @@ std::optional<Ladder> PetController::ladderToGrab() const {
   const double grab = units(0.315);
   const double below = units(0.6);
   const double topClear = units(0.5);
-  const bool leftWindow = ignoredPlatform && ignoredPlatform->kind == Kind::window && !flung && !swung;
-  const bool freeFall = vy < 0 && (fallCause != FallCause::planned || swung);
-  for (const auto& l : ladders) {
-    if (leftWindow && l.windowID == ignoredPlatform->windowID) continue;
-    if (ignoredLadder && *ignoredLadder == l) continue;
-    const bool aimed = aimedLadder && *aimedLadder == l;
+  const bool leftWindow = flight.ignoredPlatform && flight.ignoredPlatform->kind == Kind::window && !ride.flung && !actLook.swung;
+  const bool freeFall = vy < 0 && (flight.fallCause != FallCause::planned || actLook.swung);
+  for (const auto& l : census.ladders) {
+    if (leftWindow && l.windowID == flight.ignoredPlatform->windowID) continue;
+    if (flight.ignoredLadder && *flight.ignoredLadder == l) continue;
+    const bool aimed = flight.aimedLadder && *flight.aimedLadder == l;
     if (!aimed && !(freeFall && !isBoring(l.windowID))) continue;
     if (!(std::abs(x - l.x) <= grab) || !(l.minY - below <= y && y <= l.maxY - topClear)) continue;
     return l;

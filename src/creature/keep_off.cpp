@@ -16,7 +16,7 @@ namespace mossbit {
 namespace {
 
 bool onWindowTop(const PetController& pet) {
-  return isGroundState(pet.state) && pet.standing && pet.standing->kind == geo::Platform::Kind::window;
+  return isGroundState(pet.state) && pet.ground.standing && pet.ground.standing->kind == geo::Platform::Kind::window;
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ std::optional<std::int32_t> PetController::frontmostPid() const {
 std::optional<PetController::KeepOffTarget> PetController::keepOffTarget() {
   const TrackedWindow* w = nullptr;
   if (onWindowTop(*this)) {
-    w = trackedWindow(standing->windowID);
+    w = trackedWindow(ground.standing->windowID);
   } else {
     const auto pid = frontmostPid();
     if (!pid || *pid == tracker->ownPID) return std::nullopt;
@@ -57,7 +57,7 @@ std::optional<PetController::KeepOffTarget> PetController::keepOffTarget() {
   target.windowID = w->id;
   target.app = w->owner;
   target.bundleID = w->bundleID;
-  target.windowKept = keepOffOnce.contains(w->id);
+  target.windowKept = keepOff.keepOffOnce.contains(w->id);
   if (w->bundleID) {
     const auto apps = settings.keepOffApps();
     target.appKept = std::find(apps.begin(), apps.end(), *w->bundleID) != apps.end();
@@ -67,34 +67,34 @@ std::optional<PetController::KeepOffTarget> PetController::keepOffTarget() {
 
 void PetController::toggleKeepOff(const std::string& bundleID, bool kept) {
   settings.setKeepOff(bundleID, kept);
-  keepOffAppsReadAt = 0;
+  keepOff.keepOffAppsReadAt = 0;
   if (kept) {
     log("keep off " + bundleID);
     return;
   }
   // Single-window marks of the application go with it.
   for (const auto& w : tracker->windows)
-    if (w.bundleID && *w.bundleID == bundleID) keepOffOnce.erase(w.id);
+    if (w.bundleID && *w.bundleID == bundleID) keepOff.keepOffOnce.erase(w.id);
   log("let back on " + bundleID);
 }
 
-void PetController::rereadKeptOffApps() { keepOffAppsReadAt = 0; }
+void PetController::rereadKeptOffApps() { keepOff.keepOffAppsReadAt = 0; }
 
 void PetController::applyKeepOff() {
   const double now = sys.clock->now();
-  if (now - keepOffAppsReadAt > 1) {
-    keepOffAppsReadAt = now;
+  if (now - keepOff.keepOffAppsReadAt > 1) {
+    keepOff.keepOffAppsReadAt = now;
     const auto apps = settings.keepOffApps();
-    keepOffApps = std::set<std::string>(apps.begin(), apps.end());
+    keepOff.keepOffApps = std::set<std::string>(apps.begin(), apps.end());
     // Closed windows are forgotten.
-    std::erase_if(keepOffOnce, [&](std::uint32_t id) { return windowClosed(id); });
+    std::erase_if(keepOff.keepOffOnce, [&](std::uint32_t id) { return windowClosed(id); });
   }
 
-  if (keepOffApps.empty() && keepOffOnce.empty()) {
-    keepOffIDs.clear();
+  if (keepOff.keepOffApps.empty() && keepOff.keepOffOnce.empty()) {
+    keepOff.keepOffIDs.clear();
   } else {
     const auto kept = [&](const TrackedWindow& w) {
-      return keepOffOnce.contains(w.id) || (w.bundleID && keepOffApps.contains(*w.bundleID));
+      return keepOff.keepOffOnce.contains(w.id) || (w.bundleID && keepOff.keepOffApps.contains(*w.bundleID));
     };
     // Rebuilt only when it changed, so that a steady desktop costs no allocation.
     std::size_t count = 0;
@@ -102,56 +102,56 @@ void PetController::applyKeepOff() {
     for (const auto& w : tracker->windows) {
       if (!kept(w)) continue;
       ++count;
-      if (!keepOffIDs.contains(w.id)) {
+      if (!keepOff.keepOffIDs.contains(w.id)) {
         same = false;
         break;
       }
     }
-    if (!same || count != keepOffIDs.size()) {
-      keepOffIDs.clear();
+    if (!same || count != keepOff.keepOffIDs.size()) {
+      keepOff.keepOffIDs.clear();
       for (const auto& w : tracker->windows)
-        if (kept(w)) keepOffIDs.insert(w.id);
+        if (kept(w)) keepOff.keepOffIDs.insert(w.id);
     }
   }
 
-  if (homeWindowID && keepOffIDs.contains(*homeWindowID)) {
+  if (keepOff.homeWindowID && keepOff.keepOffIDs.contains(*keepOff.homeWindowID)) {
     log("home window is kept off now, free to roam");
-    homeWindowID.reset();
+    keepOff.homeWindowID.reset();
   }
 
-  if (leavingWindowID) {
-    if (onWindowTop(*this) && standing->windowID == *leavingWindowID) return;
+  if (keepOff.leavingWindowID) {
+    if (onWindowTop(*this) && ground.standing->windowID == *keepOff.leavingWindowID) return;
     log("off the kept-off window");
-    leavingWindowID.reset();
-    leaveLookLeft.reset();
+    keepOff.leavingWindowID.reset();
+    keepOff.leaveLookLeft.reset();
   }
 
-  if (onWindowTop(*this) && keepOffIDs.contains(standing->windowID)) {
-    const std::uint32_t id = standing->windowID;
-    leavingWindowID = id;
-    leaveTries = 0;
-    leaveLookLeft = 0.9;
-    glanceAt = Point{x, y - unit()};
-    glanceLeft = 0.9;
-    if (state == State::napping) startledLeft = 1;
+  if (onWindowTop(*this) && keepOff.keepOffIDs.contains(ground.standing->windowID)) {
+    const std::uint32_t id = ground.standing->windowID;
+    keepOff.leavingWindowID = id;
+    keepOff.leaveTries = 0;
+    keepOff.leaveLookLeft = 0.9;
+    banners.glanceAt = Point{x, y - unit()};
+    banners.glanceLeft = 0.9;
+    if (state == State::napping) look.startledLeft = 1;
     const TrackedWindow* w = trackedWindow(id);
     log("kept off " + (w ? w->owner : std::string("a")) + " window he's on: a look, then off");
   }
 }
 
 void PetController::leaveKeptOffWindow(double dt) {
-  if (!leavingWindowID || alarm || !isGroundState(state)) return;
-  if (leaveLookLeft) {
-    *leaveLookLeft -= dt;
-    if (*leaveLookLeft > 0) return;
-    leaveLookLeft.reset();
-  } else if (goal) {
+  if (!keepOff.leavingWindowID || alarm.alarm || !isGroundState(state)) return;
+  if (keepOff.leaveLookLeft) {
+    *keepOff.leaveLookLeft -= dt;
+    if (*keepOff.leaveLookLeft > 0) return;
+    keepOff.leaveLookLeft.reset();
+  } else if (goals.goal) {
     return;  // the goal walks him off
   }
 
-  ++leaveTries;
-  const TrackedWindow* w = trackedWindow(*leavingWindowID);
-  if (leaveTries <= 2 && w) {
+  ++keepOff.leaveTries;
+  const TrackedWindow* w = trackedWindow(*keepOff.leavingWindowID);
+  if (keepOff.leaveTries <= 2 && w) {
     if (auto target = hopTargetOffKeptWindow(*w)) {
       setGoal(target->first, target->second);
       return;
@@ -171,7 +171,7 @@ std::optional<std::pair<geo::Platform, double>> PetController::hopTargetOffKeptW
   const double below = f.maxY() - unit();
   for (const bool left : {leftFirst, !leftFirst}) {
     const double spot = left ? f.minX() - bodyWidth() : f.maxX() + bodyWidth();
-    for (const auto* list : {&visiblePlatforms, &platforms}) {
+    for (const auto* list : {&census.visiblePlatforms, &census.platforms}) {
       const geo::Platform* best = nullptr;
       for (const auto& p : *list) {
         if (!(p.y < below) || !(p.minX <= spot && spot <= p.maxX)) continue;

@@ -11,19 +11,16 @@
 
 namespace mossbit {
 
-// What the look, the landing and the edge decisions read.
 struct KeepOffState {
   std::optional<std::uint32_t> homeWindowID;  // the window he was dropped on
   std::set<std::string> keepOffApps;          // application ids from the settings
   double keepOffAppsReadAt = 0;               // when keepOffApps was read; 0 forces a read
   std::optional<double> leaveLookLeft;        // looking at the window before leaving it
   int leaveTries = 0;                         // times he set out to leave this window
-};
-
-// What the census, the ground update and the activities read.
-struct KeepOffGroundInputs {
   std::set<std::uint32_t> keepOffIDs;            // tracked windows kept off now
   std::optional<std::uint32_t> leavingWindowID;  // the kept-off window he is getting off
+  // Single windows kept off, not persisted; the menu inserts and removes ids.
+  std::set<std::uint32_t> keepOffOnce;
 };
 
 }  // namespace mossbit

@@ -52,6 +52,8 @@ struct FanfareState {
 // Dock peeking.
 struct DockPeekState {
   double dockHands = 0;  // 0...1, hands up on the Dock's edge
+  std::optional<double> dockPeekX;  // where a walker behind the Dock stops to peek
+  double dockPeekBaseY = 0;         // his y on the ground behind the Dock
 };
 
 // Climbing.
@@ -86,6 +88,7 @@ struct RideState {
 // Desktops and following the user.
 struct FollowState {
   std::optional<double> awaySince;
+  bool spaceJustChanged = false;
 };
 
 // Desktop slide.

@@ -11,7 +11,7 @@
 namespace mossbit {
 
 void PetController::updateDance(double /*dt*/) {
-  if (danceTimeLeft <= 0) wiggle = 0;
+  if (fanfare.danceTimeLeft <= 0) fanfare.wiggle = 0;
 }
 
 PetView::Costume PetController::currentCostume() const { return {}; }

@@ -46,14 +46,14 @@ PetController::ClimbingTrait PetController::climbingTrait() const {
 
 double PetController::gripTrait() const { return 3 + 9 * trait("trait_grip"); }
 
-double PetController::walkSpeed() const { return unit() / 44 * 75 * speedFactor() * (1 - 0.35 * heat); }
+double PetController::walkSpeed() const { return unit() / 44 * 75 * speedFactor() * (1 - 0.35 * weather.heat); }
 double PetController::climbSpeed() const { return unit() / 44 * 135 * speedFactor(); }
 double PetController::skateSpeed() const { return unit() / 44 * 190 * speedFactor(); }
 
 bool PetController::isShopping() const {
-  if (!shopping) return false;
+  if (!actLook.shopping) return false;
   using Phase = ActivityLookState::ShopPhase;
-  switch (shopping->phase) {
+  switch (actLook.shopping->phase) {
     case Phase::fetch:
     case Phase::push:
     case Phase::wrestle:
@@ -98,11 +98,11 @@ bool PetController::mayShow(std::uint64_t space, const std::set<std::uint64_t>& 
 }
 
 std::optional<DisplayDesktops> PetController::desktop(Point at) const {
-  if (desktops.empty()) return std::nullopt;
+  if (spaces.desktops.empty()) return std::nullopt;
   // All screens of an X display switch desktops together: one entry serves them all.
   for (const ScreenInfo& s : sys.screens->screens()) {
     const Rect& f = s.frame;
-    if (at.x >= f.minX() && at.x <= f.maxX() && at.y >= f.minY() && at.y <= f.maxY()) return desktops.front();
+    if (at.x >= f.minX() && at.x <= f.maxX() && at.y >= f.minY() && at.y <= f.maxY()) return spaces.desktops.front();
   }
   return std::nullopt;
 }

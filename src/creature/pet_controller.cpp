@@ -78,16 +78,16 @@ void PetController::start() {
   startedAt = sys.clock->now();
   watchFocus();
   rememberKnownName();
-  desktops = DisplayDesktops::all(*sys.desktops);
+  spaces.desktops = DisplayDesktops::all(*sys.desktops);
   const auto here = desktop(Point{x, y});
-  homeSpace = here ? here->current : 0;
+  spaces.homeSpace = here ? here->current : 0;
 
   std::string line = "desktops: ";
-  for (std::size_t i = 0; i < desktops.size(); ++i) {
+  for (std::size_t i = 0; i < spaces.desktops.size(); ++i) {
     if (i > 0) line += ", ";
-    line += std::to_string(desktops[i].spaces.size()) + " on " + desktops[i].id.substr(0, 8);
+    line += std::to_string(spaces.desktops[i].spaces.size()) + " on " + spaces.desktops[i].id.substr(0, 8);
   }
-  line += ", he's on space " + std::to_string(homeSpace);
+  line += ", he's on space " + std::to_string(spaces.homeSpace);
   if (!DisplayDesktops::available(*sys.desktops)) line += " (desktop calls missing: on every desktop)";
   log(line);
 }
@@ -95,12 +95,12 @@ void PetController::start() {
 void PetController::applySettings() {
   buildPanel();
   log(settings.standOnWindows() ? "settings applied (windows on)" : "settings applied (WALK ON WINDOWS IS OFF)");
-  if (!settings.stayOnDroppedWindow()) homeWindowID.reset();
+  if (!settings.stayOnDroppedWindow()) keepOff.homeWindowID.reset();
   rereadKeptOffApps();
   if (sys.defaults->boolValue("enabled")) {
     watchTimersWhileOff(false);
     if (!timer_) scheduleTick();
-    if (panel && !panel->isVisible() && !goneHome) panel->orderFront();
+    if (panel && !panel->isVisible() && !home.goneHome) panel->orderFront();
   } else {
     if (timer_) sys.runLoop->cancel(timer_);
     timer_ = 0;
@@ -194,7 +194,7 @@ void PetController::menuClosed() { frozen = false; }
 
 void PetController::log(std::string_view message) {
   char numbers[160];
-  std::snprintf(numbers, sizeof numbers, " x=%.0f y=%.0f face=%+.0f energy=%.2f", x, y, facing, energy);
+  std::snprintf(numbers, sizeof numbers, " x=%.0f y=%.0f face=%+.0f energy=%.2f", x, y, facing, weather.energy);
   std::string line;
   line.reserve(message.size() + 16 + sizeof numbers);
   line.append(message);

@@ -23,6 +23,7 @@
 #include "activities/alarm_state.h"
 #include "activities/chooser_state.h"
 #include "creature/census_state.h"
+#include "creature/edge_state.h"
 #include "creature/core_state.h"
 #include "creature/depth_state.h"
 #include "creature/drag_state.h"
@@ -53,38 +54,27 @@ class Panel;
 class PetView;
 class WindowTracker;
 
-class PetController : public CoreState,
-                      public LookState,
-                      public DepthState,
-                      // state of features still to come (look_inputs.h)
-                      public WeatherState,
-                      public BannerState,
-                      public FanfareState,
-                      public DockPeekState,
-                      public KeepOffState,
-                      public FlightState,
-                      public ClimbState,
-                      public FloatState,
-                      public DragState,
-                      public RideState,
-                      public FollowState,
-                      public SlideState,
-                      public TravelState,
-                      public ActivityLookState,
-                      public PlacingState,
-                      public DesktopState,
-                      public CensusState,
-                      public GroundState,
-                      public GoalState,
-                      // state of features still to come (ground_inputs.h)
-                      public EdgeGroundInputs,
-                      public DockPeekGroundInputs,
-                      public KeepOffGroundInputs,
-                      public FollowGroundInputs,
-                      public ActivityGroundInputs,
-                      public AlarmState,
-                      public ChooserState {
+class PetController {
  public:
+  // Types the features' state declares, named as the features name them.
+  using SkateTrick = ActivityLookState::SkateTrick;
+  using SwingPhase = ActivityLookState::SwingPhase;
+  using WebThrowPhase = ActivityLookState::WebThrowPhase;
+  using ChangePhase = ActivityLookState::ChangePhase;
+  using ShopPhase = ActivityLookState::ShopPhase;
+  using WebAnchor = ActivityLookState::WebAnchor;
+  using SwingPlan = ActivityLookState::SwingPlan;
+  using FishingTrip = ActivityLookState::FishingTrip;
+  using WebThrow = ActivityLookState::WebThrow;
+  using WardrobeChange = ActivityLookState::WardrobeChange;
+  using ShoppingOuting = ActivityLookState::ShoppingOuting;
+  using GagKind = ActivityGroundInputs::GagKind;
+  using Gag = ActivityGroundInputs::Gag;
+  using Chase = ActivityGroundInputs::Chase;
+  using LoosePiece = ActivityGroundInputs::LoosePiece;
+  using DragSample = DragState::DragSample;
+  using TreatClick = DragState::TreatClick;
+
   // `contextMenu` is the shell's status menu (none in tests).
   PetController(Facilities& sys, Settings& settings, TimerStore& timerStore, ContextMenu* contextMenu);
   ~PetController();
@@ -186,7 +176,7 @@ class PetController : public CoreState,
   // ringing alarm run its course; the plans that need him on screen wait.
   void watchTimersWhileOff(bool off);
   void ringTimersWhileOff();
-  bool switchedOff() const { return offTimerWatch != 0; }
+  bool switchedOff() const { return alarm.offTimerWatch != 0; }
   // The hits the flight counts while the alarm rings: landing on a window's
   // top (shakes it when it is the one to rattle), and rising into the
   // underside of the window to head-butt (answers true when he was stopped
@@ -521,8 +511,49 @@ class PetController : public CoreState,
   void bringHome();
   // The display whose desktops hold his home desktop; none when not found.
   std::optional<DisplayDesktops> homeDesktop() const;
-  // Single windows kept off, not persisted; the menu inserts and removes ids.
-  std::set<std::uint32_t> keepOffOnce;
+  // ---- his core properties: where he is, how he moves, whether his frames run ----
+  double lastTick = 0;           // clock reading of the previous frame
+  double frameDt = 0;            // the clamped time step of the latest frame
+  double startedAt = 0;          // start-up time
+  std::set<std::string> unseenBecause;  // reasons nobody can see him
+  const double gravity = 2200;                // points per second squared, downward
+  const double maxHorizontalJumpSpeed = 600;  // points per second
+  double pace = 1;               // multiplier of walking speed
+  double x = 0, y = 0;           // his feet: horizontal centre and bottom
+  double vx = 0, vy = 0;         // points per second
+  double facing = 1;             // -1 left, +1 right
+  State state = State::idle;
+  Depth depth = Depth::front();
+  bool frozen = false;           // his context menu is open
+  std::optional<Depth> holdDepth;
+
+  // ---- each feature's state, named by the feature that owns it ----
+  LookState look;
+  OcclusionState occlusion;
+  KeepOffState keepOff;
+  FlightState flight;
+  DragState drag;
+  PlacingState placing;
+  DesktopState spaces;
+  CensusState census;
+  GroundState ground;
+  EdgeState edge;
+  GoalState goals;
+  AlarmState alarm;
+  ChooserState chooser;
+  HomeState home;
+  WeatherState weather;
+  BannerState banners;
+  FanfareState fanfare;
+  DockPeekState dockPeek;
+  ClimbState climb;
+  FloatState balloon;
+  RideState ride;
+  FollowState follow;
+  SlideState slide;
+  TravelState travel;
+  ActivityLookState actLook;
+  ActivityGroundInputs actGround;
 
   // Facilities, shared objects and owned parts.
   Facilities& sys;

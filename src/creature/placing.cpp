@@ -29,22 +29,22 @@ Rect wholePointsOutward(const Rect& r) {
 Rect PetController::hitBox() const {
   const double s = unit() / 32;
   const double b = state == State::sitting ? 11.52 * s : 4;
-  return Rect(x - 18.72 * s, y - b, 37.44 * s, 40 * s + lift + b - 4);
+  return Rect(x - 18.72 * s, y - b, 37.44 * s, 40 * s + actLook.lift + b - 4);
 }
 
 void PetController::syncWindows() {
   if (!panel || !petView) return;
   if (!std::isfinite(x) || !std::isfinite(y)) {
-    if (!badPositionLogged) log("position is not a number; panel left where it was");
-    badPositionLogged = true;
+    if (!placing.badPositionLogged) log("position is not a number; panel left where it was");
+    placing.badPositionLogged = true;
     return;
   }
-  badPositionLogged = false;
+  placing.badPositionLogged = false;
   const Rect frame = panel->frame();
   const Point origin{std::round(x - frame.width() / 2), std::round(y - petView->pad)};
   const Rect placed(origin, Size{frame.width(), frame.height()});
 
-  std::vector<Rect>& holes = holeScratch;
+  std::vector<Rect>& holes = placing.holeScratch;
   holes.clear();
   for (const TrackedWindow& w : windowsInFront()) {
     const Rect hole = holeOf(w);
@@ -67,45 +67,45 @@ void PetController::syncInputRegion() {
   // the region is sent again only when something really changed.
   const Rect box = wholePointsOutward(hitBox().offsetBy(-(x - panel->frame().width() / 2), -(y - petView->pad)));
   const bool alt = sys.pointer != nullptr && sys.pointer->altHeld();
-  std::vector<Rect>& region = regionScratch;
+  std::vector<Rect>& region = placing.regionScratch;
   if (alt || state == State::dragged || petView->holes.empty()) {
     region.assign(1, box);
   } else {
-    visibleRects(petView->holes, box, region, pieceScratch);
+    visibleRects(petView->holes, box, region, placing.pieceScratch);
     for (Rect& r : region) r = wholePointsOutward(r);
   }
-  if (inputRegionSet && region == inputRegion) return;
-  inputRegion.swap(region);
-  inputRegionSet = true;
-  panel->setInputRegion(inputRegion);
+  if (placing.inputRegionSet && region == placing.inputRegion) return;
+  placing.inputRegion.swap(region);
+  placing.inputRegionSet = true;
+  panel->setInputRegion(placing.inputRegion);
 }
 
 void PetController::clearMotionAndPlans() {
   vx = 0;
   vy = 0;
-  flung = false;
-  swung = false;
-  droppingIn = false;
-  driftingIn = false;
-  arrivalPending = false;
-  pendingDepth.reset();
+  ride.flung = false;
+  actLook.swung = false;
+  travel.droppingIn = false;
+  travel.driftingIn = false;
+  travel.arrivalPending = false;
+  occlusion.pendingDepth.reset();
   holdDepth.reset();
-  webAnchor.reset();
-  standingWindowFrame.reset();
-  ignoredPlatform.reset();
-  ignoredLadder.reset();
-  aimedLadder.reset();
-  climbingLadder.reset();
-  plannedLanding.reset();
-  escapeTargetX.reset();
-  sitTargetX.reset();
-  swingEdgeX.reset();
-  pendingSwing.reset();
-  goal.reset();
-  floatKey.reset();
-  inflate = 0;
-  parachuteOpen = false;
-  homeWindowID.reset();
+  actLook.webAnchor.reset();
+  ride.standingWindowFrame.reset();
+  flight.ignoredPlatform.reset();
+  flight.ignoredLadder.reset();
+  flight.aimedLadder.reset();
+  climb.climbingLadder.reset();
+  flight.plannedLanding.reset();
+  ground.escapeTargetX.reset();
+  ground.sitTargetX.reset();
+  actLook.swingEdgeX.reset();
+  actLook.pendingSwing.reset();
+  goals.goal.reset();
+  balloon.floatKey.reset();
+  balloon.inflate = 0;
+  flight.parachuteOpen = false;
+  keepOff.homeWindowID.reset();
 }
 
 void PetController::resetOntoSurface() {
@@ -117,19 +117,19 @@ void PetController::resetOntoSurface() {
       if (p.kind == kind && (!best || p.maxX - p.minX > best->maxX - best->minX)) best = &p;
     return best;
   };
-  const geo::Platform* chosen = widest(visiblePlatforms, geo::Platform::Kind::ground);
-  if (!chosen) chosen = widest(visiblePlatforms, geo::Platform::Kind::dock);
-  if (!chosen && !platforms.empty()) chosen = &platforms.front();
+  const geo::Platform* chosen = widest(census.visiblePlatforms, geo::Platform::Kind::ground);
+  if (!chosen) chosen = widest(census.visiblePlatforms, geo::Platform::Kind::dock);
+  if (!chosen && !census.platforms.empty()) chosen = &census.platforms.front();
   if (chosen) {
     const geo::Platform p = *chosen;
     x = (p.minX + p.maxX) / 2;
     y = p.y;
-    standing = p;
+    ground.standing = p;
     depth = ownDepth(p);
   } else if (const ScreenInfo* screen = sys.screens->mainScreen()) {
     x = screen->frame.midX();
     y = screen->frame.minY();
-    standing.reset();
+    ground.standing.reset();
     depth = Depth::front();
   }
   goIdle(1);
@@ -139,29 +139,29 @@ void PetController::resetOntoSurface() {
 // alarm, the falling strand, the swing count and the board.
 void PetController::resetMotion() {
   clearMotionAndPlans();
-  standing.reset();
-  cornering = false;
-  prepTargetX.reset();
-  strandFade = 0;
-  parachute = 0;
-  tossing = false;
-  bubbleText.reset();
-  danceTimeLeft = 0;
-  stretchTimeLeft = 0;
-  board = 0;
-  lift = 0;
-  boardTilt = 0;
-  boardFlip = 0;
-  push = 0;
-  surfSlip = 0;
-  shake = 0;
-  swingsThisOuting = 0;
-  roll = 0;
-  rollTarget = 0;
-  travelLean = 0;
-  travelRoll = 0;
-  travelTime = 0;
-  travelDucks = 0;
+  ground.standing.reset();
+  climb.cornering = false;
+  alarm.prepTargetX.reset();
+  actLook.strandFade = 0;
+  flight.parachute = 0;
+  drag.tossing = false;
+  look.bubbleText.reset();
+  fanfare.danceTimeLeft = 0;
+  ground.stretchTimeLeft = 0;
+  actLook.board = 0;
+  actLook.lift = 0;
+  actLook.boardTilt = 0;
+  actLook.boardFlip = 0;
+  actLook.push = 0;
+  ride.surfSlip = 0;
+  ride.shake = 0;
+  actLook.swingsThisOuting = 0;
+  look.roll = 0;
+  look.rollTarget = 0;
+  travel.travelLean = 0;
+  travel.travelRoll = 0;
+  travel.travelTime = 0;
+  travel.travelDucks = 0;
 }
 
 }  // namespace mossbit

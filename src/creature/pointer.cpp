@@ -37,11 +37,11 @@ double roundTo(double v, double step) { return std::round(v / step) * step; }
 
 bool PetController::usablePointer(Point at, std::string_view otherwise) {
   if (isFinite(at)) {
-    badPointerLogged = false;
+    drag.badPointerLogged = false;
     return true;
   }
-  if (!badPointerLogged) log("pointer position is not a number; " + std::string(otherwise));
-  badPointerLogged = true;
+  if (!drag.badPointerLogged) log("pointer position is not a number; " + std::string(otherwise));
+  drag.badPointerLogged = true;
   return false;
 }
 
@@ -51,10 +51,10 @@ void PetController::mouseDown(Point at) {
 
   if (alarmRinging()) stopAlarm("clicked");
 
-  if (gag && gag->kind == GagKind::trickOrTreat && gag->phase == 1) {
-    treatClick = TreatClick{now, at};
+  if (actGround.gag && actGround.gag->kind == GagKind::trickOrTreat && actGround.gag->phase == 1) {
+    drag.treatClick = TreatClick{now, at};
   } else {
-    treatClick.reset();
+    drag.treatClick.reset();
   }
 
   state = State::dragged;
@@ -62,28 +62,28 @@ void PetController::mouseDown(Point at) {
 
   // Whatever journey or flight he was on ends in the user's hand; the
   // window he was dropped on stays his until he is dropped somewhere else.
-  const auto home = homeWindowID;
+  const auto home = keepOff.homeWindowID;
   clearMotionAndPlans();
-  homeWindowID = home;
-  standing.reset();
-  travelLean = travelRoll = 0;
-  swingsThisOuting = 0;
+  keepOff.homeWindowID = home;
+  ground.standing.reset();
+  travel.travelLean = travel.travelRoll = 0;
+  actLook.swingsThisOuting = 0;
   depth = Depth::front();  // held in the hand, he is in front of every window
 
-  dragOffset = Point{at.x - x, at.y - y};
-  dragSamples.clear();
-  dragSamples.push_back(DragSample{now, at});
+  drag.dragOffset = Point{at.x - x, at.y - y};
+  drag.dragSamples.clear();
+  drag.dragSamples.push_back(DragSample{now, at});
 }
 
 void PetController::mouseDragged(Point to) {
   if (state != State::dragged || !usablePointer(to, "drag step ignored")) return;
   const double now = sys.clock->now();
-  x = to.x - dragOffset.x;
-  y = to.y - dragOffset.y;
-  dragSamples.push_back(DragSample{now, to});
-  const auto fresh = std::find_if(dragSamples.begin(), dragSamples.end(),
+  x = to.x - drag.dragOffset.x;
+  y = to.y - drag.dragOffset.y;
+  drag.dragSamples.push_back(DragSample{now, to});
+  const auto fresh = std::find_if(drag.dragSamples.begin(), drag.dragSamples.end(),
                                   [&](const DragSample& s) { return !(now - s.time > kSampleWindow); });
-  dragSamples.erase(dragSamples.begin(), fresh);
+  drag.dragSamples.erase(drag.dragSamples.begin(), fresh);
   // Placed at once, so that he keeps up with the pointer between frames.
   syncWindows();
 }
@@ -92,13 +92,13 @@ void PetController::mouseUp(Point at) {
   if (state != State::dragged) return;
   // A release without a usable position lets go where the drag last was.
   if (!usablePointer(at, "let go where he is"))
-    at = dragSamples.empty() ? Point{x + dragOffset.x, y + dragOffset.y} : dragSamples.back().point;
+    at = drag.dragSamples.empty() ? Point{x + drag.dragOffset.x, y + drag.dragOffset.y} : drag.dragSamples.back().point;
   mouseDragged(at);
   const double now = sys.clock->now();
 
   vx = vy = 0;
-  if (!dragSamples.empty()) {
-    const DragSample& oldest = dragSamples.front();
+  if (!drag.dragSamples.empty()) {
+    const DragSample& oldest = drag.dragSamples.front();
     const double span = now - oldest.time;
     if (span > kMinSampleSpan) {
       vx = std::clamp((at.x - oldest.point.x) / span, -2600.0, 2600.0);
@@ -106,20 +106,20 @@ void PetController::mouseUp(Point at) {
     }
   }
 
-  ignoredPlatform.reset();
-  fallCause = FallCause::thrown;
-  chuteAllowed = true;
-  peakY = y;
-  parachuteOpen = false;
+  flight.ignoredPlatform.reset();
+  flight.fallCause = FallCause::thrown;
+  flight.chuteAllowed = true;
+  flight.peakY = y;
+  flight.parachuteOpen = false;
   state = State::airborne;
-  airTime = 0;
+  flight.airTime = 0;
   rideDraggedWindow();
 
-  tossing = std::abs(vx) > kTossSpeed;
-  if (tossing) {
-    tossDistance = 0;
-    chuteAllowed = false;
-    bubbleText.reset();
+  drag.tossing = std::abs(vx) > kTossSpeed;
+  if (drag.tossing) {
+    drag.tossDistance = 0;
+    flight.chuteAllowed = false;
+    look.bubbleText.reset();
     log("tossed vx=" + text::fixed(vx, 0) + " vy=" + text::fixed(vy, 0));
   }
 
@@ -131,17 +131,17 @@ void PetController::mouseUp(Point at) {
     }
   }
 
-  if (treatClick && now - treatClick->time < kTreatClickTime &&
-      std::hypot(at.x - treatClick->point.x, at.y - treatClick->point.y) <= kTreatClickSlop) {
+  if (drag.treatClick && now - drag.treatClick->time < kTreatClickTime &&
+      std::hypot(at.x - drag.treatClick->point.x, at.y - drag.treatClick->point.y) <= kTreatClickSlop) {
     giveTreat(at.x, at.y);
   }
-  treatClick.reset();
+  drag.treatClick.reset();
 }
 
 std::optional<geo::Platform> PetController::ledgeToDropOn() const {
   const double tol = units(0.27), above = units(0.3), below = units(0.8);
   const geo::Platform* best = nullptr;
-  for (const geo::Platform& p : platforms) {
+  for (const geo::Platform& p : census.platforms) {
     if (!(p.minX - tol <= x && x <= p.maxX + tol)) continue;
     if (!(y - below <= p.y && p.y <= y + above)) continue;
     if (!best || p.y > best->y) best = &p;
@@ -153,27 +153,27 @@ std::optional<geo::Platform> PetController::ledgeToDropOn() const {
 // ---- scoring ----
 
 void PetController::toss() {
-  if (!tossing) return;
-  tossing = false;
+  if (!drag.tossing) return;
+  drag.tossing = false;
 
-  if (standing) {
-    depth = ownDepth(*standing);
+  if (ground.standing) {
+    depth = ownDepth(*ground.standing);
     if (isBodyCovered()) {
       depth = Depth::front();
       holdDepth = Depth::front();
     }
   }
 
-  const double d = std::round(tossDistance);
+  const double d = std::round(drag.tossDistance);
   const double best = sys.defaults->numberValue(kTossRecordKey).value_or(0);
   const std::string shown = text::whole(d) + " px";
   if (d > 50 && d > best) {
     if (sys.defaults) sys.defaults->set(kTossRecordKey, d);
-    bubbleText = best > 0 ? "New best! " + shown : shown;
-    bubbleTimeLeft = 4;
+    look.bubbleText = best > 0 ? "New best! " + shown : shown;
+    look.bubbleTimeLeft = 4;
   } else {
-    bubbleText = shown;
-    bubbleTimeLeft = 3;
+    look.bubbleText = shown;
+    look.bubbleTimeLeft = 3;
   }
   log("toss: " + shown + " (best " + text::whole(std::max(best, d)) + ")");
 }
@@ -183,44 +183,44 @@ void PetController::toss() {
 void PetController::startTumble(const geo::Platform& p) {
   log("tumble at " + text::fixed(std::abs(vx), 0) + " px/s");
   y = p.y;
-  standing = p;
-  standingWindowFrame.reset();
+  ground.standing = p;
+  ride.standingWindowFrame.reset();
   if (p.kind == geo::Platform::Kind::window)
-    if (const TrackedWindow* w = trackedWindow(p.windowID)) standingWindowFrame = w->frame;
+    if (const TrackedWindow* w = trackedWindow(p.windowID)) ride.standingWindowFrame = w->frame;
   depth = Depth::front();
 
-  tumbleVx = std::isfinite(vx) ? vx * 0.85 : 0;
+  drag.tumbleVx = std::isfinite(vx) ? vx * 0.85 : 0;
   vx = vy = 0;
-  bubbleText.reset();
-  roll = std::isfinite(roll) ? std::fmod(roll, 2 * std::numbers::pi) : 0;
-  rollTarget = 0;
-  tumblePhase = TumblePhase::rolling;
-  squash = 0.5;
-  ignoredPlatform.reset();
-  ignoredLadder.reset();
-  parachuteOpen = false;
+  look.bubbleText.reset();
+  look.roll = std::isfinite(look.roll) ? std::fmod(look.roll, 2 * std::numbers::pi) : 0;
+  look.rollTarget = 0;
+  drag.tumblePhase = TumblePhase::rolling;
+  look.squash = 0.5;
+  flight.ignoredPlatform.reset();
+  flight.ignoredLadder.reset();
+  flight.parachuteOpen = false;
   state = State::tumbling;
 }
 
 void PetController::updateTumbling(const geo::Platform& p, double dt) {
   const double u = unit();
-  switch (tumblePhase) {
+  switch (drag.tumblePhase) {
     case TumblePhase::rolling: {
-      const double next = x + tumbleVx * dt;
-      tossDistance += std::abs(tumbleVx * dt);
+      const double next = x + drag.tumbleVx * dt;
+      drag.tossDistance += std::abs(drag.tumbleVx * dt);
       const double stop = units(0.405), overhang = units(0.27);
       const double L = p.leftBlocked ? p.minX + stop : p.minX - overhang;
       const double R = p.rightBlocked ? p.maxX - stop : p.maxX + overhang;
-      const bool right = tumbleVx >= 0;
+      const bool right = drag.tumbleVx >= 0;
       if (right ? next <= R : next >= L) {
         x = next;
       } else if (!(right ? p.rightBlocked : p.leftBlocked)) {
         // Off the open end: the toss flies on and is scored where he lands.
         x = next;
-        ignoredPlatform = p;
+        flight.ignoredPlatform = p;
         becomeAirborne(FallCause::thrown);
-        chuteAllowed = false;
-        vx = tumbleVx;
+        flight.chuteAllowed = false;
+        vx = drag.tumbleVx;
         vy = 0;
         return;
       } else if (const Rect all = allScreensFrame();
@@ -233,45 +233,45 @@ void PetController::updateTumbling(const geo::Platform& p, double dt) {
         // A platform narrower than his stops has no room between them: he
         // bounces back to its middle rather than through either end.
         x = L <= R ? std::clamp(next, L, R) : (p.minX + p.maxX) / 2;
-        tumbleVx *= -0.45;
-        squash = 0.4;
+        drag.tumbleVx *= -0.45;
+        look.squash = 0.4;
       }
-      roll -= tumbleVx / units(0.5) * dt;
-      tumbleVx -= std::copysign(std::min(520 * u / 44 * dt, std::abs(tumbleVx)), tumbleVx);
-      if (std::abs(tumbleVx) < 25) {
-        tumbleVx = 0;
-        tumbleRollTarget = roundTo(roll, std::numbers::pi / 2);
-        tumbleTimer = 0;
-        tumblePhase = TumblePhase::settling;
+      look.roll -= drag.tumbleVx / units(0.5) * dt;
+      drag.tumbleVx -= std::copysign(std::min(520 * u / 44 * dt, std::abs(drag.tumbleVx)), drag.tumbleVx);
+      if (std::abs(drag.tumbleVx) < 25) {
+        drag.tumbleVx = 0;
+        drag.tumbleRollTarget = roundTo(look.roll, std::numbers::pi / 2);
+        drag.tumbleTimer = 0;
+        drag.tumblePhase = TumblePhase::settling;
       }
       return;
     }
     case TumblePhase::settling:
-      tumbleTimer += dt;
-      roll += (tumbleRollTarget - roll) * std::min(8 * dt, 1.0);
-      if (tumbleTimer > 0.5) {
-        tumbleRollTarget = roundTo(roll, 2 * std::numbers::pi);
-        tumbleTimer = 0;
-        lift = 0;
-        tumblePhase = TumblePhase::gettingUp;
+      drag.tumbleTimer += dt;
+      look.roll += (drag.tumbleRollTarget - look.roll) * std::min(8 * dt, 1.0);
+      if (drag.tumbleTimer > 0.5) {
+        drag.tumbleRollTarget = roundTo(look.roll, 2 * std::numbers::pi);
+        drag.tumbleTimer = 0;
+        actLook.lift = 0;
+        drag.tumblePhase = TumblePhase::gettingUp;
       }
       return;
     case TumblePhase::gettingUp: {
-      tumbleTimer += dt;
-      roll += (tumbleRollTarget - roll) * std::min(9 * dt, 1.0);
-      const double k = std::min(tumbleTimer / 0.6, 1.0);
-      lift = std::sin((3 - 2 * k) * k * k * std::numbers::pi) * u * 0.35;
-      if (tumbleTimer >= 0.6) {
-        roll = lift = rollTarget = 0;
-        tumbleTimer = 0;
-        dizzyLeft = 1.4;
-        tumblePhase = TumblePhase::dazed;
+      drag.tumbleTimer += dt;
+      look.roll += (drag.tumbleRollTarget - look.roll) * std::min(9 * dt, 1.0);
+      const double k = std::min(drag.tumbleTimer / 0.6, 1.0);
+      actLook.lift = std::sin((3 - 2 * k) * k * k * std::numbers::pi) * u * 0.35;
+      if (drag.tumbleTimer >= 0.6) {
+        look.roll = actLook.lift = look.rollTarget = 0;
+        drag.tumbleTimer = 0;
+        look.dizzyLeft = 1.4;
+        drag.tumblePhase = TumblePhase::dazed;
       }
       return;
     }
     case TumblePhase::dazed:
-      tumbleTimer += dt;
-      if (tumbleTimer >= 1.2) {
+      drag.tumbleTimer += dt;
+      if (drag.tumbleTimer >= 1.2) {
         toss();
         goIdle(2.5);
       }

@@ -13,7 +13,7 @@
 namespace mossbit {
 
 bool PetController::walkStep(const geo::Platform& p, double dt) {
-  const double wind = std::max(0.5, 1 + windNow * facing * 0.35);
+  const double wind = std::max(0.5, 1 + weather.windNow * facing * 0.35);
   const double newX = x + walkSpeed() * pace * facing * wind * dt;
 
   if (p.kind == geo::Platform::Kind::ground && tracker->dock &&
@@ -25,8 +25,8 @@ bool PetController::walkStep(const geo::Platform& p, double dt) {
     } else if (facing < 0 && newX <= dock.maxX() + m && dock.maxX() + m < x) {
       if (travelByDock(dock.maxX(), dock)) return false;
     }
-    if (dockPeekX) {
-      const double peek = *dockPeekX;
+    if (dockPeek.dockPeekX) {
+      const double peek = *dockPeek.dockPeekX;
       if ((facing > 0 && peek > x && newX >= peek) || (facing < 0 && peek < x && newX <= peek)) {
         x = peek;
         startDockPeek(dock);
@@ -46,15 +46,15 @@ bool PetController::walkStep(const geo::Platform& p, double dt) {
     return false;
   }
   x = newX;
-  walkPhase += dt * 12 * speedFactor() * pace;
+  ground.walkPhase += dt * 12 * speedFactor() * pace;
   return true;
 }
 
 bool PetController::travelByDock(double edgeX, const Rect& dockFrame) {
   const bool sneak = settings.sneakBehindDock();
   bool hopUp;
-  if (goal) {
-    hopUp = goal->key.kind == geo::Platform::Kind::dock || !sneak || sys.random->next01() < 0.35;
+  if (goals.goal) {
+    hopUp = goals.goal->key.kind == geo::Platform::Kind::dock || !sneak || sys.random->next01() < 0.35;
   } else {
     hopUp = !sneak || sys.random->next01() < 0.3 + 0.3 * trait("trait_jumpiness");
   }
@@ -70,13 +70,13 @@ bool PetController::travelByDock(double edgeX, const Rect& dockFrame) {
     return true;
   }
   const double w = 1.35 * unit();
-  if ((!goal || sys.random->next01() < 0.5) && dockFrame.width() > 2 * w + 0.9 * unit() &&
+  if ((!goals.goal || sys.random->next01() < 0.5) && dockFrame.width() > 2 * w + 0.9 * unit() &&
       sys.random->next01() < 0.55) {
-    dockPeekX = sys.random->uniform(dockFrame.minX() + w, dockFrame.maxX() - w);
-    log("sneak behind the Dock, peek at " + text::whole(*dockPeekX));
+    dockPeek.dockPeekX = sys.random->uniform(dockFrame.minX() + w, dockFrame.maxX() - w);
+    log("sneak behind the Dock, peek at " + text::whole(*dockPeek.dockPeekX));
     return false;
   }
-  dockPeekX.reset();
+  dockPeek.dockPeekX.reset();
   log("sneak behind the Dock");
   return false;
 }

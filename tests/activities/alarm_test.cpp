@@ -76,21 +76,21 @@ TEST(Alarm, RattlingTimerWithNoWindowsDashesSoundsAndGivesUp) {
   auto& sounds = w.desk.extras->sounds.played;
   const FriendTimer t = w.add(5);
   w.frames(16);  // the next poll
-  EXPECT_EQ(w.p().prepTimerID, t.id);
+  EXPECT_EQ(w.p().alarm.prepTimerID, t.id);
   EXPECT_EQ(w.desk.log.count("timer in "), 0u);  // no window to head for
-  EXPECT_FALSE(w.p().alarm);
+  EXPECT_FALSE(w.p().alarm.alarm);
 
   w.seconds(5);
   EXPECT_EQ(w.desk.log.count("TIMER: Timer (notify true, rattle true, sound Glass)"), 1u);
   EXPECT_TRUE(w.p().alarmRinging());
-  EXPECT_FALSE(w.p().prepTimerID);
+  EXPECT_FALSE(w.p().alarm.prepTimerID);
   EXPECT_TRUE(w.timers.timers.empty());
   ASSERT_EQ(w.desk.extras->notifications.posted.size(), 1u);
   EXPECT_EQ(w.desk.extras->notifications.posted[0].title, "Timer");
   EXPECT_EQ(w.desk.log.count("alarm: no windows, mad dash"), 1u);
-  EXPECT_EQ(w.p().alarmPlan.kind, AlarmPlan::Kind::dash);
+  EXPECT_EQ(w.p().alarm.alarmPlan.kind, AlarmPlan::Kind::dash);
   EXPECT_EQ(w.p().ringingAlarmLabel(), "Timer");
-  EXPECT_EQ(w.p().bubbleText, "Timer");
+  EXPECT_EQ(w.p().look.bubbleText, "Timer");
 
   w.seconds(44);
   EXPECT_EQ(w.desk.log.count("stopped"), 0u);
@@ -98,9 +98,9 @@ TEST(Alarm, RattlingTimerWithNoWindowsDashesSoundsAndGivesUp) {
   w.seconds(2);
   EXPECT_EQ(w.desk.log.count("alarm for Timer stopped (gave up) after 0 hits"), 1u);
   EXPECT_FALSE(w.p().ringingAlarmLabel());
-  EXPECT_TRUE(w.p().alarm);  // kept for 7 s more
+  EXPECT_TRUE(w.p().alarm.alarm);  // kept for 7 s more
   w.seconds(7.5);
-  EXPECT_FALSE(w.p().alarm);
+  EXPECT_FALSE(w.p().alarm.alarm);
   EXPECT_EQ(sounds.size(), 8u);
   EXPECT_TRUE(w.onScreens());
 }
@@ -128,18 +128,18 @@ TEST(Alarm, ATimerThatDoesNotRattleShoutsWithoutPreparingOrPlanLog) {
   w.start();
   w.add(3, /*rattle=*/false, "", "Tea");
   w.seconds(1);
-  EXPECT_TRUE(w.p().prepTimerID);
+  EXPECT_TRUE(w.p().alarm.prepTimerID);
   EXPECT_EQ(w.desk.log.count("timer in "), 0u);
   w.seconds(3);
   ASSERT_TRUE(w.p().alarmRinging());
-  EXPECT_EQ(w.p().alarmPlan.kind, AlarmPlan::Kind::shout);
+  EXPECT_EQ(w.p().alarm.alarmPlan.kind, AlarmPlan::Kind::shout);
   EXPECT_EQ(w.desk.log.count("alarm: "), 0u);
   EXPECT_EQ(w.desk.log.count("TIMER: Tea (notify true, rattle false, sound none)"), 1u);
   // Each shout is a hop of half his height, once a second.
-  w.p().alarmHopIn = 0;
+  w.p().alarm.alarmHopIn = 0;
   w.frames(1);
   EXPECT_NEAR(w.p().vy, std::sqrt(2 * 2200 * w.p().units(0.5)), 1e-6);
-  EXPECT_NEAR(w.p().alarmHopIn, 1, 1e-9);
+  EXPECT_NEAR(w.p().alarm.alarmHopIn, 1, 1e-9);
   EXPECT_EQ(w.frameOf(id), Rect(300, 200, 600, 300));
 }
 
@@ -154,14 +154,14 @@ TEST(Alarm, JumpsOnTheWindowHeStandsOnAndPutsItBack) {
     w.add(8, true, "", "Tea");
     w.frames(16);
     EXPECT_EQ(w.desk.log.count("timer in 7s: waiting on window " + std::to_string(id)), 1u);
-    EXPECT_EQ(w.p().moodOverride, PetView::Mood::determined);
+    EXPECT_EQ(w.p().look.moodOverride, PetView::Mood::determined);
     EXPECT_EQ(w.p().state, State::idle);
 
     w.seconds(8);
     ASSERT_TRUE(w.p().alarmRinging());
     const std::string plan = "alarm: jump on window " + std::to_string(id);
     EXPECT_EQ(w.desk.log.count(consent ? plan : plan + " (can't move it: no Accessibility)"), 1u);
-    EXPECT_EQ(w.p().alarmPlan, (AlarmPlan{AlarmPlan::Kind::rattle, id}));
+    EXPECT_EQ(w.p().alarm.alarmPlan, (AlarmPlan{AlarmPlan::Kind::rattle, id}));
     EXPECT_EQ(w.p().shaker.holding, consent);
 
     // A landing shakes the window; the frame steps the shake.
@@ -172,8 +172,8 @@ TEST(Alarm, JumpsOnTheWindowHeStandsOnAndPutsItBack) {
     EXPECT_EQ(w.frameOf(id), Rect(300, 200, 600, 300));
     EXPECT_EQ(w.desk.log.count("alarm for Tea stopped (clicked) after 0 hits"), 1u);
     EXPECT_FALSE(w.p().shaker.holding);
-    EXPECT_EQ(w.p().moodOverride, PetView::Mood::content);
-    EXPECT_EQ(w.p().bubbleText, "Tea");
+    EXPECT_EQ(w.p().look.moodOverride, PetView::Mood::content);
+    EXPECT_EQ(w.p().look.bubbleText, "Tea");
   }
 }
 
@@ -189,15 +189,15 @@ TEST(Alarm, HeadButtsAWindowInReachAfterRunningUnderIt) {
   w.seconds(1.5);
   ASSERT_TRUE(w.p().alarmRinging());
   EXPECT_EQ(w.desk.log.count("alarm: head-butt window " + std::to_string(id)), 1u);
-  EXPECT_EQ(w.p().alarmFrontWindow, id);
+  EXPECT_EQ(w.p().alarm.alarmFrontWindow, id);
   EXPECT_TRUE(w.p().shaker.holding);
 
   // Frame by frame to the spot under it, at 2.3 times his walking pace.
   for (int i = 0; i < 600 && w.desk.log.count("in position under the window") == 0; ++i) w.frames(1);
   ASSERT_EQ(w.desk.log.count("in position under the window"), 1u);
   EXPECT_NEAR(w.p().x, 800 + w.p().bodyWidth(), 1e-9);
-  EXPECT_FALSE(w.p().prepTargetX);
-  EXPECT_EQ(w.p().eyeTarget, (Point{0, 1}));  // looking up at it
+  EXPECT_FALSE(w.p().alarm.prepTargetX);
+  EXPECT_EQ(w.p().look.eyeTarget, (Point{0, 1}));  // looking up at it
   EXPECT_EQ(w.p().depth, Depth::onWindow(id));  // he runs in front of the window's own stack
 
   // The next frame jumps at the underside: gap + 12 points high.
@@ -215,7 +215,7 @@ TEST(Alarm, HeadButtsAWindowInReachAfterRunningUnderIt) {
     shaken = shaken || w.frameOf(id) != rest;
   }
   EXPECT_TRUE(shaken);
-  EXPECT_GE(w.p().alarmHits, 2);
+  EXPECT_GE(w.p().alarm.alarmHits, 2);
   EXPECT_EQ(w.desk.log.count("bonk 1 under window " + std::to_string(id)), 1u);
   EXPECT_EQ(w.p().depth, Depth::onWindow(id));
 
@@ -223,7 +223,7 @@ TEST(Alarm, HeadButtsAWindowInReachAfterRunningUnderIt) {
   ASSERT_EQ(w.desk.extras->notifications.posted.size(), 1u);
   EXPECT_TRUE(w.desk.extras->notifications.open(w.desk.extras->notifications.posted[0].identifier));
   EXPECT_EQ(w.desk.log.count("stopped (notification clicked)"), 1u);
-  EXPECT_FALSE(w.p().alarmFrontWindow);
+  EXPECT_FALSE(w.p().alarm.alarmFrontWindow);
 }
 
 TEST(Alarm, ReachNeedsEightPointsAtPlanningAndFourDuringTheAct) {
@@ -239,25 +239,25 @@ TEST(Alarm, ReachNeedsEightPointsAtPlanningAndFourDuringTheAct) {
     w.ws().addWindow(Rect(100, u + c.gap, 400, 100));
     w.census();
     w.standOn(*w.visible(Kind::ground), 300);
-    EXPECT_EQ(w.p().windowInReach(*w.p().standing).has_value(), c.inReach);
+    EXPECT_EQ(w.p().windowInReach(*w.p().ground.standing).has_value(), c.inReach);
   }
 
   AlarmWorld w;
   const auto id = w.ringUnderWindow();
   const double u = w.p().unit();
-  ASSERT_EQ(w.p().alarmPlan, (AlarmPlan{AlarmPlan::Kind::bang, id}));
+  ASSERT_EQ(w.p().alarm.alarmPlan, (AlarmPlan{AlarmPlan::Kind::bang, id}));
   // Closer than planning allows but more than 4 points: he keeps at it.
   w.ws().moveWindow(id, Rect(100, u + 4.5, 400, 100));
-  const int hits = w.p().alarmHits;
+  const int hits = w.p().alarm.alarmHits;
   w.seconds(1);
-  EXPECT_EQ(w.p().alarmPlan, (AlarmPlan{AlarmPlan::Kind::bang, id}));
-  EXPECT_GT(w.p().alarmHits, hits);
+  EXPECT_EQ(w.p().alarm.alarmPlan, (AlarmPlan{AlarmPlan::Kind::bang, id}));
+  EXPECT_GT(w.p().alarm.alarmHits, hits);
   EXPECT_EQ(w.desk.log.count("mad dash"), 0u);
   // At 4 points his next frame on the floor gives it up and plans again.
   w.ws().moveWindow(id, Rect(100, u + 4, 400, 100));
   w.seconds(1);
   EXPECT_EQ(w.desk.log.count("alarm: nothing in reach, mad dash"), 1u);
-  EXPECT_EQ(w.p().alarmPlan.kind, AlarmPlan::Kind::dash);
+  EXPECT_EQ(w.p().alarm.alarmPlan.kind, AlarmPlan::Kind::dash);
 }
 
 TEST(Alarm, AWindowPastAnotherStandingOnTheFloorIsOutOfReach) {
@@ -275,7 +275,7 @@ TEST(Alarm, AWindowPastAnotherStandingOnTheFloorIsOutOfReach) {
   w.seconds(1.5);
   ASSERT_TRUE(w.p().alarmRinging());
   EXPECT_EQ(w.desk.log.count("alarm: head-butt window " + std::to_string(above)), 0u);
-  EXPECT_NE(w.p().alarmPlan.kind, AlarmPlan::Kind::bang);
+  EXPECT_NE(w.p().alarm.alarmPlan.kind, AlarmPlan::Kind::bang);
 }
 
 // Switched off ("Show" unticked) he has no frames.
@@ -296,7 +296,7 @@ TEST(Alarm, SwitchedOffATimerStillFiresItsNotificationAndSoundsAndGivesUp) {
   EXPECT_EQ(w.desk.extras->notifications.posted.size(), 1u);
   EXPECT_EQ(w.desk.extras->sounds.played.size(), 1u);
   EXPECT_TRUE(w.p().alarmRinging());
-  EXPECT_FALSE(w.p().alarmPlanned);  // the act needs him on screen
+  EXPECT_FALSE(w.p().alarm.alarmPlanned);  // the act needs him on screen
   w.seconds(45);
   EXPECT_EQ(w.desk.log.count("alarm for Tea stopped (gave up)"), 1u);
   EXPECT_EQ(w.desk.extras->sounds.played.size(), 8u);
@@ -339,11 +339,11 @@ TEST(Alarm, PreparesForAWindowAndRelaxesWhenTheTimerIsCancelled) {
   EXPECT_EQ(w.desk.log.count("goal -> window id=" + std::to_string(id) + " at (900, 600)"), 1u);
 
   w.p().state = State::idle;
-  w.p().nextDecisionIn = 20;
+  w.p().ground.nextDecisionIn = 20;
   w.timers.remove(t.id);
   EXPECT_EQ(w.desk.log.count("timer cancelled, at ease"), 1u);
-  EXPECT_FALSE(w.p().prepTimerID);
-  EXPECT_EQ(w.p().nextDecisionIn, 1);
+  EXPECT_FALSE(w.p().alarm.prepTimerID);
+  EXPECT_EQ(w.p().ground.nextDecisionIn, 1);
   w.timers.save();  // another change: nothing more
   EXPECT_EQ(w.desk.log.count("timer cancelled"), 1u);
 }
@@ -359,7 +359,7 @@ TEST(Alarm, TwoTimersDueTogetherFireInOrderAndTheSecondReplacesTheFirst) {
   EXPECT_EQ(fired[0].rfind("TIMER: First", 0), 0u);
   EXPECT_EQ(fired[1].rfind("TIMER: Second", 0), 0u);
   EXPECT_EQ(w.p().ringingAlarmLabel(), "Second");
-  EXPECT_EQ(w.p().alarmPlan, (AlarmPlan{AlarmPlan::Kind::rattle, id}));  // planned once, for the second
+  EXPECT_EQ(w.p().alarm.alarmPlan, (AlarmPlan{AlarmPlan::Kind::rattle, id}));  // planned once, for the second
   EXPECT_EQ(w.desk.log.count("alarm: jump on window"), 1u);
   EXPECT_EQ(w.desk.extras->notifications.posted.size(), 2u);
   // No cancellation was read into the store's save of the due timers.
@@ -379,9 +379,9 @@ TEST(Alarm, ClickingDuringTheQuietSevenSecondsStopsNothingTwice) {
   // No preparation while the stopped alarm is still set.
   w.add(12);
   w.frames(16);
-  EXPECT_FALSE(w.p().prepTimerID);
+  EXPECT_FALSE(w.p().alarm.prepTimerID);
   w.seconds(5);
-  EXPECT_TRUE(w.p().prepTimerID);
+  EXPECT_TRUE(w.p().alarm.prepTimerID);
 }
 
 TEST(Alarm, LandingsOnTheRattledWindowShakeItAndCountHits) {
@@ -401,9 +401,9 @@ TEST(Alarm, LandingsOnTheRattledWindowShakeItAndCountHits) {
       EXPECT_EQ(w.frameOf(id), rest) << "frame " << i;
     }
   }
-  ASSERT_EQ(w.p().alarmPlan, (AlarmPlan{AlarmPlan::Kind::rattle, id}));
+  ASSERT_EQ(w.p().alarm.alarmPlan, (AlarmPlan{AlarmPlan::Kind::rattle, id}));
   EXPECT_TRUE(shaken);
-  const int hits = w.p().alarmHits;
+  const int hits = w.p().alarm.alarmHits;
   EXPECT_GE(hits, 6);
   EXPECT_EQ(hits, static_cast<int>(w.desk.log.matching(landing).size()));
   // The 1st, 6th, 11th ... are logged.
@@ -413,7 +413,7 @@ TEST(Alarm, LandingsOnTheRattledWindowShakeItAndCountHits) {
   EXPECT_EQ(w.desk.log.count("rattle 6" + tail), 1u);
   EXPECT_EQ(w.desk.log.count("rattle 2" + tail), 0u);
   w.p().alarmLanding(other);  // not the rattled window
-  EXPECT_EQ(w.p().alarmHits, hits);
+  EXPECT_EQ(w.p().alarm.alarmHits, hits);
 
   // Stopped in mid-hop: he comes down on it without a hit or a shake.
   for (int i = 0; i < 60 && w.p().state != State::airborne; ++i) w.frames(1);
@@ -425,7 +425,7 @@ TEST(Alarm, LandingsOnTheRattledWindowShakeItAndCountHits) {
   w.seconds(1);
   EXPECT_GT(w.desk.log.matching(landing).size(), landings);
   w.p().alarmLanding(id);
-  EXPECT_EQ(w.p().alarmHits, hits);
+  EXPECT_EQ(w.p().alarm.alarmHits, hits);
   EXPECT_EQ(w.frameOf(id), rest);
 }
 
@@ -433,7 +433,7 @@ TEST(Alarm, RisingIntoTheHeadButtWindowStopsHimUnderIt) {
   AlarmWorld w;
   const auto id = w.ringUnderWindow();
   const double u = w.p().unit();
-  ASSERT_EQ(w.p().alarmPlan, (AlarmPlan{AlarmPlan::Kind::bang, id}));
+  ASSERT_EQ(w.p().alarm.alarmPlan, (AlarmPlan{AlarmPlan::Kind::bang, id}));
   EXPECT_FALSE(w.p().alarmWrapsFlight());
 
   struct Case {
@@ -446,7 +446,7 @@ TEST(Alarm, RisingIntoTheHeadButtWindowStopsHimUnderIt) {
       {300, 19, -10, false},    // falling
       {100, 19, 300, false},    // at the window's edge, not under it
   };
-  w.p().alarmHits = 5;  // so that this one is the 6th, which is logged
+  w.p().alarm.alarmHits = 5;  // so that this one is the 6th, which is logged
   for (const auto& c : cases) {
     w.p().x = c.x;
     w.p().y = c.y;
@@ -457,7 +457,7 @@ TEST(Alarm, RisingIntoTheHeadButtWindowStopsHimUnderIt) {
       EXPECT_EQ(w.p().vy, -180 * u / 44);
     }
   }
-  EXPECT_EQ(w.p().alarmHits, 6);
+  EXPECT_EQ(w.p().alarm.alarmHits, 6);
   EXPECT_EQ(w.desk.log.count("bonk 6 under window " + std::to_string(id)), 1u);
 }
 

@@ -47,10 +47,10 @@ TEST(Chooser, AnActivityWithoutItsMachineryIsNeverChosenEvenWithItsTraitAtOne) {
   }
   for (int i = 0; i < 300; ++i) {
     w.standOn(top, 550);
-    w.p().recentActivities.clear();
+    w.p().chooser.recentActivities.clear();
     w.p().decideNextActivity(top);
-    if (!w.p().recentActivities.empty()) {
-      const Activity a = w.p().recentActivities.back();
+    if (!w.p().chooser.recentActivities.empty()) {
+      const Activity a = w.p().chooser.recentActivities.back();
       ASSERT_TRUE(PetController::canStart(a)) << rawValue(a);
     }
   }
@@ -75,8 +75,8 @@ TEST(Chooser, WeightsFollowTraitsEnergyHeatAndPlace) {
     ChooserWorld w;
     w.setTraits({{"curiosity", c.curiosity}, {"laziness", c.laziness}, {"jumpiness", c.jumpiness}});
     w.begin();
-    w.p().energy = c.energy;
-    w.p().heat = c.heat;
+    w.p().weather.energy = c.energy;
+    w.p().weather.heat = c.heat;
     const auto m = w.weights(w.ground());
     EXPECT_NEAR(m.at(Activity::goal), c.goal, 1e-9) << c.energy;
     EXPECT_NEAR(m.at(Activity::walk), c.walk, 1e-9) << c.energy;
@@ -104,8 +104,8 @@ TEST(Chooser, CoveredHeMayStepOutAndCalmPastimesFade) {
 
   // Stepping out walks him to the nearest spot where he shows whole.
   ASSERT_TRUE(w.p().startActivity(Activity::stepOut, *w.visible(Kind::ground)));
-  ASSERT_TRUE(w.p().escapeTargetX);
-  EXPECT_NEAR(*w.p().escapeTargetX, 600 - 0.45 * kU, 4);
+  ASSERT_TRUE(w.p().ground.escapeTargetX);
+  EXPECT_NEAR(*w.p().ground.escapeTargetX, 600 - 0.45 * kU, 4);
   EXPECT_EQ(w.p().state, State::walking);
 }
 
@@ -116,7 +116,7 @@ TEST(Chooser, OnHisHomeWindowHeNeverJumpsAwayAndElsewhereHeHeadsHome) {
   w.begin();
   w.census();
   const auto top = *w.visible(Kind::window, id);
-  w.p().homeWindowID = id;
+  w.p().keepOff.homeWindowID = id;
   w.standOn(top, 600);
   EXPECT_FALSE(w.weights(top).contains(Activity::jump));
 
@@ -130,7 +130,7 @@ TEST(Chooser, OnHisHomeWindowHeNeverJumpsAwayAndElsewhereHeHeadsHome) {
   EXPECT_GE(w.desk.log.count("goal -> window id=" + std::to_string(id)), home);
 
   // Given up on within the last 90 s: no attempt.
-  w.p().unreachable[SurfaceKey::of(top)] = w.desk.clock.now();
+  w.p().goals.unreachable[SurfaceKey::of(top)] = w.desk.clock.now();
   w.desk.log.clear();
   for (int i = 0; i < 20; ++i) {
     w.standOn(w.ground(), 100);
@@ -143,7 +143,7 @@ TEST(Chooser, RecentActivitiesKeepTheLastEightAndDampRepeatsAmongTheLastFour) {
   ChooserWorld w;
   w.begin();
   const auto g = w.ground();
-  auto& recent = w.p().recentActivities;
+  auto& recent = w.p().chooser.recentActivities;
   recent = {Activity::look, Activity::look, Activity::look};
   EXPECT_NEAR(w.weights(g).at(Activity::look), 0.25 * std::pow(0.35, 3), 1e-12);
   // Only the last four count.
@@ -175,13 +175,13 @@ TEST(Chooser, AGoalIsRefusedOnHisOnlySurfaceAndTheRefusalIsRedrawn) {
   const auto g = w.ground();
   w.standOn(g, 700);
   EXPECT_FALSE(w.p().startActivity(Activity::goal, g));
-  EXPECT_FALSE(w.p().goal);
+  EXPECT_FALSE(w.p().goals.goal);
   for (int i = 0; i < 50; ++i) {
     w.standOn(g, 700);
     w.p().decideNextActivity(g);
-    ASSERT_FALSE(w.p().goal);
+    ASSERT_FALSE(w.p().goals.goal);
   }
-  const auto& r = w.p().recentActivities;
+  const auto& r = w.p().chooser.recentActivities;
   EXPECT_EQ(std::count(r.begin(), r.end(), Activity::goal), 0);
   EXPECT_FALSE(r.empty());
 }
@@ -208,8 +208,8 @@ TEST(Chooser, SpotsToSitAtAndToFloatTo) {
   EXPECT_EQ(w.p().state, State::walking);
   w.frames(2);
   EXPECT_EQ(w.p().state, State::sitting);
-  EXPECT_FALSE(w.p().sitTargetX);
-  EXPECT_GE(w.p().sitTimeLeft, 6 * 0.5 - 1e-9);  // default laziness or above 0
+  EXPECT_FALSE(w.p().ground.sitTargetX);
+  EXPECT_GE(w.p().ground.sitTimeLeft, 6 * 0.5 - 1e-9);  // default laziness or above 0
   EXPECT_EQ(w.desk.log.count("sit for "), 1u);
 
   w.standOn(w.ground(), 500);
@@ -225,7 +225,7 @@ TEST(Chooser, AFreeWalkHeadsMostlyForTheLessVisitedSide) {
   w.begin();
   const auto g = w.ground();
   w.standOn(g, 700);
-  auto& cells = w.p().visited[SurfaceKey::of(g)];
+  auto& cells = w.p().goals.visited[SurfaceKey::of(g)];
   for (std::int64_t c = 0; c < 4; ++c) cells[c] = w.desk.clock.now();  // the left, just now
   int right = 0;
   for (int i = 0; i < 400; ++i) right += w.p().walkDirection(g) > 0;
@@ -245,7 +245,7 @@ TEST(Chooser, LeftAloneOnTheDesktopHeWandersByHimself) {
   }
   EXPECT_GT(farthest, 150);
   EXPECT_TRUE(w.desk.log.contains("walk pace=") || w.desk.log.contains("goal -> "));
-  EXPECT_GE(w.p().recentActivities.size(), 3u);
+  EXPECT_GE(w.p().chooser.recentActivities.size(), 3u);
 }
 
 }  // namespace

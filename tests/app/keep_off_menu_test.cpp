@@ -31,9 +31,9 @@ struct KeepOffMenuTest : ::testing::Test {
     PetController& pet = *d->pet;
     pet.tracker->refreshAll();
     pet.takeCensus();
-    for (const auto& pl : pet.visiblePlatforms) {
+    for (const auto& pl : pet.census.visiblePlatforms) {
       if (pl.kind != geo::Platform::Kind::window || pl.windowID != id) continue;
-      pet.standing = pl;
+      pet.ground.standing = pl;
       pet.x = (pl.minX + pl.maxX) / 2;
       pet.y = pl.y;
       pet.state = State::idle;
@@ -67,7 +67,7 @@ TEST_F(KeepOffMenuTest, BothItemsShowForAWindowOfAnApplicationWithAnId) {
   EXPECT_EQ(d->keepOffAppItem->text(), "Let Bob Back on Mail Windows");
   d->keepOffAppItem->trigger();
   EXPECT_TRUE(d->settings.keepOffApps().empty());
-  EXPECT_TRUE(d->pet->keepOffOnce.empty());  // its window's own mark went too
+  EXPECT_TRUE(d->pet->keepOff.keepOffOnce.empty());  // its window's own mark went too
 }
 
 TEST_F(KeepOffMenuTest, AWindowWithoutAnApplicationIdOffersOnlyTheWindowItem) {
@@ -76,7 +76,7 @@ TEST_F(KeepOffMenuTest, AWindowWithoutAnApplicationIdOffersOnlyTheWindowItem) {
   EXPECT_FALSE(d->keepOffAppItem->isVisible());
   EXPECT_EQ(d->keepOffWindowItem->text(), "Keep Bob Off This Plain Window");
   d->keepOffWindowItem->trigger();
-  EXPECT_TRUE(d->pet->keepOffOnce.contains(plain));
+  EXPECT_TRUE(d->pet->keepOff.keepOffOnce.contains(plain));
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST_F(ShellTest, WithoutATargetBothKeepOffItemsAreHiddenAndDoNothing) {
   EXPECT_FALSE(d->keepOffAppItem->isVisible());
   d->keepOffWindowItem->trigger();
   d->keepOffAppItem->trigger();
-  EXPECT_TRUE(d->pet->keepOffOnce.empty());
+  EXPECT_TRUE(d->pet->keepOff.keepOffOnce.empty());
   EXPECT_FALSE(desk.log.contains("keep off"));
 }
 
@@ -153,11 +153,11 @@ TEST_F(ShellTest, KeepOffWindowActsOnTheTargetTakenWhenTheMenuOpened) {
   auto d = launch();
   d->keepOffTarget = PetController::KeepOffTarget{42, "Mail", std::nullopt, false, false};
   d->toggleKeepOffWindow();
-  EXPECT_EQ(d->pet->keepOffOnce, std::set<std::uint32_t>{42});
+  EXPECT_EQ(d->pet->keepOff.keepOffOnce, std::set<std::uint32_t>{42});
   EXPECT_EQ(desk.log.count("keep off one window"), 1u);
   d->keepOffTarget->windowKept = true;  // as the next opening would find it
   d->toggleKeepOffWindow();
-  EXPECT_TRUE(d->pet->keepOffOnce.empty());
+  EXPECT_TRUE(d->pet->keepOff.keepOffOnce.empty());
   EXPECT_EQ(desk.log.count("let back on one window"), 1u);
   // The application item needs a bundle id.
   d->toggleKeepOffApp();

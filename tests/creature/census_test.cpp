@@ -33,7 +33,7 @@ TEST(Census, LineShowsTheDockWalkOnWindowsAndKeptOffWindows) {
   w.ws().setDock(Rect(411.7, 0, 496.5, 60));
   w.settings.setStandOnWindows(false);
   w.begin();
-  w.p().keepOffIDs = {5, 6};
+  w.p().keepOff.keepOffIDs = {5, 6};
   const std::string line = w.p().censusLine();
   EXPECT_NE(line.find(", dock dock [411..908] ("), std::string::npos) << line;
   EXPECT_NE(line.find(", walk-on-windows OFF, 2 kept off"), std::string::npos) << line;
@@ -45,13 +45,13 @@ TEST(Census, PlatformsFollowTheSurfacesSpans) {
   const auto id = w.ws().addWindow(Rect(100, 10, 400, 300));  // stands on the floor: cuts the ground
   w.begin();
   std::size_t ground = 0, ledges = 0;
-  for (const auto& pl : w.p().platforms) {
+  for (const auto& pl : w.p().census.platforms) {
     ground += pl.kind == Kind::ground;
     ledges += pl.kind == Kind::window && pl.windowID == id;
   }
   EXPECT_EQ(ground, 2u);
   EXPECT_EQ(ledges, 1u);
-  for (const auto& pl : w.p().platforms) EXPECT_EQ(pl.surfaceMinX, pl.kind == Kind::ground ? 0 : 100);
+  for (const auto& pl : w.p().census.platforms) EXPECT_EQ(pl.surfaceMinX, pl.kind == Kind::ground ? 0 : 100);
 }
 
 struct WatchWorld : GroundWorld {
@@ -80,10 +80,10 @@ TEST(WindowWatch, ANewWindowCatchesHisEyeUnlessItsLedgeIsNarrowerThanHim) {
   EXPECT_DOUBLE_EQ(ledge->maxX - ledge->minX, 38);
   w.desk.random.script({0.0, 0.0, 0.5});  // curiosity draw, then the novel point
   w.p().noticeWindows();
-  ASSERT_TRUE(w.p().goal);
-  EXPECT_EQ(w.p().goal->key.windowID, wide);
-  EXPECT_EQ(w.p().moodOverride, PetView::Mood::curious);
-  EXPECT_DOUBLE_EQ(w.p().moodOverrideLeft, 2.5);
+  ASSERT_TRUE(w.p().goals.goal);
+  EXPECT_EQ(w.p().goals.goal->key.windowID, wide);
+  EXPECT_EQ(w.p().look.moodOverride, PetView::Mood::curious);
+  EXPECT_DOUBLE_EQ(w.p().look.moodOverrideLeft, 2.5);
 }
 
 TEST(WindowWatch, CuriosityDrawDecides) {
@@ -103,17 +103,17 @@ TEST(WindowWatch, CuriosityDrawDecides) {
     WatchWorld w;
     const auto other = w.open(Rect(1100, 600, 300, 100));
     w.p().noticeWindows();
-    w.p().goal.reset();
+    w.p().goals.goal.reset();
     if (c.hasGoal) w.p().setGoal(*w.visible(Kind::window, other), 1200);
-    const auto before = w.p().goal ? w.p().goal->key.windowID : 0;
+    const auto before = w.p().goals.goal ? w.p().goals.goal->key.windowID : 0;
     const auto id = w.ws().addWindow(Rect(600, 300, 400, 200));
     w.census();
     w.desk.random.script(c.draws);
     w.p().noticeWindows();
-    const bool taken = w.p().goal && w.p().goal->key.windowID == id;
+    const bool taken = w.p().goals.goal && w.p().goals.goal->key.windowID == id;
     EXPECT_EQ(taken, c.taken) << c.hasGoal << " " << c.draws[0];
     if (!c.taken && c.hasGoal) {
-      EXPECT_EQ(w.p().goal->key.windowID, before);
+      EXPECT_EQ(w.p().goals.goal->key.windowID, before);
     }
   }
 }
@@ -122,40 +122,40 @@ TEST(WindowWatch, WindowsOpenedWhileBusyAreNotNewAfterwards) {
   for (int busy = 0; busy < 3; ++busy) {
     WatchWorld w;
     if (busy == 0) w.p().state = State::dragged;
-    if (busy == 1) w.p().alarm = FriendTimer{};
-    if (busy == 2) w.p().prepTimerID = Uuid{};
+    if (busy == 1) w.p().alarm.alarm = FriendTimer{};
+    if (busy == 2) w.p().alarm.prepTimerID = Uuid{};
     w.open(Rect(600, 300, 400, 200));
     w.desk.random.script({0.0, 0.0, 0.0});
     w.p().noticeWindows();
-    EXPECT_FALSE(w.p().goal) << busy;
+    EXPECT_FALSE(w.p().goals.goal) << busy;
     w.p().state = State::idle;
-    w.p().alarm.reset();
-    w.p().prepTimerID.reset();
+    w.p().alarm.alarm.reset();
+    w.p().alarm.prepTimerID.reset();
     w.p().noticeWindows();
-    EXPECT_FALSE(w.p().goal) << busy;
+    EXPECT_FALSE(w.p().goals.goal) << busy;
   }
 }
 
 TEST(WindowWatch, AfterADesktopChangeTheFirstWatchOnlyClearsTheFlag) {
   WatchWorld w;
-  w.p().spaceJustChanged = true;
+  w.p().follow.spaceJustChanged = true;
   w.open(Rect(600, 300, 400, 200));
   w.desk.random.script({0.0, 0.0, 0.0});
   w.p().noticeWindows();
-  EXPECT_FALSE(w.p().spaceJustChanged);
-  EXPECT_FALSE(w.p().goal);
+  EXPECT_FALSE(w.p().follow.spaceJustChanged);
+  EXPECT_FALSE(w.p().goals.goal);
 }
 
 TEST(WindowWatch, WhileFishingHeOnlyGlances) {
   WatchWorld w;
-  w.p().fishing = PetController::FishingTrip{};
+  w.p().actLook.fishing = PetController::FishingTrip{};
   w.open(Rect(600, 300, 400, 200));
   w.p().noticeWindows();
   EXPECT_TRUE(w.desk.log.contains("a new window catches his eye, but he's fishing"));
-  ASSERT_TRUE(w.p().glanceAt);
-  EXPECT_DOUBLE_EQ(w.p().glanceAt->x, 800);
-  EXPECT_DOUBLE_EQ(w.p().glanceAt->y, 500);
-  EXPECT_FALSE(w.p().goal);
+  ASSERT_TRUE(w.p().banners.glanceAt);
+  EXPECT_DOUBLE_EQ(w.p().banners.glanceAt->x, 800);
+  EXPECT_DOUBLE_EQ(w.p().banners.glanceAt->y, 500);
+  EXPECT_FALSE(w.p().goals.goal);
 }
 
 TEST(WindowWatch, ClosingTheHomeWindowFreesHimOnce) {
@@ -163,11 +163,11 @@ TEST(WindowWatch, ClosingTheHomeWindowFreesHimOnce) {
   w.open(Rect(100, 600, 300, 200));  // the list of all windows is empty without one
   const auto home = w.open(Rect(600, 300, 400, 200));
   w.frames(70);  // the list of all windows is read at most once a second
-  w.p().homeWindowID = home;
+  w.p().keepOff.homeWindowID = home;
   w.ws().removeWindow(home);
   w.frames(70);
   EXPECT_EQ(w.desk.log.count("home window closed, free to roam"), 1u);
-  EXPECT_FALSE(w.p().homeWindowID);
+  EXPECT_FALSE(w.p().keepOff.homeWindowID);
 }
 
 TEST(WindowWatch, AHomeWindowOpenedSinceTheFullListWasReadIsNotTakenForClosed) {
@@ -178,9 +178,9 @@ TEST(WindowWatch, AHomeWindowOpenedSinceTheFullListWasReadIsNotTakenForClosed) {
   const auto fresh = w.ws().addWindow(Rect(600, 300, 400, 200));
   w.p().tracker->refresh();  // on screen, not yet in the once-a-second full list
   ASSERT_FALSE(w.p().tracker->allWindowIDs.contains(fresh));
-  w.p().homeWindowID = fresh;
+  w.p().keepOff.homeWindowID = fresh;
   w.p().noticeWindows();
-  EXPECT_EQ(w.p().homeWindowID, fresh);
+  EXPECT_EQ(w.p().keepOff.homeWindowID, fresh);
   EXPECT_EQ(w.desk.log.count("home window closed"), 0u);
 }
 

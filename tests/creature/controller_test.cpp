@@ -73,9 +73,9 @@ TEST_F(ControllerTest, StartLogsSettingsAndDesktopsAndTicksAtSixty) {
   EXPECT_FALSE(panel().onAllDesktops());
   EXPECT_DOUBLE_EQ(interval(), 1.0 / 60);
   EXPECT_EQ(desk.runLoop.repeatingCount(), 1u);
-  EXPECT_EQ(pet->homeSpace, 1u);
-  ASSERT_EQ(pet->desktops.size(), 1u);
-  EXPECT_EQ(pet->desktops[0].spaces, (std::vector<std::uint64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(pet->spaces.homeSpace, 1u);
+  ASSERT_EQ(pet->spaces.desktops.size(), 1u);
+  EXPECT_EQ(pet->spaces.desktops[0].spaces, (std::vector<std::uint64_t>{1, 2, 3, 4}));
 }
 
 TEST_F(ControllerTest, WithoutDesktopsHisPanelJoinsEveryDesktop) {
@@ -94,7 +94,7 @@ TEST_F(ControllerTest, LogLineFormatsStatePositionFacingAndEnergy) {
   pet->x = -3.6;
   pet->y = 99.5;
   pet->facing = -1;
-  pet->energy = 0.125;
+  pet->weather.energy = 0.125;
   pet->state = State::travelling;
   pet->log("two\nlines");
   ASSERT_EQ(desk.log.lines().size(), 2u);
@@ -109,8 +109,8 @@ TEST_F(ControllerTest, FrameRunsEveryStepInOrder) {
 
 TEST_F(ControllerTest, FrameEndsEarlyWhileHomeThenComesBack) {
   begin();
-  pet->goneHome = true;
-  pet->goneHomeAt = desk.clock.now();
+  pet->home.goneHome = true;
+  pet->home.goneHomeAt = desk.clock.now();
   const std::vector<std::string_view> ended = {"checkTimers", "sampleLoad"};
   EXPECT_EQ(oneFrame(), ended);
   desk.clock.advance(1.0);
@@ -141,7 +141,7 @@ TEST_F(ControllerTest, StallMovesAWalkerAtMostOneClampedStep) {
   begin();
   desk.runLoop.runFor(0.2);
   pet->state = State::walking;
-  pet->walkTimeLeft = 10;
+  pet->ground.walkTimeLeft = 10;
   pet->facing = 1;
   const double before = pet->x;
   desk.clock.advance(3.0);
@@ -155,7 +155,7 @@ TEST_F(ControllerTest, OpenMenuFreezesHimButStillPlacesHisPanel) {
   begin();
   desk.runLoop.runFor(0.2);
   pet->state = State::walking;
-  pet->walkTimeLeft = 10;
+  pet->ground.walkTimeLeft = 10;
   pet->menuOpened();
   const double x0 = pet->x;
   const int shown = panel().displayCount;
@@ -234,7 +234,7 @@ TEST_F(ControllerTest, SwitchedOnWhileHomeKeepsHisPanelHidden) {
   begin();
   desk.defaults->set("enabled", false);
   pet->applySettings();
-  pet->goneHome = true;
+  pet->home.goneHome = true;
   desk.defaults->set("enabled", true);
   pet->applySettings();
   EXPECT_NE(pet->timerId(), 0u);
@@ -247,14 +247,14 @@ TEST_F(ControllerTest, SettingsWritesReachApplySettings) {
   settings.setStandOnWindows(false);
   EXPECT_EQ(desk.log.count("settings applied (WALK ON WINDOWS IS OFF) | "), 1u);
 
-  pet->homeWindowID = 42;
+  pet->keepOff.homeWindowID = 42;
   settings.setStayOnDroppedWindow(true);
-  EXPECT_EQ(pet->homeWindowID, 42u);
+  EXPECT_EQ(pet->keepOff.homeWindowID, 42u);
   settings.setStayOnDroppedWindow(false);
-  EXPECT_FALSE(pet->homeWindowID);
-  pet->homeWindowID = 43;
+  EXPECT_FALSE(pet->keepOff.homeWindowID);
+  pet->keepOff.homeWindowID = 43;
   settings.setEnvWind(0.3);  // any write re-applies, and forgets it again
-  EXPECT_FALSE(pet->homeWindowID);
+  EXPECT_FALSE(pet->keepOff.homeWindowID);
   EXPECT_EQ(desk.runLoop.repeatingCount(), 1u) << "re-applying keeps the one timer";
 }
 

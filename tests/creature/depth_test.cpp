@@ -61,7 +61,7 @@ TEST(Depth, ComesForwardOnlyOnceHisBodyIsClear) {
   Stack w;
   auto& p = w.p();
   p.depth = Depth::behindAll();
-  p.pendingDepth = Depth::onWindow(w.b);
+  p.occlusion.pendingDepth = Depth::onWindow(w.b);
   p.x = 250;  // inside window a's span, at its height
   p.y = 200;
   ASSERT_TRUE(p.isBodyCovered());
@@ -73,7 +73,7 @@ TEST(Depth, ComesForwardOnlyOnceHisBodyIsClear) {
   ASSERT_FALSE(p.isBodyCovered());
   p.setDepth();
   EXPECT_EQ(p.depth, Depth::onWindow(w.b));
-  EXPECT_FALSE(p.pendingDepth);
+  EXPECT_FALSE(p.occlusion.pendingDepth);
   EXPECT_TRUE(w.desk.log.contains("now at the depth of window " + std::to_string(w.b)));
 }
 
@@ -100,7 +100,7 @@ struct Hidden : GroundWorld {
     p().state = State::idle;
   }
   const Surface& ground() {
-    for (const Surface& s : p().surfaces)
+    for (const Surface& s : p().census.surfaces)
       if (s.kind == Kind::ground) return s;
     throw std::runtime_error("no ground");
   }
@@ -111,15 +111,15 @@ TEST(HiddenFooting, WalksOutToTheNearestVisibleStretch) {
   auto& p = w.p();
   p.handleOccludedSupport(w.ground(), 1.0 / 60);
   EXPECT_TRUE(w.desk.log.contains("occluded on ground"));
-  ASSERT_TRUE(p.escapeTargetX);
-  EXPECT_NEAR(*p.escapeTargetX, 400 - 19.8, 1e-9) << "the nearer end, half a body width inside";
+  ASSERT_TRUE(p.ground.escapeTargetX);
+  EXPECT_NEAR(*p.ground.escapeTargetX, 400 - 19.8, 1e-9) << "the nearer end, half a body width inside";
   EXPECT_EQ(p.facing, -1);
   EXPECT_EQ(p.state, State::walking);
-  for (int i = 0; i < 600 && p.escapeTargetX; ++i) p.handleOccludedSupport(w.ground(), 1.0 / 60);
-  EXPECT_FALSE(p.escapeTargetX);
+  for (int i = 0; i < 600 && p.ground.escapeTargetX; ++i) p.handleOccludedSupport(w.ground(), 1.0 / 60);
+  EXPECT_FALSE(p.ground.escapeTargetX);
   EXPECT_NEAR(p.x, 400 - 19.8, 1e-9);
   EXPECT_EQ(p.state, State::idle);
-  EXPECT_EQ(p.nextDecisionIn, 0.5);
+  EXPECT_EQ(p.ground.nextDecisionIn, 0.5);
 }
 
 TEST(HiddenFooting, WithNoVisibleStretchHeIdlesAndPlansAgainAfterASecond) {
@@ -133,14 +133,14 @@ TEST(HiddenFooting, WithNoVisibleStretchHeIdlesAndPlansAgainAfterASecond) {
   p.y = 0;
   p.state = State::walking;
   const Surface* ground = nullptr;
-  for (const Surface& s : p.surfaces)
+  for (const Surface& s : p.census.surfaces)
     if (s.kind == Kind::ground) ground = &s;
   ASSERT_TRUE(ground);
   w.desk.log.clear();
   p.handleOccludedSupport(*ground, 1.0 / 60);
   EXPECT_EQ(p.state, State::idle);
-  EXPECT_EQ(p.nextDecisionIn, 1);
-  EXPECT_FALSE(p.escapeTargetX);
+  EXPECT_EQ(p.ground.nextDecisionIn, 1);
+  EXPECT_FALSE(p.ground.escapeTargetX);
   EXPECT_TRUE(w.desk.log.contains("idle for 1.0s"));
   EXPECT_EQ(p.x, 700);
 }

@@ -28,7 +28,7 @@ int flyDown(GroundWorld& w, int limit = 60 * 20) {
 
 // Puts him in the air at (x, y), falling for `cause`, with nothing under him stood on.
 void fallFrom(GroundWorld& w, double x, double y, FallCause cause, double vx = 0) {
-  w.p().standing.reset();
+  w.p().ground.standing.reset();
   w.p().x = x;
   w.p().y = y;
   w.p().startFall(cause, vx);
@@ -41,13 +41,13 @@ TEST(Flight, AHopRisesAndComesBackDownWhereItStarted) {
   w.p().hop();
   EXPECT_EQ(w.p().state, State::airborne);
   EXPECT_NEAR(w.p().vy, 393.5, 0.05);
-  EXPECT_FALSE(w.p().chuteAllowed);
+  EXPECT_FALSE(w.p().flight.chuteAllowed);
   EXPECT_GT(flyDown(w), 0);
   EXPECT_EQ(w.p().y, 0);
   EXPECT_EQ(w.p().x, 500);
   EXPECT_FALSE(w.desk.log.contains("parachute"));
   EXPECT_TRUE(w.desk.log.contains("land on ground id=0 [0..1440]"));
-  ASSERT_TRUE(w.p().standing);
+  ASSERT_TRUE(w.p().ground.standing);
   EXPECT_EQ(w.p().depth, Depth::behindAll());
 }
 
@@ -60,8 +60,8 @@ TEST(Flight, HeJumpsUpOntoAWindowTopToReachAGoalThere) {
   w.frames(60 * 8);
   EXPECT_TRUE(w.desk.log.contains("land on window id=" + std::to_string(id)));
   EXPECT_TRUE(w.desk.log.contains("reached goal"));
-  ASSERT_TRUE(w.p().standing);
-  EXPECT_EQ(w.p().standing->windowID, id);
+  ASSERT_TRUE(w.p().ground.standing);
+  EXPECT_EQ(w.p().ground.standing->windowID, id);
   EXPECT_EQ(w.p().y, 200);
   EXPECT_EQ(w.p().depth, Depth::onWindow(id));
 }
@@ -80,8 +80,8 @@ TEST(Flight, OffAWindowsEdgeHeFallsToTheGroundAndFeelsIt) {
   EXPECT_FALSE(w.desk.log.contains("parachute"));  // 200 points: too short for one
   // About 940 points/s at the bottom: impact 0.67 (squash 0.8, easing off since).
   EXPECT_EQ(w.desk.log.matching("impact=6").size(), 1u);
-  EXPECT_GT(w.p().squash, 0.6);
-  EXPECT_EQ(w.p().dizzyLeft, 0);
+  EXPECT_GT(w.p().look.squash, 0.6);
+  EXPECT_EQ(w.p().look.dizzyLeft, 0);
   EXPECT_EQ(w.p().depth, Depth::behindAll());
 }
 
@@ -98,7 +98,7 @@ TEST(Flight, TheScreenSidesStopHimUnlessTheWindMayCarryHimRound) {
     w.desk.defaults->set("env_wind", c.wind);
     w.begin();
     fallFrom(w, -25, 600, FallCause::lost, -300);
-    w.p().parachuteOpen = c.chute;
+    w.p().flight.parachuteOpen = c.chute;
     w.frames(1);
     if (c.wraps) {
       EXPECT_GT(w.p().x, 1440);
@@ -116,20 +116,20 @@ TEST(Flight, TheParachuteOpensOnlyOnALongEnoughUnplannedDrop) {
     GroundWorld w;
     w.begin();
     fallFrom(w, 400, 800, FallCause::lost);
-    while (!w.p().parachuteOpen && w.p().state == State::airborne) w.frames(1);
-    ASSERT_TRUE(w.p().parachuteOpen);
+    while (!w.p().flight.parachuteOpen && w.p().state == State::airborne) w.frames(1);
+    ASSERT_TRUE(w.p().flight.parachuteOpen);
     EXPECT_GT(800 - w.p().y, 250);
     EXPECT_LT(800 - w.p().y, 250 + 1200.0 / 60);
     EXPECT_GT(flyDown(w), 0);
-    EXPECT_FALSE(w.p().parachuteOpen);
-    EXPECT_GT(w.p().restAfterDescentUntil, w.desk.clock.now() + 14);
+    EXPECT_FALSE(w.p().flight.parachuteOpen);
+    EXPECT_GT(w.p().flight.restAfterDescentUntil, w.desk.clock.now() + 14);
   }
   {  // a planned jump meant to come down less than 300 points lower
     GroundWorld w;
     w.begin();
     fallFrom(w, 400, 800, FallCause::planned);
-    w.p().chuteAllowed = true;
-    w.p().plannedLanding = Point{400, 501};
+    w.p().flight.chuteAllowed = true;
+    w.p().flight.plannedLanding = Point{400, 501};
     EXPECT_GT(flyDown(w), 0);
     EXPECT_FALSE(w.desk.log.contains("parachute"));
     EXPECT_EQ(w.p().y, 0);
@@ -138,16 +138,16 @@ TEST(Flight, TheParachuteOpensOnlyOnALongEnoughUnplannedDrop) {
     GroundWorld w;
     w.begin();
     fallFrom(w, 400, 800, FallCause::lost);
-    w.p().flapThisFall = true;
+    w.p().flight.flapThisFall = true;
     double flapFrom = -1;
-    while (!w.p().parachuteOpen && w.p().state == State::airborne) {
+    while (!w.p().flight.parachuteOpen && w.p().state == State::airborne) {
       w.frames(1);
-      if (w.p().flappingFall && flapFrom < 0) flapFrom = 800 - w.p().y;
+      if (w.p().flight.flappingFall && flapFrom < 0) flapFrom = 800 - w.p().y;
     }
     EXPECT_TRUE(w.desk.log.contains("flapping all the way down"));
     EXPECT_GT(flapFrom, 66);
     EXPECT_LT(flapFrom, 250);
-    ASSERT_TRUE(w.p().parachuteOpen);
+    ASSERT_TRUE(w.p().flight.parachuteOpen);
     EXPECT_GT(800 - w.p().y, 450);
   }
 }
@@ -157,17 +157,17 @@ TEST(Flight, AGustLiftsTheCanopyAndTheCeilingFoldsIt) {
   w.desk.defaults->set("env_wind", 1.0);
   w.begin();
   fallFrom(w, 400, 800, FallCause::lost);
-  w.p().parachuteOpen = true;
-  w.p().windNow = 1;  // a full gust: lift 420 against a sink of 240
-  for (int i = 0; i < 120 && w.p().parachuteOpen; ++i) {
-    w.p().windNow = 1;
+  w.p().flight.parachuteOpen = true;
+  w.p().weather.windNow = 1;  // a full gust: lift 420 against a sink of 240
+  for (int i = 0; i < 120 && w.p().flight.parachuteOpen; ++i) {
+    w.p().weather.windNow = 1;
     w.frames(1);
   }
   // The collapse draw may beat the ceiling; either way the canopy is gone.
-  EXPECT_FALSE(w.p().parachuteOpen);
-  EXPECT_FALSE(w.p().chuteAllowed);
+  EXPECT_FALSE(w.p().flight.parachuteOpen);
+  EXPECT_FALSE(w.p().flight.chuteAllowed);
   if (w.desk.log.contains("parachute folded at the top")) {
-    EXPECT_EQ(w.p().fallCause, FallCause::planned);
+    EXPECT_EQ(w.p().flight.fallCause, FallCause::planned);
     EXPECT_EQ(w.p().y, 875 - kU);
   } else {
     EXPECT_TRUE(w.desk.log.contains("parachute collapsed"));
@@ -181,11 +181,11 @@ TEST(Flight, AThrownCreatureFallsThroughWindowTops) {
     const auto id = w.ws().addWindow(Rect(300, 0, 400, 200));
     w.begin();
     fallFrom(w, 500, 400, FallCause::thrown, 30);  // slow enough to land, not roll on
-    w.p().tossing = tossing;
+    w.p().drag.tossing = tossing;
     if (tossing) {
       w.frames(1);
-      EXPECT_EQ(w.p().bubbleText, "AAH!");  // the scream grows from there
-      EXPECT_NEAR(w.p().tossDistance, 0.5, 1e-6);
+      EXPECT_EQ(w.p().look.bubbleText, "AAH!");  // the scream grows from there
+      EXPECT_NEAR(w.p().drag.tossDistance, 0.5, 1e-6);
     }
     ASSERT_GT(flyDown(w), 0);
     EXPECT_EQ(w.p().y, tossing ? 0 : 200);
@@ -201,7 +201,7 @@ TEST(Flight, AThrowThatComesDownFastRollsOnInsteadOfLanding) {
     w.ws().setDock(Rect(400, 0, 640, 60));
     w.begin();
     fallFrom(w, 700, 200, FallCause::thrown, speed);
-    w.p().tossing = true;
+    w.p().drag.tossing = true;
     ASSERT_GT(flyDown(w), 0);
     const auto dock = w.visible(Kind::dock);
     ASSERT_TRUE(dock);
@@ -256,14 +256,14 @@ TEST(Landing, ImpactSetsSquashAndAHardUnplannedOneMakesHimDizzy) {
     w.begin();
     fallFrom(w, 500, 1, c.cause);
     w.p().vy = c.vy;
-    w.p().parachuteOpen = c.chute;
+    w.p().flight.parachuteOpen = c.chute;
     w.p().land(groundPlatform());
-    EXPECT_NEAR(w.p().squash, c.squash, 1e-9);
-    EXPECT_EQ(w.p().dizzyLeft > 0, c.dizzy);
+    EXPECT_NEAR(w.p().look.squash, c.squash, 1e-9);
+    EXPECT_EQ(w.p().look.dizzyLeft > 0, c.dizzy);
     EXPECT_EQ(w.p().state, State::idle);
-    EXPECT_GE(w.p().nextDecisionIn, 0.3);
-    EXPECT_LT(w.p().nextDecisionIn, 1.5);
-    EXPECT_FALSE(w.p().parachuteOpen);
+    EXPECT_GE(w.p().ground.nextDecisionIn, 0.3);
+    EXPECT_LT(w.p().ground.nextDecisionIn, 1.5);
+    EXPECT_FALSE(w.p().flight.parachuteOpen);
     EXPECT_EQ(w.p().vx, 0);
     EXPECT_EQ(w.p().vy, 0);
   }
@@ -288,14 +288,14 @@ TEST(Landing, ADroppedCreatureStaysOnTheWindowHeWasDroppedOn) {
   w.settings.setStayOnDroppedWindow(true);
   fallFrom(w, 500, 201, FallCause::thrown);
   w.p().land(*w.visible(Kind::window, id));
-  EXPECT_EQ(w.p().homeWindowID, id);
+  EXPECT_EQ(w.p().keepOff.homeWindowID, id);
   EXPECT_TRUE(w.desk.log.contains("dropped on window " + std::to_string(id) + ", staying"));
-  ASSERT_TRUE(w.p().standingWindowFrame);
-  EXPECT_EQ(*w.p().standingWindowFrame, Rect(300, 0, 400, 200));
+  ASSERT_TRUE(w.p().ride.standingWindowFrame);
+  EXPECT_EQ(*w.p().ride.standingWindowFrame, Rect(300, 0, 400, 200));
 
   fallFrom(w, 900, 1, FallCause::thrown);
   w.p().land(groundPlatform());
-  EXPECT_FALSE(w.p().homeWindowID);
+  EXPECT_FALSE(w.p().keepOff.homeWindowID);
   EXPECT_TRUE(w.desk.log.contains("dropped on the floor, free to roam"));
 }
 
@@ -308,17 +308,17 @@ TEST(Landing, ComingBackToASurfaceOfThisPursuitGivesTheGoalUp) {
   w.p().setGoal(*w.visible(Kind::window, b), 1000);
   // Up on a, then down to the ground he started from: a circle.
   fallFrom(w, 200, 201, FallCause::planned);
-  w.p().ignoredPlatform = groundPlatform();
+  w.p().flight.ignoredPlatform = groundPlatform();
   w.p().land(*w.visible(Kind::window, a));
-  ASSERT_TRUE(w.p().goal);
-  EXPECT_TRUE(w.p().goalTrail.contains(SurfaceKey{Kind::window, a, 0}));
-  EXPECT_GE(w.p().goal->deadline, w.desk.clock.now() + 20);
+  ASSERT_TRUE(w.p().goals.goal);
+  EXPECT_TRUE(w.p().goals.goalTrail.contains(SurfaceKey{Kind::window, a, 0}));
+  EXPECT_GE(w.p().goals.goal->deadline, w.desk.clock.now() + 20);
 
   fallFrom(w, 500, 1, FallCause::planned);
-  w.p().ignoredPlatform = *w.visible(Kind::window, a);
+  w.p().flight.ignoredPlatform = *w.visible(Kind::window, a);
   w.p().land(groundPlatform());
   EXPECT_TRUE(w.desk.log.contains("going round in circles"));
-  EXPECT_FALSE(w.p().goal);
+  EXPECT_FALSE(w.p().goals.goal);
 }
 
 TEST(Landing, WhileTheAlarmRingsHeRattlesItsWindowAndJumpsAgainAtOnce) {
@@ -327,13 +327,13 @@ TEST(Landing, WhileTheAlarmRingsHeRattlesItsWindowAndJumpsAgainAtOnce) {
   w.begin();
   FriendTimer timer;
   timer.label = "Tea";
-  w.p().alarm = timer;
-  w.p().alarmPlan = AlarmPlan{AlarmPlan::Kind::rattle, id};
+  w.p().alarm.alarm = timer;
+  w.p().alarm.alarmPlan = AlarmPlan{AlarmPlan::Kind::rattle, id};
   fallFrom(w, 500, 201, FallCause::planned);
   w.p().vy = -300;
   w.p().land(*w.visible(Kind::window, id));
-  EXPECT_EQ(w.p().alarmHits, 1);
-  EXPECT_EQ(w.p().nextDecisionIn, 0.04);
+  EXPECT_EQ(w.p().alarm.alarmHits, 1);
+  EXPECT_EQ(w.p().ground.nextDecisionIn, 0.04);
   EXPECT_TRUE(w.desk.log.contains("rattle 1 on window " + std::to_string(id) + " for Tea"));
 }
 

@@ -57,12 +57,12 @@ TEST(Edge, AnOpenWindowEndGetsAPeekWhosePlanFollowsTheTraits) {
     ASSERT_TRUE(top);
     w.standOn(*top, top->maxX);
     w.p().facing = 1;
-    if (c.home) w.p().homeWindowID = id;
+    if (c.home) w.p().keepOff.homeWindowID = id;
     w.desk.random.script({0.99, c.r, 0});  // no jump; the plan's draw; the shortest peek
     w.p().decideAtEdge(*top);
     EXPECT_EQ(w.p().state, State::peeking);
-    EXPECT_EQ(w.p().peekPlan, c.plan);
-    EXPECT_NEAR(w.p().peekTimeLeft, 0.6, 1e-9);
+    EXPECT_EQ(w.p().edge.peekPlan, c.plan);
+    EXPECT_NEAR(w.p().edge.peekTimeLeft, 0.6, 1e-9);
     EXPECT_TRUE(w.desk.log.contains(std::string("peek over the edge, then ") + peekPlanName(c.plan)));
   }
 }
@@ -79,7 +79,7 @@ TEST(Edge, AGoalOutOfReachBouncesHimBackAndTheThirdBounceGivesItUp) {
     w.p().decideAtEdge(pl);
     EXPECT_TRUE(w.desk.log.contains("bounce " + std::to_string(bounce)));
     EXPECT_EQ(w.p().facing, -1);
-    EXPECT_EQ(w.p().goal.has_value(), bounce < 3);
+    EXPECT_EQ(w.p().goals.goal.has_value(), bounce < 3);
   }
   EXPECT_TRUE(w.desk.log.contains("give up goal at (700, 800)"));
 }
@@ -95,8 +95,8 @@ TEST(Edge, AtAnEdgeHeJumpsStraightToAGoalWithinReach) {
   w.p().facing = 1;
   w.p().decideAtEdge(*top);
   EXPECT_EQ(w.p().state, State::airborne);
-  ASSERT_TRUE(w.p().plannedLanding);
-  EXPECT_EQ(w.p().plannedLanding->y, 400);
+  ASSERT_TRUE(w.p().flight.plannedLanding);
+  EXPECT_EQ(w.p().flight.plannedLanding->y, 400);
   w.frames(60 * 6);
   EXPECT_TRUE(w.desk.log.contains("reached goal"));
   EXPECT_EQ(w.p().y, 400);
@@ -113,7 +113,7 @@ TEST(Edge, APeekThenALeapBringsHimDownOnTheGroundBeyond) {
   w.p().facing = 1;
   w.desk.random.script({0.99, 0.1, 0});  // no jump; leap; the shortest peek
   w.p().decideAtEdge(top);
-  ASSERT_EQ(w.p().peekPlan, PeekPlan::leap);
+  ASSERT_EQ(w.p().edge.peekPlan, PeekPlan::leap);
   for (int i = 0; i < 60 * 3 && !w.desk.log.contains("land on"); ++i) w.frames(1);
   EXPECT_TRUE(w.desk.log.contains("land on ground"));
   EXPECT_EQ(w.p().y, 0);
@@ -129,13 +129,13 @@ TEST(Edge, ALeapWithNothingBelowInReachIsAHopOffTheEdge) {
   w.standOn(*top, 1430);
   w.p().facing = 1;
   w.p().pace = 1;
-  w.p().peekPlan = PeekPlan::leap;
+  w.p().edge.peekPlan = PeekPlan::leap;
   w.p().followPeekPlan(*top);
   EXPECT_EQ(w.p().state, State::airborne);
-  EXPECT_EQ(w.p().fallCause, FallCause::planned);
+  EXPECT_EQ(w.p().flight.fallCause, FallCause::planned);
   EXPECT_NEAR(w.p().vx, 75 * 1.5, 1e-9);
   EXPECT_NEAR(w.p().vy, 190, 1e-9);
-  EXPECT_EQ(w.p().stretch, 0.6);
+  EXPECT_EQ(w.p().look.stretch, 0.6);
 }
 
 TEST(Edge, PeekPlansWalkAwayOrSitBackFromTheEdge) {
@@ -145,19 +145,19 @@ TEST(Edge, PeekPlansWalkAwayOrSitBackFromTheEdge) {
   const auto top = *w.visible(Kind::window, id);
   w.standOn(top, top.maxX);
   w.p().facing = 1;
-  w.p().peekPlan = PeekPlan::sit;
+  w.p().edge.peekPlan = PeekPlan::sit;
   w.p().followPeekPlan(top);
   EXPECT_EQ(w.p().facing, -1);
   EXPECT_EQ(w.p().state, State::walking);
-  EXPECT_NEAR(*w.p().sitTargetX, top.maxX - 0.75 * kU, 1e-9);
+  EXPECT_NEAR(*w.p().ground.sitTargetX, top.maxX - 0.75 * kU, 1e-9);
 
-  w.p().sitTargetX.reset();
+  w.p().ground.sitTargetX.reset();
   w.p().facing = -1;
-  w.p().peekPlan = PeekPlan::climbDown;  // no climbing yet: he walks away
+  w.p().edge.peekPlan = PeekPlan::climbDown;  // no climbing yet: he walks away
   w.p().followPeekPlan(top);
   EXPECT_EQ(w.p().facing, 1);
-  EXPECT_GE(w.p().walkTimeLeft, 1);
-  EXPECT_LE(w.p().walkTimeLeft, 4);
+  EXPECT_GE(w.p().ground.walkTimeLeft, 1);
+  EXPECT_LE(w.p().ground.walkTimeLeft, 4);
 }
 
 TEST(Routes, TheBestJumpTowardAGoalIsAStepThatBringsHimCloser) {
@@ -167,9 +167,9 @@ TEST(Routes, TheBestJumpTowardAGoalIsAStepThatBringsHimCloser) {
   const auto high = w.ws().addWindow(Rect(750, 0, 300, 360));
   w.begin();
   w.standOn(groundPlatform(), 300);
-  w.p().standing = *w.visible(Kind::ground);
+  w.p().ground.standing = *w.visible(Kind::ground);
   w.p().setGoal(*w.visible(Kind::window, high), 900);
-  const auto plan = w.p().bestJumpTarget(*w.p().goal);
+  const auto plan = w.p().bestJumpTarget(*w.p().goals.goal);
   ASSERT_TRUE(plan);
   EXPECT_EQ(plan->depth, Depth::onWindow(step));
   EXPECT_EQ(plan->landing->y, 180);
@@ -181,7 +181,7 @@ TEST(Routes, TheBestJumpTowardAGoalIsAStepThatBringsHimCloser) {
     ASSERT_TRUE(route);
     EXPECT_EQ(route->depth, Depth::onWindow(step));
   }
-  w.p().standing.reset();
+  w.p().ground.standing.reset();
   EXPECT_FALSE(w.p().chooseClimbRoute(1, true));
 }
 

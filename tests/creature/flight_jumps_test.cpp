@@ -156,7 +156,7 @@ TEST(Ladders, PlansAndGrabsOnlyWhereAllowed) {
   const auto id = w.ws().addWindow(Rect(700, 0, 300, 600));  // too tall to jump onto
   w.begin();
   const Ladder* left = nullptr;
-  for (const auto& l : w.p().ladders)
+  for (const auto& l : w.p().census.ladders)
     if (l.windowID == id && l.side == Ladder::Side::left) left = &l;
   ASSERT_NE(left, nullptr);
   const Ladder ladder = *left;
@@ -174,7 +174,7 @@ TEST(Ladders, PlansAndGrabsOnlyWhereAllowed) {
 
   // The ladder at the right end of the ground span that meets the window.
   w.standOn(*w.visible(Kind::ground), 500);
-  const auto atEnd = w.p().ladderAtPlatformEnd(*w.p().standing, std::nullopt);
+  const auto atEnd = w.p().ladderAtPlatformEnd(*w.p().ground.standing, std::nullopt);
   ASSERT_TRUE(atEnd);
   EXPECT_EQ(atEnd->windowID, id);
 
@@ -190,15 +190,15 @@ TEST(Ladders, PlansAndGrabsOnlyWhereAllowed) {
                         {FallCause::lost, false, -100, true},
                         {FallCause::lost, false, 100, false}};
   for (const auto& c : cases) {
-    w.p().standing.reset();
+    w.p().ground.standing.reset();
     w.p().x = ladder.x;
     w.p().y = 300;
     w.p().becomeAirborne(c.cause);
     w.p().vy = c.vy;
-    if (c.aimed) w.p().aimedLadder = ladder;
+    if (c.aimed) w.p().flight.aimedLadder = ladder;
     EXPECT_EQ(w.p().ladderToGrab().has_value(), c.grabbed);
   }
-  w.p().ignoredLadder = ladder;
+  w.p().flight.ignoredLadder = ladder;
   EXPECT_FALSE(w.p().ladderToGrab());
 }
 

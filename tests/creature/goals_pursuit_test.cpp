@@ -28,7 +28,7 @@ TEST(Goals, DeadlineIsThreeTimesTheWalkClampedTo30And150Seconds) {
     w.standOn(pl, 100);
     w.p().pace = 1;
     w.p().setGoal(pl, 100 + c.distance);
-    EXPECT_NEAR(w.p().goal->deadline - w.desk.clock.now(), c.seconds, 1e-9) << c.distance;
+    EXPECT_NEAR(w.p().goals.goal->deadline - w.desk.clock.now(), c.seconds, 1e-9) << c.distance;
   }
 }
 
@@ -37,11 +37,11 @@ TEST(Goals, SettingOneLogsAndRemembersTheLastThreeKeys) {
   w.begin();
   for (std::uint32_t id = 1; id <= 5; ++id)
     w.p().setGoal(geo::Platform{Kind::window, id, 400, 100, 500, false, false, 100}, 250.7);
-  ASSERT_EQ(w.p().recentGoalKeys.size(), 3u);
-  EXPECT_EQ(w.p().recentGoalKeys.front().windowID, 3u);
-  EXPECT_EQ(w.p().recentGoalKeys.back().windowID, 5u);
+  ASSERT_EQ(w.p().goals.recentGoalKeys.size(), 3u);
+  EXPECT_EQ(w.p().goals.recentGoalKeys.front().windowID, 3u);
+  EXPECT_EQ(w.p().goals.recentGoalKeys.back().windowID, 5u);
   EXPECT_TRUE(w.desk.log.contains("goal -> window id=5 at (250, 400)"));
-  EXPECT_EQ(w.p().eyeTarget.y, 0.8);
+  EXPECT_EQ(w.p().look.eyeTarget.y, 0.8);
 }
 
 TEST(Goals, GroundPiecesCutByOneWindowShareAKey) {
@@ -49,7 +49,7 @@ TEST(Goals, GroundPiecesCutByOneWindowShareAKey) {
   w.ws().addWindow(Rect(500, 10, 300, 300));
   w.begin();
   std::vector<geo::Platform> ground;
-  for (const auto& pl : w.p().visiblePlatforms)
+  for (const auto& pl : w.p().census.visiblePlatforms)
     if (pl.kind == Kind::ground) ground.push_back(pl);
   ASSERT_EQ(ground.size(), 2u);
   EXPECT_EQ(SurfaceKey::of(ground[0]), SurfaceKey::of(ground[1]));
@@ -64,9 +64,9 @@ TEST(Goals, HeWalksToAGoalOnHisSurfaceAndReachesIt) {
   w.begin();
   w.standOn(groundPlatform(), 300);
   w.p().setGoal(groundPlatform(), 600);
-  for (int i = 0; i < 60 * 6 && w.p().goal; ++i) w.frames(1);
+  for (int i = 0; i < 60 * 6 && w.p().goals.goal; ++i) w.frames(1);
   EXPECT_TRUE(w.desk.log.contains("reached goal"));
-  EXPECT_FALSE(w.p().goal);
+  EXPECT_FALSE(w.p().goals.goal);
   EXPECT_DOUBLE_EQ(w.p().x, 600);
 }
 
@@ -79,10 +79,10 @@ TEST(Goals, AGoalWhoseWindowCloses_Vanishes) {
   w.ws().removeWindow(id);
   w.frames(1);
   EXPECT_TRUE(w.desk.log.contains("goal vanished"));
-  EXPECT_FALSE(w.p().goal);
-  EXPECT_TRUE(w.p().unreachable.empty());
+  EXPECT_FALSE(w.p().goals.goal);
+  EXPECT_TRUE(w.p().goals.unreachable.empty());
   EXPECT_EQ(w.p().state, State::idle);
-  EXPECT_DOUBLE_EQ(w.p().nextDecisionIn, 1);
+  EXPECT_DOUBLE_EQ(w.p().ground.nextDecisionIn, 1);
 }
 
 TEST(Goals, TooTiredBelowEightHundredthsOfEnergy) {
@@ -92,10 +92,10 @@ TEST(Goals, TooTiredBelowEightHundredthsOfEnergy) {
     w.begin();
     w.standOn(groundPlatform(), 300);
     w.p().setGoal(*w.visible(Kind::window, id), 1000);
-    w.p().energy = energy;
+    w.p().weather.energy = energy;
     w.p().pursueGoal(groundPlatform(), GroundWorld::kFrame);
     EXPECT_EQ(w.desk.log.contains("too tired for this"), energy < 0.08) << energy;
-    EXPECT_EQ(static_cast<bool>(w.p().goal), energy >= 0.08) << energy;
+    EXPECT_EQ(static_cast<bool>(w.p().goals.goal), energy >= 0.08) << energy;
   }
 }
 
@@ -112,17 +112,17 @@ TEST(Goals, NoProgressFor3SecondsStalls) {
   w.standOn(*from, 800);
   w.p().setGoal(*ledge, 850);
   ASSERT_FALSE(w.p().jumpPlanTo(*ledge, 850));
-  for (int i = 0; i < 60 * 5 && w.p().goal; ++i) {
+  for (int i = 0; i < 60 * 5 && w.p().goals.goal; ++i) {
     w.frames(1);
     ASSERT_EQ(w.p().y, 500);  // no jump, no fall
   }
   EXPECT_TRUE(w.desk.log.contains("stalled"));
   EXPECT_TRUE(w.desk.log.contains("give up goal at (850, 830)"));
   EXPECT_FALSE(w.desk.log.contains("no route"));
-  EXPECT_FALSE(w.p().goal);
-  EXPECT_EQ(w.p().unreachable.count(SurfaceKey{Kind::window, id, 0}), 1u);
+  EXPECT_FALSE(w.p().goals.goal);
+  EXPECT_EQ(w.p().goals.unreachable.count(SurfaceKey{Kind::window, id, 0}), 1u);
   // Given up only once the 3 s without 20 points of progress had passed.
-  EXPECT_GT(w.desk.clock.now() - w.p().stallAnchor.time, 3);
+  EXPECT_GT(w.desk.clock.now() - w.p().goals.stallAnchor.time, 3);
 }
 
 TEST(Goals, APassedDeadlineGivesTheGoalUp) {
@@ -130,10 +130,10 @@ TEST(Goals, APassedDeadlineGivesTheGoalUp) {
   w.begin();
   w.standOn(groundPlatform(), 300);
   w.p().setGoal(groundPlatform(), 1300);
-  w.p().goal->deadline = w.desk.clock.now() - 1;
+  w.p().goals.goal->deadline = w.desk.clock.now() - 1;
   w.frames(1);
   EXPECT_TRUE(w.desk.log.contains("give up goal at (1300, 0)"));
-  EXPECT_FALSE(w.p().goal);
+  EXPECT_FALSE(w.p().goals.goal);
 }
 
 TEST(Goals, ALowerGoalWithBothEndsBlockedHasNoRoute) {
@@ -147,7 +147,7 @@ TEST(Goals, ALowerGoalWithBothEndsBlockedHasNoRoute) {
   w.p().setGoal(groundPlatform(), 700);
   w.frames(1);
   EXPECT_TRUE(w.desk.log.contains("no route"));
-  EXPECT_FALSE(w.p().goal);
+  EXPECT_FALSE(w.p().goals.goal);
 }
 
 TEST(Goals, ALadderOnlyHeCouldClimbIsNoRouteWhileHeCannotClimb) {
@@ -159,16 +159,16 @@ TEST(Goals, ALadderOnlyHeCouldClimbIsNoRouteWhileHeCannotClimb) {
     w.begin();
     w.standOn(*w.visible(Kind::ground), 500);
     // The ladder up its left side is there and a jump would catch it.
-    const auto ladder = w.p().ladderAtPlatformEnd(*w.p().standing, id);
+    const auto ladder = w.p().ladderAtPlatformEnd(*w.p().ground.standing, id);
     ASSERT_TRUE(ladder) << weighNow;
     ASSERT_TRUE(w.p().ladderJumpPlan(*ladder)) << weighNow;
 
     w.p().setGoal(*w.visible(Kind::window, id), 850);
-    if (!weighNow) w.p().goalReplanIn = 1;
+    if (!weighNow) w.p().goals.goalReplanIn = 1;
     w.frames(1);
     EXPECT_FALSE(w.desk.log.contains("ladder=yes")) << weighNow;
     EXPECT_TRUE(w.desk.log.contains("no route")) << weighNow;
-    EXPECT_FALSE(w.p().goal) << weighNow;
+    EXPECT_FALSE(w.p().goals.goal) << weighNow;
     EXPECT_EQ(w.p().y, 0) << weighNow;
   }
 }
@@ -185,7 +185,7 @@ TEST(Goals, ForALowerGoalHeHeadsForTheCheaperOpenEnd) {
     w.begin();
     const geo::Platform top{Kind::window, 9, 400, 400, 800, false, false, 400};
     w.standOn(top, c.x);
-    w.p().goal = Goal{SurfaceKey::of(groundPlatform()), c.tx, 0, w.desk.clock.now() + 100, 0, false, false};
+    w.p().goals.goal = Goal{SurfaceKey::of(groundPlatform()), c.tx, 0, w.desk.clock.now() + 100, 0, false, false};
     w.p().headForGoal(top, groundPlatform(), c.tx, GroundWorld::kFrame);
     EXPECT_EQ(w.p().facing, c.facing) << c.x << " " << c.tx;
     EXPECT_EQ(w.p().state, State::walking);
@@ -196,17 +196,17 @@ TEST(Goals, GivingUpLeavesChasedPiecesNearTheGoal) {
   GroundWorld w;
   w.begin();
   const SurfaceKey key = SurfaceKey::of(groundPlatform());
-  w.p().candyChase = PetController::Chase{key, 500};
-  w.p().candies = {{503, 2, false}, {505, 0, false}, {500, 4, false}};
-  w.p().giftChase = PetController::Chase{SurfaceKey{Kind::window, 9, 0}, 500};
-  w.p().looseGifts = {{500, 0, false}};
+  w.p().actGround.candyChase = PetController::Chase{key, 500};
+  w.p().actGround.candies = {{503, 2, false}, {505, 0, false}, {500, 4, false}};
+  w.p().actGround.giftChase = PetController::Chase{SurfaceKey{Kind::window, 9, 0}, 500};
+  w.p().actGround.looseGifts = {{500, 0, false}};
   w.p().giveUpGoal(Goal{key, 500, 0, 0, 0, false, false});
-  EXPECT_TRUE(w.p().candies[0].givenUp);
-  EXPECT_FALSE(w.p().candies[1].givenUp);
-  EXPECT_FALSE(w.p().candies[2].givenUp);
-  EXPECT_FALSE(w.p().looseGifts[0].givenUp);
-  EXPECT_FALSE(w.p().candyChase);
-  EXPECT_FALSE(w.p().giftChase);
+  EXPECT_TRUE(w.p().actGround.candies[0].givenUp);
+  EXPECT_FALSE(w.p().actGround.candies[1].givenUp);
+  EXPECT_FALSE(w.p().actGround.candies[2].givenUp);
+  EXPECT_FALSE(w.p().actGround.looseGifts[0].givenUp);
+  EXPECT_FALSE(w.p().actGround.candyChase);
+  EXPECT_FALSE(w.p().actGround.giftChase);
   EXPECT_TRUE(w.desk.log.contains("candy: can't get to that one, leaving it"));
   EXPECT_FALSE(w.desk.log.contains("shopping: can't get to that present"));
 }
@@ -216,7 +216,7 @@ TEST(Novelty, VisitedCellsGrowNewAgainOver300Seconds) {
   w.begin();
   const geo::Platform pl{Kind::window, 4, 300, 0, 299, false, false, 0};
   w.standOn(pl, 10);
-  w.p().visited.clear();
+  w.p().goals.visited.clear();
   w.p().recordVisit(pl);
   w.desk.clock.advance(150);
   const auto [mean, cells] = w.p().novelty(pl);
@@ -259,15 +259,15 @@ TEST(Novelty, MemoriesOfClosedWindowsAreForgottenOnceTheyPileUp) {
     // Windows 1...301 closed long ago.
     for (std::uint32_t id = 1; id <= 301; ++id) {
       if (manyGivenUp)
-        p.unreachable[key(id)] = 1;
+        p.goals.unreachable[key(id)] = 1;
       else
-        p.visited[key(id)][0] = 1;
+        p.goals.visited[key(id)][0] = 1;
     }
     for (const std::uint32_t id : {std::uint32_t{7}, open}) {
-      p.visited[key(id)][0] = 1;
-      p.unreachable[key(id)] = 1;
-      p.landingHistory[key(id)] = {1};
-      p.boringUntil[key(id)] = 1e12;
+      p.goals.visited[key(id)][0] = 1;
+      p.goals.unreachable[key(id)] = 1;
+      p.goals.landingHistory[key(id)] = {1};
+      p.goals.boringUntil[key(id)] = 1e12;
     }
     p.recordVisit(*w.visible(Kind::ground));
     const std::set<SurfaceKey> kept{SurfaceKey::of(*w.visible(Kind::ground)), key(open)};
@@ -276,10 +276,10 @@ TEST(Novelty, MemoriesOfClosedWindowsAreForgottenOnceTheyPileUp) {
       for (const auto& entry : memory) out.insert(entry.first);
       return out;
     };
-    EXPECT_EQ(keys(p.visited), kept);
-    EXPECT_EQ(keys(p.unreachable), std::set<SurfaceKey>{key(open)});
-    EXPECT_EQ(keys(p.landingHistory), std::set<SurfaceKey>{key(open)});
-    EXPECT_EQ(keys(p.boringUntil), std::set<SurfaceKey>{key(open)});
+    EXPECT_EQ(keys(p.goals.visited), kept);
+    EXPECT_EQ(keys(p.goals.unreachable), std::set<SurfaceKey>{key(open)});
+    EXPECT_EQ(keys(p.goals.landingHistory), std::set<SurfaceKey>{key(open)});
+    EXPECT_EQ(keys(p.goals.boringUntil), std::set<SurfaceKey>{key(open)});
     EXPECT_FALSE(p.isBoring(7));
     EXPECT_TRUE(p.isBoring(open));
   }

@@ -46,10 +46,10 @@ TEST(OddDesktops, PrimaryScreenNotAtTheRootOrigin) {
   w.begin();
   EXPECT_TRUE(w.onScreens());
   // Plain walks everywhere: set him walking on each ground for a while.
-  for (const auto& pl : std::vector<geo::Platform>(w.p().visiblePlatforms)) {
+  for (const auto& pl : std::vector<geo::Platform>(w.p().census.visiblePlatforms)) {
     w.standOn(pl, (pl.minX + pl.maxX) / 2);
     w.p().state = State::walking;
-    w.p().walkTimeLeft = 20;
+    w.p().ground.walkTimeLeft = 20;
     for (int i = 0; i < 60 * 10; ++i) {
       w.frames(1);
       ASSERT_TRUE(w.onScreens()) << pl.minX << " x=" << w.p().x << " y=" << w.p().y;

@@ -16,7 +16,7 @@ void startWalk(GroundWorld& w, const geo::Platform& pl, double x, double dir) {
   w.standOn(pl, x);
   w.p().state = State::walking;
   w.p().facing = dir;
-  w.p().walkTimeLeft = 1000;
+  w.p().ground.walkTimeLeft = 1000;
   w.p().pace = 1;
 }
 
@@ -73,7 +73,7 @@ TEST(Walking, WindScalesHisStep) {
     w.begin();
     const geo::Platform pl{Kind::ground, 0, 0, 0, 1440, true, true, 0};
     startWalk(w, pl, 700, c.facing);
-    w.p().windNow = c.wind;
+    w.p().weather.windNow = c.wind;
     ASSERT_TRUE(w.p().walkStep(pl, 0.05));
     EXPECT_NEAR(std::abs(w.p().x - 700), 75 * 0.05 * c.factor, 1e-9) << c.wind;
   }
@@ -84,7 +84,7 @@ TEST(Standing, AnIdleCreatureStepsBackFromAnOpenEndThenRests) {
   const auto id = w.ws().addWindow(Rect(300, 200, 400, 300));
   w.begin();
   w.standOn(*w.visible(Kind::window, id), 700);
-  w.p().nextDecisionIn = 100;
+  w.p().ground.nextDecisionIn = 100;
   w.frames(1);
   EXPECT_TRUE(w.desk.log.contains("steps back from the edge"));
   EXPECT_EQ(w.p().state, State::walking);
@@ -101,10 +101,10 @@ TEST(Standing, NoEdgeCareOnAPlatformNarrowerThanTwoMargins) {
   w.begin();
   const geo::Platform pl{Kind::window, 9, 300, 100, 130, false, false, 100};
   w.standOn(pl, 100);
-  w.p().nextDecisionIn = 100;
+  w.p().ground.nextDecisionIn = 100;
   w.p().updateIdle(pl, GroundWorld::kFrame);
   EXPECT_EQ(w.p().state, State::idle);
-  EXPECT_FALSE(w.p().escapeTargetX);
+  EXPECT_FALSE(w.p().ground.escapeTargetX);
 }
 
 TEST(Standing, LeftAloneHeLooksAroundAmongHisPastimesAndStaysOnScreen) {
@@ -122,7 +122,7 @@ TEST(Standing, WhenHisWindowClosesHeBearsAGrudgeAndFalls) {
   w.standOn(*w.visible(Kind::window, id), 500);
   w.ws().removeWindow(id);
   w.frames(1);
-  EXPECT_TRUE(w.p().grudge);
+  EXPECT_TRUE(w.p().ground.grudge);
 }
 
 TEST(Standing, SupportIsVisibleOccludedOrNone) {
@@ -130,9 +130,9 @@ TEST(Standing, SupportIsVisibleOccludedOrNone) {
   const auto front = w.ws().addWindow(Rect(800, 100, 300, 500));
   const auto back = w.ws().addWindowBehind(Rect(300, 200, 700, 200));
   w.begin();
-  const auto surface = std::find_if(w.p().surfaces.begin(), w.p().surfaces.end(),
+  const auto surface = std::find_if(w.p().census.surfaces.begin(), w.p().census.surfaces.end(),
                                     [&](const Surface& s) { return s.windowID == back; });
-  ASSERT_NE(surface, w.p().surfaces.end());
+  ASSERT_NE(surface, w.p().census.surfaces.end());
   const geo::Platform pl{Kind::window, back, 400, 300, 800, false, true, 300};
   struct Case {
     double x;
@@ -196,7 +196,7 @@ TEST(Dock, WithoutSneakingHeHopsOnOrWithNoWayUpTurnsBack) {
 TEST(Dock, SneakingHeWalksOnBehindItAndAPlainWalkEndsOnlyOnceClear) {
   DockWorld w(true);
   startWalk(w, w.ground(), 340, 1);
-  w.p().walkTimeLeft = 1;
+  w.p().ground.walkTimeLeft = 1;
   // Watched until the walk ends: once rested he may choose to walk again.
   for (int i = 0; i < 60 * 12 && w.p().state == State::walking; ++i) w.frames(1);
   EXPECT_TRUE(w.desk.log.contains("sneak behind the Dock"));
@@ -209,7 +209,7 @@ TEST(Dock, SneakingHeWalksOnBehindItAndAPlainWalkEndsOnlyOnceClear) {
 TEST(Dock, APeekSpotCrossedInOneStepPutsHimExactlyThere) {
   DockWorld w(true);
   startWalk(w, w.ground(), 500, 1);
-  w.p().dockPeekX = 500.5;
+  w.p().dockPeek.dockPeekX = 500.5;
   EXPECT_FALSE(w.p().walkStep(w.ground(), 0.05));
   EXPECT_DOUBLE_EQ(w.p().x, 500.5);
 }
@@ -219,8 +219,8 @@ TEST(Dock, CrossingPlansAPeekWithinTheDock) {
   w.p().facing = 1;
   w.desk.random.script({0.99, 0.0, 0.5});  // no hop; peek; the spot mid-range
   EXPECT_FALSE(w.p().travelByDock(400, Rect(400, 0, 640, 60)));
-  ASSERT_TRUE(w.p().dockPeekX);
-  EXPECT_DOUBLE_EQ(*w.p().dockPeekX, 720);
+  ASSERT_TRUE(w.p().dockPeek.dockPeekX);
+  EXPECT_DOUBLE_EQ(*w.p().dockPeek.dockPeekX, 720);
   EXPECT_TRUE(w.desk.log.contains("sneak behind the Dock, peek at 720"));
 }
 
@@ -228,15 +228,15 @@ TEST(Dock, AGoalDuringAPeekBringsHimDownFirst) {
   DockWorld w(true);
   w.standOn(w.ground(), 700);
   w.p().state = State::dockPeeking;
-  w.p().dockPeekBaseY = 0;
+  w.p().dockPeek.dockPeekBaseY = 0;
   w.p().y = 33;
-  w.p().dockHands = 1;
-  w.p().arrivalPending = true;
+  w.p().dockPeek.dockHands = 1;
+  w.p().travel.arrivalPending = true;
   w.p().setGoal(w.ground(), 1300);
   w.frames(1);
   EXPECT_EQ(w.p().y, 0);
-  EXPECT_EQ(w.p().dockHands, 0);
-  EXPECT_FALSE(w.p().arrivalPending);
+  EXPECT_EQ(w.p().dockPeek.dockHands, 0);
+  EXPECT_FALSE(w.p().travel.arrivalPending);
   EXPECT_EQ(w.p().state, State::walking);
 }
 
@@ -258,12 +258,12 @@ TEST(Ground, PointerWakesANapper) {
   GroundWorld w;
   w.begin();
   w.p().state = State::napping;
-  w.p().napTimeLeft = 100;
+  w.p().ground.napTimeLeft = 100;
   w.desk.pointer.moveTo(Point{w.p().x + 60, w.p().y + 22});
   w.frames(1);
   EXPECT_TRUE(w.desk.log.contains("woken by the pointer"));
   EXPECT_EQ(w.p().state, State::idle);
-  EXPECT_DOUBLE_EQ(w.p().startledLeft > 0, true);
+  EXPECT_DOUBLE_EQ(w.p().look.startledLeft > 0, true);
 }
 
 }  // namespace

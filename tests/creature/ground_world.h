@@ -51,17 +51,17 @@ struct GroundWorld {
   }
   // The first visible platform of a kind (and window).
   std::optional<geo::Platform> visible(geo::Platform::Kind kind, std::uint32_t id = 0) const {
-    for (const auto& pl : pet->visiblePlatforms)
+    for (const auto& pl : pet->census.visiblePlatforms)
       if (pl.kind == kind && pl.windowID == id) return pl;
     return std::nullopt;
   }
   // Puts him standing on `pl` at x.
   void standOn(const geo::Platform& pl, double x) {
-    pet->standing = pl;
+    pet->ground.standing = pl;
     pet->x = x;
     pet->y = pl.y;
     pet->state = State::idle;
-    pet->goal.reset();
+    pet->goals.goal.reset();
   }
   // True while his position is a number inside the union of the screens.
   bool onScreens() const {

@@ -28,7 +28,7 @@ struct KeepOffWorld : GroundWorld {
     census();
   }
   bool walkable(std::uint32_t id) const {
-    for (const auto& pl : pet->platforms)
+    for (const auto& pl : pet->census.platforms)
       if (pl.kind == Kind::window && pl.windowID == id) return true;
     return false;
   }
@@ -40,7 +40,7 @@ struct KeepOffWorld : GroundWorld {
   // Stands him on the editor at x and keeps it off, for one frame.
   void keepOffUnderHim(double atX) {
     standOnWindow(editor, atX);
-    pet->keepOffOnce.insert(editor);
+    pet->keepOff.keepOffOnce.insert(editor);
     frames(1);
   }
 };
@@ -60,13 +60,13 @@ TEST(KeepOff, TheCensusLeavesOutSingleWindowsAndWholeApplications) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     KeepOffWorld w;
-    if (c.markEditor) w.p().keepOffOnce.insert(w.editor);
-    if (c.markPlain) w.p().keepOffOnce.insert(w.plain);
+    if (c.markEditor) w.p().keepOff.keepOffOnce.insert(w.editor);
+    if (c.markPlain) w.p().keepOff.keepOffOnce.insert(w.plain);
     if (c.keepEditorApp) w.settings.setKeepOff(kEditor, true);
     w.frames(2);
     EXPECT_EQ(w.walkable(w.editor), c.editorWalkable);
     EXPECT_EQ(w.walkable(w.plain), c.plainWalkable);
-    EXPECT_EQ(w.p().keepOffIDs.contains(w.editor), !c.editorWalkable);
+    EXPECT_EQ(w.p().keepOff.keepOffIDs.contains(w.editor), !c.editorWalkable);
   }
 }
 
@@ -76,21 +76,21 @@ TEST(KeepOff, AWindowWithoutAnApplicationIdIsKeptOffOnlyByItsOwnMark) {
   w.settings.setKeepOff("Plain", true);
   w.frames(2);
   EXPECT_TRUE(w.walkable(w.plain));
-  w.p().keepOffOnce.insert(w.plain);
+  w.p().keepOff.keepOffOnce.insert(w.plain);
   w.frames(1);
   EXPECT_FALSE(w.walkable(w.plain));
 }
 
 TEST(KeepOff, MarksOfClosedWindowsAreForgottenOnlyOnceTheFullListIsKnown) {
   KeepOffWorld w;
-  w.p().keepOffOnce = {w.editor, 777};
+  w.p().keepOff.keepOffOnce = {w.editor, 777};
   w.frames(90);  // past the once-a-second reread
-  EXPECT_EQ(w.p().keepOffOnce, std::set<std::uint32_t>{w.editor});
+  EXPECT_EQ(w.p().keepOff.keepOffOnce, std::set<std::uint32_t>{w.editor});
   w.p().tracker->allWindowIDs.clear();  // as before the first full read
-  w.p().keepOffOnce.insert(777);
+  w.p().keepOff.keepOffOnce.insert(777);
   w.p().rereadKeptOffApps();
   w.p().applyKeepOff();
-  EXPECT_TRUE(w.p().keepOffOnce.contains(777));
+  EXPECT_TRUE(w.p().keepOff.keepOffOnce.contains(777));
 }
 
 TEST(KeepOff, AMarkOnAWindowOpenedSinceTheFullListWasReadIsKept) {
@@ -100,27 +100,27 @@ TEST(KeepOff, AMarkOnAWindowOpenedSinceTheFullListWasReadIsKept) {
   const auto fresh = w.ws().addWindow(Rect(100, 600, 300, 150));
   w.p().tracker->refresh();  // on screen, not yet in the once-a-second full list
   ASSERT_FALSE(w.p().tracker->allWindowIDs.contains(fresh));
-  w.p().keepOffOnce.insert(fresh);
+  w.p().keepOff.keepOffOnce.insert(fresh);
   w.p().rereadKeptOffApps();
   w.p().applyKeepOff();
-  EXPECT_TRUE(w.p().keepOffOnce.contains(fresh));
+  EXPECT_TRUE(w.p().keepOff.keepOffOnce.contains(fresh));
 }
 
 TEST(KeepOff, KeepingAnApplicationOffActsAtTheNextCensusAndLettingItBackClearsItsWindowMarks) {
   KeepOffWorld w;
   const auto second = w.ws().addWindow(Rect(100, 600, 300, 150), kEditorPid, "Editor");
   w.frames(2);
-  w.p().keepOffOnce = {w.editor, second, w.plain};
+  w.p().keepOff.keepOffOnce = {w.editor, second, w.plain};
 
   w.p().toggleKeepOff(kEditor, true);
   EXPECT_EQ(w.settings.keepOffApps(), std::vector<std::string>{kEditor});
   EXPECT_EQ(w.desk.log.count("keep off org.example.Editor"), 1u);
   w.frames(1);  // read again at once, not a second later
-  EXPECT_TRUE(w.p().keepOffApps.contains(kEditor));
+  EXPECT_TRUE(w.p().keepOff.keepOffApps.contains(kEditor));
 
   w.p().toggleKeepOff(kEditor, false);
   EXPECT_TRUE(w.settings.keepOffApps().empty());
-  EXPECT_EQ(w.p().keepOffOnce, std::set<std::uint32_t>{w.plain});
+  EXPECT_EQ(w.p().keepOff.keepOffOnce, std::set<std::uint32_t>{w.plain});
   EXPECT_EQ(w.desk.log.count("let back on org.example.Editor"), 1u);
   w.frames(1);
   EXPECT_TRUE(w.walkable(w.editor));
@@ -129,10 +129,10 @@ TEST(KeepOff, KeepingAnApplicationOffActsAtTheNextCensusAndLettingItBackClearsIt
 
 TEST(KeepOff, AHomeWindowKeptOffSetsHimFree) {
   KeepOffWorld w;
-  w.p().homeWindowID = w.plain;
-  w.p().keepOffOnce.insert(w.plain);
+  w.p().keepOff.homeWindowID = w.plain;
+  w.p().keepOff.keepOffOnce.insert(w.plain);
   w.frames(3);
-  EXPECT_FALSE(w.p().homeWindowID);
+  EXPECT_FALSE(w.p().keepOff.homeWindowID);
   EXPECT_EQ(w.desk.log.count("home window is kept off now, free to roam"), 1u);
 }
 
@@ -140,25 +140,25 @@ TEST(KeepOff, OnAWindowKeptOffHeLooksThenHeadsBesideTheNearerSideAndNeverWalksIt
   KeepOffWorld w;
   w.keepOffUnderHim(450);  // nearer the left side
   EXPECT_EQ(w.desk.log.count("kept off Editor window he's on: a look, then off"), 1u);
-  EXPECT_EQ(w.p().leavingWindowID, w.editor);
+  EXPECT_EQ(w.p().keepOff.leavingWindowID, w.editor);
   EXPECT_TRUE(w.walkable(w.editor));  // still under him while he leaves
-  ASSERT_TRUE(w.p().glanceAt);
-  EXPECT_DOUBLE_EQ(w.p().glanceAt->y, 500 - 44);
+  ASSERT_TRUE(w.p().banners.glanceAt);
+  EXPECT_DOUBLE_EQ(w.p().banners.glanceAt->y, 500 - 44);
 
   w.frames(50);  // looking
-  EXPECT_FALSE(w.p().goal);
+  EXPECT_FALSE(w.p().goals.goal);
   w.frames(6);
-  ASSERT_TRUE(w.p().goal);
-  EXPECT_EQ(w.p().goal->key.kind, Kind::ground);
-  EXPECT_NEAR(w.p().goal->x, 400 - 39.6, 1e-9);
+  ASSERT_TRUE(w.p().goals.goal);
+  EXPECT_EQ(w.p().goals.goal->key.kind, Kind::ground);
+  EXPECT_NEAR(w.p().goals.goal->x, 400 - 39.6, 1e-9);
 
   bool stoodOnItAfter = false;
   for (int i = 0; i < 60 * 20; ++i) {
     w.frames(1);
-    if (!w.p().leavingWindowID && w.p().standing && w.p().standing->windowID == w.editor) stoodOnItAfter = true;
+    if (!w.p().keepOff.leavingWindowID && w.p().ground.standing && w.p().ground.standing->windowID == w.editor) stoodOnItAfter = true;
   }
   EXPECT_EQ(w.desk.log.count("off the kept-off window"), 1u);
-  EXPECT_FALSE(w.p().leavingWindowID);
+  EXPECT_FALSE(w.p().keepOff.leavingWindowID);
   EXPECT_FALSE(w.walkable(w.editor));
   EXPECT_FALSE(stoodOnItAfter);
   EXPECT_EQ(w.desk.log.count("kept off Editor window"), 1u);
@@ -170,9 +170,9 @@ TEST(KeepOff, TwoGoalsThatComeToNothingAreFollowedByAHop) {
   w.p().leaveKeptOffWindow(1);  // the look is over
   for (int attempt = 1; attempt <= 2; ++attempt) {
     SCOPED_TRACE(attempt);
-    ASSERT_TRUE(w.p().goal);
-    EXPECT_NEAR(w.p().goal->x, 800 + 39.6, 1e-9);
-    w.p().goal.reset();  // given up where he stands
+    ASSERT_TRUE(w.p().goals.goal);
+    EXPECT_NEAR(w.p().goals.goal->x, 800 + 39.6, 1e-9);
+    w.p().goals.goal.reset();  // given up where he stands
     w.p().leaveKeptOffWindow(GroundWorld::kFrame);
   }
   EXPECT_EQ(w.desk.log.count("no way off the kept-off window: hops off"), 1u);
@@ -191,7 +191,7 @@ TEST(KeepOff, WithNoPlatformBesideHeHopsOffTowardTheNearerSide) {
   const auto ledge = w.visible(Kind::window, wide);
   ASSERT_TRUE(ledge);
   w.standOn(*ledge, 300);
-  w.p().keepOffOnce.insert(wide);
+  w.p().keepOff.keepOffOnce.insert(wide);
   w.frames(60);
   EXPECT_EQ(w.desk.log.count("no way off the kept-off window: hops off"), 1u);
   EXPECT_EQ(w.p().state, State::airborne);
@@ -202,19 +202,19 @@ TEST(KeepOff, WithNoPlatformBesideHeHopsOffTowardTheNearerSide) {
 TEST(KeepOff, LeavingWaitsForTheAlarm) {
   KeepOffWorld w;
   w.keepOffUnderHim(450);
-  const auto lookLeft = w.p().leaveLookLeft;
-  w.p().alarm = FriendTimer{};
+  const auto lookLeft = w.p().keepOff.leaveLookLeft;
+  w.p().alarm.alarm = FriendTimer{};
   w.p().leaveKeptOffWindow(2);
-  EXPECT_EQ(w.p().leaveLookLeft, lookLeft);
-  w.p().alarm.reset();
+  EXPECT_EQ(w.p().keepOff.leaveLookLeft, lookLeft);
+  w.p().alarm.alarm.reset();
   w.p().leaveKeptOffWindow(1);
-  EXPECT_FALSE(w.p().leaveLookLeft);
+  EXPECT_FALSE(w.p().keepOff.leaveLookLeft);
 }
 
 TEST(KeepOffTarget, TheMenuActsOnHisWindowOrTheFrontApplicationsWindow) {
   KeepOffWorld w;
   w.settings.setKeepOff(kEditor, true);
-  w.p().keepOffOnce.insert(w.plain);
+  w.p().keepOff.keepOffOnce.insert(w.plain);
 
   // On a window: that window, whoever is in front.
   w.standOnWindow(w.plain, 1000);

@@ -14,7 +14,7 @@ struct Looking : GroundWorld {
   Looking() {
     begin();
     p().state = State::idle;
-    p().goal.reset();
+    p().goals.goal.reset();
     desk.pointer.moveTo({-5000, -5000});  // far from him
   }
   const PetView::Look& look() { return p().petView->look; }
@@ -27,20 +27,20 @@ struct Looking : GroundWorld {
 TEST(Look, ZeroStepRebuildsButAdvancesNothingExceptWhatIsAlreadyDue) {
   Looking w;
   auto& p = w.p();
-  p.eyeTarget = {1, 0};
-  p.eyeCurrent = {0, 0};
-  p.squash = 0.5;
-  p.blinkIn = 0;  // due
-  p.blinkLeft = 0;
-  p.lookAroundIn = 2;
-  p.bubbleText = "hi";
-  p.bubbleTimeLeft = 1;
+  p.look.eyeTarget = {1, 0};
+  p.look.eyeCurrent = {0, 0};
+  p.look.squash = 0.5;
+  p.look.blinkIn = 0;  // due
+  p.look.blinkLeft = 0;
+  p.look.lookAroundIn = 2;
+  p.look.bubbleText = "hi";
+  p.look.bubbleTimeLeft = 1;
   p.updateLook(0);
-  EXPECT_EQ(p.eyeCurrent, (Point{0, 0}));
-  EXPECT_EQ(p.squash, 0.5);
-  EXPECT_EQ(p.lookAroundIn, 2);
-  EXPECT_EQ(p.bubbleTimeLeft, 1);
-  EXPECT_EQ(p.blinkLeft, 0.12) << "a blink already due still starts";
+  EXPECT_EQ(p.look.eyeCurrent, (Point{0, 0}));
+  EXPECT_EQ(p.look.squash, 0.5);
+  EXPECT_EQ(p.look.lookAroundIn, 2);
+  EXPECT_EQ(p.look.bubbleTimeLeft, 1);
+  EXPECT_EQ(p.look.blinkLeft, 0.12) << "a blink already due still starts";
   EXPECT_TRUE(w.look().blink);
   EXPECT_EQ(w.look().squash, 0.5);
 }
@@ -48,19 +48,19 @@ TEST(Look, ZeroStepRebuildsButAdvancesNothingExceptWhatIsAlreadyDue) {
 TEST(Look, BlinkLastsAnEighthOfASecondAndTheNextComesTwoToSixSecondsLater) {
   Looking w;
   auto& p = w.p();
-  p.blinkIn = 0.01;
+  p.look.blinkIn = 0.01;
   p.updateLook(0.02);
   ASSERT_TRUE(w.look().blink);
-  EXPECT_GE(p.blinkIn, 2);
-  EXPECT_LE(p.blinkIn, 6);
-  const double next = p.blinkIn;
+  EXPECT_GE(p.look.blinkIn, 2);
+  EXPECT_LE(p.look.blinkIn, 6);
+  const double next = p.look.blinkIn;
   int frames = 0;
   while (w.look().blink && frames < 100) {
     p.updateLook(0.01);
     ++frames;
   }
   EXPECT_NEAR(frames, 12, 1) << "0.12 s in steps of 0.01 s, give or take rounding";
-  EXPECT_NEAR(p.blinkIn, next - 0.01 * frames, 1e-9);
+  EXPECT_NEAR(p.look.blinkIn, next - 0.01 * frames, 1e-9);
 }
 
 TEST(Look, MoodRulesAndWhatWins) {
@@ -71,67 +71,67 @@ TEST(Look, MoodRulesAndWhatWins) {
   };
   const std::vector<Case> cases = {
       {"idle, rested", [](PetController&) {}, Mood::happy},
-      {"idle, tired", [](PetController& p) { p.energy = 0.2; }, Mood::bored},
+      {"idle, tired", [](PetController& p) { p.weather.energy = 0.2; }, Mood::bored},
       {"walking toward a goal",
        [](PetController& p) {
          p.state = State::walking;
-         p.goal = Goal{};
+         p.goals.goal = Goal{};
        },
        Mood::determined},
       {"walking toward the user",
        [](PetController& p) {
          p.state = State::walking;
-         p.goal = Goal{};
-         p.goal->toYou = true;
+         p.goals.goal = Goal{};
+         p.goals.goal->toYou = true;
        },
        Mood::happy},
-      {"hot while idle", [](PetController& p) { p.heat = 0.7; }, Mood::hot},
-      {"hot but climbing", [](PetController& p) { p.heat = 0.7, p.state = State::climbing; }, Mood::determined},
+      {"hot while idle", [](PetController& p) { p.weather.heat = 0.7; }, Mood::hot},
+      {"hot but climbing", [](PetController& p) { p.weather.heat = 0.7, p.state = State::climbing; }, Mood::determined},
       {"dragged, even with an imposed mood",
        [](PetController& p) {
          p.state = State::dragged;
-         p.moodOverride = Mood::angry;
-         p.moodOverrideLeft = 5;
+         p.look.moodOverride = Mood::angry;
+         p.look.moodOverrideLeft = 5;
        },
        Mood::surprised},
       {"climbing ignores an imposed mood",
        [](PetController& p) {
          p.state = State::climbing;
-         p.moodOverride = Mood::angry;
-         p.moodOverrideLeft = 5;
+         p.look.moodOverride = Mood::angry;
+         p.look.moodOverrideLeft = 5;
        },
        Mood::determined},
       {"imposed mood while idle",
        [](PetController& p) {
-         p.moodOverride = Mood::angry;
-         p.moodOverrideLeft = 5;
+         p.look.moodOverride = Mood::angry;
+         p.look.moodOverrideLeft = 5;
        },
        Mood::angry},
       {"imposed mood ran out",
        [](PetController& p) {
-         p.moodOverride = Mood::angry;
-         p.moodOverrideLeft = 0.001;
+         p.look.moodOverride = Mood::angry;
+         p.look.moodOverrideLeft = 0.001;
        },
        Mood::happy},
-      {"startled", [](PetController& p) { p.startledLeft = 1; }, Mood::surprised},
+      {"startled", [](PetController& p) { p.look.startledLeft = 1; }, Mood::surprised},
       {"fanfare giggle over a startle",
        [](PetController& p) {
-         p.startledLeft = 1;
-         p.fanfareTime = 1.0;
+         p.look.startledLeft = 1;
+         p.fanfare.fanfareTime = 1.0;
        },
        Mood::giggle},
       {"dizzy over the fanfare",
        [](PetController& p) {
-         p.fanfareTime = 1.0;
-         p.dizzyLeft = 1;
+         p.fanfare.fanfareTime = 1.0;
+         p.look.dizzyLeft = 1;
        },
        Mood::dizzy},
-      {"thrown off a window, early", [](PetController& p) { p.state = State::airborne, p.flung = true; },
+      {"thrown off a window, early", [](PetController& p) { p.state = State::airborne, p.ride.flung = true; },
        Mood::screaming},
       {"under an open parachute",
        [](PetController& p) {
          p.state = State::airborne;
-         p.parachuteOpen = true;
+         p.flight.parachuteOpen = true;
        },
        Mood::happy},
       {"falling fast",
@@ -168,14 +168,14 @@ TEST(Look, EasedValuesLandOnTheirTargetAndNeverOvershoot) {
   auto& p = w.p();
   p.state = State::walking;  // eyes (f, 0), head 0.45 f
   p.facing = 1;
-  p.eyeCurrent = {-1, 0.5};
+  p.look.eyeCurrent = {-1, 0.5};
   p.updateLook(1.0);  // rate x dt >= 1 for eyes (10) and head (5)
-  EXPECT_EQ(p.eyeCurrent, (Point{1, 0}));
-  EXPECT_EQ(p.yaw, 0.45);
-  p.yaw = 0;
+  EXPECT_EQ(p.look.eyeCurrent, (Point{1, 0}));
+  EXPECT_EQ(p.look.yaw, 0.45);
+  p.look.yaw = 0;
   for (int i = 0; i < 30; ++i) {
     p.updateLook(0.05);
-    EXPECT_LE(p.yaw, 0.45);
+    EXPECT_LE(p.look.yaw, 0.45);
   }
 }
 
@@ -183,11 +183,11 @@ TEST(Look, ClimbingDownFacesTheOtherWayAndTurnsHisHeadThatWay) {
   Looking w;
   auto& p = w.p();
   p.state = State::climbing;
-  p.climbDirection = -1;
+  p.climb.climbDirection = -1;
   p.facing = 1;
   p.updateLook(1.0);
   EXPECT_EQ(w.look().facing, -1);
-  EXPECT_EQ(p.yaw, -0.45);
+  EXPECT_EQ(p.look.yaw, -0.45);
   EXPECT_TRUE(w.look().climbing);
 }
 
@@ -197,7 +197,7 @@ TEST(Look, SweatAndFlushFollowTheHeat) {
   };
   for (const Case& c : {Case{0, 0, 0}, Case{0.55, 0, 0.77}, Case{1, 1, 1}, Case{1.45, 2, 1}}) {
     Looking w;
-    w.p().heat = c.heat;
+    w.p().weather.heat = c.heat;
     w.p().updateLook(0);
     EXPECT_NEAR(w.look().sweat, c.sweat, 1e-9) << c.heat;
     EXPECT_NEAR(w.look().flush, c.flush, 1e-9) << c.heat;
@@ -207,16 +207,16 @@ TEST(Look, SweatAndFlushFollowTheHeat) {
 TEST(Look, BubbleGoesInTheFrameItsTimeRunsOutAndAnUntimedOneStays) {
   Looking w;
   auto& p = w.p();
-  p.bubbleText = "timed";
-  p.bubbleTimeLeft = 0.03;
+  p.look.bubbleText = "timed";
+  p.look.bubbleTimeLeft = 0.03;
   p.updateLook(0.02);
   EXPECT_EQ(w.look().bubble, std::optional<std::string>("timed"));
   p.updateLook(0.02);
   EXPECT_FALSE(w.look().bubble);
-  EXPECT_FALSE(p.bubbleText);
+  EXPECT_FALSE(p.look.bubbleText);
 
-  p.bubbleText = "stays";
-  p.bubbleTimeLeft = 0;
+  p.look.bubbleText = "stays";
+  p.look.bubbleTimeLeft = 0;
   for (int i = 0; i < 100; ++i) p.updateLook(0.05);
   EXPECT_EQ(w.look().bubble, std::optional<std::string>("stays"));
 }
@@ -224,14 +224,14 @@ TEST(Look, BubbleGoesInTheFrameItsTimeRunsOutAndAnUntimedOneStays) {
 TEST(Look, FallingStrandEndDropsAndFades) {
   Looking w;
   auto& p = w.p();
-  p.strandTail = Point{100, 500};
-  p.strandFade = 1;
+  p.actLook.strandTail = Point{100, 500};
+  p.actLook.strandFade = 1;
   p.updateLook(0.4);
-  EXPECT_NEAR(p.strandFade, 0.5, 1e-9);
-  EXPECT_NEAR(p.strandTailV.y, -528, 1e-9);
-  EXPECT_LT(p.strandTail->y, 500);
+  EXPECT_NEAR(p.actLook.strandFade, 0.5, 1e-9);
+  EXPECT_NEAR(p.actLook.strandTailV.y, -528, 1e-9);
+  EXPECT_LT(p.actLook.strandTail->y, 500);
   p.updateLook(0.5);
-  EXPECT_EQ(p.strandFade, 0);
+  EXPECT_EQ(p.actLook.strandFade, 0);
 }
 
 TEST(Look, FieldsComeFromHisStateAndTheSettings) {
@@ -239,9 +239,9 @@ TEST(Look, FieldsComeFromHisStateAndTheSettings) {
   auto& p = w.p();
   w.settings.setColor(PetColor{0.1, 0.2, 0.3});
   p.state = State::skating;
-  p.board = 0.8;
-  p.windNow = 0.5;
-  p.headTilt = 0.1;
+  p.actLook.board = 0.8;
+  p.weather.windNow = 0.5;
+  p.actLook.headTilt = 0.1;
   p.updateLook(0);
   EXPECT_EQ(w.look().color, (PetColor{0.1, 0.2, 0.3}));
   EXPECT_TRUE(w.look().skating);

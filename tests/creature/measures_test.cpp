@@ -60,7 +60,7 @@ TEST_F(MeasuresTest, SizeUnitsAndSpeeds) {
 
   settings.setSize(PetSize::large);
   settings.setSpeed(PetSpeed::fast);
-  pet.heat = 1;
+  pet.weather.heat = 1;
   EXPECT_NEAR(pet.walkSpeed(), 64.0 / 44 * 75 * 1.7 * 0.65, 1e-9);
   EXPECT_NEAR(pet.walkSpeed(), 120.5, 0.1);
   EXPECT_DOUBLE_EQ(pet.units(0.27), 17.28);
@@ -133,7 +133,7 @@ TEST_F(MeasuresTest, HolidayMomentsNeedTheirSwitches) {
                                            {Phase::wrestle, true},  {Phase::pause, true},     {Phase::turn, true},
                                            {Phase::letGo, false},   {Phase::receipt, false},  {Phase::done, false}};
   for (const auto& [phase, shopping] : phases) {
-    pet.shopping = ActivityLookState::ShoppingOuting{phase, 0};
+    pet.actLook.shopping = ActivityLookState::ShoppingOuting{phase, 0};
     EXPECT_EQ(pet.isShopping(), shopping) << static_cast<int>(phase);
   }
 }

@@ -127,31 +127,31 @@ geo::Platform plat(Kind kind, double minX, double maxX, double y, std::uint32_t 
 TEST(ResetOntoSurface, PrefersTheWidestGroundThenTheDockThenAnyPlatformThenTheScreen) {
   Placed w;
   auto& p = w.p();
-  p.visiblePlatforms = {plat(Kind::dock, 100, 1000, 60), plat(Kind::ground, 0, 300, 0),
+  p.census.visiblePlatforms = {plat(Kind::dock, 100, 1000, 60), plat(Kind::ground, 0, 300, 0),
                         plat(Kind::ground, 500, 700, 0)};
   p.resetOntoSurface();
   EXPECT_EQ(p.x, 150);
   EXPECT_EQ(p.y, 0);
   EXPECT_EQ(p.depth, Depth::behindAll());
 
-  p.visiblePlatforms = {plat(Kind::dock, 100, 1000, 60)};
+  p.census.visiblePlatforms = {plat(Kind::dock, 100, 1000, 60)};
   p.resetOntoSurface();
   EXPECT_EQ(p.x, 550);
   EXPECT_EQ(p.depth, Depth::front());
 
-  p.visiblePlatforms.clear();
-  p.platforms = {plat(Kind::window, 200, 400, 500, 42), plat(Kind::ground, 0, 1440, 0)};
+  p.census.visiblePlatforms.clear();
+  p.census.platforms = {plat(Kind::window, 200, 400, 500, 42), plat(Kind::ground, 0, 1440, 0)};
   p.resetOntoSurface();
   EXPECT_EQ(p.x, 300);
   EXPECT_EQ(p.y, 500);
   EXPECT_EQ(p.depth, Depth::onWindow(42));
-  ASSERT_TRUE(p.standing);
+  ASSERT_TRUE(p.ground.standing);
 
-  p.platforms.clear();
+  p.census.platforms.clear();
   p.resetOntoSurface();  // the main screen, 1440 wide
   EXPECT_EQ(p.x, 720);
   EXPECT_EQ(p.y, 0);
-  EXPECT_FALSE(p.standing);
+  EXPECT_FALSE(p.ground.standing);
   EXPECT_EQ(p.depth, Depth::front());
 
   w.desk.screens.setScreens({});
@@ -172,7 +172,7 @@ TEST(ResetOntoSurface, LogsTheIdleLineOnlyWhenHeWasNotIdleAndDecidesInOneSecond)
   p.resetOntoSurface();
   EXPECT_EQ(w.desk.log.count("idle for 1.0s"), 1u);
   EXPECT_EQ(p.state, State::idle);
-  EXPECT_EQ(p.nextDecisionIn, 1);
+  EXPECT_EQ(p.ground.nextDecisionIn, 1);
   EXPECT_EQ(p.vx, 0);
   EXPECT_FALSE(p.holdDepth);
   p.resetOntoSurface();
@@ -183,36 +183,36 @@ TEST(Resets, OnlyResetMotionClearsTheWaitingSpotTheFadingStrandTheSwingCountAndT
   Placed w;
   auto& p = w.p();
   auto dirty = [&] {
-    p.prepTargetX = 12;
-    p.strandFade = 0.5;
-    p.swingsThisOuting = 3;
-    p.board = 1;
-    p.lift = 2;
-    p.boardTilt = 0.3;
-    p.boardFlip = 0.4;
-    p.push = 0.5;
-    p.webAnchor = ActivityLookState::WebAnchor{};
-    p.swung = true;
+    p.alarm.prepTargetX = 12;
+    p.actLook.strandFade = 0.5;
+    p.actLook.swingsThisOuting = 3;
+    p.actLook.board = 1;
+    p.actLook.lift = 2;
+    p.actLook.boardTilt = 0.3;
+    p.actLook.boardFlip = 0.4;
+    p.actLook.push = 0.5;
+    p.actLook.webAnchor = ActivityLookState::WebAnchor{};
+    p.actLook.swung = true;
   };
   dirty();
   p.resetOntoSurface();
-  EXPECT_EQ(p.prepTargetX, 12);
-  EXPECT_EQ(p.strandFade, 0.5);
-  EXPECT_EQ(p.swingsThisOuting, 3);
-  EXPECT_EQ(p.board, 1);
-  EXPECT_FALSE(p.webAnchor);
-  EXPECT_FALSE(p.swung);
+  EXPECT_EQ(p.alarm.prepTargetX, 12);
+  EXPECT_EQ(p.actLook.strandFade, 0.5);
+  EXPECT_EQ(p.actLook.swingsThisOuting, 3);
+  EXPECT_EQ(p.actLook.board, 1);
+  EXPECT_FALSE(p.actLook.webAnchor);
+  EXPECT_FALSE(p.actLook.swung);
 
   dirty();
   p.x = 77;
   p.state = State::airborne;
   p.depth = Depth::onWindow(9);
   p.resetMotion();
-  EXPECT_FALSE(p.prepTargetX);
-  EXPECT_EQ(p.strandFade, 0);
-  EXPECT_EQ(p.swingsThisOuting, 0);
-  EXPECT_EQ(p.board + p.lift + p.boardTilt + p.boardFlip + p.push, 0);
-  EXPECT_FALSE(p.webAnchor);
+  EXPECT_FALSE(p.alarm.prepTargetX);
+  EXPECT_EQ(p.actLook.strandFade, 0);
+  EXPECT_EQ(p.actLook.swingsThisOuting, 0);
+  EXPECT_EQ(p.actLook.board + p.actLook.lift + p.actLook.boardTilt + p.actLook.boardFlip + p.actLook.push, 0);
+  EXPECT_FALSE(p.actLook.webAnchor);
   // The state, the position and the depth are left to the entrance.
   EXPECT_EQ(p.x, 77);
   EXPECT_EQ(p.state, State::airborne);

@@ -66,7 +66,7 @@ struct PointerWorld : GroundWorld {
   bool settle(int limit = 60 * 30) {
     for (int i = 0; i < limit; ++i) {
       frames(1);
-      if (pet->state == State::idle && !pet->tossing) return true;
+      if (pet->state == State::idle && !pet->drag.tossing) return true;
     }
     return false;
   }
@@ -111,8 +111,8 @@ TEST(Pointer, APressOnHimStopsARingingAlarmAndPutsTheShakenWindowBack) {
   // the alarm is stopped once only.
   w.release(Point{w.p().x, w.p().y + 22}, 0.2);
   w.frames(60);
-  ASSERT_TRUE(w.p().standing);
-  EXPECT_EQ(w.p().standing->windowID, id);
+  ASSERT_TRUE(w.p().ground.standing);
+  EXPECT_EQ(w.p().ground.standing->windowID, id);
   EXPECT_EQ(w.p().y, 500);
   w.pressOnHim();
   EXPECT_EQ(w.desk.log.count("stopped (clicked)"), 1u);
@@ -125,13 +125,13 @@ TEST(Pointer, HeldHeFollowsThePointerInFrontOfEveryWindowAndFramesLeaveHimBe) {
   w.census();
   w.standOn(*w.visible(Kind::window, id), 400);
   w.p().setGoal(*w.visible(Kind::ground), 1200);
-  ASSERT_TRUE(w.p().goal);
+  ASSERT_TRUE(w.p().goals.goal);
 
   w.press(Point{405, 420});
   EXPECT_EQ(w.p().state, State::dragged);
   EXPECT_EQ(w.p().depth, Depth::front());
-  EXPECT_FALSE(w.p().goal);
-  EXPECT_FALSE(w.p().standing);
+  EXPECT_FALSE(w.p().goals.goal);
+  EXPECT_FALSE(w.p().ground.standing);
 
   w.dragTo(Point{905, 620}, 0.05);
   EXPECT_EQ(w.p().x, 900);
@@ -171,11 +171,11 @@ TEST(Pointer, TheReleaseMeasuresTheLastMomentsOfTheDrag) {
     EXPECT_EQ(w.p().x, 500 + c.dx);
     EXPECT_EQ(w.p().y, 300 + c.dy);
     EXPECT_EQ(w.p().state, State::airborne);
-    EXPECT_EQ(w.p().fallCause, FallCause::thrown);
+    EXPECT_EQ(w.p().flight.fallCause, FallCause::thrown);
     EXPECT_EQ(w.p().vx, c.vx);
     EXPECT_EQ(w.p().vy, c.vy);
-    EXPECT_EQ(w.p().tossing, c.tossed);
-    EXPECT_EQ(w.p().chuteAllowed, !c.tossed);  // no parachute in a toss
+    EXPECT_EQ(w.p().drag.tossing, c.tossed);
+    EXPECT_EQ(w.p().flight.chuteAllowed, !c.tossed);  // no parachute in a toss
     EXPECT_EQ(w.desk.log.count("tossed vx="), c.tossed ? 1u : 0u);
   }
 }
@@ -188,8 +188,8 @@ TEST(Pointer, OnlyTheLastTenthOfASecondCounts) {
   w.dragTo(Point{900, 320}, 0.1);  // then held still
   w.letGo(Point{900, 300}, 0.0625);
   EXPECT_EQ(w.p().vx, 0);
-  EXPECT_FALSE(w.p().tossing);
-  EXPECT_LE(w.p().dragSamples.size(), 2u);
+  EXPECT_FALSE(w.p().drag.tossing);
+  EXPECT_LE(w.p().drag.dragSamples.size(), 2u);
 }
 
 TEST(Pointer, LetGoWithoutSpeedHeDropsStraightDown) {
@@ -234,10 +234,10 @@ TEST(Pointer, LetGoAgainstALedgeHeIsSetOnItUnlessMovingFast) {
     EXPECT_EQ(w.desk.log.count("dropped onto a ledge"), c.onLedge ? 1u : 0u);
     if (c.onLedge) {
       EXPECT_EQ(w.p().state, State::idle);
-      ASSERT_TRUE(w.p().standing);
-      EXPECT_EQ(w.p().standing->windowID, id);
+      ASSERT_TRUE(w.p().ground.standing);
+      EXPECT_EQ(w.p().ground.standing->windowID, id);
       EXPECT_EQ(w.p().y, 400);
-      EXPECT_EQ(w.p().homeWindowID, id);  // dropped on a window, he stays
+      EXPECT_EQ(w.p().keepOff.homeWindowID, id);  // dropped on a window, he stays
     } else {
       EXPECT_EQ(w.p().state, State::airborne);
     }
@@ -249,16 +249,16 @@ TEST(Pointer, ATossFliesRollsGetsUpDizzyAndIsScored) {
   w.start();
   w.holdAt(Point{300, 500});
   w.letGo(Point{375, 510}, 0.0625);  // 1200 points/s to the right
-  ASSERT_TRUE(w.p().tossing);
+  ASSERT_TRUE(w.p().drag.tossing);
   EXPECT_EQ(w.desk.log.count("tossed vx=1200 vy=160"), 1u);
-  EXPECT_FALSE(w.p().chuteAllowed);
+  EXPECT_FALSE(w.p().flight.chuteAllowed);
 
   bool sawScream = false, sawTumble = false, sawDizzy = false;
-  for (int i = 0; i < 60 * 30 && (w.p().state != State::idle || w.p().tossing); ++i) {
+  for (int i = 0; i < 60 * 30 && (w.p().state != State::idle || w.p().drag.tossing); ++i) {
     w.frames(1);
-    sawScream = sawScream || (w.p().bubbleText && w.p().bubbleText->ends_with("AH!"));
+    sawScream = sawScream || (w.p().look.bubbleText && w.p().look.bubbleText->ends_with("AH!"));
     sawTumble = sawTumble || w.p().state == State::tumbling;
-    sawDizzy = sawDizzy || w.p().dizzyLeft > 1.3;
+    sawDizzy = sawDizzy || w.p().look.dizzyLeft > 1.3;
   }
   EXPECT_TRUE(sawScream);
   EXPECT_TRUE(sawTumble);
@@ -266,7 +266,7 @@ TEST(Pointer, ATossFliesRollsGetsUpDizzyAndIsScored) {
   EXPECT_EQ(w.desk.log.count("tumble at "), 1u);
   EXPECT_FALSE(w.desk.log.contains("parachute"));
   EXPECT_EQ(w.p().state, State::idle);
-  EXPECT_EQ(w.p().roll, 0);
+  EXPECT_EQ(w.p().look.roll, 0);
   EXPECT_EQ(w.p().y, 0);
   EXPECT_EQ(w.p().depth, Depth::behindAll());
 
@@ -277,14 +277,14 @@ TEST(Pointer, ATossFliesRollsGetsUpDizzyAndIsScored) {
   EXPECT_EQ(d, std::round(d));
   const std::string shown = text::whole(d) + " px";
   EXPECT_EQ(scored[0].rfind("toss: " + shown + " (best " + text::whole(d) + ")", 0), 0u);
-  EXPECT_EQ(w.p().bubbleText, shown);  // no "New best! " for the first record
+  EXPECT_EQ(w.p().look.bubbleText, shown);  // no "New best! " for the first record
 }
 
 // He comes down from a toss at `vx` on `p`, at x.
 void tumbleOn(PointerWorld& w, const geo::Platform& p, double x, double vx) {
   w.p().x = x;
-  w.p().tossing = true;
-  w.p().tossDistance = 0;
+  w.p().drag.tossing = true;
+  w.p().drag.tossDistance = 0;
   w.p().vx = vx;
   w.p().startTumble(p);
 }
@@ -296,12 +296,12 @@ TEST(Pointer, RollingIntoTheScreenSideHeComesBackInOnTheOtherSide) {
   ASSERT_TRUE(ground.rightBlocked);
   tumbleOn(w, ground, 1400, 900);
   EXPECT_EQ(w.p().state, State::tumbling);
-  EXPECT_EQ(w.p().tumbleVx, 900 * 0.85);
+  EXPECT_EQ(w.p().drag.tumbleVx, 900 * 0.85);
   EXPECT_EQ(w.desk.log.count("tumble at 900 px/s"), 1u);
   while (!w.desk.log.contains("rolled off") && w.p().state == State::tumbling) w.frames(1);
   EXPECT_EQ(w.desk.log.count("rolled off the right, back in on the other side"), 1u);
   EXPECT_LT(w.p().x, 20);
-  EXPECT_GT(w.p().tumbleVx, 0);
+  EXPECT_GT(w.p().drag.tumbleVx, 0);
   const double x = w.p().x;
   w.frames(5);
   EXPECT_GT(w.p().x, x);  // still rolling on
@@ -320,11 +320,11 @@ TEST(Pointer, RollingOffAWindowsOpenEndTheTossFliesOnAndIsScoredBelow) {
   tumbleOn(w, top, 850, 500);
   while (w.p().state == State::tumbling) w.frames(1);
   EXPECT_EQ(w.p().state, State::airborne);
-  EXPECT_EQ(w.p().fallCause, FallCause::thrown);
-  EXPECT_FALSE(w.p().chuteAllowed);
-  EXPECT_TRUE(w.p().tossing);
-  ASSERT_TRUE(w.p().ignoredPlatform);
-  EXPECT_EQ(w.p().ignoredPlatform->windowID, id);
+  EXPECT_EQ(w.p().flight.fallCause, FallCause::thrown);
+  EXPECT_FALSE(w.p().flight.chuteAllowed);
+  EXPECT_TRUE(w.p().drag.tossing);
+  ASSERT_TRUE(w.p().flight.ignoredPlatform);
+  EXPECT_EQ(w.p().flight.ignoredPlatform->windowID, id);
   EXPECT_EQ(w.desk.log.count("toss: "), 0u);
   EXPECT_TRUE(w.settle());
   EXPECT_EQ(w.p().y, 0);
@@ -340,12 +340,12 @@ TEST(Pointer, ATumbleCutShortByTheAlarmEndsTheTossUnscored) {
   w.frames(30);
   ASSERT_TRUE(w.p().alarmRinging());
   ASSERT_NE(w.p().state, State::tumbling);
-  EXPECT_FALSE(w.p().tossing);
+  EXPECT_FALSE(w.p().drag.tossing);
   // The alarm's hops are no toss: no scream, and no score when they land.
   bool screamed = false;
   for (int i = 0; i < 180; ++i) {
     w.frames(1);
-    screamed = screamed || (w.p().bubbleText && w.p().bubbleText->ends_with("AH!"));
+    screamed = screamed || (w.p().look.bubbleText && w.p().look.bubbleText->ends_with("AH!"));
   }
   EXPECT_FALSE(screamed);
   EXPECT_EQ(w.desk.log.count("toss: "), 0u);
@@ -370,14 +370,14 @@ TEST(Pointer, AtABlockedEndHeBouncesBackAndNeverLeavesTheLedge) {
     w.start();
     const geo::Platform ledge{Kind::window, 77, 300, c.minX, c.maxX, true, true, c.minX};
     w.p().x = c.x;
-    w.p().tumbleVx = c.vx;
-    w.p().tumblePhase = TumblePhase::rolling;
-    w.p().squash = 0;
+    w.p().drag.tumbleVx = c.vx;
+    w.p().drag.tumblePhase = TumblePhase::rolling;
+    w.p().look.squash = 0;
     w.p().updateTumbling(ledge, 0.05);
     EXPECT_NEAR(w.p().x, c.xAfter, 1e-9);
-    EXPECT_LT(w.p().tumbleVx * c.vx, 0);  // turned back
-    EXPECT_GT(std::abs(w.p().tumbleVx), 0.45 * 600 - 30);
-    EXPECT_EQ(w.p().squash, 0.4);
+    EXPECT_LT(w.p().drag.tumbleVx * c.vx, 0);  // turned back
+    EXPECT_GT(std::abs(w.p().drag.tumbleVx), 0.45 * 600 - 30);
+    EXPECT_EQ(w.p().look.squash, 0.4);
   }
 }
 
@@ -402,12 +402,12 @@ TEST(Pointer, TheScoreBeatsTheRecordOnlyPastFiftyPoints) {
     PointerWorld w;
     if (c.record) w.desk.defaults->set("tossRecord", *c.record);
     w.start();
-    w.p().tossing = true;
-    w.p().tossDistance = c.distance;
+    w.p().drag.tossing = true;
+    w.p().drag.tossDistance = c.distance;
     w.p().toss();
-    EXPECT_FALSE(w.p().tossing);
-    EXPECT_EQ(w.p().bubbleText, c.bubble);
-    EXPECT_EQ(w.p().bubbleTimeLeft, c.seconds);
+    EXPECT_FALSE(w.p().drag.tossing);
+    EXPECT_EQ(w.p().look.bubbleText, c.bubble);
+    EXPECT_EQ(w.p().look.bubbleTimeLeft, c.seconds);
     EXPECT_EQ(w.tossRecord(), c.recordAfter);
     EXPECT_EQ(w.desk.log.count(c.logged), 1u);
     w.p().toss();  // scored once
