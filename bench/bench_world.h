@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "activities/activity_book.h"
 #include "creature/pet_controller.h"
 #include "platform/defaults.h"
 #include "platform/sim/sim_desktop.h"
@@ -51,7 +52,7 @@ struct BenchWorld {
 
   // Creates and starts him, then lets him live `settle` seconds.
   void startPet(double settle) {
-    pet = std::make_unique<PetController>(desk.facilities(), settings, timers, nullptr);
+    pet = std::make_unique<PetController>(desk.facilities(), settings, timers, nullptr, activityBook());
     pet->start();
     desk.runLoop.runFor(settle);
   }

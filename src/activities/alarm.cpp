@@ -45,10 +45,6 @@ double PetController::alarmActReach() const {
   return 490;
 }
 
-bool PetController::alarmSet() const { return alarm.alarm.has_value(); }
-
-bool PetController::alarmRinging() const { return alarm.alarm && !alarm.alarmAcknowledged; }
-
 std::optional<std::string> PetController::ringingAlarmLabel() const {
   if (!alarmRinging()) return std::nullopt;
   return alarm.alarm->displayLabel();
@@ -79,9 +75,9 @@ void PetController::checkTimers() {
 namespace {
 // He comes over from another desktop for a timer; not while switched off.
 void comeOverForTimer(PetController& pet) {
-  if (!pet.follow.awaySince || pet.switchedOff()) return;
-  const auto home = pet.homeDesktop();
-  if (home && pet.mayShow(home->current, home->fullScreen)) pet.arrive(1, home);
+  if (!pet.unbuilt.awaySince || pet.switchedOff()) return;
+  const auto home = pet.unbuilt.homeDesktop();
+  if (home && pet.mayShow(home->current, home->fullScreen)) pet.unbuilt.arrive(1, home);
 }
 }  // namespace
 
@@ -93,8 +89,8 @@ void PetController::prepare(const FriendTimer& timer) {
   const geo::Platform p = *ground.standing;
   goals.goal.reset();
   ground.sitTargetX.reset();
-  actLook.swingEdgeX.reset();
-  actLook.pendingSwing.reset();
+  unbuilt.swingEdgeX.reset();
+  unbuilt.pendingSwing.reset();
   ground.escapeTargetX.reset();
 
   const double left = timer.fireDate - sys.clock->wallNow();
@@ -105,7 +101,7 @@ void PetController::prepare(const FriendTimer& timer) {
     look.moodOverride = PetView::Mood::determined;
     look.moodOverrideLeft = 12;
     if (state == State::napping) look.startledLeft = 1;
-    if (state == State::skating) actLook.board = actLook.lift = actLook.boardTilt = actLook.boardFlip = actLook.push = 0;
+    if (state == State::skating) unbuilt.board = look.lift = unbuilt.boardTilt = unbuilt.boardFlip = unbuilt.push = 0;
     goIdle(30);
     return;
   }
@@ -193,11 +189,11 @@ void PetController::fire(const FriendTimer& timer) {
   // He drops whatever he was doing.
   goals.goal.reset();
   ground.sitTargetX.reset();
-  actLook.swingEdgeX.reset();
-  actLook.pendingSwing.reset();
+  unbuilt.swingEdgeX.reset();
+  unbuilt.pendingSwing.reset();
   ground.escapeTargetX.reset();
   flight.watchAfterLanding = false;
-  fanfare.danceTimeLeft = 0;
+  unbuilt.danceTimeLeft = 0;
 
   if (timer.notify) notifier.post(timer);
 
@@ -208,8 +204,8 @@ void PetController::fire(const FriendTimer& timer) {
     case State::surfing: state = State::idle; break;
     case State::dockPeeking:
       state = State::idle;
-      y = dockPeek.dockPeekBaseY;
-      dockPeek.dockHands = 0;
+      y = unbuilt.dockPeekBaseY;
+      unbuilt.dockHands = 0;
       break;
     case State::napping:
       state = State::idle;
@@ -217,11 +213,11 @@ void PetController::fire(const FriendTimer& timer) {
       break;
     case State::skating:
       state = State::idle;
-      actLook.board = actLook.lift = actLook.boardTilt = actLook.boardFlip = actLook.push = 0;
+      unbuilt.board = look.lift = unbuilt.boardTilt = unbuilt.boardFlip = unbuilt.push = 0;
       break;
-    case State::climbing: letGoOfLadder(); break;
-    case State::floating: popBalloon(FallCause::planned); break;
-    case State::swinging: letGoOfWeb(false); break;
+    case State::climbing: unbuilt.letGoOfLadder(); break;
+    case State::floating: unbuilt.popBalloon(FallCause::planned); break;
+    case State::swinging: unbuilt.letGoOfWeb(false); break;
     case State::idle:
     case State::walking:
     case State::tumbling:
@@ -479,7 +475,5 @@ bool PetController::alarmHeadButt() {
   if (loggedHit(alarm.alarmHits)) log("bonk " + std::to_string(alarm.alarmHits) + " under window " + std::to_string(w->id));
   return true;
 }
-
-bool PetController::alarmWrapsFlight() const { return alarmRinging() && alarm.alarmPlan.kind == AlarmPlan::Kind::dash; }
 
 }  // namespace mossbit

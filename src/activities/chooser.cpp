@@ -1,12 +1,10 @@
-// Deciding what he does next when he stands idle, and setting it going.
-//
-// Only activities whose machinery exists can be started; the others keep
-// their place in the list with weight 0, so they are never drawn, and each
-// joins the draw when its feature is built (canStart).
+// Deciding what he does next when he stands idle, and setting it going. The
+// activities and their weights are the rows of the activity table.
 
 #include <algorithm>
 #include <cmath>
 
+#include "activities/activity_table.h"
 #include "creature/ground_text.h"
 #include "creature/pet_controller.h"
 #include "platform/clock.h"
@@ -23,80 +21,29 @@ bool onWindow(const geo::Platform& p, std::optional<std::uint32_t> id) {
   return id && p.kind == Kind::window && p.windowID == *id;
 }
 
-// Lazy and resting activities gain in the heat; the rest lose.
-bool calmInHeat(Activity a) {
-  switch (a) {
-    case Activity::sit:
-    case Activity::nap:
-    case Activity::watch:
-    case Activity::look:
-    case Activity::stepOut:
-    case Activity::fish: return true;
-    default: return false;
-  }
-}
-
-// What he would rather not do while a window hides him.
-bool dampedWhenHidden(Activity a) {
-  switch (a) {
-    case Activity::sit:
-    case Activity::nap:
-    case Activity::watch:
-    case Activity::stretch:
-    case Activity::dance:
-    case Activity::look:
-    case Activity::skate:
-    case Activity::fish:
-    case Activity::cobweb:
-    case Activity::change:
-    case Activity::flap:
-    case Activity::shop: return true;
-    default: return false;
-  }
-}
-
 }  // namespace
-
-bool PetController::canStart(Activity a) {
-  switch (a) {
-    case Activity::stepOut:
-    case Activity::goal:
-    case Activity::walk:
-    case Activity::sit:
-    case Activity::nap:
-    case Activity::watch:
-    case Activity::stretch:
-    case Activity::jump:
-    case Activity::hop:
-    case Activity::look: return true;
-    // Dancing, the balloon, the board and the web have no steps of their
-    // own yet; the rest belong to fishing and the seasonal features.
-    default: return false;
-  }
-}
 
 void PetController::decideNextActivity(const geo::Platform& p) {
   const double now = sys.clock->now();
   const double W = bodyWidth();
 
   if (keepOff.leavingWindowID) return;
-
-  if (focusGoesHome() && !home.focusOverride && !home.goneHome && !alarm.alarm) {
-    if (!home.leavingForFocus) {
-      home.leavingForFocus = true;
-      home.leaveDeadline = now + 40;
+  if (unbuilt.focusGoesHome() && !unbuilt.focusOverride && !unbuilt.goneHome && !alarm.alarm) {
+    if (!unbuilt.leavingForFocus) {
+      unbuilt.leavingForFocus = true;
+      unbuilt.leaveDeadline = now + 40;
       look.moodOverride = PetView::Mood::happy;
       look.moodOverrideLeft = 2;
     }
-    if (p.kind == Kind::ground && std::abs(x - home.leaveX) < W) {
-      startFocusExit();
+    if (p.kind == Kind::ground && std::abs(x - unbuilt.leaveX) < W) {
+      unbuilt.startFocusExit();
       return;
     }
-    if (now > home.leaveDeadline) {
-      slipAway();
+    if (now > unbuilt.leaveDeadline) {
+      unbuilt.slipAway();
       return;
     }
-    if (walkOutForFocus()) return;
+    if (unbuilt.walkOutForFocus()) return;
   }
 
   if (isBehindDock(p)) {
@@ -107,7 +54,7 @@ void PetController::decideNextActivity(const geo::Platform& p) {
 
   // A pull back to the cart lapses here: without a cart there is nothing to
   // go back to.
-  actGround.cartPull = false;
+  unbuilt.cartPull = false;
 
   if (keepOff.homeWindowID && !onWindow(p, keepOff.homeWindowID)) {
     std::vector<const geo::Platform*> tops;
@@ -132,8 +79,9 @@ void PetController::decideNextActivity(const geo::Platform& p) {
     const auto chosen = weightedPick<Activity>(options);
     if (!chosen) break;  // nothing has any weight: look around, unrecorded
     if (startActivity(*chosen, p)) {
-      chooser.recentActivities.push_back(*chosen);
-      if (chooser.recentActivities.size() > chooser.recentLimit) chooser.recentActivities.erase(chooser.recentActivities.begin());
+      auto& recent = chooser.recentActivities;
+      recent.push_back(*chosen);
+      if (recent.size() > ChooserState::recentLimit) recent.erase(recent.begin());
       return;
     }
   }
@@ -141,134 +89,46 @@ void PetController::decideNextActivity(const geo::Platform& p) {
 }
 
 std::vector<std::pair<Activity, double>> PetController::activityWeights(const geo::Platform& p) {
-  const double now = sys.clock->now();
-  const double E = weather.energy;
-  const double curiosity = trait("trait_curiosity");
-  const double shyness = trait("trait_shyness");
-  const double laziness = trait("trait_laziness");
-  const double jumpiness = trait("trait_jumpiness");
-  const double balloon = trait("trait_balloon");
-  const double webs = trait("trait_webs");
-  const double skating = trait("trait_skating");
-  const bool covered = isCovered(x, y);
-  const bool onHome = onWindow(p, keepOff.homeWindowID);
+  return weighActivities(*this, p, unbuilt.energy, unbuilt.heat);
+}
 
-  std::vector<std::pair<Activity, double>> list;
-  list.reserve(kActivityCount);
-  if (covered && nearestRoomySpot(p)) list.emplace_back(Activity::stepOut, (1 - shyness) * 1.5 + 0.3);
-  list.emplace_back(Activity::goal, curiosity * 1.2 * (E + 0.4));
-  list.emplace_back(Activity::walk, (E + 0.3) * 0.6);
-  if (walkTarget(p)) list.emplace_back(Activity::sit, (1.3 - E) * laziness * 0.6);
-  list.emplace_back(Activity::nap, (1.3 - E) * laziness * 0.45);
-  list.emplace_back(Activity::watch, 0.3);
-  list.emplace_back(Activity::stretch, 0.2);
-  list.emplace_back(Activity::dance, jumpiness * 0.35 * E);
-  if (!onHome && balloon > 0.02 && now > flight.restAfterDescentUntil && balloonTarget())
-    list.emplace_back(Activity::balloon, balloon * 0.4 * E);
-  if (!onHome) list.emplace_back(Activity::jump, jumpiness * 0.6 * E);
-  if (!onHome && webs > 0.02 && webSwingSpot(p, 0, true)) list.emplace_back(Activity::swing, (E + 0.3) * webs * 0.55);
-  list.emplace_back(Activity::hop, jumpiness * 0.25 * E);
-  if (p.kind == Kind::dock) {
-    list.emplace_back(Activity::skate, 0.6 * skating * E);
-  } else if (p.kind == Kind::window && p.maxX - p.minX >= 600) {
-    list.emplace_back(Activity::skate, 0.2 * skating * E);
-  }
-  list.emplace_back(Activity::look, 0.25);
-  // Cobwebs, candy, the gags, the shopping outing, the wardrobe change and
-  // fishing join the list, after look and in that order, with their features.
+std::vector<std::pair<Activity, double>> weighActivities(PetController& pet, const geo::Platform& p, double energy,
+                                                         double heat) {
+  Choice c;
+  c.energy = energy;
+  c.heat = heat;
+  c.now = pet.sys.clock->now();
+  c.curiosity = pet.trait("trait_curiosity");
+  c.shyness = pet.trait("trait_shyness");
+  c.laziness = pet.trait("trait_laziness");
+  c.jumpiness = pet.trait("trait_jumpiness");
+  c.balloon = pet.trait("trait_balloon");
+  c.webs = pet.trait("trait_webs");
+  c.skating = pet.trait("trait_skating");
+  c.covered = pet.isCovered(pet.x, pet.y);
+  c.onHome = onWindow(p, pet.keepOff.homeWindowID);
 
-  const bool hidden = isCovered(x, y);
-  const auto& recent = chooser.recentActivities;
+  const auto& recent = pet.chooser.recentActivities;
   const auto lastFour = recent.size() > 4 ? recent.end() - 4 : recent.begin();
-  for (auto& [activity, weight] : list) {
-    if (weather.heat > 0.05) weight *= calmInHeat(activity) ? 1 + 1.5 * weather.heat : 1 - 0.6 * weather.heat;
-    weight *= std::pow(0.35, static_cast<double>(std::count(lastFour, recent.end(), activity)));
-    if (hidden && dampedWhenHidden(activity)) weight *= 0.25;
-    if (!canStart(activity)) weight = 0;
+  std::vector<std::pair<Activity, double>> list;
+  list.reserve(activityTable().size());
+  for (const ActivityRow* row : activityTable()) {
+    const auto w = row->weight(pet, p, c);
+    if (!w) continue;
+    double weight = *w;
+    if (heat > 0.05) weight *= row->calmInHeat ? 1 + 1.5 * heat : 1 - 0.6 * heat;
+    weight *= std::pow(0.35, static_cast<double>(std::count(lastFour, recent.end(), row->activity)));
+    if (c.covered && row->dampedWhenHidden) weight *= 0.25;
+    if (!row->start) weight = 0;
+    list.emplace_back(row->activity, weight);
   }
   return list;
 }
 
 bool PetController::startActivity(Activity activity, const geo::Platform& p) {
-  if (!canStart(activity)) return false;
-  const double laziness = trait("trait_laziness");
-  switch (activity) {
-    case Activity::stepOut: {
-      const auto spot = nearestRoomySpot(p);
-      if (!spot) return false;
-      log("step out from behind");
-      ground.escapeTargetX = *spot;
-      pace = 1.1;
-      state = State::walking;
-      return true;
-    }
-    case Activity::goal: {
-      const auto spot = chooseGoalSpot();
-      if (!spot) return false;
-      setGoal(spot->first, spot->second);
-      return true;
-    }
-    case Activity::walk: {
-      facing = walkDirection(p);
-      auto& random = *sys.random;
-      pace = random.next01() < 0.2 * trait("trait_jumpiness") ? 1.9 : random.uniform(0.7, 1.35);
-      ground.walkTimeLeft = random.logUniform(0.8, 6);
-      log("walk pace=" + text::fixed(pace, 1) + " for " + text::fixed(ground.walkTimeLeft, 1) + "s");
-      state = State::walking;
-      return true;
-    }
-    case Activity::sit: {
-      const auto spot = walkTarget(p);
-      if (!spot) return false;
-      log("going to sit at " + text::whole(*spot));
-      ground.sitTargetX = *spot;
-      pace = 0.9;
-      state = State::walking;
-      return true;
-    }
-    case Activity::nap:
-      ground.napTimeLeft = sys.random->logUniform(8, 40) * (laziness + 0.5);
-      ground.napPhase = 0;
-      log("nap for " + text::fixed(ground.napTimeLeft, 0) + "s");
-      state = State::napping;
-      return true;
-    case Activity::watch:
-      ground.watchTimeLeft = sys.random->uniform(3, 9);
-      log("watch the pointer");
-      state = State::watching;
-      return true;
-    case Activity::stretch:
-      log("stretch");
-      ground.stretchTimeLeft = 1.2;
-      goIdle(1.5);
-      return true;
-    case Activity::jump: {
-      const auto plan = chooseClimbRoute(0, true);
-      if (!plan) return false;
-      launchJump(*plan);
-      return true;
-    }
-    case Activity::hop: hop(); return true;
-    case Activity::look:
-      log("look around");
-      look.eyeTarget = Point{sys.random->uniform(-1, 1), sys.random->uniform(-0.6, 0.6)};
-      goIdle(sys.random->logUniform(0.6, 6) * (laziness + 0.5));
-      return true;
-    default: return false;
-  }
-}
-
-// Seats him where he is, whoever sent him to the seat (a chosen sit, a peek
-// over an edge that ends in sitting). A fishing plan joins here with fishing.
-void PetController::sitDown() {
-  ground.sitTargetX.reset();
-  actLook.swingEdgeX.reset();
-  actLook.pendingSwing.reset();
-  if (sys.random->chance(0.3)) facing = -facing;
-  ground.sitTimeLeft = 6 * std::pow(5.0, sys.random->uniform(0, 1)) * (trait("trait_laziness") + 0.5);
-  state = State::sitting;
-  look.squash = 0.3;
-  log("sit for " + text::fixed(ground.sitTimeLeft, 0) + "s");
+  const ActivityRow* row = activityRow(activity);
+  if (!row || !row->start) return false;
+  return row->start(*this, p);
 }
 
 std::optional<double> PetController::nearestRoomySpot(const geo::Platform& p) const {

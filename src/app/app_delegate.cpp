@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include "activities/activity_book.h"
 #include "app/about_dialog.h"
 #include "app/status_menu_popper.h"
 #include "platform/clock.h"
@@ -78,7 +79,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   }
 
   popper_ = std::make_unique<StatusMenuPopper>(*menu);
-  pet = std::make_unique<PetController>(sys, settings, timerStore, popper_.get());
+  pet = std::make_unique<PetController>(sys, settings, timerStore, popper_.get(), activityBook());
   pet->start();
 
   wireTimers();

@@ -48,8 +48,8 @@ void AppDelegate::menuNeedsUpdate() {
   showItem->setChecked(d.boolValue("enabled"));
 
   std::optional<std::string> away;
-  if (pet && pet->follow.awaySince) {
-    if (auto home = pet->homeDesktop()) away = home->name(pet->spaces.homeSpace);
+  if (pet && pet->unbuilt.awaySince) {
+    if (auto home = pet->unbuilt.homeDesktop()) away = home->name(pet->spaces.homeSpace);
   }
   homeItem->setText(actionText(homeTitle(name, away)));
 
@@ -103,7 +103,7 @@ void AppDelegate::toggleEnabled() {
 }
 
 void AppDelegate::bringHome() {
-  if (pet) pet->bringHome();
+  if (pet) pet->unbuilt.bringHome();
 }
 
 void AppDelegate::toggleKeepOffWindow() {

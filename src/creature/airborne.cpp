@@ -28,21 +28,21 @@ bool finite(double a, double b, double c, double d) {
 
 void PetController::becomeAirborne(FallCause cause) {
   ground.standing.reset();
-  ride.standingWindowFrame.reset();
+  unbuilt.standingWindowFrame.reset();
   ground.escapeTargetX.reset();
   ground.sitTargetX.reset();
-  actLook.swingEdgeX.reset();
-  actLook.pendingSwing.reset();
+  unbuilt.swingEdgeX.reset();
+  unbuilt.pendingSwing.reset();
   flight.aimedLadder.reset();
   flight.plannedLanding.reset();
   occlusion.pendingDepth.reset();
   flight.fallCause = cause;
   flight.peakY = flight.launchY = y;
-  actLook.board = actLook.lift = actLook.boardTilt = actLook.boardFlip = actLook.push = 0;
+  unbuilt.board = look.lift = unbuilt.boardTilt = unbuilt.boardFlip = unbuilt.push = 0;
   flight.parachuteOpen = false;
   flight.chuteAllowed = cause != FallCause::planned;
   // Only a turkey draws: other flights use no random number here.
-  flight.flapThisFall = wearsTurkey() && sys.random->next01() < 0.6;
+  flight.flapThisFall = unbuilt.wearsTurkey() && sys.random->next01() < 0.6;
   state = State::airborne;
   flight.airTime = 0;
 }
@@ -125,7 +125,7 @@ std::optional<geo::Platform> PetController::floorBelow(double fromY) const {
 }
 
 bool PetController::wrapAtScreenEdges(const Rect& frame) {
-  const bool allowed = settings.envWind() > 0.05 || drag.tossing || actLook.swung || alarmWrapsFlight();
+  const bool allowed = settings.envWind() > 0.05 || drag.tossing || unbuilt.swung || alarmWrapsFlight();
   if (!allowed) return false;
   const double m = units(0.45);
   if (x > frame.maxX() + m) {
@@ -165,7 +165,7 @@ void PetController::updateAirborne(double dt) {
   }
 
   // 4: the turkey flaps his way down.
-  const bool flapping = flight.flapThisFall && !flight.parachuteOpen && !drag.tossing && !ride.flung && vy < -260 && flight.peakY - y > units(1.5);
+  const bool flapping = flight.flapThisFall && !flight.parachuteOpen && !drag.tossing && !unbuilt.flung && vy < -260 && flight.peakY - y > units(1.5);
   if (flapping && !flight.flappingFall) {
     log("flapping all the way down");
     look.moodOverride = PetView::Mood::worried;
@@ -178,10 +178,10 @@ void PetController::updateAirborne(double dt) {
   if (flight.parachuteOpen) {
     const double w = settings.envWind();
     const double relief = std::max(0.0, 2 * w - 1);
-    const double gust = w > 0.01 ? std::abs(weather.windNow) / w : 0;
+    const double gust = w > 0.01 ? std::abs(unbuilt.windNow) / w : 0;
     const double sink = 240 * sizeScale;
     vy = std::max(vy, relief * 420 * gust - sink);
-    const double pushX = weather.windNow * 340;
+    const double pushX = unbuilt.windNow * 340;
     if (!flight.plannedLanding) {
       vx += (pushX - vx) * std::min(2 * dt, 1.0);
     } else {
@@ -221,7 +221,7 @@ void PetController::updateAirborne(double dt) {
   setDepth();
 
   // 8: the alarm's head-butt from below.
-  alarmHeadButt();
+  activities.alarmHeadButt(*this);
 
   // 9: the sides of the screens.
   const Rect all = allScreensFrame();
@@ -236,7 +236,7 @@ void PetController::updateAirborne(double dt) {
         vx = -std::abs(vx) * 0.4;
       }
     };
-    if (!flight.parachuteOpen && !drag.tossing && !actLook.swung && !alarmWrapsFlight()) {
+    if (!flight.parachuteOpen && !drag.tossing && !unbuilt.swung && !alarmWrapsFlight()) {
       keepInside();
     } else if (!wrapAtScreenEdges(all)) {
       keepInside();
@@ -245,9 +245,9 @@ void PetController::updateAirborne(double dt) {
 
   // 10: the ceiling under the menu bar.
   const double ceiling = ceilingY();
-  if (travel.droppingIn) {
+  if (unbuilt.droppingIn) {
     vy = std::min(vy, -120 * sizeScale);
-    if (y + u < ceiling - 1) travel.droppingIn = false;
+    if (y + u < ceiling - 1) unbuilt.droppingIn = false;
   } else if (y + u > ceiling) {
     y = ceiling - u;
     if (vy > 0) vy = 0;
@@ -261,13 +261,13 @@ void PetController::updateAirborne(double dt) {
   }
 
   // 11: after a web swing, another swing in mid-air.
-  if (actLook.swung && !flight.chainChecked && !flight.parachuteOpen && !drag.tossing && flight.airTime > 0.25 && vy < 120) {
+  if (unbuilt.swung && !flight.chainChecked && !flight.parachuteOpen && !drag.tossing && flight.airTime > 0.25 && vy < 120) {
     flight.chainChecked = true;
     const double webs = trait("trait_webs");
-    if (actLook.swingsThisOuting < static_cast<int>(std::round(3 * webs)) + 1 &&
+    if (unbuilt.swingsThisOuting < static_cast<int>(std::round(3 * webs)) + 1 &&
         sys.random->next01() < 0.45 + 0.55 * webs) {
-      if (auto anchor = webAnchors(true, x, y, facing)) {
-        shootWeb(anchor->first, true);
+      if (auto anchor = unbuilt.webAnchors(true, x, y, facing)) {
+        unbuilt.shootWeb(anchor->first, true);
         if (state != State::airborne) return;
       }
     }
@@ -276,7 +276,7 @@ void PetController::updateAirborne(double dt) {
   // 12: a ladder caught in mid-air.
   if (climbingTrait().allowed && flight.airTime > 0.1 && !drag.tossing && !alarm.alarm) {
     if (auto ladder = ladderToGrab()) {
-      climbUp(*ladder);
+      unbuilt.climbUp(*ladder);
       if (state != State::airborne) return;
     }
   }
@@ -294,7 +294,7 @@ void PetController::updateAirborne(double dt) {
   // 13: landing on a line he crossed in this frame.
   if (vy <= 0) {
     const double tol = units(0.27);
-    const bool hidden = !ride.flung && !actLook.swung && depth.kind != Depth::Kind::front;
+    const bool hidden = !unbuilt.flung && !unbuilt.swung && depth.kind != Depth::Kind::front;
     const bool checkVisible = hidden && !isBodyCovered();
     const auto& candidates = hidden ? census.platforms : census.visiblePlatforms;
     const geo::Platform* best = nullptr;
@@ -334,17 +334,17 @@ void PetController::land(const geo::Platform& p) {
   log(std::string("land on ") + platformKindName(p.kind) + " id=" + std::to_string(p.windowID) + " [" + text::whole(p.minX) +
       ".." + text::whole(p.maxX) + "] impact=" + text::whole(impact * 100));
   const FallCause cause = flight.fallCause;
-  const bool wasFlung = ride.flung;
-  const bool wasSwung = actLook.swung;
+  const bool wasFlung = unbuilt.flung;
+  const bool wasSwung = unbuilt.swung;
   const bool hadChute = flight.parachuteOpen;
   const double now = sys.clock->now();
 
   y = p.y;
   vx = vy = 0;
   ground.standing = p;
-  ride.standingWindowFrame.reset();
+  unbuilt.standingWindowFrame.reset();
   if (p.kind == Kind::window && tracker) {
-    if (const TrackedWindow* w = trackedWindow(p.windowID)) ride.standingWindowFrame = w->frame;
+    if (const TrackedWindow* w = trackedWindow(p.windowID)) unbuilt.standingWindowFrame = w->frame;
   }
 
   // The new depth; he is not pushed behind a window that would then hide him.
@@ -353,15 +353,15 @@ void PetController::land(const geo::Platform& p) {
   const Depth oldDepth = depth;
   depth = ownDepth(p);
 
-  ride.flung = false;
-  actLook.swung = false;
+  unbuilt.flung = false;
+  unbuilt.swung = false;
   if (wasSwung) {
-    log("down off the web after " + std::to_string(actLook.swingsThisOuting) + " swing" +
-        (actLook.swingsThisOuting == 1 ? "" : "s"));
+    log("down off the web after " + std::to_string(unbuilt.swingsThisOuting) + " swing" +
+        (unbuilt.swingsThisOuting == 1 ? "" : "s"));
     look.moodOverride = PetView::Mood::excited;
     look.moodOverrideLeft = 1.8;
-    if (actLook.swingsThisOuting > 1) startDance(DanceKind::bounce, 1.2);
-    actLook.swingsThisOuting = 0;
+    if (unbuilt.swingsThisOuting > 1) unbuilt.startDance(DanceKind::bounce, 1.2);
+    unbuilt.swingsThisOuting = 0;
   }
 
   if (p.kind != Kind::window && alarm.alarmFrontWindow) depth = Depth::onWindow(*alarm.alarmFrontWindow);
@@ -404,26 +404,26 @@ void PetController::land(const geo::Platform& p) {
   flight.ignoredPlatform.reset();
   flight.ignoredLadder.reset();
   flight.aimedLadder.reset();
-  climb.climbingLadder.reset();
+  unbuilt.climbingLadder.reset();
   flight.plannedLanding.reset();
   flight.parachuteOpen = false;
-  balloon.inflate = 0;
-  balloon.floatKey.reset();
+  unbuilt.inflate = 0;
+  unbuilt.floatKey.reset();
   recordVisit(p);
   noteLanding(p);
 
   goIdle(sys.random->uniformHalfOpen(0.3, 1.5));
 
   if (alarmRinging()) {
-    if (p.kind == Kind::window) alarmLanding(p.windowID);
+    if (p.kind == Kind::window) activities.alarmLanding(*this, p.windowID);
     ground.nextDecisionIn = 0.04;  // straight up again
   }
 
   flight.passingSource = false;
-  travel.droppingIn = false;
-  if (travel.arrivalPending) {
-    finishArrival();
-    travel.arrivalPending = false;
+  unbuilt.droppingIn = false;
+  if (unbuilt.arrivalPending) {
+    unbuilt.finishArrival();
+    unbuilt.arrivalPending = false;
   }
   if (drag.tossing) toss();
   if (ground.grudge) {
@@ -431,7 +431,7 @@ void PetController::land(const geo::Platform& p) {
     if (sys.random->next01() < 0.6) {
       look.moodOverride = PetView::Mood::angry;
       look.moodOverrideLeft = 3;
-      startDance(DanceKind::stomp, sys.random->uniformHalfOpen(1.5, 2.8));
+      unbuilt.startDance(DanceKind::stomp, sys.random->uniformHalfOpen(1.5, 2.8));
     }
   }
   if (flight.watchAfterLanding) {

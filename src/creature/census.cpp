@@ -90,8 +90,8 @@ void PetController::noticeWindows() {
   const auto watch = [&] {
     if (!census.hasSeenWindows) return;
     if (state == State::dragged || alarm.alarm || alarm.prepTimerID) return;
-    if (follow.spaceJustChanged) {
-      follow.spaceJustChanged = false;
+    if (unbuilt.spaceJustChanged) {
+      unbuilt.spaceJustChanged = false;
       return;
     }
     if (keepOff.homeWindowID && std::binary_search(current.begin(), current.end(), *keepOff.homeWindowID)) return;
@@ -106,9 +106,9 @@ void PetController::noticeWindows() {
         }
       }
       if (!ledge) continue;
-      if (actLook.fishing) {
-        banners.glanceAt = Point{(ledge->minX + ledge->maxX) / 2, ledge->y};
-        banners.glanceLeft = 1.5;
+      if (unbuilt.fishing) {
+        look.glanceAt = Point{(ledge->minX + ledge->maxX) / 2, ledge->y};
+        look.glanceLeft = 1.5;
         log("a new window catches his eye, but he's fishing");
         return;
       }

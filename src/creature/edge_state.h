@@ -18,6 +18,12 @@ inline const char* peekPlanName(PeekPlan p) {
   return "walkAway";
 }
 
+// Where a web would be slung from: the end he walks to and the way he faces.
+struct SwingPlan {
+  double dir = 1;
+  double edgeX = 0;
+};
+
 struct EdgeState {
   PeekPlan peekPlan = PeekPlan::walkAway;
   double peekTimeLeft = 0;  // left of a peek (state peeking)

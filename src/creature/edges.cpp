@@ -30,7 +30,7 @@ void PetController::decideAtEdge(const geo::Platform& p) {
       "] blocked=" + (blocked ? "true" : "false") + " goal=" + (goals.goal ? "true" : "false"));
 
   const double climbing = trait("trait_climbing");
-  const bool mayClimb = climbing > 0.02 && climbingBuilt();
+  const bool mayClimb = climbing > 0.02 && unbuilt.climbingBuilt();
   // The side of a taller window that rises from this end.
   const auto ladderUp = [&]() -> const Ladder* {
     const auto side = facing > 0 ? Ladder::Side::left : Ladder::Side::right;
@@ -45,7 +45,7 @@ void PetController::decideAtEdge(const geo::Platform& p) {
     if (mayClimb) {
       const Ladder* l = ladderUp();
       if (l && !isBoring(l->windowID) && sys.random->next01() < climbing) {
-        climbUp(*l);
+        unbuilt.climbUp(*l);
         return;
       }
     }
@@ -86,7 +86,7 @@ void PetController::decideAtEdge(const geo::Platform& p) {
   }
   if (mayClimb && goals.goal->y > y + 1) {
     if (const Ladder* l = ladderUp()) {
-      climbUp(*l);
+      unbuilt.climbUp(*l);
       return;
     }
   }
@@ -151,9 +151,9 @@ void PetController::followPeekPlan(const geo::Platform& p) {
       return;
     }
     case PeekPlan::climbDown: {
-      if (climbingBuilt()) {
+      if (unbuilt.climbingBuilt()) {
         if (auto l = ladderAtEdge(p)) {
-          climbDown(*l);
+          unbuilt.climbDown(*l);
           return;
         }
       }
@@ -212,7 +212,7 @@ std::optional<JumpPlan> PetController::chooseClimbRoute(double dir, bool free) {
   }
 
   const double climbing = trait("trait_climbing");
-  if (climbing > 0.02 && climbingBuilt()) {
+  if (climbing > 0.02 && unbuilt.climbingBuilt()) {
     for (const auto& l : census.ladders) {
       if (!(l.maxY > y + unit())) continue;
       if (from.kind == Kind::window && l.windowID == from.windowID) continue;
@@ -275,12 +275,12 @@ bool PetController::isSurfaceBoring(const geo::Platform& p) const {
   return it != goals.boringUntil.end() && it->second > sys.clock->now();
 }
 
-std::optional<PetController::SwingPlan> PetController::canSlingWeb(const Goal& g, const geo::Platform& p) {
+std::optional<SwingPlan> PetController::canSlingWeb(const Goal& g, const geo::Platform& p) {
   if (!(trait("trait_webs") > 0.02) || !(std::abs(g.x - x) > 350) || !(g.y <= y + 140)) return std::nullopt;
   return webSwingSpot(p, g.x > x ? 1 : -1, false);
 }
 
-std::optional<PetController::SwingPlan> PetController::webSwingSpot(const geo::Platform& p, double dir, bool free) {
+std::optional<SwingPlan> PetController::webSwingSpot(const geo::Platform& p, double dir, bool free) {
   if (!(trait("trait_webs") > 0.02) || p.kind != Kind::window) return std::nullopt;
   const double margin = units(0.27);
   const geo::Platform* on = nullptr;
@@ -302,43 +302,43 @@ std::optional<PetController::SwingPlan> PetController::webSwingSpot(const geo::P
     if (d == 0) continue;
     if (d > 0 ? top.rightBlocked : top.leftBlocked) continue;
     const double edgeX = d > 0 ? top.maxX - units(0.495) : top.minX + units(0.495);
-    if (webAnchors(false, edgeX, top.y, d)) return SwingPlan{d, edgeX};
+    if (unbuilt.webAnchors(false, edgeX, top.y, d)) return SwingPlan{d, edgeX};
   }
   return std::nullopt;
 }
 
 void PetController::goSlingWeb(double dir, double edgeX) {
   log(std::string("off to the ") + (dir > 0 ? "right" : "left") + " end to sling a web");
-  actLook.pendingSwing = SwingPlan{dir, edgeX};
-  actLook.swingEdgeX = edgeX;
+  unbuilt.pendingSwing = SwingPlan{dir, edgeX};
+  unbuilt.swingEdgeX = edgeX;
   facing = dir;
   pace = 1.15;
   state = State::walking;
 }
 
 void PetController::walkToWebCorner(const geo::Platform& p, double dt) {
-  if (!actLook.swingEdgeX || !actLook.pendingSwing) {
-    actLook.swingEdgeX.reset();
-    actLook.pendingSwing.reset();
+  if (!unbuilt.swingEdgeX || !unbuilt.pendingSwing) {
+    unbuilt.swingEdgeX.reset();
+    unbuilt.pendingSwing.reset();
     return;
   }
-  const double edgeX = *actLook.swingEdgeX;
+  const double edgeX = *unbuilt.swingEdgeX;
   state = State::walking;
   if (edgeX != x) facing = edgeX > x ? 1 : -1;
   if (std::abs(edgeX - x) > walkSpeed() * pace * dt + 1) {
     if (!walkStep(p, dt)) {
-      actLook.swingEdgeX.reset();
-      actLook.pendingSwing.reset();
+      unbuilt.swingEdgeX.reset();
+      unbuilt.pendingSwing.reset();
     }
     return;
   }
   x = edgeX;
-  const double dir = actLook.pendingSwing->dir;
-  actLook.swingEdgeX.reset();
-  actLook.pendingSwing.reset();
+  const double dir = unbuilt.pendingSwing->dir;
+  unbuilt.swingEdgeX.reset();
+  unbuilt.pendingSwing.reset();
   facing = dir;
-  if (auto anchor = webAnchors(false, x, y, dir)) {
-    shootWeb(anchor->first, false);
+  if (auto anchor = unbuilt.webAnchors(false, x, y, dir)) {
+    unbuilt.shootWeb(anchor->first, false);
     return;
   }
   log("the corner's gone, never mind");

@@ -61,6 +61,15 @@ struct FlightState {
   bool flapThisFall = false;            // this fall may flap (the turkey costume)
   bool flappingFall = false;            // he flaps in this frame
   bool chainChecked = false;            // the chained-swing draw of this flight was made
+
+  // Forgets where the flight was going and what it left: a reset.
+  void clearPlans() {
+    ignoredPlatform.reset();
+    ignoredLadder.reset();
+    aimedLadder.reset();
+    plannedLanding.reset();
+    parachuteOpen = false;
+  }
 };
 
 }  // namespace mossbit

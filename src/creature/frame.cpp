@@ -1,6 +1,9 @@
-// One frame of his life, every step in its fixed order.
+// One frame of his life: a fixed list of named steps, run in order over one
+// frame context. A step may end the frame; while his menu is open only the
+// steps marked for it run.
 
 #include <algorithm>
+#include <array>
 
 #include "creature/pet_controller.h"
 #include "platform/clock.h"
@@ -9,138 +12,217 @@
 namespace mossbit {
 
 namespace {
+
 // A stall (sleep, a busy main thread) never moves him more than this in one frame.
 constexpr double kMaxStep = 0.05;
 // He stays home at least this long before coming back by himself.
 constexpr double kMinTimeHome = 1.5;
-}  // namespace
 
-void PetController::tick() {
-  const double now = sys.clock->now();
-  double dt = now - lastTick;
-  lastTick = now;
+using Context = PetController::FrameContext;
 
-  trace("checkTimers");
-  checkTimers();
-  trace("sampleLoad");
-  sampleLoad();
-
-  if (home.goneHome) {
-    if (alarmSet()) {
-      trace("comeBack");
-      comeBack(true);
-    } else if (focusGoesHome() && !home.focusOverride) {
-      return;
-    } else if (now - home.goneHomeAt > kMinTimeHome) {
-      trace("comeBack");
-      comeBack(false);
-    } else {
-      return;
-    }
-  }
-
-  // Also catches a step that is not a number.
-  dt = dt > 0 ? std::min(dt, kMaxStep) : 0;
-  frameDt = dt;
-
-  if (!frozen) {
-    trace("updateFollowing");
-    if (updateFollowing(dt)) return;
-    trace("watchDesktopSlide");
-    if (watchDesktopSlide(dt)) return;
-
-    trace("refreshWindows");
-    tracker->refreshAll();
-
-    trace("checkFullScreen");
-    if (checkFullScreen()) return;
-
-    trace("updateWind");
-    updateWind(dt);
-    trace("takeCensus");
-    takeCensus();
-    trace("noticeWindows");
-    noticeWindows();
-    trace("checkRide");
-    checkRide();
-    trace("leaveKeptOffWindow");
-    leaveKeptOffWindow(dt);
-    trace("rideDraggedWindow");
-    rideDraggedWindow();
-    trace("updateEnergy");
-    updateEnergy(dt);
-    trace("updateHeat");
-    updateHeat(dt);
-    trace("watchBanners");
-    watchBanners(dt);
-    trace("watchFriendName");
-    watchFriendName(dt);
-    trace("updatePointerGags");
-    updatePointerGags(dt);
-    trace("updateAlarm");
-    updateAlarm(dt);
-
-    trace("stateUpdate");
-    switch (state) {
-      case State::idle:
-      case State::walking:
-      case State::peeking:
-      case State::dockPeeking:
-      case State::sitting:
-      case State::napping:
-      case State::watching:
-      case State::skating:
-      case State::surfing:
-      case State::tumbling: updateGround(dt); break;
-      case State::airborne: updateAirborne(dt); break;
-      case State::climbing: updateClimbing(dt); break;
-      case State::floating: updateFloating(dt); break;
-      case State::swinging: updateSwinging(dt); break;
-      case State::travelling: updateTravel(dt); break;
-      case State::dragged: break;  // the pointer moves him
-    }
-    if (isOffGround(state)) holdDepth.reset();
-
-    trace("cutShort");
-    cutShortWhatStateForbids();
-    trace("props");
-    stepProps(dt);
-  }
-
-  trace("updateLook");
-  updateLook(dt);
-  trace("syncWindows");
-  syncWindows();
+bool checkTimers(PetController& pet, const Context&) {
+  pet.activities.checkTimers(pet);
+  return false;
 }
 
-void PetController::cutShortWhatStateForbids() {
+bool sampleLoad(PetController& pet, const Context&) {
+  pet.unbuilt.sampleLoad();
+  return false;
+}
+
+// While he is gone home he comes back at once for an alarm, stays while a
+// Focus keeps him home, and otherwise comes back after a short while.
+bool stayHome(PetController& pet, const Context& f) {
+  if (!pet.unbuilt.goneHome) return false;
+  if (pet.alarmSet()) {
+    pet.unbuilt.comeBack(true);
+    return false;
+  }
+  if (pet.unbuilt.focusGoesHome() && !pet.unbuilt.focusOverride) return true;
+  if (f.now - pet.unbuilt.goneHomeAt > kMinTimeHome) {
+    pet.unbuilt.comeBack(false);
+    return false;
+  }
+  return true;
+}
+
+bool updateFollowing(PetController& pet, const Context& f) { return pet.unbuilt.updateFollowing(f.dt); }
+
+bool watchDesktopSlide(PetController& pet, const Context& f) { return pet.unbuilt.watchDesktopSlide(f.dt); }
+
+bool refreshWindows(PetController& pet, const Context&) {
+  pet.tracker->refreshAll();
+  return false;
+}
+
+bool checkFullScreen(PetController& pet, const Context&) { return pet.unbuilt.checkFullScreen(); }
+
+bool updateWind(PetController& pet, const Context& f) {
+  pet.unbuilt.updateWind(f.dt);
+  return false;
+}
+
+bool takeCensus(PetController& pet, const Context&) {
+  pet.takeCensus();
+  return false;
+}
+
+bool noticeWindows(PetController& pet, const Context&) {
+  pet.noticeWindows();
+  return false;
+}
+
+bool checkRide(PetController& pet, const Context&) {
+  pet.unbuilt.checkRide();
+  return false;
+}
+
+bool leaveKeptOffWindow(PetController& pet, const Context& f) {
+  pet.leaveKeptOffWindow(f.dt);
+  return false;
+}
+
+bool rideDraggedWindow(PetController& pet, const Context&) {
+  pet.unbuilt.rideDraggedWindow();
+  return false;
+}
+
+bool updateEnergy(PetController& pet, const Context& f) {
+  pet.unbuilt.updateEnergy(f.dt);
+  return false;
+}
+
+bool updateHeat(PetController& pet, const Context& f) {
+  pet.unbuilt.updateHeat(f.dt);
+  return false;
+}
+
+bool watchBanners(PetController& pet, const Context& f) {
+  pet.unbuilt.watchBanners(f.dt);
+  return false;
+}
+
+bool watchFriendName(PetController& pet, const Context& f) {
+  pet.unbuilt.watchFriendName(f.dt);
+  return false;
+}
+
+bool updatePointerGags(PetController& pet, const Context& f) {
+  pet.unbuilt.updatePointerGags(f.dt);
+  return false;
+}
+
+bool updateAlarm(PetController& pet, const Context& f) {
+  pet.activities.updateAlarm(pet, f.dt);
+  return false;
+}
+
+bool stateUpdate(PetController& pet, const Context& f) {
+  switch (pet.state) {
+    case State::airborne: pet.updateAirborne(f.dt); break;
+    case State::climbing: pet.unbuilt.updateClimbing(f.dt); break;
+    case State::floating: pet.unbuilt.updateFloating(f.dt); break;
+    case State::swinging: pet.unbuilt.updateSwinging(f.dt); break;
+    case State::travelling: pet.unbuilt.updateTravel(f.dt); break;
+    case State::dragged: break;  // the pointer moves him
+    default:
+      if (isGroundState(pet.state)) pet.updateGround(f.dt);
+      break;
+  }
+  if (isOffGround(pet.state)) pet.holdDepth.reset();
+  return false;
+}
+
+// What his state no longer allows ends here.
+bool cutShort(PetController& pet, const Context&) {
+  const State s = pet.state;
   // A toss lasts through its own flight and tumble. Whatever else took him
   // over this frame (the alarm, walking out from behind a window, a planned
   // jump) ends it unscored, or every later jump would fly as a toss.
-  if (drag.tossing && !(state == State::tumbling || state == State::dragged ||
-                   (state == State::airborne && flight.fallCause == FallCause::thrown)))
-    drag.tossing = false;
-  if (actLook.fishing && state != State::sitting) stopFishing(true);
-  if (actLook.webThrow && state != State::idle) {
-    log("cobweb throw interrupted");
-    actLook.webThrow.reset();
-    holdOffCobwebs(30);
+  if (pet.drag.tossing &&
+      !(s == State::tumbling || s == State::dragged || (s == State::airborne && pet.flight.fallCause == FallCause::thrown)))
+    pet.drag.tossing = false;
+  Unbuilt& u = pet.unbuilt;
+  if (u.fishing && s != State::sitting) u.stopFishing(true);
+  if (u.webThrow && s != State::idle) {
+    pet.log("cobweb throw interrupted");
+    u.webThrow.reset();
+    u.holdOffCobwebs(30);
   }
-  if (actLook.change && state != State::idle) interruptChange();
-  if (gagRunning() && state != State::idle) endGag(true);
-  if (wearsNoOutfit() && gagRunning()) endGag(true);
-  if (gagRunning() && gagNeedsTrickOrTreatTime() && !isTrickOrTreatTime()) endGag(true);
+  if (u.change && s != State::idle) u.interruptChange();
+  if (u.gagRunning() && s != State::idle) u.endGag(true);
+  if (u.wearsNoOutfit() && u.gagRunning()) u.endGag(true);
+  if (u.gagRunning() && u.gagNeedsTrickOrTreatTime() && !pet.isTrickOrTreatTime()) u.endGag(true);
+  return false;
 }
 
-void PetController::stepProps(double dt) {
-  updateKnifeJab(dt);
-  updateCandy(dt);
-  checkShoppingOuting(dt);
-  updateLooseGifts(dt);
-  updateDoorbuster();
-  stepPokeShaker();
-  updateHolidayProps(dt);
-  updateCobwebs(dt);
+// The props of the activities and the seasons.
+bool props(PetController& pet, const Context& f) {
+  Unbuilt& u = pet.unbuilt;
+  u.updateKnifeJab(f.dt);
+  u.updateCandy(f.dt);
+  u.checkShoppingOuting(f.dt);
+  u.updateLooseGifts(f.dt);
+  u.updateDoorbuster();
+  u.stepPokeShaker();
+  u.updateHolidayProps(f.dt);
+  u.updateCobwebs(f.dt);
+  return false;
+}
+
+bool updateLook(PetController& pet, const Context& f) {
+  pet.updateLook(f.dt);
+  return false;
+}
+
+bool syncWindows(PetController& pet, const Context&) {
+  pet.syncWindows();
+  return false;
+}
+
+constexpr std::array<PetController::FrameStep, 24> kSteps{{
+    {"checkTimers", true, checkTimers},
+    {"sampleLoad", true, sampleLoad},
+    {"stayHome", true, stayHome},
+    {"updateFollowing", false, updateFollowing},
+    {"watchDesktopSlide", false, watchDesktopSlide},
+    {"refreshWindows", false, refreshWindows},
+    {"checkFullScreen", false, checkFullScreen},
+    {"updateWind", false, updateWind},
+    {"takeCensus", false, takeCensus},
+    {"noticeWindows", false, noticeWindows},
+    {"checkRide", false, checkRide},
+    {"leaveKeptOffWindow", false, leaveKeptOffWindow},
+    {"rideDraggedWindow", false, rideDraggedWindow},
+    {"updateEnergy", false, updateEnergy},
+    {"updateHeat", false, updateHeat},
+    {"watchBanners", false, watchBanners},
+    {"watchFriendName", false, watchFriendName},
+    {"updatePointerGags", false, updatePointerGags},
+    {"updateAlarm", false, updateAlarm},
+    {"stateUpdate", false, stateUpdate},
+    {"cutShort", false, cutShort},
+    {"props", false, props},
+    {"updateLook", true, updateLook},
+    {"syncWindows", true, syncWindows},
+}};
+
+}  // namespace
+
+std::span<const PetController::FrameStep> PetController::frameSteps() { return kSteps; }
+
+void PetController::tick() {
+  const double now = sys.clock->now();
+  const double step = now - lastTick;
+  lastTick = now;
+  // Also catches a step that is not a number.
+  frameDt = step > 0 ? std::min(step, kMaxStep) : 0;
+  const FrameContext context{now, frameDt};
+  for (const FrameStep& s : kSteps) {
+    if (frozen && !s.whileFrozen) continue;
+    trace(s.name);
+    if (s.run(*this, context)) return;
+  }
 }
 
 }  // namespace mossbit

@@ -53,8 +53,8 @@ void PetController::setGoal(const geo::Platform& p, double targetX) {
   goals.goal = Goal{key, targetX, p.y, now + t, 0, sys.random->next01() < trait("trait_balloon"), false};
   goals.recentGoalKeys.push_back(key);
   while (goals.recentGoalKeys.size() > 3) goals.recentGoalKeys.pop_front();
-  actLook.swingEdgeX.reset();
-  actLook.pendingSwing.reset();
+  unbuilt.swingEdgeX.reset();
+  unbuilt.pendingSwing.reset();
   goals.goalTrail.clear();
   if (ground.standing) goals.goalTrail.insert(SurfaceKey::of(*ground.standing));
   goals.goalReplanIn = 0;
@@ -70,8 +70,8 @@ void PetController::pursueGoal(const geo::Platform& p, double dt) {
   if (!target) {
     log("goal vanished");
     goals.goal.reset();
-    actLook.swingEdgeX.reset();
-    actLook.pendingSwing.reset();
+    unbuilt.swingEdgeX.reset();
+    unbuilt.pendingSwing.reset();
     goIdle(1);
     return;
   }
@@ -86,7 +86,7 @@ void PetController::pursueGoal(const geo::Platform& p, double dt) {
     giveUpGoal(aimed);
     return;
   }
-  if (weather.energy < 0.08) {
+  if (unbuilt.energy < 0.08) {
     log("too tired for this");
     giveUpGoal(aimed);
     return;
@@ -105,8 +105,8 @@ void PetController::pursueGoal(const geo::Platform& p, double dt) {
     if (std::abs(tx - x) <= walkSpeed() * pace * dt + 1) {
       x = tx;
       goals.goal.reset();
-      actLook.swingEdgeX.reset();
-      actLook.pendingSwing.reset();
+      unbuilt.swingEdgeX.reset();
+      unbuilt.pendingSwing.reset();
       log("reached goal");
       look.moodOverride = PetView::Mood::excited;
       look.moodOverrideLeft = 1.5;
@@ -122,7 +122,7 @@ void PetController::pursueGoal(const geo::Platform& p, double dt) {
     return;
   }
 
-  if (actLook.swingEdgeX) {
+  if (unbuilt.swingEdgeX) {
     walkToWebCorner(p, dt);
     return;
   }
@@ -174,7 +174,7 @@ bool PetController::takeRouteOption(const geo::Platform& p, const geo::Platform&
   }
   switch (chosen->kind) {
     case Option::Kind::jump: launchJump(chosen->jump); break;
-    case Option::Kind::balloon: startBalloon(target, tx); break;
+    case Option::Kind::balloon: unbuilt.startBalloon(target, tx); break;
     case Option::Kind::web: goSlingWeb(chosen->swing.dir, chosen->swing.edgeX); break;
   }
   return true;
@@ -182,7 +182,7 @@ bool PetController::takeRouteOption(const geo::Platform& p, const geo::Platform&
 
 std::optional<JumpPlan> PetController::ladderRouteToward(const geo::Platform& p, const Goal& g) {
   // A ladder jump is only worth planning once he can climb what he catches.
-  if (!(trait("trait_climbing") > 0.02) || !climbingBuilt() || !(g.y > y + 1)) return std::nullopt;
+  if (!(trait("trait_climbing") > 0.02) || !unbuilt.climbingBuilt() || !(g.y > y + 1)) return std::nullopt;
   double best = std::abs(g.y - y) * 1.5 + std::abs(g.x - x) - 80;
   std::optional<JumpPlan> bestPlan;
   for (const auto& l : census.ladders) {
@@ -210,7 +210,7 @@ void PetController::headForGoal(const geo::Platform& p, const geo::Platform& tar
 
   if (dy > 1) {
     const bool withinReach = dy <= jumpApexReach() - unit();
-    if (trait("trait_climbing") > 0.02 && climbingBuilt()) {
+    if (trait("trait_climbing") > 0.02 && unbuilt.climbingBuilt()) {
       const std::optional<std::uint32_t> preferred =
           goals.goal->key.kind == Kind::window ? std::optional<std::uint32_t>(goals.goal->key.windowID) : std::nullopt;
       if (auto l = ladderAtPlatformEnd(p, preferred)) {
@@ -227,7 +227,7 @@ void PetController::headForGoal(const geo::Platform& p, const geo::Platform& tar
       return;
     }
     if (trait("trait_balloon") > 0.02 && goals.goal->balloon && dy > 250) {
-      startBalloon(target, tx);
+      unbuilt.startBalloon(target, tx);
       return;
     }
   } else if (dy < -1) {
@@ -266,8 +266,8 @@ void PetController::giveUpGoal(Goal given) {
   goals.unreachable[given.key] = now;
   giveUpChasesFor(given);
   goals.goal.reset();
-  actLook.swingEdgeX.reset();
-  actLook.pendingSwing.reset();
+  unbuilt.swingEdgeX.reset();
+  unbuilt.pendingSwing.reset();
   look.eyeTarget = Point{sys.random->uniform(-1, 1), sys.random->uniform(-0.6, 0.6)};
   goIdle(restTime());
 }
@@ -281,8 +281,8 @@ void PetController::giveUpChasesFor(const Goal& given) {
     }
     chase.reset();
   };
-  leaveBe(actGround.candyChase, actGround.candies, "candy: can't get to that one, leaving it");
-  leaveBe(actGround.giftChase, actGround.looseGifts, "shopping: can't get to that present, leaving it");
+  leaveBe(unbuilt.candyChase, unbuilt.candies, "candy: can't get to that one, leaving it");
+  leaveBe(unbuilt.giftChase, unbuilt.looseGifts, "shopping: can't get to that present, leaving it");
 }
 
 std::optional<geo::Platform> PetController::surfaceForKey(const SurfaceKey& key, double nearX) const {

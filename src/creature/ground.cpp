@@ -73,7 +73,7 @@ void PetController::updateGround(double dt) {
   occlusion.escapeReplanIn = 0;  // the next time he is hidden, he plans at once
   if (support.kind == Support::Kind::none) {
     if (state == State::surfing) {
-      shakeOff("carried off the end", std::clamp(ride.rideV.x * 0.4 + ride.surfSlip, -900.0, 900.0), 0);
+      unbuilt.shakeOff("carried off the end", std::clamp(unbuilt.rideV.x * 0.4 + unbuilt.surfSlip, -900.0, 900.0), 0);
       return;
     }
     if (ground.standing && ground.standing->kind == geo::Platform::Kind::window) {
@@ -101,7 +101,7 @@ void PetController::updateGround(double dt) {
   if (platform_.kind != geo::Platform::Kind::window && alarm.alarmFrontWindow) depth = Depth::onWindow(*alarm.alarmFrontWindow);
 
   if (alarmRinging()) {
-    updateAlarmAct(platform_, dt);
+    activities.actAlarm(*this, platform_, dt);
     return;
   }
 
@@ -121,22 +121,22 @@ void PetController::updateGround(double dt) {
         return;
       case State::skating:
         log("skate interrupted by goal");
-        actLook.board = actLook.lift = actLook.boardTilt = actLook.boardFlip = actLook.push = 0;
+        unbuilt.board = look.lift = unbuilt.boardTilt = unbuilt.boardFlip = unbuilt.push = 0;
         state = State::idle;
         ground.sitTargetX.reset();
         pursueGoal(platform_, dt);
         return;
-      case State::surfing: updateSurfing(platform_, dt); return;
+      case State::surfing: unbuilt.updateSurfing(platform_, dt); return;
       case State::tumbling: updateTumbling(platform_, dt); return;
       case State::dockPeeking:
         // A goal that comes during a peek over the Dock: he drops back to the
         // ground first, as the end of the peek would, so that he never walks
         // or plans jumps from the peek's height.
-        y = dockPeek.dockPeekBaseY;
-        dockPeek.dockHands = 0;
-        if (travel.arrivalPending) {
-          travel.arrivalPending = false;
-          finishArrival();
+        y = unbuilt.dockPeekBaseY;
+        unbuilt.dockHands = 0;
+        if (unbuilt.arrivalPending) {
+          unbuilt.arrivalPending = false;
+          unbuilt.finishArrival();
         }
         state = State::walking;
         ground.sitTargetX.reset();
@@ -159,75 +159,36 @@ void PetController::updateGround(double dt) {
     case State::idle: updateIdle(platform_, dt); return;
     case State::walking: updateWalking(platform_, dt); return;
     case State::peeking: updatePeeking(platform_, dt); return;
-    case State::dockPeeking: updateDockPeek(dt); return;
-    case State::sitting:
-      look.legSwing += 2.2 * dt;
-      if (actLook.fishing) {
-        updateFishing(dt);
-        return;
-      }
-      ground.sitTimeLeft -= dt;
-      if (ground.sitTimeLeft <= 0) {
-        log("stand up");
-        goIdle(1);
-      }
-      return;
-    case State::napping: {
-      ground.napTimeLeft -= dt;
-      ground.napPhase += dt;
-      const Point p = sys.pointer->location();
-      const double wake = 1.5 * unit(), head = 0.5 * unit();
-      if (std::abs(p.x - x) < wake && std::abs(p.y - (y + head)) < wake) {
-        log("woken by the pointer");
-        look.startledLeft = 1.2;
-        goIdle(1.5);
-      } else if (ground.napTimeLeft <= 0) {
-        log("wake up");
-        look.moodOverride = PetView::Mood::sleepy;
-        look.moodOverrideLeft = 1.5;
-        ground.stretchTimeLeft = 1.2;
-        goIdle(1.6);
-      }
-      return;
-    }
-    case State::watching: {
-      ground.watchTimeLeft -= dt;
-      const Point p = sys.pointer->location();
-      const Point d{p.x - x, p.y - (y + 0.6 * unit())};
-      look.eyeTarget = Point{std::clamp(d.x / 250, -1.0, 1.0), std::clamp(d.y / 250, -1.0, 1.0)};
-      if (std::abs(d.x) > 0.9 * unit()) facing = d.x > 0 ? 1 : -1;
-      if (ground.watchTimeLeft <= 0) goIdle(restTime());
-      return;
-    }
-    case State::skating: updateSkating(platform_, dt); return;
-    case State::surfing: updateSurfing(platform_, dt); return;
+    case State::dockPeeking: unbuilt.updateDockPeek(dt); return;
+    case State::skating: unbuilt.updateSkating(platform_, dt); return;
+    case State::surfing: unbuilt.updateSurfing(platform_, dt); return;
     case State::tumbling: updateTumbling(platform_, dt); return;
-    default: return;
+    default: activities.updateActivity(*this, platform_, dt); return;
   }
 }
 
 void PetController::updateIdle(const geo::Platform& p, double dt) {
-  if (actLook.webThrow) {
-    updateCobwebThrow(dt);
+  if (unbuilt.webThrow) {
+    unbuilt.updateCobwebThrow(dt);
     return;
   }
-  if (actLook.shopping) {
-    updateShoppingPush(p, dt);
+  if (unbuilt.shopping) {
+    unbuilt.updateShoppingPush(p, dt);
     return;
   }
-  if (actLook.change) {
-    updateCostumeChange(dt);
+  if (unbuilt.change) {
+    unbuilt.updateCostumeChange(dt);
     return;
   }
-  if (actGround.gag) {
-    updateGag(dt);
+  if (unbuilt.gag) {
+    unbuilt.updateGag(dt);
     return;
   }
-  if (fanfare.fanfareTime) {
+  if (unbuilt.fanfareTime) {
     if (ground.stretchTimeLeft > 0) ground.stretchTimeLeft -= dt;
     return;
   }
-  if (fanfare.danceTimeLeft <= 0 && ground.stretchTimeLeft <= 0) {
+  if (unbuilt.danceTimeLeft <= 0 && ground.stretchTimeLeft <= 0) {
     const double m = 0.45 * unit();
     const double lo = p.minX + (p.leftBlocked ? 0 : m);
     const double hi = p.maxX - (p.rightBlocked ? 0 : m);
@@ -246,8 +207,8 @@ void PetController::updateIdle(const geo::Platform& p, double dt) {
     ground.stretchTimeLeft -= dt;
     look.stretch = std::max(0.0, std::sin(std::numbers::pi * (1 - ground.stretchTimeLeft / 1.2)));
   }
-  if (actGround.cartPull) ground.nextDecisionIn = std::min(ground.nextDecisionIn, 1.2);
-  if (ground.nextDecisionIn <= 0) decideNextActivity(p);
+  if (unbuilt.cartPull) ground.nextDecisionIn = std::min(ground.nextDecisionIn, 1.2);
+  if (ground.nextDecisionIn <= 0) activities.decideNext(*this, p);
 }
 
 void PetController::updateWalking(const geo::Platform& p, double dt) {
@@ -255,19 +216,19 @@ void PetController::updateWalking(const geo::Platform& p, double dt) {
   if (ground.sitTargetX) {
     if (std::abs(*ground.sitTargetX - x) <= tolerance) {
       x = *ground.sitTargetX;
-      sitDown();
+      activities.sitDown(*this);
     } else {
       facing = *ground.sitTargetX > x ? 1 : -1;
       if (!walkStep(p, dt)) ground.sitTargetX.reset();
     }
     return;
   }
-  if (actLook.swingEdgeX) {
+  if (unbuilt.swingEdgeX) {
     walkToWebCorner(p, dt);
     return;
   }
   if (alarm.prepTargetX) {
-    walkUnderAlarmWindow(p, dt);
+    activities.walkUnderAlarmWindow(*this, p, dt);
     return;
   }
   if (ground.escapeTargetX) {

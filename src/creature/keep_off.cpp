@@ -131,8 +131,8 @@ void PetController::applyKeepOff() {
     keepOff.leavingWindowID = id;
     keepOff.leaveTries = 0;
     keepOff.leaveLookLeft = 0.9;
-    banners.glanceAt = Point{x, y - unit()};
-    banners.glanceLeft = 0.9;
+    look.glanceAt = Point{x, y - unit()};
+    look.glanceLeft = 0.9;
     if (state == State::napping) look.startledLeft = 1;
     const TrackedWindow* w = trackedWindow(id);
     log("kept off " + (w ? w->owner : std::string("a")) + " window he's on: a look, then off");

@@ -9,6 +9,7 @@
 #include "creature/pet_controller.h"
 #include "drawing/look/pet_view.h"
 #include "platform/panels.h"
+#include "platform/pointer.h"
 #include "platform/random.h"
 #include "platform/screens.h"
 #include "settings/settings.h"
@@ -35,11 +36,11 @@ void PetController::updateLook(double dt) {
   if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
   const double u = unit();
   const double f = facing;
-  const bool climbingDown = state == State::climbing && climb.climbDirection < 0;
+  const bool climbingDown = state == State::climbing && unbuilt.climbDirection < 0;
 
   // ---- clocks
-  updateDance(dt);
-  const bool dancing = fanfare.danceTimeLeft > 0;
+  unbuilt.updateDance(dt);
+  const bool dancing = unbuilt.danceTimeLeft > 0;
   look.squash = std::max(look.squash - 4 * dt, 0.0);
   if (ground.stretchTimeLeft <= 0) look.stretch = std::max(look.stretch - 3 * dt, 0.0);
   look.dizzyLeft = std::max(look.dizzyLeft - dt, 0.0);
@@ -68,74 +69,74 @@ void PetController::updateLook(double dt) {
     case State::sitting:
       if (look.lookAroundIn > 3) look.eyeTarget = {0.7 * f, -0.6};
       break;
-    case State::skating: look.eyeTarget = {0.8 * f, actLook.skateTrick != SkateTrick::none ? 0.4 : 0}; break;
-    case State::surfing: look.eyeTarget = {0.8 * f, ride.shake > 0.35 * gripTrait() ? -0.6 : 0.1}; break;
+    case State::skating: look.eyeTarget = {0.8 * f, unbuilt.skateTrick != SkateTrick::none ? 0.4 : 0}; break;
+    case State::surfing: look.eyeTarget = {0.8 * f, unbuilt.shake > 0.35 * gripTrait() ? -0.6 : 0.1}; break;
     case State::tumbling:
     case State::dragged: look.eyeTarget = {0, 0}; break;
     case State::airborne: look.eyeTarget = {0.6 * f, vy > 0 ? 0.7 : -0.7}; break;
     case State::climbing: look.eyeTarget = {0.3 * (climbingDown ? -f : f), 0.9}; break;
     case State::floating: look.eyeTarget = {0.5 * f, 0.6}; break;
     case State::swinging:
-      if (actLook.webAnchor) look.eyeTarget = aimFromHead(actLook.webAnchor->point);
+      if (unbuilt.webAnchor) look.eyeTarget = aimFromHead(unbuilt.webAnchor->point);
       break;
     case State::travelling:
-      switch (travel.travelPhase) {
+      switch (unbuilt.travelPhase) {
         case TravelPhase::run:
         case TravelPhase::skid:
         case TravelPhase::exit: look.eyeTarget = {f, 0}; break;
-        case TravelPhase::descend: look.eyeTarget = {0.2 * actLook.swingSide, -0.8}; break;
+        case TravelPhase::descend: look.eyeTarget = {0.2 * unbuilt.swingSide, -0.8}; break;
         default: break;
       }
       break;
     default: break;  // idle, peeking, dockPeeking, napping, watching
   }
-  if (actLook.fishing && state == State::sitting) look.eyeTarget = aimFromHead(actLook.fishing->lineEnd);
-  if (banners.glanceLeft > 0 && banners.glanceAt && state != State::napping) look.eyeTarget = aimFromHead(*banners.glanceAt);
+  if (unbuilt.fishing && state == State::sitting) look.eyeTarget = aimFromHead(unbuilt.fishing->lineEnd);
+  if (look.glanceLeft > 0 && look.glanceAt && state != State::napping) look.eyeTarget = aimFromHead(*look.glanceAt);
   ease(look.eyeCurrent.x, look.eyeTarget.x, 10, dt);
   ease(look.eyeCurrent.y, look.eyeTarget.y, 10, dt);
 
   // ---- head turn
   double yawTarget = 0;
   switch (state) {
-    case State::idle: yawTarget = actLook.cartArmsPose > 0.3 ? 0.45 * f : dancing ? 0.3 * f : 0; break;
+    case State::idle: yawTarget = unbuilt.cartArmsPose > 0.3 ? 0.45 * f : dancing ? 0.3 * f : 0; break;
     case State::walking: yawTarget = 0.45 * f; break;
     case State::peeking: yawTarget = 0.6 * f; break;
     case State::sitting: yawTarget = 0.35 * f; break;
     case State::watching: yawTarget = 0.3 * f; break;
     case State::skating: yawTarget = 0.55 * f; break;
-    case State::surfing: yawTarget = (ride.rideV.length() > 60 ? 0.5 : 0.2) * f; break;
+    case State::surfing: yawTarget = (unbuilt.rideV.length() > 60 ? 0.5 : 0.2) * f; break;
     case State::airborne: yawTarget = std::abs(vx) > 40 ? 0.4 * f : 0; break;
     case State::climbing: yawTarget = 0.45 * (climbingDown ? -f : f); break;
     case State::swinging: yawTarget = 0.5 * f; break;
     case State::travelling:
-      if (travel.travelKind == TravelKind::web)
+      if (unbuilt.travelKind == TravelKind::web)
         yawTarget = 0;
       else
-        yawTarget = (travel.travelPhase == TravelPhase::run || travel.travelPhase == TravelPhase::skid ? 0.45 : 0.6) * f;
+        yawTarget = (unbuilt.travelPhase == TravelPhase::run || unbuilt.travelPhase == TravelPhase::skid ? 0.45 : 0.6) * f;
       break;
     default: break;  // dockPeeking, napping, tumbling, floating, dragged
   }
-  if (!(dancing && fanfare.danceKind == DanceKind::spin)) {
-    if (banners.glanceLeft > 0 && isGroundState(state)) yawTarget = 0.3 * f;
+  if (!(dancing && unbuilt.danceKind == DanceKind::spin)) {
+    if (look.glanceLeft > 0 && isGroundState(state)) yawTarget = 0.3 * f;
     ease(look.yaw, yawTarget, 5, dt);
   }
 
   // ---- body roll
-  const bool rollHeld = state == State::tumbling || (state == State::climbing && climb.cornering) ||
+  const bool rollHeld = state == State::tumbling || (state == State::climbing && unbuilt.cornering) ||
                         (state == State::airborne && drag.tossing);
   if (!rollHeld) {
     switch (state) {
       case State::climbing: look.rollTarget = f * std::numbers::pi / 2; break;
       case State::airborne:
-        look.rollTarget = ride.flung ? std::clamp(-vx / 1200, -0.7, 0.7) : actLook.swung ? std::clamp(-vx / 1600, -0.45, 0.45) : 0;
+        look.rollTarget = unbuilt.flung ? std::clamp(-vx / 1200, -0.7, 0.7) : unbuilt.swung ? std::clamp(-vx / 1600, -0.45, 0.45) : 0;
         break;
-      case State::floating: look.rollTarget = -0.35 * balloon.floatVx / 400; break;
+      case State::floating: look.rollTarget = -0.35 * unbuilt.floatVx / 400; break;
       case State::swinging:
-        look.rollTarget = actLook.swingPhase == SwingPhase::swinging && actLook.webAnchor
-                         ? std::atan2(x - actLook.webAnchor->point.x, actLook.webAnchor->point.y - (y + 0.55 * u))
+        look.rollTarget = unbuilt.swingPhase == SwingPhase::swinging && unbuilt.webAnchor
+                         ? std::atan2(x - unbuilt.webAnchor->point.x, unbuilt.webAnchor->point.y - (y + 0.55 * u))
                          : 0;
         break;
-      case State::travelling: look.rollTarget = travel.travelRoll; break;
+      case State::travelling: look.rollTarget = unbuilt.travelRoll; break;
       default: look.rollTarget = 0; break;
     }
     ease(look.roll, look.rollTarget, 8, dt);
@@ -147,17 +148,17 @@ void PetController::updateLook(double dt) {
   const bool goalTowardPointer = goals.goal && goals.goal->toYou;
   Mood mood = Mood::happy;
   switch (state) {
-    case State::idle: mood = dancing ? Mood::excited : weather.energy < 0.3 ? Mood::bored : Mood::happy; break;
+    case State::idle: mood = dancing ? Mood::excited : unbuilt.energy < 0.3 ? Mood::bored : Mood::happy; break;
     case State::walking: mood = goals.goal && !goals.goal->toYou ? Mood::determined : Mood::happy; break;
     case State::peeking:
     case State::watching: mood = Mood::curious; break;
     case State::dockPeeking: mood = Mood::shifty; break;
     case State::sitting: mood = Mood::content; break;
     case State::napping: mood = Mood::sleepy; break;
-    case State::skating: mood = actLook.skateTrick != SkateTrick::none ? Mood::determined : Mood::happy; break;
+    case State::skating: mood = unbuilt.skateTrick != SkateTrick::none ? Mood::determined : Mood::happy; break;
     case State::surfing: {
-      const double r = ride.shake / gripTrait();
-      mood = r > 0.7 ? Mood::screaming : r > 0.35 ? Mood::worried : ride.surfTopSpeed > 300 ? Mood::excited : Mood::happy;
+      const double r = unbuilt.shake / gripTrait();
+      mood = r > 0.7 ? Mood::screaming : r > 0.35 ? Mood::worried : unbuilt.surfTopSpeed > 300 ? Mood::excited : Mood::happy;
       break;
     }
     case State::tumbling: mood = drag.tumblePhase == TumblePhase::rolling ? Mood::worried : Mood::dizzy; break;
@@ -166,9 +167,9 @@ void PetController::updateLook(double dt) {
         mood = Mood::screaming;
       else if (flight.parachuteOpen)
         mood = Mood::happy;
-      else if (ride.flung)
+      else if (unbuilt.flung)
         mood = flight.airTime < 0.8 ? Mood::screaming : Mood::worried;
-      else if (actLook.swung || (vy > 0 && flight.fallCause == FallCause::planned))
+      else if (unbuilt.swung || (vy > 0 && flight.fallCause == FallCause::planned))
         mood = Mood::excited;
       else if (vy < -900 || flight.airTime > 0.9)
         mood = Mood::worried;
@@ -176,9 +177,9 @@ void PetController::updateLook(double dt) {
         mood = Mood::surprised;
       break;
     case State::climbing: mood = Mood::determined; break;
-    case State::floating: mood = balloon.inflate >= 1 ? Mood::determined : Mood::happy; break;
+    case State::floating: mood = unbuilt.inflate >= 1 ? Mood::determined : Mood::happy; break;
     case State::swinging:
-      switch (actLook.swingPhase) {
+      switch (unbuilt.swingPhase) {
         case SwingPhase::aiming:
         case SwingPhase::shooting: mood = Mood::determined; break;
         case SwingPhase::missed: mood = Mood::worried; break;
@@ -186,12 +187,12 @@ void PetController::updateLook(double dt) {
       }
       break;
     case State::travelling:
-      switch (travel.travelPhase) {
+      switch (unbuilt.travelPhase) {
         case TravelPhase::approach:
         case TravelPhase::look:
         case TravelPhase::duck:
         case TravelPhase::hide: mood = Mood::shifty; break;
-        case TravelPhase::run: mood = travel.travelSpeed > 150 * u / 44 ? Mood::determined : Mood::happy; break;
+        case TravelPhase::run: mood = unbuilt.travelSpeed > 150 * u / 44 ? Mood::determined : Mood::happy; break;
         case TravelPhase::skid: mood = Mood::surprised; break;
         case TravelPhase::descend:
         case TravelPhase::dangle: mood = Mood::curious; break;
@@ -200,81 +201,81 @@ void PetController::updateLook(double dt) {
       break;
     case State::dragged: mood = Mood::surprised; break;
   }
-  const bool inFanfare = fanfare.fanfareTime && *fanfare.fanfareTime >= 0.9 && *fanfare.fanfareTime < 3.6;
-  if (fanfare.fanfareTime && *fanfare.fanfareTime < 0.9 && state != State::napping) look.eyeTarget = {0, 1};
-  if (weather.heat > 0.6 && !dancing && !goalTowardPointer &&
+  const bool inFanfare = unbuilt.fanfareTime && *unbuilt.fanfareTime >= 0.9 && *unbuilt.fanfareTime < 3.6;
+  if (unbuilt.fanfareTime && *unbuilt.fanfareTime < 0.9 && state != State::napping) look.eyeTarget = {0, 1};
+  if (unbuilt.heat > 0.6 && !dancing && !goalTowardPointer &&
       (state == State::idle || state == State::walking || state == State::sitting || state == State::watching))
     mood = Mood::hot;
   if (look.moodOverride && state != State::climbing && state != State::dragged) mood = *look.moodOverride;
   if (isGroundState(state) && state != State::napping && state != State::surfing && isPointerNearHead(1.2 * u))
     mood = Mood::surprised;
   if (look.startledLeft > 0) mood = Mood::surprised;
-  if (slide.sliding && state != State::napping) {
-    if (follow.awaySince) {
+  if (unbuilt.sliding && state != State::napping) {
+    if (unbuilt.awaySince) {
       mood = Mood::excited;
     } else {
       const ScreenInfo* screen = sys.screens->mainScreen();
       const double limit = screen ? 0.2 * screen->frame.width() : 280;
-      mood = std::abs(slide.slideShift) > limit ? Mood::worried : Mood::surprised;
+      mood = std::abs(unbuilt.slideShift) > limit ? Mood::worried : Mood::surprised;
     }
   }
   if (inFanfare) mood = Mood::giggle;
   if (look.dizzyLeft > 0) mood = Mood::dizzy;
 
   // ---- poses
-  const bool slidingAway = slide.sliding && follow.awaySince && state != State::dockPeeking && state != State::sitting &&
+  const bool slidingAway = unbuilt.sliding && unbuilt.awaySince && state != State::dockPeeking && state != State::sitting &&
                            state != State::napping;
-  if (state == State::surfing || (state == State::airborne && ride.flung) || slidingAway)
-    ease(ride.surfPose, 1, 12, dt);
+  if (state == State::surfing || (state == State::airborne && unbuilt.flung) || slidingAway)
+    ease(unbuilt.surfPose, 1, 12, dt);
   else
-    ease(ride.surfPose, 0, 6, dt);
+    ease(unbuilt.surfPose, 0, 6, dt);
   if (state != State::surfing) {
-    ease(ride.surfLean, 0, 8, dt);
-    ride.surfLeanV = 0;
+    ease(unbuilt.surfLean, 0, 8, dt);
+    unbuilt.surfLeanV = 0;
   }
-  const bool webTravel = state == State::travelling && travel.travelKind == TravelKind::web;
-  const bool hanging = (state == State::swinging && actLook.swingPhase != SwingPhase::missed) || webTravel ||
-                       (actLook.webThrow && (actLook.webThrow->phase == WebThrowPhase::aim || actLook.webThrow->phase == WebThrowPhase::shoot));
+  const bool webTravel = state == State::travelling && unbuilt.travelKind == TravelKind::web;
+  const bool hanging = (state == State::swinging && unbuilt.swingPhase != SwingPhase::missed) || webTravel ||
+                       (unbuilt.webThrow && (unbuilt.webThrow->phase == WebThrowPhase::aim || unbuilt.webThrow->phase == WebThrowPhase::shoot));
   if (hanging)
-    ease(actLook.swingPose, 1, 12, dt);
+    ease(unbuilt.swingPose, 1, 12, dt);
   else
-    ease(actLook.swingPose, 0, 6, dt);
-  if (actLook.strandFade > 0 && actLook.strandTail) {
-    actLook.strandTailV.y -= 1320 * dt;
-    *actLook.strandTail = *actLook.strandTail + actLook.strandTailV * dt;
-    actLook.strandFade = std::max(actLook.strandFade - dt / 0.8, 0.0);
+    ease(unbuilt.swingPose, 0, 6, dt);
+  if (unbuilt.strandFade > 0 && unbuilt.strandTail) {
+    unbuilt.strandTailV.y -= 1320 * dt;
+    *unbuilt.strandTail = *unbuilt.strandTail + unbuilt.strandTailV * dt;
+    unbuilt.strandFade = std::max(unbuilt.strandFade - dt / 0.8, 0.0);
   }
   ease(look.crossEyed, look.hoverStaring && state != State::napping ? 1 : 0, 12, dt);
-  if (travel.pantLeft > 0) {
-    travel.pantLeft -= dt;
-    travel.pantPhase += dt;
-    if (state == State::idle) look.squash = std::max(look.squash, 0.06 + 0.035 * (1 + std::sin(15 * travel.pantPhase)));
+  if (unbuilt.pantLeft > 0) {
+    unbuilt.pantLeft -= dt;
+    unbuilt.pantPhase += dt;
+    if (state == State::idle) look.squash = std::max(look.squash, 0.06 + 0.035 * (1 + std::sin(15 * unbuilt.pantPhase)));
   }
   if (state != State::travelling) {
-    travel.travelLean = 0;
-    travel.travelRoll = 0;
+    unbuilt.travelLean = 0;
+    unbuilt.travelRoll = 0;
   }
   double flail = 0;
   if (state == State::surfing)
-    flail = std::min(0.7 * ride.surfBrink + std::abs(ride.surfSlip) / 400 + ride.shake / gripTrait(), 1.0);
-  else if (ride.flung)
+    flail = std::min(0.7 * unbuilt.surfBrink + std::abs(unbuilt.surfSlip) / 400 + unbuilt.shake / gripTrait(), 1.0);
+  else if (unbuilt.flung)
     flail = 1;
-  if (slidingAway) flail = std::max(flail, std::min(0.35 + slide.slideSpeed / 4000, 1.0));
-  ride.armPhase += (5 + 16 * flail) * dt;
+  if (slidingAway) flail = std::max(flail, std::min(0.35 + unbuilt.slideSpeed / 4000, 1.0));
+  unbuilt.armPhase += (5 + 16 * flail) * dt;
   double cartTarget = 0;
   if (isShopping())
-    cartTarget = actLook.shopping->phase == ShopPhase::fetch && actLook.shopping->time < 0.2 ? 0 : 1;
+    cartTarget = unbuilt.shopping->phase == ShopPhase::fetch && unbuilt.shopping->time < 0.2 ? 0 : 1;
   else
-    cartTarget = actLook.shopping && actLook.shopping->phase == ShopPhase::right ? 1 : 0;
-  ease(actLook.cartArmsPose, cartTarget, 10, dt);
-  ease(weather.fanPose, weather.fanLeft > 0 ? 1 : 0, 10, dt);
-  ease(weather.steamPose, weather.steaming ? 1 : 0, 1.5, dt);
-  const bool squeeze = banners.earsPose > 0.5;
-  ease(banners.earsPose, banners.earsLeft > 0 ? 1 : 0, 10, dt);
+    cartTarget = unbuilt.shopping && unbuilt.shopping->phase == ShopPhase::right ? 1 : 0;
+  ease(unbuilt.cartArmsPose, cartTarget, 10, dt);
+  ease(unbuilt.fanPose, unbuilt.fanLeft > 0 ? 1 : 0, 10, dt);
+  ease(unbuilt.steamPose, unbuilt.steaming ? 1 : 0, 1.5, dt);
+  const bool squeeze = unbuilt.earsPose > 0.5;
+  ease(unbuilt.earsPose, unbuilt.earsLeft > 0 ? 1 : 0, 10, dt);
   const double lookSquash = look.squash;
   double fanfareWiggle = 0;
   if (inFanfare) {
-    const double t = *fanfare.fanfareTime;
+    const double t = *unbuilt.fanfareTime;
     fanfareWiggle = 0.05 * std::sin(38 * t);
     look.squash = std::max(look.squash, 0.07 + 0.05 * std::sin(21 * t));  // shows from the next frame on
   }
@@ -286,12 +287,12 @@ void PetController::updateLook(double dt) {
   L.yaw = look.yaw;
   L.roll = look.roll;
   L.peeking = state == State::peeking;
-  L.dockHands = state == State::dockPeeking ? dockPeek.dockHands : 0;
-  L.board = state == State::skating ? actLook.board : 0;
-  L.boardTilt = actLook.boardTilt;
-  L.boardFlip = actLook.boardFlip;
-  L.lift = actLook.lift;
-  L.push = actLook.push;
+  L.dockHands = state == State::dockPeeking ? unbuilt.dockHands : 0;
+  L.board = state == State::skating ? unbuilt.board : 0;
+  L.boardTilt = unbuilt.boardTilt;
+  L.boardFlip = unbuilt.boardFlip;
+  L.lift = look.lift;
+  L.push = unbuilt.push;
   L.skating = state == State::skating;
   L.tumbling = (state == State::tumbling && drag.tumblePhase != TumblePhase::dazed) ||
                (state == State::airborne && drag.tossing);
@@ -302,46 +303,53 @@ void PetController::updateLook(double dt) {
   L.eyeOffset = look.eyeCurrent;
   L.mood = mood;
   L.walkPhase = ground.walkPhase;
-  L.walking = state == State::walking || (state == State::travelling && travel.travelPhase == TravelPhase::run) ||
-              (actLook.change && (actLook.change->phase == ChangePhase::walkIn || actLook.change->phase == ChangePhase::walkOut)) ||
-              actLook.gagWalking || actLook.shopWalking;
+  L.walking = state == State::walking || (state == State::travelling && unbuilt.travelPhase == TravelPhase::run) ||
+              (unbuilt.change && (unbuilt.change->phase == ChangePhase::walkIn || unbuilt.change->phase == ChangePhase::walkOut)) ||
+              unbuilt.gagWalking || unbuilt.shopWalking;
   L.climbing = state == State::climbing;
   L.sitting = state == State::sitting;
   L.legSwing = look.legSwing;
   L.napping = state == State::napping && ground.napPhase > 2;
   L.napPhase = ground.napPhase;
-  L.dancing = state == State::idle && fanfare.danceTimeLeft > 0;
-  L.wiggle = fanfare.wiggle + (isGroundState(state) ? 0.1 * weather.windNow : 0) + ride.surfLean + travel.travelLean + actLook.headTilt + actLook.shopLean +
+  L.dancing = state == State::idle && unbuilt.danceTimeLeft > 0;
+  L.wiggle = unbuilt.wiggle + (isGroundState(state) ? 0.1 * unbuilt.windNow : 0) + unbuilt.surfLean + unbuilt.travelLean + unbuilt.headTilt + unbuilt.shopLean +
              fanfareWiggle;
-  L.inflate = balloon.inflate;
-  L.holdingBreath = state == State::floating && balloon.inflate < 1;
+  L.inflate = unbuilt.inflate;
+  L.holdingBreath = state == State::floating && unbuilt.inflate < 1;
   L.parachute = flight.parachute;
-  L.surf = ride.surfPose;
+  L.surf = unbuilt.surfPose;
   L.flail = flail;
-  L.armPhase = ride.armPhase;
-  L.cartArms = actLook.cartArmsPose;
+  L.armPhase = unbuilt.armPhase;
+  L.cartArms = unbuilt.cartArmsPose;
   L.crossEyed = look.crossEyed;
-  L.swing = actLook.swingPose;
-  L.swingSide = actLook.swingSide;
-  L.swinging = webTravel || (state == State::swinging && actLook.swingPhase == SwingPhase::swinging);
+  L.swing = unbuilt.swingPose;
+  L.swingSide = unbuilt.swingSide;
+  L.swinging = webTravel || (state == State::swinging && unbuilt.swingPhase == SwingPhase::swinging);
   L.color = settings.color();
-  L.flush = std::max({std::min(1.4 * weather.heat, 1.0), inFanfare ? 0.85 : 0.0, 0.0});
-  L.sweat = std::max((weather.heat - 0.55) / 0.45, 0.0);
-  L.steam = weather.steamPose;
-  L.heatPhase = weather.heatPhase;
-  L.fanSide = weather.fanSide;
-  L.fan = weather.fanPose;
-  L.coverEars = banners.earsPose;
+  L.flush = std::max({std::min(1.4 * unbuilt.heat, 1.0), inFanfare ? 0.85 : 0.0, 0.0});
+  L.sweat = std::max((unbuilt.heat - 0.55) / 0.45, 0.0);
+  L.steam = unbuilt.steamPose;
+  L.heatPhase = unbuilt.heatPhase;
+  L.fanSide = unbuilt.fanSide;
+  L.fan = unbuilt.fanPose;
+  L.coverEars = unbuilt.earsPose;
   L.squeeze = squeeze;
   L.feet = true;
   L.cornerRadius.reset();
   L.outline.reset();
-  L.costume = currentCostume();
-  L.chew = actLook.chewClock;
+  L.costume = unbuilt.currentCostume();
+  L.chew = unbuilt.chewClock;
   L.faceStyle = PetView::FaceStyle::classic;
   L.eyeBoost = 1;
   L.plain = false;
   if (panel) panel->setNeedsDisplay();
+}
+
+// Answered in full here, though the hover that stares back belongs to a
+// feature still to come: the nap and the mood ask it too.
+bool PetController::isPointerNearHead(double radius) const {
+  const Point p = sys.pointer->location();
+  return std::abs(p.x - x) < radius && std::abs(p.y - (y + 0.5 * unit())) < radius;
 }
 
 }  // namespace mossbit

@@ -31,8 +31,19 @@ struct LookState {
   double crossEyed = 0;
   double roll = 0;            // body roll, radians
   double rollTarget = 0;
+  std::optional<Point> glanceAt;  // a point on screen he glances at
+  double glanceLeft = 0;          // seconds left of the glance
+  double lift = 0;                // his body raised off his feet (getting up from a tumble)
   std::optional<std::string> bubbleText;
   double bubbleTimeLeft = 0;  // 0: the bubble stays until someone clears it
+
+  // Back to standing upright with nothing to say: a reset.
+  void resetPose() {
+    bubbleText.reset();
+    lift = 0;
+    roll = 0;
+    rollTarget = 0;
+  }
 };
 
 }  // namespace mossbit

@@ -46,14 +46,14 @@ PetController::ClimbingTrait PetController::climbingTrait() const {
 
 double PetController::gripTrait() const { return 3 + 9 * trait("trait_grip"); }
 
-double PetController::walkSpeed() const { return unit() / 44 * 75 * speedFactor() * (1 - 0.35 * weather.heat); }
+double PetController::walkSpeed() const { return unit() / 44 * 75 * speedFactor() * (1 - 0.35 * unbuilt.heat); }
 double PetController::climbSpeed() const { return unit() / 44 * 135 * speedFactor(); }
 double PetController::skateSpeed() const { return unit() / 44 * 190 * speedFactor(); }
 
 bool PetController::isShopping() const {
-  if (!actLook.shopping) return false;
-  using Phase = ActivityLookState::ShopPhase;
-  switch (actLook.shopping->phase) {
+  if (!unbuilt.shopping) return false;
+  using Phase = ShopPhase;
+  switch (unbuilt.shopping->phase) {
     case Phase::fetch:
     case Phase::push:
     case Phase::wrestle:
@@ -65,12 +65,12 @@ bool PetController::isShopping() const {
 
 bool PetController::isBlackFridayTime() const {
   if (!settings.holidayThanksgiving() || !settings.holidayBlackFriday()) return false;
-  return seasonPhase(true, sys.clock->wallNow()) == SeasonPhase::dayAfter;
+  return unbuilt.seasonPhase(true, sys.clock->wallNow()) == SeasonPhase::dayAfter;
 }
 
 bool PetController::isTrickOrTreatTime() const {
   if (!settings.holidayHalloween() || !settings.holidayTrickOrTreat()) return false;
-  return seasonPhase(false, sys.clock->wallNow()) == SeasonPhase::day;
+  return unbuilt.seasonPhase(false, sys.clock->wallNow()) == SeasonPhase::day;
 }
 
 Point PetController::randomGlance() {

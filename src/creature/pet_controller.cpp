@@ -44,11 +44,12 @@ const char* reasonFor(SystemEvent e, bool& add) {
 }  // namespace
 
 PetController::PetController(Facilities& sys, Settings& settings, TimerStore& timerStore,
-                             ContextMenu* contextMenu)
+                             ContextMenu* contextMenu, ActivityPort& activities)
     : sys(sys),
       settings(settings),
       timerStore(timerStore),
       contextMenu(contextMenu),
+      activities(activities),
       tracker(std::make_unique<WindowTracker>(sys)),
       self_(std::make_shared<PetController*>(this)) {
   startedAt = sys.clock->now();
@@ -57,13 +58,13 @@ PetController::PetController(Facilities& sys, Settings& settings, TimerStore& ti
     if (auto self = weak.lock()) (*self)->applySettings();
   };
   sys.desktops->setOnChange([weak] {
-    if (auto self = weak.lock()) (*self)->spaceChanged();
+    if (auto self = weak.lock()) (*self)->unbuilt.spaceChanged();
   });
 }
 
 PetController::~PetController() {
   if (timer_) sys.runLoop->cancel(timer_);
-  watchTimersWhileOff(false);
+  activities.watchTimersWhileOff(*this, false);
   self_.reset();
 }
 
@@ -76,8 +77,8 @@ void PetController::start() {
   applySettings();
   observeUnseenReasons();
   startedAt = sys.clock->now();
-  watchFocus();
-  rememberKnownName();
+  unbuilt.watchFocus();
+  unbuilt.rememberKnownName();
   spaces.desktops = DisplayDesktops::all(*sys.desktops);
   const auto here = desktop(Point{x, y});
   spaces.homeSpace = here ? here->current : 0;
@@ -98,18 +99,18 @@ void PetController::applySettings() {
   if (!settings.stayOnDroppedWindow()) keepOff.homeWindowID.reset();
   rereadKeptOffApps();
   if (sys.defaults->boolValue("enabled")) {
-    watchTimersWhileOff(false);
+    activities.watchTimersWhileOff(*this, false);
     if (!timer_) scheduleTick();
-    if (panel && !panel->isVisible() && !home.goneHome) panel->orderFront();
+    if (panel && !panel->isVisible() && !unbuilt.goneHome) panel->orderFront();
   } else {
     if (timer_) sys.runLoop->cancel(timer_);
     timer_ = 0;
     // Switching him off ends an alarm as the menu's stop does (later
     // settings changes while off leave a newly ringing one be).
-    if (!switchedOff() && alarmRinging()) stopAlarm("switched off");
+    if (!switchedOff() && alarmRinging()) activities.stopAlarm(*this, "switched off");
     if (panel) panel->orderOut();
-    putAwayShoppingProps();
-    watchTimersWhileOff(true);
+    unbuilt.putAwayShoppingProps();
+    activities.watchTimersWhileOff(*this, true);
   }
   syncWindows();
   if (panel) panel->setNeedsDisplay();
@@ -194,7 +195,7 @@ void PetController::menuClosed() { frozen = false; }
 
 void PetController::log(std::string_view message) {
   char numbers[160];
-  std::snprintf(numbers, sizeof numbers, " x=%.0f y=%.0f face=%+.0f energy=%.2f", x, y, facing, weather.energy);
+  std::snprintf(numbers, sizeof numbers, " x=%.0f y=%.0f face=%+.0f energy=%.2f", x, y, facing, unbuilt.energy);
   std::string line;
   line.reserve(message.size() + 16 + sizeof numbers);
   line.append(message);

@@ -1,13 +1,17 @@
 #pragma once
 // The creature's brain: one object that owns everything of the creature and
 // runs his life frame by frame. Its member functions live in several files of
-// creature/ and activities/, one file per feature; its state is grouped in one
-// struct per feature, each a base of the class so that the features read one
-// another's state by name.
+// creature/, one file per feature; each feature's state is a named member
+// (ground., flight., goals. ...), so every use says whose field it reads.
 //
-// Adding a feature: put its state struct in its own header (creature/ or
-// activities/), add it to the bases below, declare its member functions in
-// the feature's section, and define them in the feature's .cpp file.
+// What he chooses to do (the activities) and the alarm that rings the user's
+// timers live in activities/, which builds on this class: the controller
+// reaches them only through its ActivityPort.
+//
+// Adding a feature: its state struct in its own header, a named member
+// below, its member functions in a section of their own and their bodies in
+// the feature's .cpp file; a step of the frame goes into the list in
+// frame.cpp, and anything both resets must clear into its reset().
 
 #include <cstdint>
 #include <map>
@@ -20,27 +24,26 @@
 #include <utility>
 #include <vector>
 
-#include "activities/alarm_state.h"
-#include "activities/chooser_state.h"
+#include "creature/activity_kinds.h"
+#include "creature/activity_port.h"
+#include "creature/alarm_state.h"
 #include "creature/census_state.h"
-#include "creature/edge_state.h"
-#include "creature/core_state.h"
+#include "creature/chooser_state.h"
 #include "creature/depth_state.h"
+#include "creature/desktop_state.h"
 #include "creature/drag_state.h"
+#include "creature/edge_state.h"
 #include "creature/flight_state.h"
 #include "creature/goal_state.h"
-#include "creature/ground_inputs.h"
 #include "creature/ground_state.h"
-#include "creature/desktop_state.h"
 #include "creature/keep_off_state.h"
-#include "creature/look_inputs.h"
 #include "creature/look_state.h"
-#include "creature/activity_kinds.h"
-#include "creature/weighted_pick.h"
 #include "creature/placing_state.h"
 #include "creature/state.h"
-#include "platform/geometry.h"
+#include "creature/unbuilt.h"
+#include "creature/weighted_pick.h"
 #include "platform/facilities.h"
+#include "platform/geometry.h"
 #include "sensing/window_shaker.h"
 #include "timers/notifier.h"
 
@@ -49,7 +52,6 @@ namespace mossbit {
 class ContextMenu;
 class Settings;
 class TimerStore;
-class MacLoad;
 class Panel;
 class PetView;
 class WindowTracker;
@@ -57,26 +59,27 @@ class WindowTracker;
 class PetController {
  public:
   // Types the features' state declares, named as the features name them.
-  using SkateTrick = ActivityLookState::SkateTrick;
-  using SwingPhase = ActivityLookState::SwingPhase;
-  using WebThrowPhase = ActivityLookState::WebThrowPhase;
-  using ChangePhase = ActivityLookState::ChangePhase;
-  using ShopPhase = ActivityLookState::ShopPhase;
-  using WebAnchor = ActivityLookState::WebAnchor;
-  using SwingPlan = ActivityLookState::SwingPlan;
-  using FishingTrip = ActivityLookState::FishingTrip;
-  using WebThrow = ActivityLookState::WebThrow;
-  using WardrobeChange = ActivityLookState::WardrobeChange;
-  using ShoppingOuting = ActivityLookState::ShoppingOuting;
-  using GagKind = ActivityGroundInputs::GagKind;
-  using Gag = ActivityGroundInputs::Gag;
-  using Chase = ActivityGroundInputs::Chase;
-  using LoosePiece = ActivityGroundInputs::LoosePiece;
   using DragSample = DragState::DragSample;
   using TreatClick = DragState::TreatClick;
+  using SkateTrick = Unbuilt::SkateTrick;
+  using SwingPhase = Unbuilt::SwingPhase;
+  using WebThrowPhase = Unbuilt::WebThrowPhase;
+  using ChangePhase = Unbuilt::ChangePhase;
+  using ShopPhase = Unbuilt::ShopPhase;
+  using GagKind = Unbuilt::GagKind;
+  using WebAnchor = Unbuilt::WebAnchor;
+  using FishingTrip = Unbuilt::FishingTrip;
+  using WebThrow = Unbuilt::WebThrow;
+  using WardrobeChange = Unbuilt::WardrobeChange;
+  using ShoppingOuting = Unbuilt::ShoppingOuting;
+  using Gag = Unbuilt::Gag;
+  using Chase = Unbuilt::Chase;
+  using LoosePiece = Unbuilt::LoosePiece;
 
-  // `contextMenu` is the shell's status menu (none in tests).
-  PetController(Facilities& sys, Settings& settings, TimerStore& timerStore, ContextMenu* contextMenu);
+  // `contextMenu` is the shell's status menu (none in tests); `activities`
+  // what he chooses to do and the alarm (activities/).
+  PetController(Facilities& sys, Settings& settings, TimerStore& timerStore, ContextMenu* contextMenu,
+                ActivityPort& activities);
   ~PetController();
   PetController(const PetController&) = delete;
   PetController& operator=(const PetController&) = delete;
@@ -91,7 +94,6 @@ class PetController {
   void tick();  // one frame
   void menuOpened();
   void menuClosed();
-  void spaceChanged();
   // One log line: the message, then his state, position, facing and energy.
   void log(std::string_view message);
   // The main-loop timer; 0 while he is switched off.
@@ -101,6 +103,18 @@ class PetController {
   double censusLogPeriod = 30;
   // When set (tests), each step of a frame appends its name as it runs.
   std::vector<std::string_view>* frameTrace = nullptr;
+  // The steps of a frame, in their order (frame.cpp).
+  struct FrameContext {
+    double now = 0;  // the clock at the start of the frame
+    double dt = 0;   // the time step, clamped to 0...0.05 s
+  };
+  struct FrameStep {
+    const char* name;
+    bool whileFrozen;  // also runs while his menu is open
+    // Runs the step; true ends the frame here.
+    bool (*run)(PetController&, const FrameContext&);
+  };
+  static std::span<const FrameStep> frameSteps();
 
   // ---- measures and helpers (measures.cpp) ----
   // His size unit: body height 32, 44 or 64 points by the size setting.
@@ -143,94 +157,6 @@ class PetController {
   // The tracked window with this id; null when it is not listed.
   const TrackedWindow* trackedWindow(std::uint32_t id) const;
 
-  // ---- feature sections: each feature adds its declarations below ----
-  // Steps the frame and start call whose features are not built yet have
-  // their bodies in unbuilt.cpp; a feature that is built moves them to its
-  // own file.
-
-  // ---- timers and the alarm (activities/alarm.cpp) ----
-  void checkTimers();
-  void updateAlarm(double dt);
-  bool alarmSet() const;  // `alarm` is set
-  bool alarmRinging() const;  // set and not acknowledged
-  void fire(const FriendTimer& timer);
-  void prepare(const FriendTimer& timer);
-  void updateAlarmAct(const geo::Platform& p, double dt);
-  void walkUnderAlarmWindow(const geo::Platform& p, double dt);
-  void planAlarm(const geo::Platform& p);
-  struct WindowInReach {
-    const TrackedWindow* window = nullptr;  // in tracker->windows
-    double x = 0;                           // where to jump from
-  };
-  std::optional<WindowInReach> windowInReach(const geo::Platform& p) const;
-  // "clicked", "menu", "notification clicked" or "gave up".
-  void stopAlarm(std::string_view reason);
-  // The timer store's change callback.
-  void timersChanged();
-  // The ringing timer's label ("Timer" when empty); none when no alarm rings.
-  std::optional<std::string> ringingAlarmLabel() const;
-  // Puts back the windows being shaken; the shell calls it when the program ends.
-  void releaseShakers();
-  // While he is switched off there are no frames, so a slow timer of its own
-  // still fires due timers (log line, notification, sounds) and lets a
-  // ringing alarm run its course; the plans that need him on screen wait.
-  void watchTimersWhileOff(bool off);
-  void ringTimersWhileOff();
-  bool switchedOff() const { return alarm.offTimerWatch != 0; }
-  // The hits the flight counts while the alarm rings: landing on a window's
-  // top (shakes it when it is the one to rattle), and rising into the
-  // underside of the window to head-butt (answers true when he was stopped
-  // under it). alarmWrapsFlight: flight wraps round at the screen edges.
-  void alarmLanding(std::uint32_t windowID);
-  bool alarmHeadButt();
-  bool alarmWrapsFlight() const;
-  // The alarm's measures by size and jump power.
-  double alarmShakeAmplitude() const { return units(0.16); }
-  double alarmPlanningReach() const;
-  double alarmActReach() const;
-
-  // ---- choosing and starting activities (activities/chooser.cpp);
-  //      decideNextActivity is declared with the steps the ground calls ----
-  // Whether an activity's machinery is built, so that it may be drawn.
-  static bool canStart(Activity a);
-  // The candidates of a decision with their weights, in draw order.
-  std::vector<std::pair<Activity, double>> activityWeights(const geo::Platform& p);
-  // False when the activity cannot be carried out; nothing is changed then.
-  bool startActivity(Activity activity, const geo::Platform& p);
-  // The nearest x on his surface where the window in front does not cover him.
-  std::optional<double> nearestRoomySpot(const geo::Platform& p) const;
-  // His x kept clear of both ends of the platform; none on the ground.
-  std::optional<double> walkTarget(const geo::Platform& p) const;
-  // A random window top well above him.
-  std::optional<geo::Platform> balloonTarget() const;
-  std::optional<std::pair<geo::Platform, double>> chooseGoalSpot();
-  // -1 or +1, toward the less recently visited side of the platform.
-  double walkDirection(const geo::Platform& p);
-
-  // ---- CPU load ----
-  void sampleLoad();
-
-  // ---- going home and the Focus ----
-  bool focusGoesHome() const;  // the Focus sends him home
-  // Leaving for a Focus: out at the screen edge, fading away in place, or
-  // walking toward the nearer edge (false when he finds no screen).
-  void startFocusExit();
-  void slipAway();
-  bool walkOutForFocus();
-  void focusChanged(bool goesHome);
-  // Installs the Focus callback and starts the one read of its value.
-  void watchFocus();
-
-  // ---- coming back: entrances ----
-  void comeBack(bool forTimer);
-
-  // ---- desktops and following the user, desktop slide ----
-  bool updateFollowing(double dt);
-  bool watchDesktopSlide(double dt);
-
-  // ---- full-screen hiding ----
-  bool checkFullScreen();
-
   // ---- census of walkable surfaces (census.cpp) ----
   void takeCensus();
   void noticeWindows();
@@ -245,6 +171,7 @@ class PetController {
 
   // ---- standing and walking (ground.cpp, walking.cpp) ----
   Support currentSupport() const;
+  void updateGround(double dt);
   // Going idle: logs "idle for" unless he is idle already; the chooser is
   // asked again after `seconds`.
   void goIdle(double seconds);
@@ -284,9 +211,13 @@ class PetController {
   void noteLanding(const geo::Platform& p);
   bool isBoring(std::uint32_t windowID) const;
 
-  // ---- flight and landing (airborne.cpp); the entries startFall, hop,
-  //      launchJump, becomeAirborne and landingPlatform are declared with the
-  //      steps below ----
+  // ---- flight and landing (airborne.cpp) ----
+  void updateAirborne(double dt);
+  // Leaving his feet: enters `airborne` with the cause; the caller sets vx and vy.
+  void becomeAirborne(FallCause cause);
+  void startFall(FallCause cause, double vx);
+  void hop();
+  void launchJump(const JumpPlan& plan);
   void land(const geo::Platform& p);
   // The ground or Dock line under him at or below `fromY` + 1, as one platform.
   std::optional<geo::Platform> floorBelow(double fromY) const;
@@ -297,8 +228,7 @@ class PetController {
   // bar); 30 points under the top of all screens when he is on none.
   double ceilingY() const;
 
-  // ---- jump and ladder solutions (jumps.cpp); the planners used by goals
-  //      are declared with the steps below ----
+  // ---- jump and ladder solutions (jumps.cpp) ----
   struct JumpSpeeds {
     double vx = 0;
     double vy = 0;
@@ -312,13 +242,6 @@ class PetController {
   bool isInFront(std::uint32_t windowID, std::uint32_t other) const;
   // A ladder he can catch in flight.
   std::optional<Ladder> ladderToGrab() const;
-
-  // ---- steps of later features that the census, standing, walking and
-  //      goals call (bodies in unbuilt.cpp until they are built) ----
-  void applyKeepOff();
-  void startFall(FallCause cause, double vx);
-  void hop();
-  void launchJump(const JumpPlan& plan);
   std::optional<JumpPlan> landingPlatform(double nearX);
   std::optional<JumpPlan> jumpPlanTo(const geo::Platform& p, double x);
   std::optional<JumpPlan> ladderJumpPlan(const Ladder& ladder);
@@ -326,67 +249,25 @@ class PetController {
   std::optional<Ladder> ladderAtPlatformEnd(const geo::Platform& p, std::optional<std::uint32_t> preferredWindow);
   std::optional<Ladder> ladderWithinJump(const geo::Platform& p, const Goal& goal);
   bool windowOvertopsGoal(std::uint32_t windowID, const Goal& goal);
-  // ---- decisions at an edge (edges.cpp); decideAtEdge, followPeekPlan,
-  //      bestJumpTarget and the web-sling steps are declared below ----
+
+  // ---- decisions at an edge (edges.cpp) ----
+  void decideAtEdge(const geo::Platform& p);
   void startPeek(PeekPlan plan);
+  void followPeekPlan(const geo::Platform& p);
   // A weighted random jump or ladder climb away from his platform in
   // direction `dir`, or in any direction when `free`.
   std::optional<JumpPlan> chooseClimbRoute(double dir, bool free);
+  std::optional<JumpPlan> bestJumpTarget(const Goal& goal);
   // The side of his own window at the end he faces, to climb down.
   std::optional<Ladder> ladderAtEdge(const geo::Platform& p) const;
   bool isSurfaceBoring(const geo::Platform& p) const;
-  std::optional<SwingPlan> webSwingSpot(const geo::Platform& p, double dir, bool free);
-
-  // Steps of features not built yet that a flight reaches (unbuilt.cpp):
-  // each may leave him airborne, and the flight then carries on.
-  void climbUp(const Ladder& ladder);
-  void startTumble(const geo::Platform& p);
-  void toss();  // scores the toss that just ended
-  void startDance(DanceKind kind, double seconds);
-  std::optional<std::pair<WebAnchor, double>> webAnchors(bool midAir, double fromX, double fromY, double dir);
-  void shootWeb(const WebAnchor& anchor, bool midAir);
-  bool wearsTurkey() const;  // the turkey costume, with or without hat
-  void climbDown(const Ladder& ladder);
-  // Whether ladders can be climbed yet: until they can, no decision of his
-  // takes a route that ends on one.
-  bool climbingBuilt() const;
-  void decideAtEdge(const geo::Platform& p);
-  void followPeekPlan(const geo::Platform& p);
-  std::optional<JumpPlan> bestJumpTarget(const Goal& goal);
   std::optional<SwingPlan> canSlingWeb(const Goal& goal, const geo::Platform& p);
+  std::optional<SwingPlan> webSwingSpot(const geo::Platform& p, double dir, bool free);
   void goSlingWeb(double dir, double edgeX);
   void walkToWebCorner(const geo::Platform& p, double dt);
-  void startDockPeek(const Rect& dockFrame);
-  void updateDockPeek(double dt);
-  void startBalloon(const geo::Platform& p, double x);
-  void updateSurfing(const geo::Platform& p, double dt);
-  void shakeOff(std::string_view reason, double vx, double vy);
-  void updateTumbling(const geo::Platform& p, double dt);
-  void finishArrival();
-  // Leaving his feet: enters `airborne` with the cause; the caller sets vx and vy.
-  void becomeAirborne(FallCause cause);
-  void letGoOfLadder();
-  void popBalloon(FallCause cause);
-  void letGoOfWeb(bool webGone);
-  // Brings his panel to the user's current desktop with an entrance; cause 1 is a timer.
-  void arrive(std::uint8_t cause, std::optional<DisplayDesktops> display);
-  void sitDown();
-  void decideNextActivity(const geo::Platform& p);
-  void updateCobwebThrow(double dt);
-  void updateShoppingPush(const geo::Platform& p, double dt);
-  void updateCostumeChange(double dt);
-  void updateGag(double dt);
-  void updateFishing(double dt);
-  void updateSkating(const geo::Platform& p, double dt);
 
-  // ---- wind, energy and heat ----
-  void updateWind(double dt);
-  void updateEnergy(double dt);
-  void updateHeat(double dt);
-
-  // ---- keep-off windows (keep_off.cpp; applyKeepOff, keepOffTarget and
-  //      toggleKeepOff are declared with the census steps and the shell
-  //      commands) ----
+  // ---- keep-off windows (keep_off.cpp) ----
+  void applyKeepOff();
   void leaveKeptOffWindow(double dt);
   // The kept-off applications are read again at the next census.
   void rereadKeptOffApps();
@@ -395,21 +276,18 @@ class PetController {
   // The process of the application the user is working in: the owner of the
   // frontmost ordinary window, ours included; none when there is none.
   std::optional<std::int32_t> frontmostPid() const;
+  // What the two keep-off items of the menu act on.
+  struct KeepOffTarget {
+    std::uint32_t windowID = 0;
+    std::string app;                      // the window owner's name
+    std::optional<std::string> bundleID;  // the application's id, when known
+    bool windowKept = false;              // windowID is in keepOffOnce
+    bool appKept = false;                 // bundleID is in the keepOffApps setting
+  };
+  std::optional<KeepOffTarget> keepOffTarget();
+  void toggleKeepOff(const std::string& bundleID, bool kept);
 
-  // ---- riding and surfing windows ----
-  void checkRide();
-  void rideDraggedWindow();
-
-  // ---- notification banners ----
-  void watchBanners(double dt);
-
-  // ---- name fanfare ----
-  void watchFriendName(double dt);
-  // The name he has at start needs no fanfare.
-  void rememberKnownName();
-
-  // ---- pointer: grab, drag, toss and tumble (pointer.cpp); startTumble,
-  //      toss and updateTumbling are declared with the steps above ----
+  // ---- pointer: grab, drag, toss and tumble (pointer.cpp) ----
   void mouseDown(Point at);
   void mouseDragged(Point to);
   void mouseUp(Point at);
@@ -417,38 +295,9 @@ class PetController {
   std::optional<geo::Platform> ledgeToDropOn() const;
   // False for a position that is not a number, logged once in a row.
   bool usablePointer(Point at, std::string_view otherwise);
-  // The trick-or-treat gag's treat, dropped where he was clicked (unbuilt.cpp
-  // until the candy is built).
-  void giveTreat(double atX, double atY);
-
-  // ---- per-state updates ----
-  void updateGround(double dt);
-  void updateAirborne(double dt);
-  void updateClimbing(double dt);
-  void updateFloating(double dt);
-  void updateSwinging(double dt);
-  void updateTravel(double dt);
-
-  // ---- activities, holidays ----
-  void updatePointerGags(double dt);
-  void stopFishing(bool interruption);
-  void holdOffCobwebs(double seconds);  // nextCobwebAt = now + seconds
-  void interruptChange();
-  bool gagRunning() const;
-  bool gagNeedsTrickOrTreatTime() const;  // the gag is eating or trick-or-treating
-  bool wearsNoOutfit() const;
-  void endGag(bool interruption);
-  void updateKnifeJab(double dt);
-  void updateCandy(double dt);
-  void checkShoppingOuting(double dt);
-  void updateLooseGifts(double dt);
-  void updateDoorbuster();
-  void stepPokeShaker();  // step it until pokeShakeUntil, then let its window go
-  void updateHolidayProps(double dt);
-  void updateCobwebs(double dt);
-  void putAwayShoppingProps();
-  SeasonPhase seasonPhase(bool thanksgiving, double wallDate) const;
-
+  void startTumble(const geo::Platform& p);
+  void updateTumbling(const geo::Platform& p, double dt);
+  void toss();  // scores the toss that just ended
 
   // ---- the look (look.cpp) ----
   // Turns this frame's state into his view's look and marks it for display.
@@ -456,10 +305,6 @@ class PetController {
   // The unit vector from his head toward a screen point (shorter within a
   // point of the head).
   Point aimFromHead(Point target) const;
-  // Steps of other features that the look calls; until those features are
-  // built their bodies are in look_neighbours.cpp.
-  void updateDance(double dt);
-  PetView::Costume currentCostume() const;
   // Whether the pointer is within `radius` of his head, horizontally and
   // vertically (a square).
   bool isPointerNearHead(double radius) const;
@@ -482,7 +327,7 @@ class PetController {
   void setDepth();
   void handleOccludedSupport(const Surface& surface, double dt);
 
-  // ---- placing the panels (placing.cpp) ----
+  // ---- placing the panels, and the two resets (placing.cpp) ----
   void syncWindows();
   // Where his panel takes the mouse: his hit box less the windows in front,
   // the whole hit box while Alt is held; given to the panel only on a change.
@@ -495,22 +340,67 @@ class PetController {
   // records and every plan of where to go.
   void clearMotionAndPlans();
 
-  // ---- shell commands: what the status menu asks and tells him (keep-off,
-  //      going home and desktops; until those features are built, their
-  //      bodies are in unbuilt.cpp and answer none or do nothing) ----
-  // What the two keep-off items of the menu act on.
-  struct KeepOffTarget {
-    std::uint32_t windowID = 0;
-    std::string app;                      // the window owner's name
-    std::optional<std::string> bundleID;  // the application's id, when known
-    bool windowKept = false;              // windowID is in keepOffOnce
-    bool appKept = false;                 // bundleID is in the keepOffApps setting
+  // ---- the activities' side (activities/): the chooser, the activities
+  //      and the alarm. The creature reaches these only through `activities`;
+  //      the shell and the tests call them directly. ----
+  // The chooser (activities/chooser.cpp).
+  void decideNextActivity(const geo::Platform& p);
+  // The candidates of a decision with their weights, in draw order.
+  std::vector<std::pair<Activity, double>> activityWeights(const geo::Platform& p);
+  // False when the activity cannot be carried out; nothing is changed then.
+  bool startActivity(Activity activity, const geo::Platform& p);
+  // Seats him where he is, whoever sent him to the seat.
+  void sitDown();
+  // The nearest x on his surface where the window in front does not cover him.
+  std::optional<double> nearestRoomySpot(const geo::Platform& p) const;
+  // His x kept clear of both ends of the platform; none on the ground.
+  std::optional<double> walkTarget(const geo::Platform& p) const;
+  // A random window top well above him.
+  std::optional<geo::Platform> balloonTarget() const;
+  std::optional<std::pair<geo::Platform, double>> chooseGoalSpot();
+  // -1 or +1, toward the less recently visited side of the platform.
+  double walkDirection(const geo::Platform& p);
+  // Timers and the alarm (activities/alarm.cpp).
+  void checkTimers();
+  void updateAlarm(double dt);
+  bool alarmSet() const { return alarm.alarm.has_value(); }
+  bool alarmRinging() const { return alarm.alarm && !alarm.alarmAcknowledged; }
+  void fire(const FriendTimer& timer);
+  void prepare(const FriendTimer& timer);
+  void updateAlarmAct(const geo::Platform& p, double dt);
+  void walkUnderAlarmWindow(const geo::Platform& p, double dt);
+  void planAlarm(const geo::Platform& p);
+  struct WindowInReach {
+    const TrackedWindow* window = nullptr;  // in tracker->windows
+    double x = 0;                           // where to jump from
   };
-  std::optional<KeepOffTarget> keepOffTarget();
-  void toggleKeepOff(const std::string& bundleID, bool kept);
-  void bringHome();
-  // The display whose desktops hold his home desktop; none when not found.
-  std::optional<DisplayDesktops> homeDesktop() const;
+  std::optional<WindowInReach> windowInReach(const geo::Platform& p) const;
+  // "clicked", "menu", "notification clicked" or "gave up".
+  void stopAlarm(std::string_view reason);
+  // The timer store's change callback.
+  void timersChanged();
+  // The ringing timer's label ("Timer" when empty); none when no alarm rings.
+  std::optional<std::string> ringingAlarmLabel() const;
+  // Puts back the windows being shaken; the shell calls it when the program ends.
+  void releaseShakers();
+  // While he is switched off there are no frames, so a slow timer of its own
+  // still fires due timers (log line, notification, sounds) and lets a
+  // ringing alarm run its course; the plans that need him on screen wait.
+  void watchTimersWhileOff(bool off);
+  void ringTimersWhileOff();
+  bool switchedOff() const { return alarm.offTimerWatch != 0; }
+  // The hits the flight counts while the alarm rings: landing on a window's
+  // top (shakes it when it is the one to rattle), and rising into the
+  // underside of the window to head-butt (answers true when he was stopped
+  // under it). alarmWrapsFlight: flight wraps round at the screen edges.
+  void alarmLanding(std::uint32_t windowID);
+  bool alarmHeadButt();
+  bool alarmWrapsFlight() const { return alarmRinging() && alarm.alarmPlan.kind == AlarmPlan::Kind::dash; }
+  // The alarm's measures by size and jump power.
+  double alarmShakeAmplitude() const { return units(0.16); }
+  double alarmPlanningReach() const;
+  double alarmActReach() const;
+
   // ---- his core properties: where he is, how he moves, whether his frames run ----
   double lastTick = 0;           // clock reading of the previous frame
   double frameDt = 0;            // the clamped time step of the latest frame
@@ -541,25 +431,15 @@ class PetController {
   GoalState goals;
   AlarmState alarm;
   ChooserState chooser;
-  HomeState home;
-  WeatherState weather;
-  BannerState banners;
-  FanfareState fanfare;
-  DockPeekState dockPeek;
-  ClimbState climb;
-  FloatState balloon;
-  RideState ride;
-  FollowState follow;
-  SlideState slide;
-  TravelState travel;
-  ActivityLookState actLook;
-  ActivityGroundInputs actGround;
+  // What the built features read and call of the features still to come.
+  Unbuilt unbuilt;
 
   // Facilities, shared objects and owned parts.
   Facilities& sys;
   Settings& settings;
   TimerStore& timerStore;
   ContextMenu* const contextMenu;
+  ActivityPort& activities;
   std::unique_ptr<Panel> panel;
   std::shared_ptr<PetView> petView;
   std::unique_ptr<WindowTracker> tracker;
@@ -567,8 +447,6 @@ class PetController {
   Notifier notifier{sys};     // the timers' notifications and sounds
 
  private:
-  void cutShortWhatStateForbids();
-  void stepProps(double dt);
   void trace(std::string_view step) {
     if (frameTrace) frameTrace->push_back(step);
   }

@@ -29,7 +29,7 @@ Rect wholePointsOutward(const Rect& r) {
 Rect PetController::hitBox() const {
   const double s = unit() / 32;
   const double b = state == State::sitting ? 11.52 * s : 4;
-  return Rect(x - 18.72 * s, y - b, 37.44 * s, 40 * s + actLook.lift + b - 4);
+  return Rect(x - 18.72 * s, y - b, 37.44 * s, 40 * s + look.lift + b - 4);
 }
 
 void PetController::syncWindows() {
@@ -83,29 +83,13 @@ void PetController::syncInputRegion() {
 void PetController::clearMotionAndPlans() {
   vx = 0;
   vy = 0;
-  ride.flung = false;
-  actLook.swung = false;
-  travel.droppingIn = false;
-  travel.driftingIn = false;
-  travel.arrivalPending = false;
-  occlusion.pendingDepth.reset();
   holdDepth.reset();
-  actLook.webAnchor.reset();
-  ride.standingWindowFrame.reset();
-  flight.ignoredPlatform.reset();
-  flight.ignoredLadder.reset();
-  flight.aimedLadder.reset();
-  climb.climbingLadder.reset();
-  flight.plannedLanding.reset();
-  ground.escapeTargetX.reset();
-  ground.sitTargetX.reset();
-  actLook.swingEdgeX.reset();
-  actLook.pendingSwing.reset();
+  occlusion.pendingDepth.reset();
+  flight.clearPlans();
+  ground.clearTargets();
   goals.goal.reset();
-  balloon.floatKey.reset();
-  balloon.inflate = 0;
-  flight.parachuteOpen = false;
   keepOff.homeWindowID.reset();
+  unbuilt.clearMotion();
 }
 
 void PetController::resetOntoSurface() {
@@ -136,32 +120,16 @@ void PetController::resetOntoSurface() {
 }
 
 // Unlike resetOntoSurface, this also drops the spot he waits at for an
-// alarm, the falling strand, the swing count and the board.
+// alarm, a stretch, a toss and whatever pose he was in.
 void PetController::resetMotion() {
   clearMotionAndPlans();
   ground.standing.reset();
-  climb.cornering = false;
+  ground.stretchTimeLeft = 0;
   alarm.prepTargetX.reset();
-  actLook.strandFade = 0;
   flight.parachute = 0;
   drag.tossing = false;
-  look.bubbleText.reset();
-  fanfare.danceTimeLeft = 0;
-  ground.stretchTimeLeft = 0;
-  actLook.board = 0;
-  actLook.lift = 0;
-  actLook.boardTilt = 0;
-  actLook.boardFlip = 0;
-  actLook.push = 0;
-  ride.surfSlip = 0;
-  ride.shake = 0;
-  actLook.swingsThisOuting = 0;
-  look.roll = 0;
-  look.rollTarget = 0;
-  travel.travelLean = 0;
-  travel.travelRoll = 0;
-  travel.travelTime = 0;
-  travel.travelDucks = 0;
+  look.resetPose();
+  unbuilt.clearPoses();
 }
 
 }  // namespace mossbit

@@ -49,16 +49,16 @@ void PetController::mouseDown(Point at) {
   if (!usablePointer(at, "press ignored")) return;
   const double now = sys.clock->now();
 
-  if (alarmRinging()) stopAlarm("clicked");
+  if (alarmRinging()) activities.stopAlarm(*this, "clicked");
 
-  if (actGround.gag && actGround.gag->kind == GagKind::trickOrTreat && actGround.gag->phase == 1) {
+  if (unbuilt.gag && unbuilt.gag->kind == GagKind::trickOrTreat && unbuilt.gag->phase == 1) {
     drag.treatClick = TreatClick{now, at};
   } else {
     drag.treatClick.reset();
   }
 
   state = State::dragged;
-  rideDraggedWindow();
+  unbuilt.rideDraggedWindow();
 
   // Whatever journey or flight he was on ends in the user's hand; the
   // window he was dropped on stays his until he is dropped somewhere else.
@@ -66,8 +66,8 @@ void PetController::mouseDown(Point at) {
   clearMotionAndPlans();
   keepOff.homeWindowID = home;
   ground.standing.reset();
-  travel.travelLean = travel.travelRoll = 0;
-  actLook.swingsThisOuting = 0;
+  unbuilt.travelLean = unbuilt.travelRoll = 0;
+  unbuilt.swingsThisOuting = 0;
   depth = Depth::front();  // held in the hand, he is in front of every window
 
   drag.dragOffset = Point{at.x - x, at.y - y};
@@ -113,7 +113,7 @@ void PetController::mouseUp(Point at) {
   flight.parachuteOpen = false;
   state = State::airborne;
   flight.airTime = 0;
-  rideDraggedWindow();
+  unbuilt.rideDraggedWindow();
 
   drag.tossing = std::abs(vx) > kTossSpeed;
   if (drag.tossing) {
@@ -133,7 +133,7 @@ void PetController::mouseUp(Point at) {
 
   if (drag.treatClick && now - drag.treatClick->time < kTreatClickTime &&
       std::hypot(at.x - drag.treatClick->point.x, at.y - drag.treatClick->point.y) <= kTreatClickSlop) {
-    giveTreat(at.x, at.y);
+    unbuilt.giveTreat(at.x, at.y);
   }
   drag.treatClick.reset();
 }
@@ -184,9 +184,9 @@ void PetController::startTumble(const geo::Platform& p) {
   log("tumble at " + text::fixed(std::abs(vx), 0) + " px/s");
   y = p.y;
   ground.standing = p;
-  ride.standingWindowFrame.reset();
+  unbuilt.standingWindowFrame.reset();
   if (p.kind == geo::Platform::Kind::window)
-    if (const TrackedWindow* w = trackedWindow(p.windowID)) ride.standingWindowFrame = w->frame;
+    if (const TrackedWindow* w = trackedWindow(p.windowID)) unbuilt.standingWindowFrame = w->frame;
   depth = Depth::front();
 
   drag.tumbleVx = std::isfinite(vx) ? vx * 0.85 : 0;
@@ -252,7 +252,7 @@ void PetController::updateTumbling(const geo::Platform& p, double dt) {
       if (drag.tumbleTimer > 0.5) {
         drag.tumbleRollTarget = roundTo(look.roll, 2 * std::numbers::pi);
         drag.tumbleTimer = 0;
-        actLook.lift = 0;
+        look.lift = 0;
         drag.tumblePhase = TumblePhase::gettingUp;
       }
       return;
@@ -260,9 +260,9 @@ void PetController::updateTumbling(const geo::Platform& p, double dt) {
       drag.tumbleTimer += dt;
       look.roll += (drag.tumbleRollTarget - look.roll) * std::min(9 * dt, 1.0);
       const double k = std::min(drag.tumbleTimer / 0.6, 1.0);
-      actLook.lift = std::sin((3 - 2 * k) * k * k * std::numbers::pi) * u * 0.35;
+      look.lift = std::sin((3 - 2 * k) * k * k * std::numbers::pi) * u * 0.35;
       if (drag.tumbleTimer >= 0.6) {
-        look.roll = actLook.lift = look.rollTarget = 0;
+        look.roll = look.lift = look.rollTarget = 0;
         drag.tumbleTimer = 0;
         look.dizzyLeft = 1.4;
         drag.tumblePhase = TumblePhase::dazed;

@@ -5,7 +5,8 @@
 
 namespace mossbit {
 
-// The ten first cases are the ground states; any later one is off the ground.
+// His physical state. Whether a state keeps him on the ground is a property
+// of each state (stateInfo), not of its place in the list.
 enum class State : std::uint8_t {
   idle,
   walking,
@@ -25,9 +26,35 @@ enum class State : std::uint8_t {
   dragged,
 };
 
-const char* stateName(State s);
-inline bool isGroundState(State s) { return static_cast<std::uint8_t>(s) <= static_cast<std::uint8_t>(State::tumbling); }
-inline bool isOffGround(State s) { return !isGroundState(s); }
+struct StateInfo {
+  const char* name;  // as log lines print it
+  bool onGround;     // he stands on a surface and the ground frame runs
+};
+// Every state answers; the compiler asks for a new state's answer.
+constexpr StateInfo stateInfo(State s) {
+  switch (s) {
+    case State::idle: return {"idle", true};
+    case State::walking: return {"walking", true};
+    case State::peeking: return {"peeking", true};
+    case State::dockPeeking: return {"dockPeeking", true};
+    case State::sitting: return {"sitting", true};
+    case State::napping: return {"napping", true};
+    case State::watching: return {"watching", true};
+    case State::skating: return {"skating", true};
+    case State::surfing: return {"surfing", true};
+    case State::tumbling: return {"tumbling", true};
+    case State::airborne: return {"airborne", false};
+    case State::climbing: return {"climbing", false};
+    case State::floating: return {"floating", false};
+    case State::swinging: return {"swinging", false};
+    case State::travelling: return {"travelling", false};
+    case State::dragged: return {"dragged", false};
+  }
+  return {"idle", true};
+}
+constexpr const char* stateName(State s) { return stateInfo(s).name; }
+constexpr bool isGroundState(State s) { return stateInfo(s).onGround; }
+constexpr bool isOffGround(State s) { return !isGroundState(s); }
 
 // Where he is drawn in the window stack: just above one window, in front of
 // every window, or behind them all.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 
+#include "activities/activity_table.h"
 #include "creature/ground_world.h"
 
 namespace mossbit::testing {
@@ -51,7 +52,7 @@ TEST(Chooser, AnActivityWithoutItsMachineryIsNeverChosenEvenWithItsTraitAtOne) {
     w.p().decideNextActivity(top);
     if (!w.p().chooser.recentActivities.empty()) {
       const Activity a = w.p().chooser.recentActivities.back();
-      ASSERT_TRUE(PetController::canStart(a)) << rawValue(a);
+      ASSERT_TRUE(activityBuilt(a)) << rawValue(a);
     }
   }
   for (const char* never : {"dance ", "skate", "balloon", "sling a web"})
@@ -75,8 +76,8 @@ TEST(Chooser, WeightsFollowTraitsEnergyHeatAndPlace) {
     ChooserWorld w;
     w.setTraits({{"curiosity", c.curiosity}, {"laziness", c.laziness}, {"jumpiness", c.jumpiness}});
     w.begin();
-    w.p().weather.energy = c.energy;
-    w.p().weather.heat = c.heat;
+    w.p().unbuilt.energy = c.energy;
+    w.p().unbuilt.heat = c.heat;
     const auto m = w.weights(w.ground());
     EXPECT_NEAR(m.at(Activity::goal), c.goal, 1e-9) << c.energy;
     EXPECT_NEAR(m.at(Activity::walk), c.walk, 1e-9) << c.energy;
@@ -246,6 +247,35 @@ TEST(Chooser, LeftAloneOnTheDesktopHeWandersByHimself) {
   EXPECT_GT(farthest, 150);
   EXPECT_TRUE(w.desk.log.contains("walk pace=") || w.desk.log.contains("goal -> "));
   EXPECT_GE(w.p().chooser.recentActivities.size(), 3u);
+}
+
+TEST(ActivityTable, OneRowPerActivityInTheDrawOrderAndTheStatesTheyKeep) {
+  std::vector<Activity> order;
+  for (const ActivityRow* row : activityTable()) {
+    EXPECT_EQ(std::count(order.begin(), order.end(), row->activity), 0) << rawValue(row->activity);
+    order.push_back(row->activity);
+    EXPECT_EQ(activityRow(row->activity), row);
+    EXPECT_EQ(static_cast<bool>(row->state), static_cast<bool>(row->update)) << rawValue(row->activity);
+  }
+  const std::vector<Activity> drawOrder = {
+      Activity::stepOut, Activity::goal,  Activity::walk,    Activity::sit,   Activity::nap,
+      Activity::watch,   Activity::stretch, Activity::dance, Activity::balloon, Activity::jump,
+      Activity::swing,   Activity::hop,   Activity::skate,   Activity::look};
+  EXPECT_EQ(order, drawOrder);
+  EXPECT_EQ(activityRowFor(State::sitting), &sitActivity);
+  EXPECT_EQ(activityRowFor(State::napping), &napActivity);
+  EXPECT_EQ(activityRowFor(State::watching), &watchActivity);
+  EXPECT_EQ(activityRowFor(State::walking), nullptr);
+  EXPECT_EQ(activityRow(Activity::fish), nullptr) << "not in the draw yet";
+
+  // The weights come out in the table's order.
+  ChooserWorld w;
+  w.begin();
+  std::vector<Activity> weighed;
+  for (const auto& [a, weight] : w.p().activityWeights(w.ground())) weighed.push_back(a);
+  EXPECT_TRUE(std::is_sorted(weighed.begin(), weighed.end(), [&](Activity a, Activity b) {
+    return std::find(order.begin(), order.end(), a) < std::find(order.begin(), order.end(), b);
+  }));
 }
 
 }  // namespace

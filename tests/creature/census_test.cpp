@@ -138,23 +138,23 @@ TEST(WindowWatch, WindowsOpenedWhileBusyAreNotNewAfterwards) {
 
 TEST(WindowWatch, AfterADesktopChangeTheFirstWatchOnlyClearsTheFlag) {
   WatchWorld w;
-  w.p().follow.spaceJustChanged = true;
+  w.p().unbuilt.spaceJustChanged = true;
   w.open(Rect(600, 300, 400, 200));
   w.desk.random.script({0.0, 0.0, 0.0});
   w.p().noticeWindows();
-  EXPECT_FALSE(w.p().follow.spaceJustChanged);
+  EXPECT_FALSE(w.p().unbuilt.spaceJustChanged);
   EXPECT_FALSE(w.p().goals.goal);
 }
 
 TEST(WindowWatch, WhileFishingHeOnlyGlances) {
   WatchWorld w;
-  w.p().actLook.fishing = PetController::FishingTrip{};
+  w.p().unbuilt.fishing = PetController::FishingTrip{};
   w.open(Rect(600, 300, 400, 200));
   w.p().noticeWindows();
   EXPECT_TRUE(w.desk.log.contains("a new window catches his eye, but he's fishing"));
-  ASSERT_TRUE(w.p().banners.glanceAt);
-  EXPECT_DOUBLE_EQ(w.p().banners.glanceAt->x, 800);
-  EXPECT_DOUBLE_EQ(w.p().banners.glanceAt->y, 500);
+  ASSERT_TRUE(w.p().look.glanceAt);
+  EXPECT_DOUBLE_EQ(w.p().look.glanceAt->x, 800);
+  EXPECT_DOUBLE_EQ(w.p().look.glanceAt->y, 500);
   EXPECT_FALSE(w.p().goals.goal);
 }
 

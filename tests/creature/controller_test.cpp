@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "activities/activity_book.h"
 #include "creature/pet_controller.h"
 #include "drawing/look/pet_view.h"
 #include "platform/defaults.h"
@@ -34,7 +35,7 @@ class ControllerTest : public ::testing::Test {
       desk.defaults->set(t, 0.0);
   }
   PetController& begin() {
-    pet = std::make_unique<PetController>(desk.facilities(), settings, timers, nullptr);
+    pet = std::make_unique<PetController>(desk.facilities(), settings, timers, nullptr, activityBook());
     pet->start();
     return *pet;
   }
@@ -52,7 +53,7 @@ class ControllerTest : public ::testing::Test {
 };
 
 const std::vector<std::string_view> kFullFrame = {
-    "checkTimers",       "sampleLoad",    "updateFollowing", "watchDesktopSlide", "refreshWindows",
+    "checkTimers",       "sampleLoad",    "stayHome",        "updateFollowing", "watchDesktopSlide", "refreshWindows",
     "checkFullScreen",   "updateWind",    "takeCensus",      "noticeWindows",     "checkRide",
     "leaveKeptOffWindow", "rideDraggedWindow", "updateEnergy", "updateHeat",      "watchBanners",
     "watchFriendName",   "updatePointerGags", "updateAlarm",  "stateUpdate",       "cutShort",
@@ -94,7 +95,7 @@ TEST_F(ControllerTest, LogLineFormatsStatePositionFacingAndEnergy) {
   pet->x = -3.6;
   pet->y = 99.5;
   pet->facing = -1;
-  pet->weather.energy = 0.125;
+  pet->unbuilt.energy = 0.125;
   pet->state = State::travelling;
   pet->log("two\nlines");
   ASSERT_EQ(desk.log.lines().size(), 2u);
@@ -109,17 +110,14 @@ TEST_F(ControllerTest, FrameRunsEveryStepInOrder) {
 
 TEST_F(ControllerTest, FrameEndsEarlyWhileHomeThenComesBack) {
   begin();
-  pet->home.goneHome = true;
-  pet->home.goneHomeAt = desk.clock.now();
-  const std::vector<std::string_view> ended = {"checkTimers", "sampleLoad"};
+  pet->unbuilt.goneHome = true;
+  pet->unbuilt.goneHomeAt = desk.clock.now();
+  const std::vector<std::string_view> ended = {"checkTimers", "sampleLoad", "stayHome"};
   EXPECT_EQ(oneFrame(), ended);
   desk.clock.advance(1.0);
   EXPECT_EQ(oneFrame(), ended) << "1 s after he left he stays home";
   desk.clock.advance(0.5);
-  auto back = oneFrame();
-  ASSERT_GE(back.size(), 3u);
-  EXPECT_EQ(back[2], "comeBack");
-  EXPECT_EQ(back.back(), "syncWindows");
+  EXPECT_EQ(oneFrame(), kFullFrame) << "back after 1.5 s, the frame goes on";
 }
 
 TEST_F(ControllerTest, StepIsClampedAndNeverNegative) {
@@ -163,7 +161,7 @@ TEST_F(ControllerTest, OpenMenuFreezesHimButStillPlacesHisPanel) {
   EXPECT_DOUBLE_EQ(pet->x, x0);
   EXPECT_EQ(pet->state, State::walking);
   EXPECT_GE(panel().displayCount - shown, 55) << "the panel is placed every frame";
-  const std::vector<std::string_view> frozen = {"checkTimers", "sampleLoad", "updateLook", "syncWindows"};
+  const std::vector<std::string_view> frozen = {"checkTimers", "sampleLoad", "stayHome", "updateLook", "syncWindows"};
   EXPECT_EQ(oneFrame(), frozen);
 
   pet->menuClosed();
@@ -234,7 +232,7 @@ TEST_F(ControllerTest, SwitchedOnWhileHomeKeepsHisPanelHidden) {
   begin();
   desk.defaults->set("enabled", false);
   pet->applySettings();
-  pet->home.goneHome = true;
+  pet->unbuilt.goneHome = true;
   desk.defaults->set("enabled", true);
   pet->applySettings();
   EXPECT_NE(pet->timerId(), 0u);

@@ -158,9 +158,9 @@ TEST(Flight, AGustLiftsTheCanopyAndTheCeilingFoldsIt) {
   w.begin();
   fallFrom(w, 400, 800, FallCause::lost);
   w.p().flight.parachuteOpen = true;
-  w.p().weather.windNow = 1;  // a full gust: lift 420 against a sink of 240
+  w.p().unbuilt.windNow = 1;  // a full gust: lift 420 against a sink of 240
   for (int i = 0; i < 120 && w.p().flight.parachuteOpen; ++i) {
-    w.p().weather.windNow = 1;
+    w.p().unbuilt.windNow = 1;
     w.frames(1);
   }
   // The collapse draw may beat the ceiling; either way the canopy is gone.
@@ -290,8 +290,8 @@ TEST(Landing, ADroppedCreatureStaysOnTheWindowHeWasDroppedOn) {
   w.p().land(*w.visible(Kind::window, id));
   EXPECT_EQ(w.p().keepOff.homeWindowID, id);
   EXPECT_TRUE(w.desk.log.contains("dropped on window " + std::to_string(id) + ", staying"));
-  ASSERT_TRUE(w.p().ride.standingWindowFrame);
-  EXPECT_EQ(*w.p().ride.standingWindowFrame, Rect(300, 0, 400, 200));
+  ASSERT_TRUE(w.p().unbuilt.standingWindowFrame);
+  EXPECT_EQ(*w.p().unbuilt.standingWindowFrame, Rect(300, 0, 400, 200));
 
   fallFrom(w, 900, 1, FallCause::thrown);
   w.p().land(groundPlatform());

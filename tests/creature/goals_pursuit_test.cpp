@@ -92,7 +92,7 @@ TEST(Goals, TooTiredBelowEightHundredthsOfEnergy) {
     w.begin();
     w.standOn(groundPlatform(), 300);
     w.p().setGoal(*w.visible(Kind::window, id), 1000);
-    w.p().weather.energy = energy;
+    w.p().unbuilt.energy = energy;
     w.p().pursueGoal(groundPlatform(), GroundWorld::kFrame);
     EXPECT_EQ(w.desk.log.contains("too tired for this"), energy < 0.08) << energy;
     EXPECT_EQ(static_cast<bool>(w.p().goals.goal), energy >= 0.08) << energy;
@@ -196,17 +196,17 @@ TEST(Goals, GivingUpLeavesChasedPiecesNearTheGoal) {
   GroundWorld w;
   w.begin();
   const SurfaceKey key = SurfaceKey::of(groundPlatform());
-  w.p().actGround.candyChase = PetController::Chase{key, 500};
-  w.p().actGround.candies = {{503, 2, false}, {505, 0, false}, {500, 4, false}};
-  w.p().actGround.giftChase = PetController::Chase{SurfaceKey{Kind::window, 9, 0}, 500};
-  w.p().actGround.looseGifts = {{500, 0, false}};
+  w.p().unbuilt.candyChase = PetController::Chase{key, 500};
+  w.p().unbuilt.candies = {{503, 2, false}, {505, 0, false}, {500, 4, false}};
+  w.p().unbuilt.giftChase = PetController::Chase{SurfaceKey{Kind::window, 9, 0}, 500};
+  w.p().unbuilt.looseGifts = {{500, 0, false}};
   w.p().giveUpGoal(Goal{key, 500, 0, 0, 0, false, false});
-  EXPECT_TRUE(w.p().actGround.candies[0].givenUp);
-  EXPECT_FALSE(w.p().actGround.candies[1].givenUp);
-  EXPECT_FALSE(w.p().actGround.candies[2].givenUp);
-  EXPECT_FALSE(w.p().actGround.looseGifts[0].givenUp);
-  EXPECT_FALSE(w.p().actGround.candyChase);
-  EXPECT_FALSE(w.p().actGround.giftChase);
+  EXPECT_TRUE(w.p().unbuilt.candies[0].givenUp);
+  EXPECT_FALSE(w.p().unbuilt.candies[1].givenUp);
+  EXPECT_FALSE(w.p().unbuilt.candies[2].givenUp);
+  EXPECT_FALSE(w.p().unbuilt.looseGifts[0].givenUp);
+  EXPECT_FALSE(w.p().unbuilt.candyChase);
+  EXPECT_FALSE(w.p().unbuilt.giftChase);
   EXPECT_TRUE(w.desk.log.contains("candy: can't get to that one, leaving it"));
   EXPECT_FALSE(w.desk.log.contains("shopping: can't get to that present"));
 }

@@ -73,7 +73,7 @@ TEST(Walking, WindScalesHisStep) {
     w.begin();
     const geo::Platform pl{Kind::ground, 0, 0, 0, 1440, true, true, 0};
     startWalk(w, pl, 700, c.facing);
-    w.p().weather.windNow = c.wind;
+    w.p().unbuilt.windNow = c.wind;
     ASSERT_TRUE(w.p().walkStep(pl, 0.05));
     EXPECT_NEAR(std::abs(w.p().x - 700), 75 * 0.05 * c.factor, 1e-9) << c.wind;
   }
@@ -209,7 +209,7 @@ TEST(Dock, SneakingHeWalksOnBehindItAndAPlainWalkEndsOnlyOnceClear) {
 TEST(Dock, APeekSpotCrossedInOneStepPutsHimExactlyThere) {
   DockWorld w(true);
   startWalk(w, w.ground(), 500, 1);
-  w.p().dockPeek.dockPeekX = 500.5;
+  w.p().ground.dockPeekX = 500.5;
   EXPECT_FALSE(w.p().walkStep(w.ground(), 0.05));
   EXPECT_DOUBLE_EQ(w.p().x, 500.5);
 }
@@ -219,8 +219,8 @@ TEST(Dock, CrossingPlansAPeekWithinTheDock) {
   w.p().facing = 1;
   w.desk.random.script({0.99, 0.0, 0.5});  // no hop; peek; the spot mid-range
   EXPECT_FALSE(w.p().travelByDock(400, Rect(400, 0, 640, 60)));
-  ASSERT_TRUE(w.p().dockPeek.dockPeekX);
-  EXPECT_DOUBLE_EQ(*w.p().dockPeek.dockPeekX, 720);
+  ASSERT_TRUE(w.p().ground.dockPeekX);
+  EXPECT_DOUBLE_EQ(*w.p().ground.dockPeekX, 720);
   EXPECT_TRUE(w.desk.log.contains("sneak behind the Dock, peek at 720"));
 }
 
@@ -228,15 +228,15 @@ TEST(Dock, AGoalDuringAPeekBringsHimDownFirst) {
   DockWorld w(true);
   w.standOn(w.ground(), 700);
   w.p().state = State::dockPeeking;
-  w.p().dockPeek.dockPeekBaseY = 0;
+  w.p().unbuilt.dockPeekBaseY = 0;
   w.p().y = 33;
-  w.p().dockPeek.dockHands = 1;
-  w.p().travel.arrivalPending = true;
+  w.p().unbuilt.dockHands = 1;
+  w.p().unbuilt.arrivalPending = true;
   w.p().setGoal(w.ground(), 1300);
   w.frames(1);
   EXPECT_EQ(w.p().y, 0);
-  EXPECT_EQ(w.p().dockPeek.dockHands, 0);
-  EXPECT_FALSE(w.p().travel.arrivalPending);
+  EXPECT_EQ(w.p().unbuilt.dockHands, 0);
+  EXPECT_FALSE(w.p().unbuilt.arrivalPending);
   EXPECT_EQ(w.p().state, State::walking);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "activities/activity_book.h"
 #include "creature/pet_controller.h"
 #include "platform/defaults.h"
 #include "platform/sim/sim_desktop.h"
@@ -36,7 +37,7 @@ struct GroundWorld {
 
   // Creates and starts him (he stands on the widest ground).
   PetController& begin() {
-    pet = std::make_unique<PetController>(desk.facilities(), settings, timers, nullptr);
+    pet = std::make_unique<PetController>(desk.facilities(), settings, timers, nullptr, activityBook());
     pet->start();
     return *pet;
   }

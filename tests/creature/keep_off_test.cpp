@@ -142,8 +142,8 @@ TEST(KeepOff, OnAWindowKeptOffHeLooksThenHeadsBesideTheNearerSideAndNeverWalksIt
   EXPECT_EQ(w.desk.log.count("kept off Editor window he's on: a look, then off"), 1u);
   EXPECT_EQ(w.p().keepOff.leavingWindowID, w.editor);
   EXPECT_TRUE(w.walkable(w.editor));  // still under him while he leaves
-  ASSERT_TRUE(w.p().banners.glanceAt);
-  EXPECT_DOUBLE_EQ(w.p().banners.glanceAt->y, 500 - 44);
+  ASSERT_TRUE(w.p().look.glanceAt);
+  EXPECT_DOUBLE_EQ(w.p().look.glanceAt->y, 500 - 44);
 
   w.frames(50);  // looking
   EXPECT_FALSE(w.p().goals.goal);

@@ -71,7 +71,7 @@ TEST(Look, MoodRulesAndWhatWins) {
   };
   const std::vector<Case> cases = {
       {"idle, rested", [](PetController&) {}, Mood::happy},
-      {"idle, tired", [](PetController& p) { p.weather.energy = 0.2; }, Mood::bored},
+      {"idle, tired", [](PetController& p) { p.unbuilt.energy = 0.2; }, Mood::bored},
       {"walking toward a goal",
        [](PetController& p) {
          p.state = State::walking;
@@ -85,8 +85,8 @@ TEST(Look, MoodRulesAndWhatWins) {
          p.goals.goal->toYou = true;
        },
        Mood::happy},
-      {"hot while idle", [](PetController& p) { p.weather.heat = 0.7; }, Mood::hot},
-      {"hot but climbing", [](PetController& p) { p.weather.heat = 0.7, p.state = State::climbing; }, Mood::determined},
+      {"hot while idle", [](PetController& p) { p.unbuilt.heat = 0.7; }, Mood::hot},
+      {"hot but climbing", [](PetController& p) { p.unbuilt.heat = 0.7, p.state = State::climbing; }, Mood::determined},
       {"dragged, even with an imposed mood",
        [](PetController& p) {
          p.state = State::dragged;
@@ -117,16 +117,16 @@ TEST(Look, MoodRulesAndWhatWins) {
       {"fanfare giggle over a startle",
        [](PetController& p) {
          p.look.startledLeft = 1;
-         p.fanfare.fanfareTime = 1.0;
+         p.unbuilt.fanfareTime = 1.0;
        },
        Mood::giggle},
       {"dizzy over the fanfare",
        [](PetController& p) {
-         p.fanfare.fanfareTime = 1.0;
+         p.unbuilt.fanfareTime = 1.0;
          p.look.dizzyLeft = 1;
        },
        Mood::dizzy},
-      {"thrown off a window, early", [](PetController& p) { p.state = State::airborne, p.ride.flung = true; },
+      {"thrown off a window, early", [](PetController& p) { p.state = State::airborne, p.unbuilt.flung = true; },
        Mood::screaming},
       {"under an open parachute",
        [](PetController& p) {
@@ -183,7 +183,7 @@ TEST(Look, ClimbingDownFacesTheOtherWayAndTurnsHisHeadThatWay) {
   Looking w;
   auto& p = w.p();
   p.state = State::climbing;
-  p.climb.climbDirection = -1;
+  p.unbuilt.climbDirection = -1;
   p.facing = 1;
   p.updateLook(1.0);
   EXPECT_EQ(w.look().facing, -1);
@@ -197,7 +197,7 @@ TEST(Look, SweatAndFlushFollowTheHeat) {
   };
   for (const Case& c : {Case{0, 0, 0}, Case{0.55, 0, 0.77}, Case{1, 1, 1}, Case{1.45, 2, 1}}) {
     Looking w;
-    w.p().weather.heat = c.heat;
+    w.p().unbuilt.heat = c.heat;
     w.p().updateLook(0);
     EXPECT_NEAR(w.look().sweat, c.sweat, 1e-9) << c.heat;
     EXPECT_NEAR(w.look().flush, c.flush, 1e-9) << c.heat;
@@ -224,14 +224,14 @@ TEST(Look, BubbleGoesInTheFrameItsTimeRunsOutAndAnUntimedOneStays) {
 TEST(Look, FallingStrandEndDropsAndFades) {
   Looking w;
   auto& p = w.p();
-  p.actLook.strandTail = Point{100, 500};
-  p.actLook.strandFade = 1;
+  p.unbuilt.strandTail = Point{100, 500};
+  p.unbuilt.strandFade = 1;
   p.updateLook(0.4);
-  EXPECT_NEAR(p.actLook.strandFade, 0.5, 1e-9);
-  EXPECT_NEAR(p.actLook.strandTailV.y, -528, 1e-9);
-  EXPECT_LT(p.actLook.strandTail->y, 500);
+  EXPECT_NEAR(p.unbuilt.strandFade, 0.5, 1e-9);
+  EXPECT_NEAR(p.unbuilt.strandTailV.y, -528, 1e-9);
+  EXPECT_LT(p.unbuilt.strandTail->y, 500);
   p.updateLook(0.5);
-  EXPECT_EQ(p.actLook.strandFade, 0);
+  EXPECT_EQ(p.unbuilt.strandFade, 0);
 }
 
 TEST(Look, FieldsComeFromHisStateAndTheSettings) {
@@ -239,9 +239,9 @@ TEST(Look, FieldsComeFromHisStateAndTheSettings) {
   auto& p = w.p();
   w.settings.setColor(PetColor{0.1, 0.2, 0.3});
   p.state = State::skating;
-  p.actLook.board = 0.8;
-  p.weather.windNow = 0.5;
-  p.actLook.headTilt = 0.1;
+  p.unbuilt.board = 0.8;
+  p.unbuilt.windNow = 0.5;
+  p.unbuilt.headTilt = 0.1;
   p.updateLook(0);
   EXPECT_EQ(w.look().color, (PetColor{0.1, 0.2, 0.3}));
   EXPECT_TRUE(w.look().skating);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "activities/activity_book.h"
 #include "creature/pet_controller.h"
 #include "platform/defaults.h"
 #include "platform/sim/sim_desktop.h"
@@ -20,7 +21,7 @@ class MeasuresTest : public ::testing::Test {
   sim::SimDesktop desk;
   Settings settings{*desk.defaults, desk.clock};
   TimerStore timers{*desk.defaults, desk.clock, &desk.log};
-  PetController pet{desk.facilities(), settings, timers, nullptr};
+  PetController pet{desk.facilities(), settings, timers, nullptr, activityBook()};
   Defaults& db = *desk.defaults;
 };
 
@@ -60,7 +61,7 @@ TEST_F(MeasuresTest, SizeUnitsAndSpeeds) {
 
   settings.setSize(PetSize::large);
   settings.setSpeed(PetSpeed::fast);
-  pet.weather.heat = 1;
+  pet.unbuilt.heat = 1;
   EXPECT_NEAR(pet.walkSpeed(), 64.0 / 44 * 75 * 1.7 * 0.65, 1e-9);
   EXPECT_NEAR(pet.walkSpeed(), 120.5, 0.1);
   EXPECT_DOUBLE_EQ(pet.units(0.27), 17.28);
@@ -128,12 +129,12 @@ TEST_F(MeasuresTest, HolidayMomentsNeedTheirSwitches) {
   EXPECT_FALSE(pet.isBlackFridayTime());
 
   EXPECT_FALSE(pet.isShopping());
-  using Phase = ActivityLookState::ShopPhase;
+  using Phase = Unbuilt::ShopPhase;
   const std::pair<Phase, bool> phases[] = {{Phase::fetch, true},    {Phase::approach, false}, {Phase::push, true},
                                            {Phase::wrestle, true},  {Phase::pause, true},     {Phase::turn, true},
                                            {Phase::letGo, false},   {Phase::receipt, false},  {Phase::done, false}};
   for (const auto& [phase, shopping] : phases) {
-    pet.actLook.shopping = ActivityLookState::ShoppingOuting{phase, 0};
+    pet.unbuilt.shopping = Unbuilt::ShoppingOuting{phase, 0};
     EXPECT_EQ(pet.isShopping(), shopping) << static_cast<int>(phase);
   }
 }
@@ -162,6 +163,29 @@ TEST(DisplayDesktopsNames, CountOrdinaryDesktopsOnly) {
   EXPECT_EQ(d.name(14), "Desktop 3");
   EXPECT_EQ(d.name(99), "a desktop");
   EXPECT_TRUE(DisplayDesktops::all(standIn::desktops()).empty());
+}
+
+TEST(States, EachStateSaysWhetherHeIsOnTheGround) {
+  struct Case {
+    State state;
+    const char* name;
+    bool onGround;
+  };
+  const Case cases[] = {
+      {State::idle, "idle", true},           {State::walking, "walking", true},
+      {State::peeking, "peeking", true},     {State::dockPeeking, "dockPeeking", true},
+      {State::sitting, "sitting", true},     {State::napping, "napping", true},
+      {State::watching, "watching", true},   {State::skating, "skating", true},
+      {State::surfing, "surfing", true},     {State::tumbling, "tumbling", true},
+      {State::airborne, "airborne", false},  {State::climbing, "climbing", false},
+      {State::floating, "floating", false},  {State::swinging, "swinging", false},
+      {State::travelling, "travelling", false}, {State::dragged, "dragged", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(stateName(c.state), c.name);
+    EXPECT_EQ(isGroundState(c.state), c.onGround) << c.name;
+    EXPECT_EQ(isOffGround(c.state), !c.onGround) << c.name;
+  }
 }
 
 }  // namespace

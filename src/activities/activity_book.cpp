@@ -1,0 +1,39 @@
+#include "activities/activity_book.h"
+
+#include "activities/activity_table.h"
+#include "creature/pet_controller.h"
+
+namespace mossbit {
+
+namespace {
+
+class ActivityBook final : public ActivityPort {
+ public:
+  void checkTimers(PetController& pet) override { pet.checkTimers(); }
+  void updateAlarm(PetController& pet, double dt) override { pet.updateAlarm(dt); }
+  void actAlarm(PetController& pet, const geo::Platform& p, double dt) override { pet.updateAlarmAct(p, dt); }
+  void walkUnderAlarmWindow(PetController& pet, const geo::Platform& p, double dt) override {
+    pet.walkUnderAlarmWindow(p, dt);
+  }
+  void decideNext(PetController& pet, const geo::Platform& p) override { pet.decideNextActivity(p); }
+  bool updateActivity(PetController& pet, const geo::Platform& p, double dt) override {
+    const ActivityRow* row = activityRowFor(pet.state);
+    if (!row) return false;
+    row->update(pet, p, dt);
+    return true;
+  }
+  void sitDown(PetController& pet) override { pet.sitDown(); }
+  void alarmHeadButt(PetController& pet) override { pet.alarmHeadButt(); }
+  void alarmLanding(PetController& pet, std::uint32_t windowID) override { pet.alarmLanding(windowID); }
+  void stopAlarm(PetController& pet, std::string_view reason) override { pet.stopAlarm(reason); }
+  void watchTimersWhileOff(PetController& pet, bool off) override { pet.watchTimersWhileOff(off); }
+};
+
+}  // namespace
+
+ActivityPort& activityBook() {
+  static ActivityBook book;
+  return book;
+}
+
+}  // namespace mossbit

@@ -1,0 +1,66 @@
+#pragma once
+// The activities he chooses among when he stands idle, one row each, in the
+// order the chooser draws them. Each activity is a file of its own that
+// defines its row: its weight and the conditions under which it is a
+// candidate, its start, and the frame of the state it keeps him in.
+//
+// Adding an activity: its file (weight, start, hooks), its row in the list
+// of activity_table.cpp, and a painter if it draws something new.
+
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "creature/activity_kinds.h"
+#include "creature/state.h"
+#include "sensing/walkable_geometry.h"
+
+namespace mossbit {
+
+class PetController;
+
+// What every weight of one decision reads.
+struct Choice {
+  double energy = 0.7;  // 0...1
+  double heat = 0;      // 0...1
+  double now = 0;       // the clock
+  double curiosity = 0, shyness = 0, laziness = 0, jumpiness = 0, balloon = 0, webs = 0, skating = 0;
+  bool covered = false;  // a window in front hides him where he stands
+  bool onHome = false;   // he stands on the window he was dropped on
+};
+
+struct ActivityRow {
+  Activity activity;
+  // The weight in this decision; none when it is not a candidate now.
+  std::optional<double> (*weight)(PetController& pet, const geo::Platform& p, const Choice& c);
+  // Sets it going; false when it cannot be carried out, and nothing is
+  // changed then. Null while its machinery is not built: the activity keeps
+  // its place in the draw with weight 0.
+  bool (*start)(PetController& pet, const geo::Platform& p);
+  bool calmInHeat = false;        // gains in the heat, where the rest lose
+  bool dampedWhenHidden = false;  // he'd rather not while a window hides him
+  // The state the activity keeps him in, and a frame in that state.
+  std::optional<State> state = std::nullopt;
+  void (*update)(PetController& pet, const geo::Platform& p, double dt) = nullptr;
+};
+
+// Every row, in the chooser's order.
+std::span<const ActivityRow* const> activityTable();
+// The row of an activity; null for one that is not in the table yet.
+const ActivityRow* activityRow(Activity a);
+// The row whose activity keeps him in `s`; null when none does.
+const ActivityRow* activityRowFor(State s);
+// Whether an activity's machinery is built, so that it may be drawn.
+bool activityBuilt(Activity a);
+
+// The candidates of a decision with their weights, in draw order.
+std::vector<std::pair<Activity, double>> weighActivities(PetController& pet, const geo::Platform& p, double energy,
+                                                         double heat);
+
+// The rows, one per activity file.
+extern const ActivityRow stepOutActivity, goalActivity, walkActivity, sitActivity, napActivity, watchActivity,
+    stretchActivity, danceActivity, balloonActivity, jumpActivity, swingActivity, hopActivity, skateActivity,
+    lookActivity;
+
+}  // namespace mossbit

@@ -1,0 +1,40 @@
+// Activities that have their place in the draw but no machinery yet: each
+// weighs in as it will, so that the draw stays the same when it is built,
+// and none can start, so each weighs 0.
+
+#include "activities/activity_table.h"
+#include "creature/pet_controller.h"
+
+namespace mossbit {
+
+namespace {
+
+std::optional<double> danceWeight(PetController&, const geo::Platform&, const Choice& c) {
+  return c.jumpiness * 0.35 * c.energy;
+}
+
+std::optional<double> balloonWeight(PetController& pet, const geo::Platform&, const Choice& c) {
+  if (c.onHome || !(c.balloon > 0.02) || !(c.now > pet.flight.restAfterDescentUntil) || !pet.balloonTarget())
+    return std::nullopt;
+  return c.balloon * 0.4 * c.energy;
+}
+
+std::optional<double> swingWeight(PetController& pet, const geo::Platform& p, const Choice& c) {
+  if (c.onHome || !(c.webs > 0.02) || !pet.webSwingSpot(p, 0, true)) return std::nullopt;
+  return (c.energy + 0.3) * c.webs * 0.55;
+}
+
+std::optional<double> skateWeight(PetController&, const geo::Platform& p, const Choice& c) {
+  if (p.kind == geo::Platform::Kind::dock) return 0.6 * c.skating * c.energy;
+  if (p.kind == geo::Platform::Kind::window && p.maxX - p.minX >= 600) return 0.2 * c.skating * c.energy;
+  return std::nullopt;
+}
+
+}  // namespace
+
+const ActivityRow danceActivity{.activity = Activity::dance, .weight = danceWeight, .start = nullptr, .dampedWhenHidden = true};
+const ActivityRow balloonActivity{.activity = Activity::balloon, .weight = balloonWeight, .start = nullptr};
+const ActivityRow swingActivity{.activity = Activity::swing, .weight = swingWeight, .start = nullptr};
+const ActivityRow skateActivity{.activity = Activity::skate, .weight = skateWeight, .start = nullptr, .dampedWhenHidden = true};
+
+}  // namespace mossbit

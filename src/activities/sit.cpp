@@ -1,0 +1,61 @@
+// Sitting down for a while, legs swinging, on a spot clear of the ends of a
+// window's top or the Dock.
+
+#include <cmath>
+
+#include "activities/activity_table.h"
+#include "creature/ground_text.h"
+#include "creature/pet_controller.h"
+#include "platform/random.h"
+
+namespace mossbit {
+
+namespace {
+
+std::optional<double> weight(PetController& pet, const geo::Platform& p, const Choice& c) {
+  if (!pet.walkTarget(p)) return std::nullopt;
+  return (1.3 - c.energy) * c.laziness * 0.6;
+}
+
+bool start(PetController& pet, const geo::Platform& p) {
+  const auto spot = pet.walkTarget(p);
+  if (!spot) return false;
+  pet.log("going to sit at " + text::whole(*spot));
+  pet.ground.sitTargetX = *spot;
+  pet.pace = 0.9;
+  pet.state = State::walking;
+  return true;
+}
+
+void update(PetController& pet, const geo::Platform&, double dt) {
+  pet.look.legSwing += 2.2 * dt;
+  if (pet.unbuilt.fishing) {
+    pet.unbuilt.updateFishing(dt);
+    return;
+  }
+  pet.ground.sitTimeLeft -= dt;
+  if (pet.ground.sitTimeLeft <= 0) {
+    pet.log("stand up");
+    pet.goIdle(1);
+  }
+}
+
+}  // namespace
+
+// Seats him where he is, whoever sent him to the seat (a chosen sit, a peek
+// over an edge that ends in sitting).
+void PetController::sitDown() {
+  ground.sitTargetX.reset();
+  unbuilt.swingEdgeX.reset();
+  unbuilt.pendingSwing.reset();
+  if (sys.random->chance(0.3)) facing = -facing;
+  ground.sitTimeLeft = 6 * std::pow(5.0, sys.random->uniform(0, 1)) * (trait("trait_laziness") + 0.5);
+  state = State::sitting;
+  look.squash = 0.3;
+  log("sit for " + text::fixed(ground.sitTimeLeft, 0) + "s");
+}
+
+const ActivityRow sitActivity{.activity = Activity::sit, .weight = weight, .start = start, .calmInHeat = true, .dampedWhenHidden = true,
+                              .state = State::sitting, .update = update};
+
+}  // namespace mossbit

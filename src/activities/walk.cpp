@@ -1,0 +1,28 @@
+// A plain walk toward the side he has seen less of lately.
+
+#include "activities/activity_table.h"
+#include "creature/ground_text.h"
+#include "creature/pet_controller.h"
+#include "platform/random.h"
+
+namespace mossbit {
+
+namespace {
+
+std::optional<double> weight(PetController&, const geo::Platform&, const Choice& c) { return (c.energy + 0.3) * 0.6; }
+
+bool start(PetController& pet, const geo::Platform& p) {
+  pet.facing = pet.walkDirection(p);
+  Random& random = *pet.sys.random;
+  pet.pace = random.next01() < 0.2 * pet.trait("trait_jumpiness") ? 1.9 : random.uniform(0.7, 1.35);
+  pet.ground.walkTimeLeft = random.logUniform(0.8, 6);
+  pet.log("walk pace=" + text::fixed(pet.pace, 1) + " for " + text::fixed(pet.ground.walkTimeLeft, 1) + "s");
+  pet.state = State::walking;
+  return true;
+}
+
+}  // namespace
+
+const ActivityRow walkActivity{.activity = Activity::walk, .weight = weight, .start = start};
+
+}  // namespace mossbit

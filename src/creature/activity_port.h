@@ -1,0 +1,51 @@
+#pragma once
+// The activities as the creature sees them: what his frames, his feet, his
+// flights and his shell ask of the chooser, the activities and the alarm,
+// which live in activities/ and build on the controller. The controller is
+// given one at creation (activities/activity_book.h makes it).
+
+#include <cstdint>
+#include <string_view>
+
+#include "sensing/walkable_geometry.h"
+
+namespace mossbit {
+
+class PetController;
+
+class ActivityPort {
+ public:
+  virtual ~ActivityPort() = default;
+
+  // ---- steps of the frame
+  // Polls the timer store and fires the due timers.
+  virtual void checkTimers(PetController& pet) = 0;
+  // The alarm's own clock: sounds, giving up, clearing after a stop.
+  virtual void updateAlarm(PetController& pet, double dt) = 0;
+
+  // ---- his feet
+  // A ground frame while the alarm rings: the alarm acts it out.
+  virtual void actAlarm(PetController& pet, const geo::Platform& p, double dt) = 0;
+  // A walk to the spot under the window to head-butt when the timer rings.
+  virtual void walkUnderAlarmWindow(PetController& pet, const geo::Platform& p, double dt) = 0;
+  // He stands idle and his rest is over: what next.
+  virtual void decideNext(PetController& pet, const geo::Platform& p) = 0;
+  // A frame in a state an activity keeps him in (sitting, napping ...);
+  // false when no activity owns his state.
+  virtual bool updateActivity(PetController& pet, const geo::Platform& p, double dt) = 0;
+  // He has reached a seat (a chosen sit, a peek that ends in sitting).
+  virtual void sitDown(PetController& pet) = 0;
+
+  // ---- his flights
+  // Rising into the underside of the window the alarm head-butts.
+  virtual void alarmHeadButt(PetController& pet) = 0;
+  // Landing on a window's top while the alarm rings.
+  virtual void alarmLanding(PetController& pet, std::uint32_t windowID) = 0;
+
+  // ---- the shell and the switch
+  virtual void stopAlarm(PetController& pet, std::string_view reason) = 0;
+  // Switched off there are no frames: the timers are watched by a slow timer.
+  virtual void watchTimersWhileOff(PetController& pet, bool off) = 0;
+};
+
+}  // namespace mossbit
