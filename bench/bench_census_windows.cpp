@@ -48,15 +48,13 @@ void BM_WalkableGeometry(benchmark::State& state) {
   populate(desk, static_cast<int>(state.range(0)));
   WindowTracker tracker(desk.facilities());
   tracker.refreshAll();
-  const std::set<std::uint32_t> keptOff;
   geo::WalkableGeometry geometry;
   const auto& screens = desk.screens.screens();
-  geo::buildWalkableGeometry(geometry, screens, tracker.windows, tracker.dock, true, true, false, false, 39.6, 44,
-                             keptOff, std::nullopt);
+  const geo::GeometryOptions options;  // medium size, windows on, nothing kept off
+  geo::buildWalkableGeometry(geometry, screens, tracker.windows, tracker.dock, options);
   const long before = benchAllocations.load();
   for (auto _ : state) {
-    geo::buildWalkableGeometry(geometry, screens, tracker.windows, tracker.dock, true, true, false, false, 39.6, 44,
-                               keptOff, std::nullopt);
+    geo::buildWalkableGeometry(geometry, screens, tracker.windows, tracker.dock, options);
     benchmark::DoNotOptimize(geometry.surfaces.data());
   }
   state.counters["allocs/frame"] =
@@ -78,11 +76,10 @@ void BM_WalkableGeometryStaircase(benchmark::State& state) {
     desk.extras->windowServer.addWindow(Rect(50 + 3.0 * i, 100 + 2.0 * i, 300, 400), 2000, "App");
   WindowTracker tracker(desk.facilities());
   tracker.refreshAll();
-  const std::set<std::uint32_t> keptOff;
+  const geo::GeometryOptions options;
   geo::WalkableGeometry geometry;
   for (auto _ : state) {
-    geo::buildWalkableGeometry(geometry, desk.screens.screens(), tracker.windows, tracker.dock, true, true, false,
-                               false, 39.6, 44, keptOff, std::nullopt);
+    geo::buildWalkableGeometry(geometry, desk.screens.screens(), tracker.windows, tracker.dock, options);
     benchmark::DoNotOptimize(geometry.surfaces.data());
   }
   state.SetComplexityN(state.range(0));
@@ -95,7 +92,7 @@ void BM_SensingFrame(benchmark::State& state) {
   populate(desk, static_cast<int>(state.range(0)));
   WindowTracker tracker(desk.facilities());
   tracker.refreshAll();
-  const std::set<std::uint32_t> keptOff;
+  const geo::GeometryOptions options;
   geo::WalkableGeometry geometry;
   auto& ws = desk.extras->windowServer;
   const std::uint32_t moving = *ws.windows().front().id;
@@ -104,8 +101,7 @@ void BM_SensingFrame(benchmark::State& state) {
     t += 1;
     ws.moveWindow(moving, Rect(400 + std::fmod(t, 300), 300, 600, 400));
     tracker.refresh();
-    geo::buildWalkableGeometry(geometry, desk.screens.screens(), tracker.windows, tracker.dock, true, true, false,
-                               false, 39.6, 44, keptOff, std::nullopt);
+    geo::buildWalkableGeometry(geometry, desk.screens.screens(), tracker.windows, tracker.dock, options);
     benchmark::DoNotOptimize(geometry.surfaces.data());
   }
   state.SetComplexityN(state.range(0));

@@ -27,9 +27,16 @@ void PetController::takeCensus() {
   applyKeepOff();
 
   const auto& screens = sys.screens->screens();
-  buildWalkableGeometry(census.censusScratch, screens, tracker->windows, tracker->dock, settings.standOnWindows(),
-                        climbingTrait().allowed, trait("trait_shyness") > 0.02, settings.sneakBehindDock(),
-                        bodyWidth(), unit(), keepOff.keepOffIDs, keepOff.leavingWindowID);
+  geo::GeometryOptions options;
+  options.standOnWindows = settings.standOnWindows();
+  options.climbingAllowed = climbingTrait().allowed;
+  options.shy = trait("trait_shyness") > 0.02;
+  options.sneakBehindDock = settings.sneakBehindDock();
+  options.bodyWidth = bodyWidth();
+  options.unit = unit();
+  options.keptOff = &keepOff.keepOffIDs;
+  options.exempt = keepOff.leavingWindowID;
+  buildWalkableGeometry(census.censusScratch, screens, tracker->windows, tracker->dock, options);
   // The previous frame's lists become next frame's scratch.
   census.surfaces.swap(census.censusScratch.surfaces);
   census.ladders.swap(census.censusScratch.ladders);

@@ -122,12 +122,19 @@ void cutSpans(std::vector<Span>& spans, double lo, double hi) {
   }
 }
 
+const std::set<std::uint32_t>& GeometryOptions::noWindows() {
+  static const std::set<std::uint32_t> none;
+  return none;
+}
+
 void buildWalkableGeometry(WalkableGeometry& out, const std::vector<ScreenInfo>& screens,
                            const std::vector<TrackedWindow>& windows, const std::optional<DockGeometry>& dock,
-                           bool standOnWindows, bool climbingAllowed, bool shy, bool sneakBehindDock,
-                           double bodyWidth, double unit, const std::set<std::uint32_t>& keptOff,
-                           std::optional<std::uint32_t> exempt) {
-  const double W = bodyWidth, S = unit;
+                           const GeometryOptions& options) {
+  const bool standOnWindows = options.standOnWindows, climbingAllowed = options.climbingAllowed;
+  const bool shy = options.shy, sneakBehindDock = options.sneakBehindDock;
+  const std::set<std::uint32_t>& keptOff = *options.keptOff;
+  const std::optional<std::uint32_t> exempt = options.exempt;
+  const double W = options.bodyWidth, S = options.unit;
   const double narrowest = 0.9 * W;
   const double coverBand = 0.5 * S;
   const double lowestWindow = std::max(1.5 * S, 64.0);
@@ -249,13 +256,9 @@ void buildWalkableGeometry(WalkableGeometry& out, const std::vector<ScreenInfo>&
 
 WalkableGeometry buildWalkableGeometry(const std::vector<ScreenInfo>& screens,
                                        const std::vector<TrackedWindow>& windows,
-                                       const std::optional<DockGeometry>& dock, bool standOnWindows,
-                                       bool climbingAllowed, bool shy, bool sneakBehindDock, double bodyWidth,
-                                       double unit, const std::set<std::uint32_t>& keptOff,
-                                       std::optional<std::uint32_t> exempt) {
+                                       const std::optional<DockGeometry>& dock, const GeometryOptions& options) {
   WalkableGeometry out;
-  buildWalkableGeometry(out, screens, windows, dock, standOnWindows, climbingAllowed, shy, sneakBehindDock,
-                        bodyWidth, unit, keptOff, exempt);
+  buildWalkableGeometry(out, screens, windows, dock, options);
   return out;
 }
 

@@ -85,21 +85,30 @@ struct WalkableGeometry {
   std::vector<Ladder> ladders;
 };
 
-// Builds the geometry. `windows` front to back; `bodyWidth` W and `unit` S
-// are the creature's size measures; `keptOff` the kept-off window ids, of
-// which `exempt` (the one he is just leaving) keeps its ledge.
+// What the creature brings to the geometry: his settings and his size.
+struct GeometryOptions {
+  bool standOnWindows = true;
+  bool climbingAllowed = true;
+  bool shy = false;
+  bool sneakBehindDock = false;
+  double bodyWidth = 39.6;  // W
+  double unit = 44;         // S, his body height
+  // The kept-off window ids, of which `exempt` (the one he is just leaving)
+  // keeps its ledge. Not owned: it must outlive the build.
+  const std::set<std::uint32_t>* keptOff = &noWindows();
+  std::optional<std::uint32_t> exempt;
+
+  static const std::set<std::uint32_t>& noWindows();
+};
+
+// Builds the geometry. `windows` front to back.
 WalkableGeometry buildWalkableGeometry(const std::vector<ScreenInfo>& screens,
                                        const std::vector<TrackedWindow>& windows,
-                                       const std::optional<DockGeometry>& dock, bool standOnWindows,
-                                       bool climbingAllowed, bool shy, bool sneakBehindDock, double bodyWidth,
-                                       double unit, const std::set<std::uint32_t>& keptOff,
-                                       std::optional<std::uint32_t> exempt);
+                                       const std::optional<DockGeometry>& dock, const GeometryOptions& options);
 // The same into `out`, reusing its lists' storage from the previous frame.
 void buildWalkableGeometry(WalkableGeometry& out, const std::vector<ScreenInfo>& screens,
                            const std::vector<TrackedWindow>& windows, const std::optional<DockGeometry>& dock,
-                           bool standOnWindows, bool climbingAllowed, bool shy, bool sneakBehindDock,
-                           double bodyWidth, double unit, const std::set<std::uint32_t>& keptOff,
-                           std::optional<std::uint32_t> exempt);
+                           const GeometryOptions& options);
 
 // The first screen whose frame holds the point, edges included.
 const ScreenInfo* screenContaining(const std::vector<ScreenInfo>& screens, Point p);

@@ -30,7 +30,10 @@ struct Build {
   std::optional<std::uint32_t> exempt;
 
   WalkableGeometry run() const {
-    return buildWalkableGeometry(screens, windows, dock, standOnWindows, climbing, shy, sneak, W, S, keptOff, exempt);
+    return buildWalkableGeometry(screens, windows, dock, options());
+  }
+  GeometryOptions options() const {
+    return {standOnWindows, climbing, shy, sneak, W, S, &keptOff, exempt};
   }
 };
 
@@ -247,7 +250,11 @@ TEST(WalkableGeometry, ReusedStorageGivesTheFreshResult) {
   few.shy = true;
   WalkableGeometry reused;
   for (const Build* b : {&many, &few, &many}) {
-    buildWalkableGeometry(reused, b->screens, b->windows, b->dock, true, true, b->shy, false, kW, kS, {}, {});
+    GeometryOptions o;
+    o.shy = b->shy;
+    o.bodyWidth = kW;
+    o.unit = kS;
+    buildWalkableGeometry(reused, b->screens, b->windows, b->dock, o);
     const WalkableGeometry fresh = b->run();
     ASSERT_EQ(reused.surfaces.size(), fresh.surfaces.size());
     for (std::size_t i = 0; i < fresh.surfaces.size(); ++i) {
