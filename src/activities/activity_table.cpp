@@ -4,6 +4,11 @@
 
 namespace mossbit {
 
+// The rows, one per activity file.
+extern const ActivityRow stepOutActivity, goalActivity, walkActivity, sitActivity, napActivity, watchActivity,
+    stretchActivity, danceActivity, balloonActivity, jumpActivity, swingActivity, hopActivity, skateActivity,
+    lookActivity;
+
 namespace {
 
 // The chooser's order. Cobwebs, candy, the gags, the shopping outing, the

@@ -4,8 +4,10 @@
 // defines its row: its weight and the conditions under which it is a
 // candidate, its start, and the frame of the state it keeps him in.
 //
-// Adding an activity: its file (weight, start, hooks), its row in the list
-// of activity_table.cpp, and a painter if it draws something new.
+// Adding an activity: its file (weight, start, hooks) defining
+//   extern const ActivityRow fishActivity{.activity = Activity::fish, ...};
+// its row in the list of activity_table.cpp, and a painter if it draws
+// something new.
 
 #include <optional>
 #include <span>
@@ -57,10 +59,5 @@ bool activityBuilt(Activity a);
 // The candidates of a decision with their weights, in draw order.
 std::vector<std::pair<Activity, double>> weighActivities(PetController& pet, const geo::Platform& p, double energy,
                                                          double heat);
-
-// The rows, one per activity file.
-extern const ActivityRow stepOutActivity, goalActivity, walkActivity, sitActivity, napActivity, watchActivity,
-    stretchActivity, danceActivity, balloonActivity, jumpActivity, swingActivity, hopActivity, skateActivity,
-    lookActivity;
 
 }  // namespace mossbit

@@ -21,6 +21,6 @@ bool start(PetController& pet, const geo::Platform&) {
 
 }  // namespace
 
-const ActivityRow goalActivity{.activity = Activity::goal, .weight = weight, .start = start};
+extern const ActivityRow goalActivity{.activity = Activity::goal, .weight = weight, .start = start};
 
 }  // namespace mossbit

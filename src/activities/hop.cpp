@@ -18,6 +18,6 @@ bool start(PetController& pet, const geo::Platform&) {
 
 }  // namespace
 
-const ActivityRow hopActivity{.activity = Activity::hop, .weight = weight, .start = start};
+extern const ActivityRow hopActivity{.activity = Activity::hop, .weight = weight, .start = start};
 
 }  // namespace mossbit

@@ -21,6 +21,6 @@ bool start(PetController& pet, const geo::Platform&) {
 
 }  // namespace
 
-const ActivityRow lookActivity{.activity = Activity::look, .weight = weight, .start = start, .calmInHeat = true, .dampedWhenHidden = true};
+extern const ActivityRow lookActivity{.activity = Activity::look, .weight = weight, .start = start, .calmInHeat = true, .dampedWhenHidden = true};
 
 }  // namespace mossbit

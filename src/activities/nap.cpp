@@ -42,7 +42,7 @@ void update(PetController& pet, const geo::Platform&, double dt) {
 
 }  // namespace
 
-const ActivityRow napActivity{.activity = Activity::nap, .weight = weight, .start = start, .calmInHeat = true, .dampedWhenHidden = true,
+extern const ActivityRow napActivity{.activity = Activity::nap, .weight = weight, .start = start, .calmInHeat = true, .dampedWhenHidden = true,
                               .state = State::napping, .update = update};
 
 }  // namespace mossbit

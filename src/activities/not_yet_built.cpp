@@ -32,9 +32,9 @@ std::optional<double> skateWeight(PetController&, const geo::Platform& p, const 
 
 }  // namespace
 
-const ActivityRow danceActivity{.activity = Activity::dance, .weight = danceWeight, .start = nullptr, .dampedWhenHidden = true};
-const ActivityRow balloonActivity{.activity = Activity::balloon, .weight = balloonWeight, .start = nullptr};
-const ActivityRow swingActivity{.activity = Activity::swing, .weight = swingWeight, .start = nullptr};
-const ActivityRow skateActivity{.activity = Activity::skate, .weight = skateWeight, .start = nullptr, .dampedWhenHidden = true};
+extern const ActivityRow danceActivity{.activity = Activity::dance, .weight = danceWeight, .start = nullptr, .dampedWhenHidden = true};
+extern const ActivityRow balloonActivity{.activity = Activity::balloon, .weight = balloonWeight, .start = nullptr};
+extern const ActivityRow swingActivity{.activity = Activity::swing, .weight = swingWeight, .start = nullptr};
+extern const ActivityRow skateActivity{.activity = Activity::skate, .weight = skateWeight, .start = nullptr, .dampedWhenHidden = true};
 
 }  // namespace mossbit

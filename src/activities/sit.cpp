@@ -55,7 +55,7 @@ void PetController::sitDown() {
   log("sit for " + text::fixed(ground.sitTimeLeft, 0) + "s");
 }
 
-const ActivityRow sitActivity{.activity = Activity::sit, .weight = weight, .start = start, .calmInHeat = true, .dampedWhenHidden = true,
+extern const ActivityRow sitActivity{.activity = Activity::sit, .weight = weight, .start = start, .calmInHeat = true, .dampedWhenHidden = true,
                               .state = State::sitting, .update = update};
 
 }  // namespace mossbit

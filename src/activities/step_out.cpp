@@ -25,6 +25,6 @@ bool start(PetController& pet, const geo::Platform& p) {
 
 }  // namespace
 
-const ActivityRow stepOutActivity{.activity = Activity::stepOut, .weight = weight, .start = start, .calmInHeat = true};
+extern const ActivityRow stepOutActivity{.activity = Activity::stepOut, .weight = weight, .start = start, .calmInHeat = true};
 
 }  // namespace mossbit

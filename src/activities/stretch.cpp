@@ -18,6 +18,6 @@ bool start(PetController& pet, const geo::Platform&) {
 
 }  // namespace
 
-const ActivityRow stretchActivity{.activity = Activity::stretch, .weight = weight, .start = start, .dampedWhenHidden = true};
+extern const ActivityRow stretchActivity{.activity = Activity::stretch, .weight = weight, .start = start, .dampedWhenHidden = true};
 
 }  // namespace mossbit

@@ -23,6 +23,6 @@ bool start(PetController& pet, const geo::Platform& p) {
 
 }  // namespace
 
-const ActivityRow walkActivity{.activity = Activity::walk, .weight = weight, .start = start};
+extern const ActivityRow walkActivity{.activity = Activity::walk, .weight = weight, .start = start};
 
 }  // namespace mossbit

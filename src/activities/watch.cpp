@@ -32,7 +32,7 @@ void update(PetController& pet, const geo::Platform&, double dt) {
 
 }  // namespace
 
-const ActivityRow watchActivity{.activity = Activity::watch, .weight = weight, .start = start, .calmInHeat = true, .dampedWhenHidden = true,
+extern const ActivityRow watchActivity{.activity = Activity::watch, .weight = weight, .start = start, .calmInHeat = true, .dampedWhenHidden = true,
                                 .state = State::watching, .update = update};
 
 }  // namespace mossbit

@@ -262,9 +262,9 @@ TEST(ActivityTable, OneRowPerActivityInTheDrawOrderAndTheStatesTheyKeep) {
       Activity::watch,   Activity::stretch, Activity::dance, Activity::balloon, Activity::jump,
       Activity::swing,   Activity::hop,   Activity::skate,   Activity::look};
   EXPECT_EQ(order, drawOrder);
-  EXPECT_EQ(activityRowFor(State::sitting), &sitActivity);
-  EXPECT_EQ(activityRowFor(State::napping), &napActivity);
-  EXPECT_EQ(activityRowFor(State::watching), &watchActivity);
+  EXPECT_EQ(activityRowFor(State::sitting), activityRow(Activity::sit));
+  EXPECT_EQ(activityRowFor(State::napping), activityRow(Activity::nap));
+  EXPECT_EQ(activityRowFor(State::watching), activityRow(Activity::watch));
   EXPECT_EQ(activityRowFor(State::walking), nullptr);
   EXPECT_EQ(activityRow(Activity::fish), nullptr) << "not in the draw yet";
 
