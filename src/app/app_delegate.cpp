@@ -80,6 +80,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
   popper_ = std::make_unique<StatusMenuPopper>(*menu);
   pet = std::make_unique<PetController>(sys, settings, timerStore, popper_.get(), activityBook());
+  if (censusLogPeriod) pet->censusLogPeriod = *censusLogPeriod;
   pet->start();
 
   wireTimers();

@@ -117,6 +117,10 @@ class AppDelegate : public QObject {
   // the Timers submenu's items that open it have no action.
   std::function<void()> showTimersPanel;
 
+  // Seconds between the creature's census log lines (the command line's
+  // --census-period); unset keeps his own period. Read at launch.
+  std::optional<double> censusLogPeriod;
+
   // Seconds a menu may stay "open" without being on screen before he stops
   // waiting for the tray host to report it closed.
   static constexpr double kMenuGuardSeconds = 10;

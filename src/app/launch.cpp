@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,15 +62,45 @@ std::string runtimeDirectory() {
 
 std::string versionText() { return std::string("mossbit ") + MOSSBIT_VERSION + "\n"; }
 
+namespace {
+// Every option, as the parser reads it and as the help lists it (by its
+// long name, in this order).
+QList<QCommandLineOption> commandLineOptions() {
+  return {
+      QCommandLineOption("version", "print the version and exit"),
+      QCommandLineOption(QStringList{"h", "help"}, "print this help and exit"),
+      QCommandLineOption("log-stderr", "write every log line to standard error too"),
+      QCommandLineOption("seed", "use a fixed random seed N (a whole number), for repeatable runs", "N"),
+      QCommandLineOption("census-period", "write the census log line every SECONDS seconds (default 30)", "SECONDS"),
+  };
+}
+
+// The whole of `text` read as a T; none when anything is left over.
+template <typename T>
+std::optional<T> numberFrom(const std::string& text) {
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+}  // namespace
+
 std::string helpText() {
-  return "Usage: mossbit [options]\n"
-         "A small creature who lives on your desktop.\n"
-         "\n"
-         "Options:\n"
-         "  --version       print the version and exit\n"
-         "  --help          print this help and exit\n"
-         "  --log-stderr    write every log line to standard error too\n"
-         "  --seed N        use a fixed random seed N (a whole number), for repeatable runs\n";
+  const auto options = commandLineOptions();
+  auto label = [](const QCommandLineOption& o) {
+    QString l = "--" + o.names().last();
+    if (!o.valueName().isEmpty()) l += " " + o.valueName();
+    return l;
+  };
+  qsizetype width = 0;
+  for (const auto& o : options) width = std::max(width, label(o).size());
+  QString text =
+      "Usage: mossbit [options]\n"
+      "A small creature who lives on your desktop.\n"
+      "\n"
+      "Options:\n";
+  for (const auto& o : options) text += "  " + label(o).leftJustified(width + 2) + o.description() + "\n";
+  return text.toStdString();
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -76,37 +110,59 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     c.message = "mossbit: " + why + "\nTry 'mossbit --help'.\n";
     return c;
   };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--version") {
+
+  QCommandLineParser parser;
+  parser.addOptions(commandLineOptions());
+  QStringList qargs{"mossbit"};
+  for (const std::string& a : args) qargs << QString::fromStdString(a);
+
+  if (!parser.parse(qargs)) {
+    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
+      const QString& name = unknown.first();
+      return fail("unknown option '" + std::string(name.size() == 1 ? "-" : "--") + name.toStdString() + "'");
+    }
+    // An option that takes a value came last, without one.
+    for (const char* name : {"seed", "census-period"}) {
+      if (parser.values(name).size() < parser.optionNames().count(name)) {
+        return fail(std::string("--") + name + " needs a number");
+      }
+    }
+    return fail(parser.errorText().toStdString());
+  }
+
+  // In the order given, so that the first of --help and --version, or a bad
+  // value before them, is the one answered; a later value wins.
+  qsizetype seeds = 0;
+  qsizetype periods = 0;
+  for (const QString& name : parser.optionNames()) {
+    if (name == "version") {
       c.exitStatus = 0;
       c.message = versionText();
       return c;
     }
-    if (a == "--help" || a == "-h") {
+    if (name == "help" || name == "h") {
       c.exitStatus = 0;
       c.message = helpText();
       return c;
     }
-    if (a == "--log-stderr") {
+    if (name == "log-stderr") {
       c.logToStderr = true;
-    } else if (a == "--seed" || a.rfind("--seed=", 0) == 0) {
-      std::string value;
-      if (a == "--seed") {
-        if (i + 1 >= args.size()) return fail("--seed needs a number");
-        value = args[++i];
-      } else {
-        value = a.substr(7);
-      }
-      std::uint64_t seed = 0;
-      auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
-      if (value.empty() || ec != std::errc() || p != value.data() + value.size()) {
+    } else if (name == "seed") {
+      const std::string value = parser.values(name)[seeds++].toStdString();
+      c.seed = numberFrom<std::uint64_t>(value);
+      if (!c.seed) {
         return fail("--seed needs a whole number from 0 to 18446744073709551615, not '" + value + "'");
       }
-      c.seed = seed;
-    } else {
-      return fail("unknown option '" + a + "'");
+    } else if (name == "census-period") {
+      const std::string value = parser.values(name)[periods++].toStdString();
+      c.censusPeriod = numberFrom<double>(value);
+      if (!c.censusPeriod || !std::isfinite(*c.censusPeriod) || *c.censusPeriod <= 0) {
+        return fail("--census-period needs a positive number of seconds, not '" + value + "'");
+      }
     }
+  }
+  if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
+    return fail("unknown option '" + extra.first().toStdString() + "'");
   }
   return c;
 }
@@ -189,6 +245,7 @@ int runMossbit(int argc, char** argv) {
 
   AppDelegate delegate(real.facilities());
   delegate.terminate = [] { QCoreApplication::quit(); };
+  delegate.censusLogPeriod = cmd.censusPeriod;
   // The delegate ends its work on aboutToQuit, which the event loop sends
   // however it is left (quit, exit, a signal).
   delegate.applicationDidFinishLaunching();

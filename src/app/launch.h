@@ -13,6 +13,8 @@ namespace mossbit {
 struct CommandLine {
   bool logToStderr = false;
   std::optional<std::uint64_t> seed;
+  // Seconds between census log lines; unset leaves the creature's own period.
+  std::optional<double> censusPeriod;
   // Set when the program ends at once: the status and what to print (to
   // standard output for a status of 0, standard error otherwise).
   std::optional<int> exitStatus;

@@ -299,6 +299,23 @@ TEST_F(ShellTest, QuitAsksToEndAndTheEndSavesTheDefaults) {
   EXPECT_NE(desk.defaultsStore()->value().find("Bob"), std::string::npos);
 }
 
+// The command line's --census-period reaches the creature; without it he
+// keeps his own half minute.
+TEST_F(ShellTest, CensusLinesComeAtThePeriodGivenOrElseHisOwn) {
+  struct Case {
+    std::optional<double> period;
+    std::size_t linesIn5s;  // one at start, then one each period
+  };
+  for (const Case& c : {Case{std::nullopt, 1}, Case{2.0, 3}}) {
+    sim::SimDesktop here;
+    AppDelegate d(here.facilities());
+    d.censusLogPeriod = c.period;
+    d.applicationDidFinishLaunching();
+    here.runLoop.runFor(5);
+    EXPECT_EQ(here.log.count("census: "), c.linesIn5s) << c.period.value_or(0);
+  }
+}
+
 TEST_F(ShellTest, SettingsItemIsOfferedOnlyWhenTheWindowExists) {
   AppDelegate d(desk.facilities());
   d.applicationDidFinishLaunching();

@@ -279,7 +279,7 @@ TEST_F(ControllerTest, PanelSizeFollowsTheSizeSetting) {
   EXPECT_EQ(desk.panels.all().size(), 1u) << "resized, never rebuilt";
 }
 
-TEST_F(ControllerTest, CallbacksDoNothingOnceHeIsGone) {
+TEST_F(ControllerTest, OnceHeIsGoneHisTimersStopAndLaterCallbacksDoNotCrash) {
   begin();
   auto view = pet->petView;
   pet.reset();

@@ -1,9 +1,9 @@
 // His census of the desktop on a real X server: the windows he counts, the
 // ledges he can stand on, and a dock at the bottom of the screen.
 //
-// The census line is written at start and then at most every 30 seconds, and
-// its ledge count is that of the census before it, so these tests wait for
-// the second and third lines.
+// The census line is written at start and then once a period (half a minute
+// unless told otherwise), and its ledge count is that of the census before
+// it; the test that needs later lines asks for one every two seconds.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST(Census, CountsTheTerminalsAndTheirLedgesAndATerminalOpenedLater) {
   ASSERT_FALSE(a.id.empty());
   ASSERT_FALSE(b.id.empty());
 
-  auto app = desk.launch({"--log-stderr", "--seed", "5"});
+  auto app = desk.launch({"--log-stderr", "--seed", "5", "--census-period", "2"});
   // At start the ledges of the census before are none.
   const auto first = app->waitForLine(kCensus, 15);
   ASSERT_TRUE(first) << app->log().joined();
@@ -32,16 +32,16 @@ TEST(Census, CountsTheTerminalsAndTheirLedgesAndATerminalOpenedLater) {
 
   const auto firstAt = app->log().waitForIndex(kCensus, 1);
   ASSERT_TRUE(firstAt);
-  const auto secondAt = app->log().waitForIndex(kCensus, 40, *firstAt);
+  const auto secondAt = app->log().waitForIndex(kCensus, 20, *firstAt);
   ASSERT_TRUE(secondAt) << app->log().joined();
   const std::string second = app->log().lines()[*secondAt - 1];
   EXPECT_NE(second.find("census: 2 windows, 2 window ledges, "), std::string::npos) << second;
 
+  // Lines keep coming while the terminal opens, and the first one after it
+  // may still count the ledges of a census without it: wait for the count.
   auto c = desk.openXterm(400, 100, 400, 150, "third");
   ASSERT_FALSE(c.id.empty());
-  const auto third = app->waitForLine(kCensus, 40, *secondAt);
-  ASSERT_TRUE(third) << app->log().joined();
-  EXPECT_NE(third->find("census: 3 windows, 3 window ledges, "), std::string::npos) << *third;
+  EXPECT_TRUE(app->waitForLine("census: 3 windows, 3 window ledges, ", 20, *secondAt)) << app->log().joined();
 }
 
 // A new window catches his eye at once: with curiosity at its highest he

@@ -1,18 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "made_up_own_pid.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_extras.h"
 #include "sensing/window_tracker.h"
 
 namespace mossbit {
 namespace {
-
-// The tests' processes have made-up ids; the tracker's own one must be none
-// of them, whatever id the test program happens to run with.
-Facilities& withMadeUpOwnPid(sim::SimDesktop& desk) {
-  desk.facilities().ownPid = 1;
-  return desk.facilities();
-}
 
 ScreenInfo screenWithGap(Rect frame, double gap) {
   return ScreenInfo{frame, Rect(frame.minX(), frame.minY() + gap, frame.width(), frame.height() - gap - 25), "S", 1};

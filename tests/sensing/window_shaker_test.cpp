@@ -1,4 +1,5 @@
-// The shaker puts the window back also when the consent is withdrawn while it shakes.
+// The window shaker: it moves another application's window only with the
+// user's consent, shakes it a frame at a time, and puts it back.
 
 #include "sensing/window_shaker.h"
 
@@ -11,24 +12,114 @@
 namespace mossbit {
 namespace {
 
-TEST(WindowShakerPutBack, ConsentWithdrawnMidShakeStillPutsTheWindowBack) {
+struct ShakerFixture : ::testing::Test {
   sim::SimDesktop desk;
-  auto& ws = desk.extras->windowServer;
-  auto& ax = desk.extras->accessibility;
+  sim::SimWindowServer& ws = desk.extras->windowServer;
+  sim::SimAccessibility& ax = desk.extras->accessibility;
   WindowShaker shaker{desk.facilities()};
+
+  TrackedWindow tracked(std::uint32_t id) {
+    const auto* w = ws.window(id);
+    return TrackedWindow{id, *w->pid, *w->owner, std::nullopt, *w->frame};
+  }
+  Rect frameOf(std::uint32_t id) { return *ws.window(id)->frame; }
+  // A window at (100, 200, 400, 300) grabbed with consent and one frame into a shake.
+  std::uint32_t windowMidShake() {
+    ax.setTrusted(true);
+    const auto id = ws.addWindow(Rect(100, 200, 400, 300), 42);
+    EXPECT_TRUE(shaker.grab(tracked(id)));
+    shaker.shake(8);
+    shaker.step();
+    return id;
+  }
+};
+
+TEST_F(ShakerFixture, NothingMovesWithoutConsent) {
+  const auto id = ws.addWindow(Rect(100, 200, 400, 300), 42);
+  EXPECT_FALSE(shaker.grab(tracked(id)));
+  shaker.shake(10);
+  for (int i = 0; i < 8; ++i) shaker.step();
+  shaker.release();
+  EXPECT_EQ(frameOf(id), Rect(100, 200, 400, 300));
+  EXPECT_EQ(ax.moves, 0);
+}
+
+TEST_F(ShakerFixture, MatchesWithinThreePointsAndTakesTheFirstListed) {
+  ax.setTrusted(true);
+  const auto back = ws.addWindow(Rect(100, 200, 400, 300), 42);
+  const auto front = ws.addWindow(Rect(100, 200, 400, 300), 42);  // same frame, listed first
+  ws.addWindow(Rect(100, 200, 400, 300), 7);                       // another process
+  TrackedWindow t = tracked(back);
+  ASSERT_TRUE(shaker.grab(t));
+  EXPECT_EQ(shaker.element, front);
+  EXPECT_EQ(shaker.home, (Point{100, 900 - 500}));
+
+  const std::pair<double, bool> offsets[] = {{2.9, true}, {-2.9, true}, {3.0, false}, {-3.0, false}};
+  for (const auto& [dx, matches] : offsets) {
+    for (const bool inY : {false, true}) {
+      TrackedWindow moved = t;
+      moved.frame = inY ? t.frame.offsetBy(0, dx) : t.frame.offsetBy(dx, 0);
+      EXPECT_EQ(shaker.grab(moved), matches) << dx << (inY ? " in y" : " in x");
+    }
+  }
+  TrackedWindow wider = t;
+  wider.frame.size.width += 3;
+  EXPECT_FALSE(shaker.grab(wider));
+  EXPECT_FALSE(shaker.holding);
+}
+
+TEST_F(ShakerFixture, ShakesOneOffsetPerFrameAndComesToRest) {
   ax.setTrusted(true);
   const auto id = ws.addWindow(Rect(100, 200, 400, 300), 42);
-  const auto* w = ws.window(id);
-  ASSERT_TRUE(shaker.grab(TrackedWindow{id, *w->pid, *w->owner, std::nullopt, *w->frame}));
-  shaker.shake(8);
+  shaker.shake(5);  // before any grab: nothing
+  EXPECT_TRUE(shaker.offsets.empty());
+  ASSERT_TRUE(shaker.grab(tracked(id)));
+  shaker.step();  // empty queue: nothing
+  EXPECT_EQ(ax.moves, 0);
+
+  shaker.shake(1.5);  // a = 2
+  const Point expected[] = {{2, 0}, {-1.6, 0.7}, {1.1, -0.5}, {-0.6, 0.3}, {0.24, 0}, {0, 0}};
+  for (const Point& o : expected) {
+    shaker.step();
+    // Top-left offsets: +y is down, so the frame's bottom-left y goes the other way.
+    EXPECT_NEAR(frameOf(id).minX(), 100 + o.x, 1e-9);
+    EXPECT_NEAR(frameOf(id).minY(), 200 - o.y, 1e-9);
+  }
   shaker.step();
+  EXPECT_EQ(ax.moves, 6);
+  EXPECT_TRUE(shaker.holding);
+}
+
+TEST_F(ShakerFixture, ReleasePutsBackOnlyWhatTheUserLeftNearby) {
+  for (const auto& [dragged, putBack] : {std::pair{39.0, true}, std::pair{41.0, false}}) {
+    const auto id = windowMidShake();
+    ws.moveWindow(id, Rect(100 + dragged, 200, 400, 300));  // the user drags it mid-shake
+    shaker.release();
+    EXPECT_EQ(frameOf(id).minX(), putBack ? 100 : 100 + dragged) << dragged;
+    EXPECT_FALSE(shaker.holding);
+    EXPECT_TRUE(shaker.offsets.empty());
+    ws.removeWindow(id);
+  }
+}
+
+TEST_F(ShakerFixture, AWindowThatVanishesMidShakeIsLetGo) {
+  const auto id = windowMidShake();
+  ws.removeWindow(id);
   shaker.step();
-  ASSERT_NE(*ws.window(id)->frame, Rect(100, 200, 400, 300));
+  shaker.release();
+  EXPECT_FALSE(shaker.holding);
+}
+
+// Taking the consent back while a window shakes must not leave it astray.
+TEST_F(ShakerFixture, ConsentWithdrawnMidShakeStillPutsTheWindowBack) {
+  const auto id = windowMidShake();
+  shaker.step();
+  ASSERT_NE(frameOf(id), Rect(100, 200, 400, 300));
 
   ax.setTrusted(false);  // the user turns moving windows off mid-shake
   shaker.step();         // refused
   shaker.release();
-  EXPECT_EQ(*ws.window(id)->frame, Rect(100, 200, 400, 300));
+  EXPECT_EQ(frameOf(id), Rect(100, 200, 400, 300));
   EXPECT_EQ(ax.putBacks, 1);
   EXPECT_FALSE(shaker.holding);
 }

@@ -5,18 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include "made_up_own_pid.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_extras.h"
 
 namespace mossbit {
 namespace {
-
-// The tests' processes have made-up ids; the tracker's own one must be none
-// of them, whatever id the test program happens to run with.
-Facilities& withMadeUpOwnPid(sim::SimDesktop& desk) {
-  desk.facilities().ownPid = 1;
-  return desk.facilities();
-}
 
 using sim::SimWindow;
 
