@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "creature/pet_controller.h"
 #include "platform/clock.h"
@@ -207,6 +208,22 @@ constexpr std::array<PetController::FrameStep, 24> kSteps{{
     {"syncWindows", true, syncWindows},
 }};
 
+// Runs step I unless his menu is open and the step waits for it to close;
+// true when the step ends the frame. Each step is a constant here, so its
+// call is direct and the whole frame inlines as if written out by hand.
+template <std::size_t I>
+bool runStep(PetController& pet, const Context& context) {
+  constexpr PetController::FrameStep step = kSteps[I];
+  if (pet.frozen && !step.whileFrozen) return false;
+  pet.traceStep(step.name);
+  return step.run(pet, context);
+}
+
+template <std::size_t... I>
+void runSteps(PetController& pet, const Context& context, std::index_sequence<I...>) {
+  (void)(runStep<I>(pet, context) || ...);
+}
+
 }  // namespace
 
 std::span<const PetController::FrameStep> PetController::frameSteps() { return kSteps; }
@@ -217,12 +234,7 @@ void PetController::tick() {
   lastTick = now;
   // Also catches a step that is not a number.
   frameDt = step > 0 ? std::min(step, kMaxStep) : 0;
-  const FrameContext context{now, frameDt};
-  for (const FrameStep& s : kSteps) {
-    if (frozen && !s.whileFrozen) continue;
-    trace(s.name);
-    if (s.run(*this, context)) return;
-  }
+  runSteps(*this, FrameContext{now, frameDt}, std::make_index_sequence<kSteps.size()>{});
 }
 
 }  // namespace mossbit

@@ -115,6 +115,9 @@ class PetController {
     bool (*run)(PetController&, const FrameContext&);
   };
   static std::span<const FrameStep> frameSteps();
+  void traceStep(std::string_view step) {
+    if (frameTrace) frameTrace->push_back(step);
+  }
 
   // ---- measures and helpers (measures.cpp) ----
   // His size unit: body height 32, 44 or 64 points by the size setting.
@@ -447,9 +450,6 @@ class PetController {
   Notifier notifier{sys};     // the timers' notifications and sounds
 
  private:
-  void trace(std::string_view step) {
-    if (frameTrace) frameTrace->push_back(step);
-  }
   std::uint64_t timer_ = 0;  // the main-loop timer; 0 while switched off
   // Callbacks handed out hold this weakly: they do nothing once he is gone.
   std::shared_ptr<PetController*> self_;
