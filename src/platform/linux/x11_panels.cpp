@@ -15,7 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/linux/panel_painters.h"
+#include "drawing/panel_painters.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_desktops.h"
 #include "platform/log.h"
