@@ -21,7 +21,9 @@ namespace mossbit::native {
 // How many 32-bit units a property is asked for with. The parsers want
 // fixed-size values at exactly their size, so those are asked for at that
 // size: a longer value from an odd client reads as its first values.
-// Lists and text are capped, so that no client can make us read megabytes.
+// Lists and text are capped, so that no client can make us read megabytes;
+// that is also why the requests are ours and not the libraries' (theirs ask
+// for a list whole, however long).
 inline constexpr std::uint32_t kCardinalLength = 1;
 inline constexpr std::uint32_t kMarginsLength = 4;
 inline constexpr std::uint32_t kStrutPartialLength = 12;
