@@ -41,7 +41,8 @@ struct ShellTest : ::testing::Test {
     d->openUrl = [this](const QUrl& u) { opened.push_back(u); };
     d->terminate = [this] { ++terminations; };
     d->showSettingsPanel = [this](bool welcome) { settingsShown.push_back(welcome); };
-    // A desktop whose toolkit counts from 560 points up, 10 to the right.
+    // A desktop whose toolkit coordinates are the points flipped about 560
+    // and shifted 10 to the right.
     d->pointsToToolkit = [](Point p) { return Point{p.x + 10, 560 - p.y}; };
     d->applicationDidFinishLaunching();
     return d;
