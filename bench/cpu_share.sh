@@ -1,71 +1,198 @@
-#!/bin/sh
-# The whole mossbit process's share of one CPU while he runs at 60 frames a
-# second on a private Xvfb desktop (openbox, xcompmgr) with ten xterm
-# windows. Stops everything it started, by process id.
-#   bench/cpu_share.sh [build-dir] [seconds]
-set -eu
+#!/usr/bin/env bash
+# What Mossbit costs the desktop, set side by side with xpenguins -n 1 (one
+# penguin) on the same private desktop: Xvfb 1600x1000, openbox, xcompmgr and
+# eight idle xterms. Each measuring window runs one program alone and reads,
+# from /proc, the CPU time of that program, of the X server and of the
+# compositor over it (their sum is the program's total) and the program's
+# resident memory at its end. The programs take turns, round after round, so
+# that load on the machine hits each of them alike.
+#
+#   bench/cpu_share.sh [BUILD_DIR [SECONDS [ROUNDS]]]     (build, 15, 3)
+#
+# Mossbit is measured held in one state at a time (MOSSBIT_BENCH_HOLD, see
+# src/app/bench_hold.h), each at his 60 frames a second: walking about,
+# standing still (only blinks and glances), sitting (legs swinging), napping
+# (breathing, sleep marks), and switched off (unseen: no frames at all). The
+# table gives the median of the rounds; "x xpenguins" is the ratio of the
+# totals. The goals: walking at most 3 x, standing at most 1 x, switched off
+# under 0.05 % of his own, and at most 40 MB resident.
+#
+# xpenguins is the measuring stick only: when it is missing the script asks
+# apt for the Debian package (root or sudo), or say XPENGUINS=none to skip it.
+# Everything started is stopped again by process id.
+set -euo pipefail
+
 build=${1:-build}
-seconds=${2:-20}
+seconds=${2:-15}
+rounds=${3:-3}
+settle=3
 app="$build/mossbit"
 [ -x "$app" ] || { echo "no $app: build it first" >&2; exit 1; }
+case "$seconds$rounds" in *[!0-9]*) echo "SECONDS and ROUNDS are whole numbers" >&2; exit 2 ;; esac
+
+xpenguins=${XPENGUINS:-xpenguins}
+if [ "$xpenguins" != none ] && ! command -v "$xpenguins" >/dev/null 2>&1; then
+  echo "xpenguins is missing: installing the Debian package for this benchmark" >&2
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends xpenguins >/dev/null ||
+    { echo "could not install xpenguins; XPENGUINS=none skips it" >&2; exit 1; }
+fi
+
+for tool in Xvfb openbox xcompmgr xterm; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing (scripts/install-deps)" >&2; exit 1; }
+done
 
 display=""
-for n in $(seq 150 200); do
+for n in $(seq 150 250); do
   if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
 done
 [ -n "$display" ] || { echo "no free display" >&2; exit 1; }
 
-home=$(mktemp -d)
-pids=""
-cleanup() {
-  for p in $pids; do kill "$p" 2>/dev/null || true; done
-  sleep 0.3
-  for p in $pids; do kill -9 "$p" 2>/dev/null || true; done
-  rm -rf "$home"
+work=$(mktemp -d "${TMPDIR:-/tmp}/cpu_share.XXXXXX")
+pids=()
+stop_pid() {
+  kill "$1" 2>/dev/null || true
+  for _ in $(seq 1 30); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  kill -9 "$1" 2>/dev/null || true
 }
-trap cleanup EXIT INT TERM
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do stop_pid "${pids[i]}"; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
 
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-pids="$! $pids"
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+xserver=$!
 for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY="$display" HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home"
+export DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
 openbox >/dev/null 2>&1 &
-pids="$! $pids"
+pids+=($!)
 xcompmgr >/dev/null 2>&1 &
-pids="$! $pids"
+pids+=($!)
+compositor=$!
 sleep 0.5
-
-i=0
-while [ "$i" -lt 10 ]; do
-  x=$(( 60 + (i % 5) * 360 ))
-  y=$(( 120 + (i / 5) * 420 ))
-  xterm -geometry "40x12+$x+$y" -e sleep 3600 >/dev/null 2>&1 &
-  pids="$! $pids"
-  i=$((i + 1))
+for i in $(seq 0 7); do
+  x=$((40 + (i % 4) * 390))
+  y=$((80 + (i / 4) * 430))
+  xterm -geometry "40x12+$x+$y" -e sleep 100000 >/dev/null 2>&1 &
+  pids+=($!)
 done
-sleep 1.5
+sleep 2
 
-# One log line a second counts the frames, so the rate can be shown too.
-MOSSBIT_TRACE_TICKS=1 "$app" --log-stderr >"$home/log" 2>&1 &
-app_pid=$!
-pids="$app_pid $pids"
-sleep 3  # start-up is not the steady state
+# CPU time of a process, all its threads, in nanoseconds (0 once it is gone).
+cpu_ns() {
+  local total=0 f v
+  for f in /proc/"$1"/task/*/schedstat; do
+    read -r v _ <"$f" 2>/dev/null || continue
+    total=$((total + v))
+  done
+  echo "$total"
+}
+now_ns() { date +%s%N; }
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }  # utime + stime
-hz=$(getconf CLK_TCK)
-t0=$(date +%s.%N)
-c0=$(ticks)
-sleep "$seconds"
-c1=$(ticks)
-t1=$(date +%s.%N)
-kill -0 "$app_pid" 2>/dev/null || { echo "mossbit ended early:" >&2; tail -20 "$home/log" >&2; exit 1; }
-# Only a creature that can be seen runs at the full rate.
-if grep -q "nobody can see him" "$home/log" && ! grep -q "seen again" "$home/log"; then
-  echo "warning: he was not seen (ticking slowly); the figure is not the full-rate one" >&2
-fi
+results="$work/results"
+: >"$results"
 
-rate=$(grep -o "ticks [0-9]* in the last second" "$home/log" | tail -n 10 | awk '{ s += $2; n++ } END { if (n) printf "%.0f", s / n; else print "?" }')
-awk -v rate="$rate" -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" 'BEGIN {
-  cpu = (c1 - c0) / hz; wall = t1 - t0;
-  printf "mossbit CPU share: %.2f%% of one CPU (%.2f s CPU over %.1f s, %s frames a second, 10 windows)\n", 100 * cpu / wall, cpu, wall, rate
-}'
+# measure NAME PID: one window over a running program; appends
+# "NAME own% x% compositor% total% rssMB" to the results.
+measure() {
+  local name=$1 pid=$2 t0 t1 p0 p1 x0 x1 c0 c1
+  sleep "$settle"
+  kill -0 "$pid" 2>/dev/null || { echo "$name ended early" >&2; return 1; }
+  t0=$(now_ns); p0=$(cpu_ns "$pid"); x0=$(cpu_ns "$xserver"); c0=$(cpu_ns "$compositor")
+  sleep "$seconds"
+  t1=$(now_ns); p1=$(cpu_ns "$pid"); x1=$(cpu_ns "$xserver"); c1=$(cpu_ns "$compositor")
+  kill -0 "$pid" 2>/dev/null || { echo "$name ended early" >&2; return 1; }
+  awk -v n="$name" -v w=$((t1 - t0)) -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v c=$((c1 - c0)) -v r="$(rss_kb "$pid")" \
+    'BEGIN { printf "%s %.4f %.4f %.4f %.4f %.1f\n", n, 100 * p / w, 100 * x / w, 100 * c / w, 100 * (p + x + c) / w, r / 1024 }' \
+    >>"$results"
+}
+
+# run_mossbit STATE: starts him held in STATE ("off": switched off), measures, stops him.
+run_mossbit() {
+  local state=$1 pid log="$work/mossbit-$1.log"
+  rm -rf "$XDG_CONFIG_HOME"
+  mkdir -p "$XDG_CONFIG_HOME/mossbit"
+  if [ "$state" = off ]; then
+    echo '{"enabled": false}' >"$XDG_CONFIG_HOME/mossbit/defaults.json"
+    "$app" --log-stderr --seed 3 >"$log" 2>&1 &
+  else
+    echo '{"enabled": true}' >"$XDG_CONFIG_HOME/mossbit/defaults.json"
+    MOSSBIT_BENCH_HOLD=$state MOSSBIT_TRACE_TICKS=1 "$app" --log-stderr --seed 3 >"$log" 2>&1 &
+  fi
+  pid=$!
+  pids+=("$pid")
+  measure "mossbit-$state" "$pid" || { tail -n 20 "$log" >&2; exit 1; }
+  stop_pid "$pid"
+  if grep -q "nobody can see him" "$log" && ! grep -q "seen again" "$log"; then
+    echo "warning: he was not seen while $state (ticking slowly)" >&2
+  fi
+  if [ "$state" != off ]; then
+    grep -o "ticks [0-9]* in the last second" "$log" | tail -n "$seconds" |
+      awk -v s="$state" '{ t += $2; n++ } END { if (n) printf "%s %.0f\n", s, t / n }' >>"$work/rates"
+  fi
+}
+
+run_xpenguins() {
+  local pid
+  "$xpenguins" -n 1 >/dev/null 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  measure xpenguins "$pid" || exit 1
+  stop_pid "$pid"
+}
+
+# The desktop alone, for what it costs with nobody on it.
+run_nothing() {
+  sleep infinity &
+  local pid=$!
+  pids+=("$pid")
+  measure nothing "$pid" || exit 1
+  stop_pid "$pid"
+}
+
+states=(walk stand sit nap off)
+echo "cpu_share: $rounds rounds of ${seconds}-second windows on $display (1600x1000, openbox, xcompmgr, 8 xterms)" >&2
+for r in $(seq 1 "$rounds"); do
+  echo "  round $r" >&2
+  run_nothing
+  [ "$xpenguins" = none ] || run_xpenguins
+  for s in "${states[@]}"; do
+    run_mossbit "$s"
+    [ "$xpenguins" = none ] || [ "$s" != stand ] || run_xpenguins
+  done
+done
+
+# The median of each column over the rounds, then the table.
+awk -v goalsFile=/dev/null '
+  function median(name, col,   n, i, j, t, a) {
+    n = count[name]
+    for (i = 1; i <= n; i++) a[i] = v[name, i, col]
+    for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+  }
+  FNR == NR { rate[$1] = $2; next }
+  { k = ++count[$1]; for (c = 2; c <= 6; c++) v[$1, k, c] = $c; if (!($1 in seen)) { seen[$1] = 1; order[++names] = $1 } }
+  END {
+    xp = ("xpenguins" in count) ? median("xpenguins", 5) : 0
+    printf "%-16s %8s %8s %11s %8s %8s %12s %8s\n", "program", "own %", "X %", "compositor %", "total %", "RSS MB", "x xpenguins", "frames/s"
+    for (i = 1; i <= names; i++) {
+      n = order[i]; s = n; sub(/^mossbit-/, "", s)
+      ratio = (xp > 0 && n != "xpenguins" && n != "nothing") ? sprintf("%.2f", median(n, 5) / xp) : "-"
+      fr = (s in rate) ? rate[s] : "-"
+      printf "%-16s %8.3f %8.3f %11.3f %8.3f %8.1f %12s %8s\n", n, median(n, 2), median(n, 3), median(n, 4), median(n, 5), median(n, 6), ratio, fr
+    }
+    if (xp > 0) {
+      printf "\ngoals: walking %.2f x xpenguins (at most 3), standing %.2f x (at most 1), ", median("mossbit-walk", 5) / xp, median("mossbit-stand", 5) / xp
+    } else {
+      printf "\ngoals: "
+    }
+    printf "switched off %.3f %% own (under 0.05), largest RSS %.1f MB (at most 40)\n", median("mossbit-off", 2),
+      (median("mossbit-walk", 6) > median("mossbit-stand", 6) ? median("mossbit-walk", 6) : median("mossbit-stand", 6))
+  }' <(cat "$work/rates" 2>/dev/null || true) "$results"

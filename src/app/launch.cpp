@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "app/app_delegate.h"
+#include "app/bench_hold.h"
 #include "drawing/register_painters.h"
 #include "platform/linux/journal_log.h"
 #include "platform/linux/linux_platform.h"
@@ -250,6 +251,13 @@ int runMossbit(int argc, char** argv) {
   // The delegate ends its work on aboutToQuit, which the event loop sends
   // however it is left (quit, exit, a signal).
   delegate.applicationDidFinishLaunching();
+  if (const char* hold = std::getenv("MOSSBIT_BENCH_HOLD"); hold && *hold && delegate.pet) {
+    if (const auto h = benchHoldFromName(hold)) {
+      holdForBenchmark(*delegate.pet, *h, &app);
+    } else {
+      std::fprintf(stderr, "mossbit: MOSSBIT_BENCH_HOLD is walk, stand, sit or nap, not '%s'\n", hold);
+    }
+  }
   return app.exec();
 }
 

@@ -41,6 +41,13 @@ class PanelContent {
   virtual void mouseUp(Point /*screen*/) {}
   // A right press: shows the context menu, if the content has one.
   virtual void contextMenu(Point /*screen*/) {}
+
+  // Whether what the painter would draw now differs from what it drew the
+  // last time a panel painted this content; the answer takes the present
+  // values as the drawn ones. A panel asks before it paints and paints (and
+  // sends) nothing when the drawing is the same. A content that cannot tell
+  // answers true: the panel then compares the pixels it painted instead.
+  virtual bool drawingChanged() { return true; }
 };
 
 class Panel {
@@ -80,9 +87,13 @@ class Panel {
   virtual void setDesktop(std::uint64_t desktop) = 0;
   virtual std::uint64_t desktop() const = 0;
 
-  // Marks the content as changed; it is painted before the next screen update.
+  // Marks the content as changed; the panel displays it at the latest when
+  // the program next waits for events.
   virtual void setNeedsDisplay() = 0;
-  // Paints now.
+  // Brings the panel's pixels up to date with its content now: paints when
+  // the content's drawing changed (or the panel's size, or its window was
+  // shown afresh), and sends the window system only the part whose pixels
+  // differ; a drawing that did not change costs no painting and no traffic.
   virtual void display() = 0;
 
   // The window system's id of this panel (0 in the simulation), so that our

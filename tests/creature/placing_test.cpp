@@ -58,6 +58,45 @@ TEST(Placing, StandingStillMovesNothingAndSendsNoNewInputRegion) {
   EXPECT_TRUE(w.panel().inputRegion.empty()) << "walking on open ground sends no new region";
 }
 
+// Every frame displays his panel, but only a frame whose drawing changed
+// paints and sends it: standing still between blinks sends nothing.
+TEST(Placing, AFrameWhoseLookDidNotChangeSendsNothing) {
+  Placed w;
+  auto& p = w.p();
+  w.panel().orderFront();
+  p.ground.nextDecisionIn = 1000;  // no activity, blink or glance comes
+  p.look.blinkIn = 1000;
+  p.look.lookAroundIn = 1000;
+  w.frames(300);  // his eyes and head settle where they were going
+  int displays = w.panel().displayCount, flushes = w.panel().flushCount;
+  w.frames(120);
+  EXPECT_EQ(w.panel().displayCount - displays, 120);
+  EXPECT_EQ(w.panel().flushCount, flushes);
+
+  // A blink closes his eyes and opens them again: two drawings.
+  p.look.blinkIn = 0;
+  w.frames(30);
+  EXPECT_EQ(w.panel().flushCount - flushes, 2);
+
+  // Standing still is not a new drawing either when his panel moves with him.
+  flushes = w.panel().flushCount;
+  w.placeAt(p.x + 40, p.y, p.depth);
+  w.frames(10);
+  EXPECT_EQ(w.panel().flushCount, flushes);
+
+  // A window sliding over him is: his drawing is cut anew.
+  w.ws().addWindow(Rect(p.x - 100, p.y - 50, 100, 200));
+  w.frames(2);
+  EXPECT_GT(w.panel().flushCount, flushes);
+
+  // Walking is a new drawing every frame.
+  p.state = State::walking;
+  p.ground.walkTimeLeft = 10;
+  flushes = w.panel().flushCount;
+  w.frames(20);
+  EXPECT_EQ(w.panel().flushCount - flushes, 20);
+}
+
 TEST(Placing, OnlyWindowsMeetingThePanelBecomeHolesInViewCoordinates) {
   Placed w;
   const auto far = w.ws().addWindow(Rect(1000, 500, 200, 200));

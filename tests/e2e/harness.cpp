@@ -9,10 +9,12 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 extern char** environ;
@@ -583,6 +585,54 @@ Xterm Desktop::openXterm(int x, int y, int width, int height, const std::string&
       3);
   term.id = id;
   return term;
+}
+
+bool Shot::coral(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return false;
+  const unsigned char* p = &rgb[3 * (static_cast<std::size_t>(y) * width + x)];
+  return std::abs(p[0] - 250) < 35 && std::abs(p[1] - 115) < 40 && std::abs(p[2] - 102) < 40;
+}
+
+int Shot::coralIn(int x0, int y0, int x1, int y1) const {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += coral(x, y);
+  return n;
+}
+
+Box coralBox(const Shot& s) { return coralBox(s, 0, 0, s.width, s.height); }
+
+Box coralBox(const Shot& s, int x0, int y0, int x1, int y1) {
+  Box b;
+  for (int y = std::max(y0, 0); y < std::min(y1, s.height); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, s.width); ++x)
+      if (s.coral(x, y)) {
+        b.minX = std::min(b.minX, x);
+        b.maxX = std::max(b.maxX, x);
+        b.minY = std::min(b.minY, y);
+        b.maxY = std::max(b.maxY, y);
+      }
+  return b;
+}
+
+std::optional<Shot> Desktop::pixels(const std::string& name) const {
+  const std::string dir = std::string(MOSSBIT_BINARY_DIR) + "/out/e2e";
+  // The process id keeps two runs of a test from sharing a file.
+  const std::string base = dir + "/" + name + "-" + std::to_string(::getpid());
+  const std::string png = base + ".png", ppm = base + ".ppm";
+  if (!screenshot(png)) return std::nullopt;
+  if (runCommand({"convert", png, "-depth", "8", "ppm:" + ppm}).status != 0) return std::nullopt;
+  std::ifstream in(ppm, std::ios::binary);
+  std::string magic;
+  int maxv = 0;
+  Shot s;
+  in >> magic >> s.width >> s.height >> maxv;
+  in.get();
+  if (magic != "P6" || maxv != 255 || s.width <= 0 || s.height <= 0) return std::nullopt;
+  s.rgb.resize(static_cast<std::size_t>(s.width) * s.height * 3);
+  in.read(reinterpret_cast<char*>(s.rgb.data()), static_cast<std::streamsize>(s.rgb.size()));
+  if (!in) return std::nullopt;
+  return s;
 }
 
 bool Desktop::screenshot(const std::string& path) const {

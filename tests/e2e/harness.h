@@ -130,6 +130,25 @@ struct WindowGeometry {
   int x = 0, y = 0, width = 0, height = 0;  // root pixels, top-left origin (the client area)
 };
 
+// A screenshot as RGB pixels, and where his colour shows in it.
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  // His default colour, (0.98, 0.45, 0.40), allowing for shading.
+  bool coral(int x, int y) const;
+  // Pixels of his colour in the box from (x0, y0), inclusive, to (x1, y1), exclusive.
+  int coralIn(int x0, int y0, int x1, int y1) const;
+};
+
+// The smallest box around pixels of his colour.
+struct Box {
+  int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+  bool empty() const { return maxX < 0; }
+};
+// Within the whole shot, or within the box from (x0, y0) to (x1, y1), exclusive.
+Box coralBox(const Shot& s);
+Box coralBox(const Shot& s, int x0, int y0, int x1, int y1);
+
 struct Xterm {
   std::string id;  // X window id in decimal, for xdotool
   std::unique_ptr<Process> process;
@@ -190,6 +209,9 @@ class Desktop {
 
   // Saves a PNG of the whole screen; false on failure.
   bool screenshot(const std::string& path) const;
+  // A screenshot's pixels, its PNG kept as out/e2e/NAME-PID.png in the build
+  // for people to look at; none on failure.
+  std::optional<Shot> pixels(const std::string& name) const;
 
   // Starts build/mossbit with `args` (default --log-stderr) on this desktop.
   std::unique_ptr<App> launch(std::vector<std::string> args = {"--log-stderr"}, const Env& extra = {}) const;

@@ -100,19 +100,23 @@ TEST_F(Shell, TrayIconRightClickMenuAndTheHideItem) {
   ASSERT_TRUE(waitUntil([&] { return !(holder = trayHolder(*desk)).empty(); }, 10))
       << desk->runCommand({"xwininfo", "-root", "-tree"}).out;
 
-  // His own panel: the visible window that is not in the tray.
+  // His own panel: the visible window of ours that is not in the tray.
   const auto before = visibleWindows(*desk);
   std::string panel;
-  for (const auto& id : before) {
-    if (auto g = desk->windowGeometry(id); g && g->width == 240) panel = id;
+  for (const auto& id : desk->mappedTopLevels()) {
+    if (before.contains(id)) panel = id;
   }
   ASSERT_FALSE(panel.empty());
 
-  // He may have strolled off since he started: aim at him where his panel is
-  // now, its middle, 20 pixels above his feet (the medium pad above its bottom).
+  // He may have strolled off since he started: aim at the middle of what
+  // shows of him in his panel's window now.
   const auto g = desk->windowGeometry(panel);
   ASSERT_TRUE(g);
-  const int hx = g->x + g->width / 2, hy = g->y + g->height - 24 - 20;
+  const auto shot = desk->pixels("shell-before-menu");
+  ASSERT_TRUE(shot);
+  const e2e::Box him = e2e::coralBox(*shot, g->x, g->y, g->x + g->width, g->y + g->height);
+  ASSERT_FALSE(him.empty());
+  const int hx = (him.minX + him.maxX) / 2, hy = (him.minY + him.maxY) / 2;
   ASSERT_EQ(desk->xdotool({"mousemove", std::to_string(hx), std::to_string(hy), "click", "3"}), 0);
   // The menu opens beside the pointer: a new window of ours on screen.
   std::set<std::string> now;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QWidget>
+#include <QPainter>
 
 #include "platform/linux/x11_panels.h"
 #include "qt_app.h"
@@ -74,13 +74,13 @@ TEST_F(Panels, WithoutDesktopsEveryTagShows) {
   p->setDesktop(3);
   p->orderFront();
   EXPECT_TRUE(p->mapped());
-  EXPECT_TRUE(p->widget()->isVisible());
+  EXPECT_TRUE(p->shown());
   EXPECT_EQ(p->desktop(), 3u);
   p->setOnAllDesktops(true);
   EXPECT_TRUE(p->onAllDesktops());
   p->orderOut();
   EXPECT_FALSE(p->mapped());
-  EXPECT_FALSE(p->widget()->isVisible());
+  EXPECT_FALSE(p->shown());
 }
 
 }  // namespace

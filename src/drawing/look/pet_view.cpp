@@ -1,5 +1,7 @@
 #include "drawing/look/pet_view.h"
 
+#include <cmath>
+
 namespace mossbit {
 
 const std::array<PetView::Mood, PetView::moodCount>& PetView::allMoods() {
@@ -64,6 +66,49 @@ const PetView::FaceRow& PetView::faceOf(Mood m) {
   }};
   const auto i = static_cast<std::size_t>(m);
   return i < rows.size() ? rows[i] : rows[0];
+}
+
+namespace {
+
+// Far finer than a pixel at any size: an eased value within this of another
+// draws the same.
+constexpr double kGrid = 4096;
+
+void toGrid(double& v) { v = std::round(v * kGrid) / kGrid; }
+
+}  // namespace
+
+void PetView::shownLook(const Look& in, Look& out) {
+  out = in;  // assignment reuses the bubble text's storage
+  // Clocks that run on while the pose they drive is not drawn. The gates are
+  // the painter's: a clock counts whenever its pose could show.
+  if (!(out.walking || out.climbing || out.dancing)) out.walkPhase = 0;
+  if (!out.napping) out.napPhase = 0;
+  if (!(out.surf > 0.02)) out.armPhase = 0;
+  if (!(out.steam > 0.02 || out.fan > 0.02 || out.sweat > 0.02)) out.heatPhase = 0;
+  if (!(out.sitting || out.swinging)) out.legSwing = 0;
+  // Values eased toward a target, which approach it in ever smaller steps.
+  for (double* v : {&out.yaw, &out.roll, &out.eyeOffset.x, &out.eyeOffset.y, &out.squash, &out.stretch,
+                    &out.crossEyed, &out.surf, &out.swing, &out.cartArms, &out.fan, &out.steam,
+                    &out.coverEars, &out.flail, &out.wiggle, &out.lift, &out.inflate, &out.parachute,
+                    &out.flush, &out.sweat, &out.dockHands, &out.board, &out.boardTilt, &out.push}) {
+    toGrid(*v);
+  }
+}
+
+bool PetView::drawingChanged() {
+  shownLook(look, shownScratch_);
+  if (drawn_.valid && drawn_.look == shownScratch_ && drawn_.holes == holes && drawn_.bodyWidth == bodyWidth &&
+      drawn_.bodyHeight == bodyHeight && drawn_.pad == pad) {
+    return false;
+  }
+  drawn_.valid = true;
+  std::swap(drawn_.look, shownScratch_);
+  drawn_.holes = holes;
+  drawn_.bodyWidth = bodyWidth;
+  drawn_.bodyHeight = bodyHeight;
+  drawn_.pad = pad;
+  return true;
 }
 
 bool PetView::acceptsMouse(Point local, bool altHeld) const {

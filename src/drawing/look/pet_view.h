@@ -25,6 +25,7 @@ struct LookColor {
   double g = 0;
   double b = 0;
   double a = 1;
+  friend bool operator==(const LookColor&, const LookColor&) = default;
 };
 
 class PetView : public PanelContent {
@@ -35,6 +36,7 @@ class PetView : public PanelContent {
       double lift = 0;
       double left = 1;
       LookColor color;
+      friend bool operator==(const Snack&, const Snack&) = default;
     };
 
     Horns horns = Horns::none;
@@ -62,6 +64,7 @@ class PetView : public PanelContent {
     double flap = 0;
     double flapPhase = 0;
     bool pilgrimHat = false;
+    friend bool operator==(const Costume&, const Costume&) = default;
   };
 
   // The order indexes the face table (faceOf).
@@ -161,9 +164,20 @@ class PetView : public PanelContent {
     FaceStyle faceStyle = FaceStyle::classic;
     double eyeBoost = 1;
     bool plain = false;
+    friend bool operator==(const Look&, const Look&) = default;
   };
 
   PanelKind kind() const override { return PanelKind::creature; }
+  // Compares the look as far as it shows, the holes and the body measures
+  // with those of the last drawing a panel painted (see PanelContent).
+  bool drawingChanged() override;
+  // `in` as far as it shows, written into `out`: the clocks of poses that
+  // are not drawn (the walk cycle of a creature who does not walk, the arm
+  // swing without arms out ...) are set to 0, and the eased values are taken
+  // to a 1/4096 grid, far finer than a pixel, so that an ease creeping
+  // toward its target in ever smaller steps stops counting as a change.
+  // Two looks that agree here are drawn alike.
+  static void shownLook(const Look& in, Look& out);
 
   // A press belongs to him unless a window drawn in front of him covers the
   // point; Alt reaches him through it. Where his hit box ends is the
@@ -190,6 +204,18 @@ class PetView : public PanelContent {
   ContextMenu* menu = nullptr;
 
  private:
+  // The last drawing a panel painted, for drawingChanged.
+  struct Drawn {
+    bool valid = false;
+    Look look;
+    std::vector<Rect> holes;
+    double bodyWidth = 0;
+    double bodyHeight = 0;
+    double pad = 0;
+  };
+  Drawn drawn_;
+  Look shownScratch_;  // reused, so that a comparison allocates nothing
+
   static void forward(const std::function<void(Point)>& callback, Point screen) {
     if (callback) callback(screen);
   }

@@ -5,6 +5,13 @@
 
 namespace mossbit {
 
+bool WebStrandView::drawingChanged() {
+  const Values now{anchor, end, droop, alpha, splat, color, lineKind};
+  if (drawn_ == now) return false;
+  drawn_ = now;
+  return true;
+}
+
 WebStrandWindow::WebStrandWindow(Panels& panels)
     : strand_(std::make_shared<WebStrandView>()), panel_(panels.create(strand_, Rect(0, 0, 10, 10))) {
   panel_->setIgnoresMouse(true);

@@ -5,6 +5,7 @@
 // (drawing/web_strand_painter.h) draws it. The panel never takes a click.
 
 #include <memory>
+#include <optional>
 
 #include "platform/geometry.h"
 #include "platform/panels.h"
@@ -17,6 +18,8 @@ class WebStrandView : public PanelContent {
   enum class Kind { strand, wad, burst };
 
   PanelKind kind() const override { return PanelKind::webStrand; }
+  // Compares the values below with those of the last drawing (see PanelContent).
+  bool drawingChanged() override;
 
   // Both ends in the view's coordinates (origin bottom left, y up).
   Point anchor;      // the strand's anchor; the wad itself; the landing point of a burst
@@ -26,6 +29,16 @@ class WebStrandView : public PanelContent {
   double splat = 1;  // size of the star at the anchor; none at or below 0.01
   PetColor color;    // his colour
   Kind lineKind = Kind::strand;
+
+ private:
+  struct Values {
+    Point anchor, end;
+    double droop = 0, alpha = 0, splat = 0;
+    PetColor color;
+    Kind lineKind = Kind::strand;
+    friend bool operator==(const Values&, const Values&) = default;
+  };
+  std::optional<Values> drawn_;
 };
 
 // The strand's panel: created hidden, kept for the life of the program, and

@@ -81,7 +81,10 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   accessibility = std::make_unique<X11Accessibility>(facilities_, wayland_ ? nullptr : x11_, windowServer.get());
   notifications = std::make_unique<DBusNotifications>(QDBusConnection::sessionBus(), log_.get());
   sounds = std::make_unique<CanberraSounds>(log_.get());
-  if (options.traceTicks) runLoop->traceTicks(log_.get());
+  if (options.traceTicks) {
+    runLoop->traceTicks(log_.get());
+    panels->traceCounts(log_.get());
+  }
   wire();
 
   if (!x11_) log_->write("session: not on X11; he sees no windows and walks the screen bottoms");

@@ -40,7 +40,7 @@ class CanberraSounds;
 struct LinuxPlatformOptions {
   bool logToStderr = false;               // every log line also on standard error
   std::optional<std::uint64_t> seed;      // a fixed random seed
-  bool traceTicks = false;                // log the frame rate once a second
+  bool traceTicks = false;                // log the frame rate and the panels' work once a second
   std::string defaultsPath;               // empty: configDirectory() + "/defaults.json"
 };
 

@@ -18,8 +18,9 @@ class X11EventFilter : public QAbstractNativeEventFilter {
   explicit X11EventFilter(X11Connection& owner) : owner_(owner) {}
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
     if (eventType != "xcb_generic_event_t" || !message) return false;
-    owner_.dispatch(static_cast<const xcb_generic_event_t*>(message));
-    return false;  // Qt still handles every event itself
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    owner_.dispatch(event);
+    return owner_.onlyOurs(event);
   }
 
  private:
@@ -116,6 +117,17 @@ bool X11Connection::dispatch(const xcb_generic_event_t* event) {
   }
   if (--dispatching_ == 0) std::erase_if(subscriptions_, [](const Subscription& s) { return !s.fn; });
   return false;
+}
+
+// A ConfigureNotify of a child of the root reaches us only because we asked
+// for the root's substructure (the window list, keeping his panels on top);
+// the toolkit takes any root ConfigureNotify for a change of the screens
+// and reads them all again, with round trips, whenever any window on the
+// desktop moves: his panel, 60 times a second. It does not see those.
+bool X11Connection::onlyOurs(const xcb_generic_event_t* event) const {
+  if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
+  const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+  return e->event == root_ && e->window != root_;
 }
 
 void X11Connection::addRootEventMask(std::uint32_t bits) {

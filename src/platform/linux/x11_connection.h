@@ -71,6 +71,8 @@ class X11Connection {
   X11Connection(xcb_connection_t* conn, int screenNumber);
   friend class X11EventFilter;
   bool dispatch(const xcb_generic_event_t* event);
+  // Events that only exist for our own listeners, kept from the toolkit.
+  bool onlyOurs(const xcb_generic_event_t* event) const;
   void refreshMapping();
   void watchScreen(QScreen* screen);
 

@@ -1,19 +1,23 @@
 #include "platform/linux/x11_panels.h"
 
-#include <QGuiApplication>
-#include <QMouseEvent>
+#include <QCoreApplication>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QTimer>
-#include <QWidget>
+#include <QVariantAnimation>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "drawing/panel_painters.h"
+#include "platform/linux/changed_pixels.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_desktops.h"
 #include "platform/linux/x11_reply.h"
@@ -29,6 +33,9 @@ constexpr double kMaxSize = 16000;
 // How often, and how long at most, the answers to checked restacks are looked for.
 constexpr int kRestackCheckMs = 10;
 constexpr int kRestackCheckTries = 100;
+
+// A PutImage request's own fields before its pixels.
+constexpr std::uint32_t kPutImageHeader = 24;
 
 const RootMapping& currentMapping(X11Connection* x11) {
   if (x11) return x11->mapping();
@@ -54,80 +61,34 @@ WholeFrame wholeFrame(const RootMapping& mapping, const Rect& frame) {
 }
 
 // ---------------------------------------------------------------------------
-// The window itself: paints its content with the registered painter and
-// hands the mouse to it.
-
-class PanelWidget : public QWidget {
- public:
-  explicit PanelWidget(X11Panel& panel)
-      : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
-                             Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
-        panel_(panel) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setFocusPolicy(Qt::NoFocus);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(rect(), Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (const PanelPainter* painter = panelPainter(panel_.content().kind())) {
-      p.setRenderHint(QPainter::Antialiasing);
-      (*painter)(p, panel_.content(), QSizeF(width(), height()));
-    }
-  }
-
-  void mousePressEvent(QMouseEvent* e) override {
-    const Point screen = toScreen(e);
-    if (e->button() == Qt::RightButton) {
-      panel_.content().contextMenu(screen);
-    } else if (e->button() == Qt::LeftButton) {
-      const Point local{e->position().x(), height() - e->position().y()};
-      if (panel_.content().acceptsMouse(local, e->modifiers() & Qt::AltModifier)) {
-        dragging_ = true;
-        panel_.content().mouseDown(screen);
-      }
-    }
-    e->accept();
-  }
-  void mouseMoveEvent(QMouseEvent* e) override {
-    if (dragging_ && (e->buttons() & Qt::LeftButton)) panel_.content().mouseDragged(toScreen(e));
-    e->accept();
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (dragging_ && e->button() == Qt::LeftButton) {
-      dragging_ = false;
-      panel_.content().mouseUp(toScreen(e));
-    }
-    e->accept();
-  }
-
- private:
-  Point toScreen(QMouseEvent* e) const {
-    const QPointF g = e->globalPosition();
-    return currentMapping(panel_.owner_.x11_).logicalToPoints(g.x(), g.y());
-  }
-  X11Panel& panel_;
-  bool dragging_ = false;
-};
-
-// ---------------------------------------------------------------------------
 
 X11Panels::X11Panels(X11Connection* x11, X11Desktops* desktops, Log* log)
     : x11_(x11), desktops_(desktops), log_(log), context_(std::make_unique<QObject>()) {
+  displayTimer_ = new QTimer(context_.get());
+  displayTimer_->setSingleShot(true);
+  displayTimer_->setInterval(0);
+  QObject::connect(displayTimer_, &QTimer::timeout, context_.get(), [this] { displayScheduled(); });
+  flushTimer_ = new QTimer(context_.get());
+  flushTimer_->setSingleShot(true);
+  flushTimer_->setInterval(0);
+  QObject::connect(flushTimer_, &QTimer::timeout, context_.get(), [this] { flushPending(); });
   if (desktops_) desktopListener_ = desktops_->addListener([this] { desktopChanged(); });
   if (!x11_) return;
-  const xcb_query_extension_reply_t* shape = xcb_get_extension_data(x11_->connection(), &xcb_shape_id);
+  xcb_connection_t* c = x11_->connection();
+  const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
   shapeAvailable_ = shape && shape->present;
   if (!shapeAvailable_ && log_) {
     log_->write("panels: the X server has no SHAPE extension; his panels take every click over them");
   }
+  chooseVisual();
+  // In bytes; BIG-REQUESTS, when the server has it, is already in force.
+  maxRequestBytes_ = xcb_get_maximum_request_length(c) * 4;
+  mappingListener_ = x11_->onMappingChanged([this] {
+    for (X11Panel* p : all_) {
+      p->placePanel();
+      scheduleDisplay(p);
+    }
+  });
   // A window of another application raised over ours (a click on it, a new
   // window) shows up as a change of the sibling it sits above, or as a window
   // being mapped. Override-redirect windows (menus, tooltips, notification
@@ -155,17 +116,83 @@ X11Panels::X11Panels(X11Connection* x11, X11Desktops* desktops, Log* log)
   subscriptions_.push_back(x11_->subscribe(XCB_DESTROY_NOTIFY, [this](const xcb_generic_event_t* e) {
     aboveOf_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window);
   }));
+  // Our own windows: their pixels lost (shown, uncovered without a
+  // compositor) and the mouse on them.
+  subscriptions_.push_back(x11_->subscribe(XCB_EXPOSE, [this](const xcb_generic_event_t* e) {
+    auto* ev = reinterpret_cast<const xcb_expose_event_t*>(e);
+    if (X11Panel* p = panelOf(ev->window); p && p->shown_) {
+      p->refreshFront();
+      p->syncWindow({});
+      p->send(QRect(ev->x, ev->y, ev->width, ev->height));
+      flushPending();
+    }
+  }));
+  subscriptions_.push_back(x11_->subscribe(XCB_BUTTON_PRESS, [this](const xcb_generic_event_t* e) {
+    auto* ev = reinterpret_cast<const xcb_button_press_event_t*>(e);
+    if (X11Panel* p = panelOf(ev->event))
+      p->buttonPressed(ev->detail, ev->root_x, ev->root_y, ev->state & XCB_MOD_MASK_1);
+  }));
+  subscriptions_.push_back(x11_->subscribe(XCB_MOTION_NOTIFY, [this](const xcb_generic_event_t* e) {
+    auto* ev = reinterpret_cast<const xcb_motion_notify_event_t*>(e);
+    if (X11Panel* p = panelOf(ev->event)) p->pointerMoved(ev->root_x, ev->root_y, ev->state & XCB_BUTTON_MASK_1);
+  }));
+  subscriptions_.push_back(x11_->subscribe(XCB_BUTTON_RELEASE, [this](const xcb_generic_event_t* e) {
+    auto* ev = reinterpret_cast<const xcb_button_release_event_t*>(e);
+    if (X11Panel* p = panelOf(ev->event)) p->buttonReleased(ev->detail, ev->root_x, ev->root_y);
+  }));
 }
 
 X11Panels::~X11Panels() {
   if (desktops_ && desktopListener_) desktops_->removeListener(desktopListener_);
   if (x11_) {
     for (auto id : subscriptions_) x11_->unsubscribe(id);
+    if (mappingListener_) x11_->removeMappingListener(mappingListener_);
     // Answers nobody will look for are dropped as they come (while the connection lives).
     if (X11Connection::instance() == x11_) {
       for (unsigned sequence : restackChecks_) xcb_discard_reply(x11_->connection(), sequence);
+      if (colormap_) xcb_free_colormap(x11_->connection(), colormap_);
     }
   }
+}
+
+// A 32-bit TrueColor visual gives the windows their alpha; a compositor then
+// blends them over the desktop. Without one, the root's visual (no see-through).
+void X11Panels::chooseVisual() {
+  xcb_connection_t* c = x11_->connection();
+  const xcb_screen_t* screen = x11_->screen();
+  visual_ = screen->root_visual;
+  depth_ = screen->root_depth;
+  std::uint32_t red = 0, blue = 0;
+  for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
+    if (d.data->depth != 32) continue;
+    for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+      if (v.data->_class != XCB_VISUAL_CLASS_TRUE_COLOR) continue;
+      visual_ = v.data->visual_id;
+      depth_ = 32;
+      red = v.data->red_mask;
+      blue = v.data->blue_mask;
+      break;
+    }
+    if (depth_ == 32) break;
+  }
+  if (depth_ != 32) {
+    if (log_) log_->write("panels: the X server has no 32-bit visual; his panels cannot be see-through");
+    for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
+      for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+        if (v.data->visual_id == visual_) {
+          red = v.data->red_mask;
+          blue = v.data->blue_mask;
+        }
+      }
+    }
+  }
+  // The pixel layout the visual wants, in the server's byte order.
+  imageFormat_ = (red == 0xff && blue == 0xff0000) ? QImage::Format_RGBA8888_Premultiplied
+                                                   : QImage::Format_ARGB32_Premultiplied;
+  const bool serverLsb = xcb_get_setup(c)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+  swapBytes_ = serverLsb != (std::endian::native == std::endian::little);
+  colormap_ = xcb_generate_id(c);
+  xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap_, x11_->root(), visual_);
 }
 
 std::unique_ptr<Panel> X11Panels::create(std::shared_ptr<PanelContent> content, const Rect& frame) {
@@ -176,13 +203,20 @@ std::unique_ptr<Panel> X11Panels::create(std::shared_ptr<PanelContent> content, 
 
 std::uint64_t X11Panels::currentDesktop() const { return desktops_ ? desktops_->current() : 0; }
 
-bool X11Panels::isOurs(std::uint32_t window) const {
-  return std::any_of(all_.begin(), all_.end(), [window](const X11Panel* p) { return p->window_ == window; });
+bool X11Panels::isOurs(std::uint32_t window) const { return panelOf(window) != nullptr; }
+
+X11Panel* X11Panels::panelOf(std::uint32_t window) const {
+  if (!window) return nullptr;
+  for (X11Panel* p : all_) {
+    if (p->window_ == window) return p;
+  }
+  return nullptr;
 }
 
 void X11Panels::remove(X11Panel* p) {
   std::erase(all_, p);
   unstack(p);
+  unscheduleDisplay(p);
 }
 
 void X11Panels::unstack(X11Panel* p) { std::erase(stack_, p); }
@@ -195,6 +229,57 @@ void X11Panels::place(X11Panel* p, const X11Panel* relativeTo, bool above) {
   } else {
     stack_.insert(above ? it + 1 : it, p);
   }
+}
+
+void X11Panels::scheduleDisplay(X11Panel* p) {
+  if (p->displayScheduled_) return;
+  p->displayScheduled_ = true;
+  toDisplay_.push_back(p);
+  if (!displayTimer_->isActive()) displayTimer_->start();
+}
+
+void X11Panels::unscheduleDisplay(X11Panel* p) {
+  if (!p->displayScheduled_) return;
+  p->displayScheduled_ = false;
+  std::erase(toDisplay_, p);
+  // A frame marks and displays in one go: no turn of the event loop is spent
+  // on a display that already happened.
+  if (toDisplay_.empty()) displayTimer_->stop();
+}
+
+void X11Panels::displayScheduled() {
+  // A display may mark another panel; that one waits for the next turn.
+  std::vector<X11Panel*> now;
+  now.swap(toDisplay_);
+  for (X11Panel* p : now) p->displayScheduled_ = false;
+  for (X11Panel* p : now) p->display();
+}
+
+void X11Panels::flushSoon() {
+  if (!x11_) return;
+  unflushed_ = true;
+  if (!flushTimer_->isActive()) flushTimer_->start();
+}
+
+void X11Panels::flushPending(bool always) {
+  if (!x11_ || (!unflushed_ && !always)) return;
+  unflushed_ = false;
+  flushTimer_->stop();
+  x11_->flush();
+}
+
+void X11Panels::traceCounts(Log* log) {
+  if (!log) return;
+  auto* timer = new QTimer(context_.get());
+  QObject::connect(timer, &QTimer::timeout, context_.get(), [this, log] {
+    const Counts& n = counts_;
+    const Counts& t = tracedCounts_;
+    log->write("trace: panels: displays " + std::to_string(n.displays - t.displays) + ", paints " +
+               std::to_string(n.paints - t.paints) + ", sends " + std::to_string(n.sends - t.sends) + " (" +
+               std::to_string(n.sentPixels - t.sentPixels) + " pixels) in the last second");
+    tracedCounts_ = counts_;
+  });
+  timer->start(1000);
 }
 
 void X11Panels::desktopChanged() {
@@ -299,27 +384,58 @@ void X11Panels::checkRestacks() {
 // ---------------------------------------------------------------------------
 
 X11Panel::X11Panel(X11Panels& owner, std::shared_ptr<PanelContent> content, const Rect& frame)
-    : owner_(owner), content_(std::move(content)), widget_(std::make_unique<PanelWidget>(*this)) {
-  window_ = static_cast<std::uint32_t>(widget_->winId());  // creates the native window, still unmapped
-  if (owner_.x11_ && window_) {
-    // Compositors that draw shadows under windows would draw one around the
-    // whole transparent panel; this asks them not to.
-    const xcb_atom_t noShadow = owner_.x11_->atoms().comptonShadow;
-    const std::uint32_t zero = 0;
-    if (noShadow != XCB_ATOM_NONE) {
-      xcb_change_property(owner_.x11_->connection(), XCB_PROP_MODE_REPLACE, window_, noShadow, XCB_ATOM_CARDINAL, 32,
-                          1, &zero);
-    }
-  }
+    : owner_(owner), content_(std::move(content)), guard_(std::make_unique<QObject>()) {
   frame_ = Rect(0, 0, 1, 1);
+  createWindow();
   setFrame(frame);
+  placePanel();
   applyInputShape();
 }
 
 X11Panel::~X11Panel() {
   owner_.remove(this);
   animation_.reset();
-  widget_.reset();
+  // The connection may already be gone when the program ends.
+  if (owner_.x11_ && window_ && X11Connection::instance() == owner_.x11_) {
+    xcb_connection_t* c = owner_.x11_->connection();
+    xcb_free_gc(c, gc_);
+    xcb_destroy_window(c, window_);
+    owner_.x11_->flush();
+  }
+}
+
+void X11Panel::createWindow() {
+  X11Connection* x11 = owner_.x11_;
+  if (!x11) return;
+  xcb_connection_t* c = x11->connection();
+  window_ = xcb_generate_id(c);
+  // Cleared to transparent when mapped or grown; our drawing follows at once.
+  const std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
+                             XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
+  const std::uint32_t values[] = {0, 0, 1,
+                                  XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
+                                      XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_MOTION,
+                                  owner_.colormap_};
+  xcb_create_window(c, owner_.depth_, window_, x11->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    owner_.visual_, mask, values);
+  windowRect_ = QRect(0, 0, 1, 1);
+  gc_ = xcb_generate_id(c);
+  const std::uint32_t noExposures = 0;
+  xcb_create_gc(c, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  // Who the window belongs to, for tools and the window list; compositors
+  // that draw shadows under windows would draw one around the whole
+  // transparent panel, which this asks them not to.
+  const X11Atoms& a = x11->atoms();
+  static constexpr char kClass[] = "mossbit\0mossbit";
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof kClass, kClass);
+  const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+  if (a.wmPid != XCB_ATOM_NONE)
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, a.wmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
+  if (a.wmWindowType != XCB_ATOM_NONE && a.typeUtility != XCB_ATOM_NONE)
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, a.wmWindowType, XCB_ATOM_ATOM, 32, 1, &a.typeUtility);
+  const std::uint32_t zero = 0;
+  if (a.comptonShadow != XCB_ATOM_NONE)
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, a.comptonShadow, XCB_ATOM_CARDINAL, 32, 1, &zero);
 }
 
 void X11Panel::setFrame(const Rect& frame) {
@@ -331,17 +447,31 @@ void X11Panel::setFrame(const Rect& frame) {
     return;
   }
   badFrameLogged_ = false;
-  const QRect g(w.x, w.y, w.width, w.height);
-  if (widget_->geometry() != g) {
-    const bool resized = widget_->size() != g.size();
-    widget_->setGeometry(g);
-    if (resized && inputRegion_) applyInputShape();
-  }
   const Point bottomLeft = mapping.logicalToPoints(w.x, double(w.y) + w.height);
-  frame_ = Rect(bottomLeft.x, bottomLeft.y, w.width, w.height);
+  const Rect placed(bottomLeft.x, bottomLeft.y, w.width, w.height);
+  if (placed == frame_) return;
+  frame_ = placed;
+  placePanel();
 }
 
-QWidget* X11Panel::widget() const { return widget_.get(); }
+void X11Panel::placePanel() {
+  const RootMapping& mapping = currentMapping(owner_.x11_);
+  const WholeFrame w = wholeFrame(mapping, frame_);
+  const Point corner = mapping.logicalToRoot(w.x, w.y);
+  const double ratio = mapping.ratioAtRoot(corner.x, corner.y);
+  ratio_ = std::isfinite(ratio) && ratio > 0 ? ratio : 1.0;
+  const QRect g(static_cast<int>(std::lround(std::clamp(corner.x, -kMaxCoordinate, kMaxCoordinate))),
+                static_cast<int>(std::lround(std::clamp(corner.y, -kMaxCoordinate, kMaxCoordinate))),
+                std::max(1, static_cast<int>(std::lround(std::min(w.width * ratio_, kMaxSize)))),
+                std::max(1, static_cast<int>(std::lround(std::min(w.height * ratio_, kMaxSize)))));
+  if (g == geometry_) return;
+  const bool resized = g.size() != geometry_.size();
+  geometry_ = g;
+  // A new size is a new drawing; a move only moves the drawing in the
+  // window (or the window), when the panel next displays.
+  if (resized) stale_ = true;
+  if (shown_) owner_.scheduleDisplay(this);
+}
 
 bool X11Panel::mapped() const {
   if (!orderedIn_) return false;
@@ -352,13 +482,22 @@ bool X11Panel::mapped() const {
 
 void X11Panel::updateMapping() {
   const bool want = mapped();
-  if (want == widget_->isVisible()) return;
+  if (want == shown_) return;
+  shown_ = want;
+  windowStale_ = true;
   if (want) {
-    widget_->show();
-    applyInputShape();  // Qt may have made the native window afresh
-  } else {
-    widget_->hide();
+    // Placed before it shows, and drawn as soon as it does, so that it never
+    // shows a stale drawing.
+    refreshFront();
+    syncWindow({});
+    if (owner_.x11_ && window_) {
+      xcb_map_window(owner_.x11_->connection(), window_);
+      send(QRect(QPoint(0, 0), windowRect_.size()));
+    }
+  } else if (owner_.x11_ && window_) {
+    xcb_unmap_window(owner_.x11_->connection(), window_);
   }
+  owner_.flushPending(true);
 }
 
 void X11Panel::stackAgainst(std::uint32_t sibling, bool above) {
@@ -384,7 +523,6 @@ void X11Panel::orderFront() {
   if (mapped()) {
     stackAgainst(0, true);
     if (owner_.x11_) owner_.x11_->flush();
-    else widget_->raise();
   }
 }
 
@@ -434,54 +572,80 @@ void X11Panel::applyInputShape() {
   if (!ignoresMouse_ && !inputRegion_) {
     // The whole window takes the mouse: the default input shape.
     xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window_, 0, 0, XCB_PIXMAP_NONE);
-    owner_.x11_->flush();
+    owner_.flushSoon();
     return;
   }
   std::vector<xcb_rectangle_t> rects;
   if (!ignoresMouse_) {
-    const double ratio = widget_->devicePixelRatioF() > 0 ? widget_->devicePixelRatioF() : 1.0;
-    const double h = widget_->height();
+    const double ratio = ratio_;
+    const double h = frame_.height();
+    // From the panel's pixels to the window's.
+    const QPoint shift = geometry_.topLeft() - windowRect_.topLeft();
     for (const Rect& r0 : *inputRegion_) {
       if (!isFinite(r0) || r0.isEmpty()) continue;
       const Rect r = r0.standardized();
       // View coordinates are y-up from the bottom; X's are y-down from the top.
       const double x0 = std::clamp(r.minX(), 0.0, kMaxSize), x1 = std::clamp(r.maxX(), 0.0, kMaxSize);
       const double y0 = std::clamp(h - r.maxY(), 0.0, kMaxSize), y1 = std::clamp(h - r.minY(), 0.0, kMaxSize);
-      const long px = std::lround(x0 * ratio), py = std::lround(y0 * ratio);
-      const long pw = std::lround(x1 * ratio) - px, ph = std::lround(y1 * ratio) - py;
+      const long px = std::lround(x0 * ratio) + shift.x(), py = std::lround(y0 * ratio) + shift.y();
+      const long pw = std::lround(x1 * ratio) - std::lround(x0 * ratio);
+      const long ph = std::lround(y1 * ratio) - std::lround(y0 * ratio);
       if (pw <= 0 || ph <= 0) continue;
-      rects.push_back({static_cast<std::int16_t>(px), static_cast<std::int16_t>(py), static_cast<std::uint16_t>(pw),
-                       static_cast<std::uint16_t>(ph)});
+      const QRect inWindow = QRect(static_cast<int>(px), static_cast<int>(py), static_cast<int>(pw),
+                                   static_cast<int>(ph))
+                                 .intersected(QRect(QPoint(0, 0), windowRect_.size()));
+      if (inWindow.isEmpty()) continue;
+      rects.push_back({static_cast<std::int16_t>(inWindow.x()), static_cast<std::int16_t>(inWindow.y()),
+                       static_cast<std::uint16_t>(inWindow.width()), static_cast<std::uint16_t>(inWindow.height())});
     }
   }
   // No rectangle at all: an empty input shape, every click goes through.
   xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window_, 0, 0,
                        static_cast<std::uint32_t>(rects.size()), rects.data());
-  owner_.x11_->flush();
+  owner_.flushSoon();
 }
-
-double X11Panel::alpha() const { return widget_->windowOpacity(); }
 
 void X11Panel::setAlpha(double alpha) {
   animation_.reset();  // a running fade gives way, without its completion
   if (!std::isfinite(alpha)) return;
-  widget_->setWindowOpacity(std::clamp(alpha, 0.0, 1.0));
+  alpha_ = std::clamp(alpha, 0.0, 1.0);
+  applyAlpha();
+}
+
+// The window's opacity, which the compositor applies: none set is opaque.
+void X11Panel::applyAlpha() {
+  if (!owner_.x11_ || !window_) return;
+  xcb_connection_t* c = owner_.x11_->connection();
+  const xcb_atom_t opacity = owner_.x11_->atoms().wmWindowOpacity;
+  if (opacity == XCB_ATOM_NONE) return;
+  if (alpha_ >= 1) {
+    xcb_delete_property(c, window_, opacity);
+  } else {
+    const auto value = static_cast<std::uint32_t>(std::lround(alpha_ * 0xffffffff));
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, opacity, XCB_ATOM_CARDINAL, 32, 1, &value);
+  }
+  owner_.x11_->flush();
 }
 
 void X11Panel::animateAlpha(double alpha, double seconds, std::function<void()> done) {
   animation_.reset();
-  const double target = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : widget_->windowOpacity();
+  const double target = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : alpha_;
   const int ms = (std::isfinite(seconds) && seconds > 0) ? static_cast<int>(std::min(seconds, 60.0) * 1000) : 0;
   if (ms == 0) {
-    widget_->setWindowOpacity(target);
-    if (done) QTimer::singleShot(0, widget_.get(), std::move(done));
+    alpha_ = target;
+    applyAlpha();
+    if (done) QTimer::singleShot(0, owner_.context_.get(), std::move(done));
     return;
   }
-  auto* anim = new QPropertyAnimation(widget_.get(), "windowOpacity");
+  auto* anim = new QVariantAnimation();
   anim->setDuration(ms);
-  anim->setStartValue(widget_->windowOpacity());
+  anim->setStartValue(alpha_);
   anim->setEndValue(target);
-  QObject::connect(anim, &QPropertyAnimation::finished, widget_.get(), [this, done = std::move(done)] {
+  QObject::connect(anim, &QVariantAnimation::valueChanged, anim, [this](const QVariant& v) {
+    alpha_ = v.toDouble();
+    applyAlpha();
+  });
+  QObject::connect(anim, &QVariantAnimation::finished, anim, [this, done = std::move(done)] {
     // Dropped on the next turn: the animation is still finishing now.
     if (animation_) animation_.release()->deleteLater();
     if (done) done();
@@ -501,12 +665,210 @@ void X11Panel::setDesktop(std::uint64_t desktop) {
   if (mapped()) owner_.keepAbove();
 }
 
-void X11Panel::setNeedsDisplay() {
-  if (widget_->isVisible()) widget_->update();
+void X11Panel::setNeedsDisplay() { owner_.scheduleDisplay(this); }
+
+bool X11Panel::fitImages() {
+  const QSize pixels = geometry_.size().expandedTo(QSize(1, 1));
+  if (front_.size() == pixels && front_.devicePixelRatio() == ratio_ && front_.format() == owner_.imageFormat_)
+    return true;
+  front_ = QImage(pixels, owner_.imageFormat_);
+  back_ = QImage(pixels, owner_.imageFormat_);
+  front_.setDevicePixelRatio(ratio_);
+  back_.setDevicePixelRatio(ratio_);
+  front_.fill(Qt::transparent);
+  bounds_ = QRect();
+  return false;
+}
+
+void X11Panel::paintBack() {
+  ++owner_.counts_.paints;
+  back_.fill(Qt::transparent);
+  if (const PanelPainter* painter = panelPainter(content_->kind())) {
+    QPainter p(&back_);
+    p.setRenderHint(QPainter::Antialiasing);
+    (*painter)(p, *content_, QSizeF(frame_.width(), frame_.height()));
+  }
+}
+
+void X11Panel::refreshFront() {
+  if (!fitImages()) stale_ = true;
+  if (!stale_) return;
+  content_->drawingChanged();  // takes the present values as drawn
+  paintBack();
+  std::swap(front_, back_);
+  bounds_ = drawnPixels(front_);
+  stale_ = false;
+  windowStale_ = true;
 }
 
 void X11Panel::display() {
-  if (widget_->isVisible()) widget_->repaint();
+  owner_.unscheduleDisplay(this);
+  ++owner_.counts_.displays;
+  if (!shown_) {
+    // Painted whole when shown again, from what the content is then.
+    stale_ = true;
+    return;
+  }
+  QRect drawn;
+  if (!fitImages()) stale_ = true;
+  if (stale_) {
+    refreshFront();
+  } else if (content_->drawingChanged()) {
+    paintBack();
+    drawn = changedPixels(front_, back_);
+    if (!drawn.isEmpty()) {
+      std::swap(front_, back_);
+      bounds_ = drawnPixels(front_);
+    }
+  }
+  syncWindow(drawn);
+  // The frame's drawing and everything else it asked of the window leave together.
+  owner_.flushPending();
+}
+
+void X11Panel::syncWindow(const QRect& drawn) {
+  // What the window must cover: the drawing and where the panel takes the mouse.
+  QRect need = bounds_;
+  if (inputRegion_ && !ignoresMouse_) {
+    const double h = frame_.height();
+    for (const Rect& r0 : *inputRegion_) {
+      if (!isFinite(r0) || r0.isEmpty()) continue;
+      const Rect r = r0.standardized();
+      need |= QRect(QPoint(static_cast<int>(std::floor(r.minX() * ratio_)), static_cast<int>(std::floor((h - r.maxY()) * ratio_))),
+                    QPoint(static_cast<int>(std::ceil(r.maxX() * ratio_)) - 1,
+                           static_cast<int>(std::ceil((h - r.minY()) * ratio_)) - 1));
+    }
+  }
+  const QRect panel = geometry_;
+  const QRect where = windowFor(need.translated(panel.topLeft()), panel, windowRect_);
+  bool reshape = false;
+  if (where != windowRect_) {
+    const bool resized = where.size() != windowRect_.size();
+    windowRect_ = where;
+    windowStale_ = true;
+    reshape = true;
+    if (owner_.x11_ && window_) {
+      const std::uint32_t values[] = {static_cast<std::uint32_t>(where.x()), static_cast<std::uint32_t>(where.y()),
+                                      static_cast<std::uint32_t>(where.width()),
+                                      static_cast<std::uint32_t>(where.height())};
+      xcb_configure_window(owner_.x11_->connection(), window_,
+                           resized ? XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                         XCB_CONFIG_WINDOW_HEIGHT
+                                   : XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                           values);
+      owner_.flushSoon();
+    }
+  }
+  // Where the drawing's corner lies in the window.
+  const QPoint offset = panel.topLeft() - windowRect_.topLeft();
+  QRect dirty;
+  if (windowStale_) {
+    dirty = QRect(QPoint(0, 0), windowRect_.size());
+  } else if (offset != shownOffset_) {
+    // He moved in the window: clear where he was, draw where he is.
+    dirty = shownBounds_.translated(shownOffset_) | bounds_.translated(offset);
+    reshape = true;
+  } else {
+    dirty = drawn.translated(offset);
+  }
+  if (!shadow_.isNull() && shadow_.size() != windowRect_.size()) shadow_ = QImage();
+  send(dirty);
+  shownOffset_ = offset;
+  shownBounds_ = bounds_;
+  windowStale_ = false;
+  if (reshape && (inputRegion_ || ignoresMouse_)) applyInputShape();
+}
+
+void X11Panel::send(const QRect& windowPixels) {
+  const QRect r = windowPixels.intersected(QRect(QPoint(0, 0), windowRect_.size()));
+  if (r.isEmpty()) return;
+  ++owner_.counts_.sends;
+  owner_.counts_.sentPixels += static_cast<std::uint64_t>(r.width()) * static_cast<std::uint64_t>(r.height());
+  const bool toServer = owner_.x11_ && window_;
+  if (!toServer && shadow_.isNull()) {
+    shadow_ = QImage(windowRect_.size(), front_.format());
+    shadow_.fill(0);
+  }
+  // The drawing's pixels sit at `offset` in the window.
+  const QPoint offset = geometry_.topLeft() - windowRect_.topLeft();
+  const std::size_t rowBytes = static_cast<std::size_t>(r.width()) * 4;
+  const std::uint32_t room = owner_.maxRequestBytes_ > kPutImageHeader ? owner_.maxRequestBytes_ - kPutImageHeader : 0;
+  const int band = toServer ? std::max(1, static_cast<int>(room / rowBytes)) : r.height();
+  for (int y = r.top(); y <= r.bottom(); y += band) {
+    const int rows = std::min(band, r.bottom() + 1 - y);
+    scratch_.assign(rowBytes * static_cast<std::size_t>(rows), 0);
+    for (int i = 0; i < rows; ++i) {
+      const int sy = y + i - offset.y();
+      if (sy < 0 || sy >= front_.height()) continue;
+      const int x0 = std::max(r.left(), offset.x()), x1 = std::min(r.right(), offset.x() + front_.width() - 1);
+      if (x0 > x1) continue;
+      std::uint8_t* out = scratch_.data() + rowBytes * static_cast<std::size_t>(i);
+      std::memcpy(out + static_cast<std::size_t>(x0 - r.left()) * 4,
+                  front_.constScanLine(sy) + static_cast<std::size_t>(x0 - offset.x()) * 4,
+                  static_cast<std::size_t>(x1 - x0 + 1) * 4);
+      if (owner_.swapBytes_) {
+        for (std::size_t b = 0; b < rowBytes; b += 4) {
+          std::swap(out[b], out[b + 3]);
+          std::swap(out[b + 1], out[b + 2]);
+        }
+      }
+    }
+    if (toServer) {
+      xcb_put_image(owner_.x11_->connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
+                    static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(rows),
+                    static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(y), 0, owner_.depth_,
+                    static_cast<std::uint32_t>(scratch_.size()), scratch_.data());
+    } else {
+      for (int i = 0; i < rows; ++i) {
+        std::memcpy(shadow_.scanLine(y + i) + static_cast<std::size_t>(r.x()) * 4,
+                    scratch_.data() + rowBytes * static_cast<std::size_t>(i), rowBytes);
+      }
+    }
+  }
+  if (toServer) owner_.flushSoon();
+}
+
+// ---------------------------------------------------------------------------
+// The mouse. The press that starts a drag grabs the pointer for the window
+// (the server does that by itself), so the motions and the release come here
+// wherever the pointer goes.
+
+Point X11Panel::toLocal(int rootX, int rootY) const {
+  return {(rootX - geometry_.x()) / ratio_, frame_.height() - (rootY - geometry_.y()) / ratio_};
+}
+
+void X11Panel::buttonPressed(int button, int rootX, int rootY, bool altHeld) {
+  const Point screen = currentMapping(owner_.x11_).rootToPoints(rootX, rootY);
+  if (button == 3) {
+    content_->contextMenu(screen);
+  } else if (button == 1) {
+    if (content_->acceptsMouse(toLocal(rootX, rootY), altHeld)) {
+      dragging_ = true;
+      content_->mouseDown(screen);
+    }
+  }
+}
+
+void X11Panel::pointerMoved(int rootX, int rootY, bool leftHeld) {
+  if (!dragging_ || !leftHeld) return;
+  // Motions come in bursts; the content hears the latest of each.
+  const bool armed = pendingDrag_.has_value();
+  pendingDrag_ = currentMapping(owner_.x11_).rootToPoints(rootX, rootY);
+  if (!armed) QTimer::singleShot(0, guard_.get(), [this] { deliverDrag(); });
+}
+
+void X11Panel::deliverDrag() {
+  if (!pendingDrag_) return;
+  const Point at = *pendingDrag_;
+  pendingDrag_.reset();
+  if (dragging_) content_->mouseDragged(at);
+}
+
+void X11Panel::buttonReleased(int button, int rootX, int rootY) {
+  if (button != 1 || !dragging_) return;
+  deliverDrag();
+  dragging_ = false;
+  content_->mouseUp(currentMapping(owner_.x11_).rootToPoints(rootX, rootY));
 }
 
 }  // namespace mossbit::native

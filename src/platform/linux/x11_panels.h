@@ -1,10 +1,22 @@
 #pragma once
-// His panels on X11: override-redirect, translucent Qt windows that never
-// take the focus and stay above other applications' windows (they are
-// raised again whenever another window is stacked over them). Our own
-// panels keep their order among themselves. A panel ignores the mouse with an
-// empty input shape; its desktop tag maps it only while its desktop is the
-// current one (or on every desktop).
+// His panels on X11: override-redirect, translucent windows of our own (a
+// 32-bit visual), that never take the focus and stay above other
+// applications' windows (they are raised again whenever another window is
+// stacked over them). Our own panels keep their order among themselves. A
+// panel ignores the mouse with an empty input shape; its desktop tag maps it
+// only while its desktop is the current one (or on every desktop).
+//
+// The windows are not the toolkit's: it would answer every move of a panel
+// (60 a second while he walks) with round trips of its own, and send every
+// drawing through its backing store with another. A panel keeps its drawing
+// in an image, paints it again only when its content says the drawing
+// changed (or its size did, or it was shown afresh), and puts only the
+// rectangle of pixels that differ from what the window shows into the window
+// (PutImage); moving a panel moves its window and paints nothing. Mouse
+// presses, drags and releases on the window reach the content.
+//
+// Without an X server (the offscreen platform, tests) a panel has no window:
+// it keeps its frame, order, alpha and drawing, and sends nothing.
 
 #include <cstdint>
 #include <functional>
@@ -13,10 +25,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QImage>
+#include <QRect>
+
 #include "platform/panels.h"
 
 class QObject;
-class QWidget;
+class QTimer;
 
 namespace mossbit {
 class Log;
@@ -27,7 +42,6 @@ namespace mossbit::native {
 class X11Connection;
 class X11Desktops;
 class X11Panel;
-class PanelWidget;
 
 class X11Panels : public Panels {
  public:
@@ -40,9 +54,22 @@ class X11Panels : public Panels {
   const std::vector<X11Panel*>& stack() const { return stack_; }
   std::uint64_t currentDesktop() const;
 
+  // What the panels did, for the trace and the tests: displays asked for,
+  // drawings painted, and rectangles sent to the windows with their pixels
+  // (without an X server, what would have been sent).
+  struct Counts {
+    std::uint64_t displays = 0;
+    std::uint64_t paints = 0;
+    std::uint64_t sends = 0;
+    std::uint64_t sentPixels = 0;
+  };
+  const Counts& counts() const { return counts_; }
+  // Writes the counts of the last second to `log` once a second
+  // ("trace: panels: displays D, paints P, sends S (N pixels) in the last second").
+  void traceCounts(Log* log);
+
  private:
   friend class X11Panel;
-  friend class PanelWidget;
   void remove(X11Panel* p);
   void place(X11Panel* p, const X11Panel* relativeTo, bool above);
   void unstack(X11Panel* p);
@@ -50,11 +77,22 @@ class X11Panels : public Panels {
   void otherWindowRestacked();
   void keepAbove();
   bool isOurs(std::uint32_t window) const;
+  X11Panel* panelOf(std::uint32_t window) const;
   // Restacking against a sibling fails when the sibling has gone meanwhile;
   // the answers are collected without waiting, and a failure restacks afresh.
   void watchRestack(unsigned sequence);
   void checkRestacks();
   void sendAnswerMarker();
+  // Panels marked as needing display, displayed when the program next waits.
+  void scheduleDisplay(X11Panel* p);
+  void unscheduleDisplay(X11Panel* p);
+  void displayScheduled();
+  // Requests wait in the connection's buffer until the frame's drawing is
+  // done (flushPending) or, at the latest, until the program next waits.
+  void flushSoon();
+  void flushPending(bool always = false);
+  // The visual, depth and colormap of our windows, found once.
+  void chooseVisual();
 
   X11Connection* x11_;
   X11Desktops* desktops_;
@@ -64,12 +102,26 @@ class X11Panels : public Panels {
   std::unordered_map<std::uint32_t, std::uint32_t> aboveOf_;  // root child -> the sibling below it
   std::vector<std::uint64_t> subscriptions_;
   std::uint64_t desktopListener_ = 0;
+  std::uint64_t mappingListener_ = 0;
   bool raisePending_ = false;
   std::vector<unsigned> restackChecks_;  // checked restacks not yet answered
   bool restackCheckPending_ = false;
   int restackCheckTries_ = 0;
   bool shapeAvailable_ = false;
+  // Our windows' visual: 32 bits with alpha when the server has one.
+  std::uint32_t visual_ = 0;
+  std::uint8_t depth_ = 24;
+  std::uint32_t colormap_ = 0;
+  QImage::Format imageFormat_ = QImage::Format_ARGB32_Premultiplied;
+  bool swapBytes_ = false;  // the server wants the other byte order
+  std::uint32_t maxRequestBytes_ = 0;
+  std::vector<X11Panel*> toDisplay_;
+  Counts counts_;
+  Counts tracedCounts_;  // at the last trace line
   std::unique_ptr<QObject> context_;
+  QTimer* displayTimer_ = nullptr;  // owned by context_
+  QTimer* flushTimer_ = nullptr;    // owned by context_
+  bool unflushed_ = false;
 };
 
 class X11Panel : public Panel {
@@ -86,7 +138,7 @@ class X11Panel : public Panel {
   void orderBelow(const Panel& other) override;
   void setIgnoresMouse(bool ignores) override;
   void setInputRegion(const std::vector<Rect>& localRects) override;
-  double alpha() const override;
+  double alpha() const override { return alpha_; }
   void setAlpha(double alpha) override;
   void animateAlpha(double alpha, double seconds, std::function<void()> done) override;
   void setOnAllDesktops(bool all) override;
@@ -97,30 +149,83 @@ class X11Panel : public Panel {
   void display() override;
   std::uint32_t windowId() const override { return window_; }
 
-  // Whether the window is mapped now (ordered in and on the current desktop).
+  // Whether the panel should be mapped now (ordered in and on the current desktop).
   bool mapped() const;
-  // The Qt window (for tests and the shell).
-  QWidget* widget() const;
+  // Whether it is shown: its window mapped (without a server, as it would be).
+  bool shown() const { return shown_; }
+  // The panel's drawing (tests).
+  const QImage& drawing() const { return front_; }
+  // Where the panel and its window stand (root pixels) and, without an X
+  // server, what the window would show (tests).
+  QRect panelRect() const { return geometry_; }
+  QRect windowRect() const { return windowRect_; }
+  const QImage& windowPixels() const { return shadow_; }
 
  private:
   friend class X11Panels;
-  friend class PanelWidget;
+  void createWindow();
   void updateMapping();
   void applyInputShape();
+  void applyAlpha();
   void stackAgainst(std::uint32_t sibling, bool above);
+  // The panel's place in root pixels and its pixel ratio, from `frame_` in
+  // the current mapping.
+  void placePanel();
+  // Sizes the images to the panel; false when they had to change.
+  bool fitImages();
+  // Paints the content into `back_`, cleared first.
+  void paintBack();
+  // Makes `front_` the content's drawing when it may not be (never painted,
+  // resized, hidden while the content changed).
+  void refreshFront();
+  // Moves the window when what it must show left it, and sends what changed
+  // in it: `drawn` is where `front_` changed (panel pixels).
+  void syncWindow(const QRect& drawn);
+  // Puts a rectangle of the window (window pixels) into it: the drawing
+  // where it lies, transparent elsewhere.
+  void send(const QRect& windowPixels);
+  // The window's mouse events (root pixels).
+  void buttonPressed(int button, int rootX, int rootY, bool altHeld);
+  void pointerMoved(int rootX, int rootY, bool leftHeld);
+  void buttonReleased(int button, int rootX, int rootY);
+  void deliverDrag();
+  // A root pixel in the view's points (origin bottom left, y up).
+  Point toLocal(int rootX, int rootY) const;
 
   X11Panels& owner_;
   std::shared_ptr<PanelContent> content_;
-  std::unique_ptr<PanelWidget> widget_;
   std::uint32_t window_ = 0;
+  std::uint32_t gc_ = 0;
   Rect frame_;
+  QRect geometry_;     // the panel, root pixels
+  double ratio_ = 1;   // device pixels per point where the panel is
+  QRect windowRect_;   // the window, root pixels, as last given to it
   bool orderedIn_ = false;
+  bool shown_ = false;
   bool ignoresMouse_ = false;
   bool badFrameLogged_ = false;  // one line per run of frames that are not numbers
   std::optional<std::vector<Rect>> inputRegion_;  // none: the whole panel
   bool allDesktops_ = false;
   std::uint64_t desktop_ = 0;
+  double alpha_ = 1;
   std::unique_ptr<QObject> animation_;
+  // The drawing the window shows, and the one painted next to compare with it.
+  QImage front_;
+  QImage back_;
+  // `front_` may not hold the content's drawing: the next display paints it whole.
+  bool stale_ = true;
+  QRect bounds_;  // the pixels of `front_` that are drawn
+  // What the window shows: `front_`'s drawn pixels at this offset (window
+  // pixels); unknown after the window was shown afresh or moved.
+  QPoint shownOffset_;
+  QRect shownBounds_;
+  bool windowStale_ = true;
+  QImage shadow_;  // without an X server: what the window would show (tests)
+  bool displayScheduled_ = false;
+  std::vector<std::uint8_t> scratch_;  // rows of a rectangle on their way out
+  bool dragging_ = false;
+  std::optional<Point> pendingDrag_;  // the latest drag position not yet handed on
+  std::unique_ptr<QObject> guard_;    // the context of the panel's own callbacks
 };
 
 // A frame in points made whole in the toolkit's pixels: at least 1 by 1 and

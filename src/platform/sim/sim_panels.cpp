@@ -14,6 +14,19 @@ void SimPanel::setFrame(const Rect& frame) {
   ++frameSets;
 }
 
+void SimPanel::display() {
+  ++displayCount;
+  if (!visible_) {
+    stale_ = true;
+    return;
+  }
+  const bool resized = !(frame_.size == flushedSize_);
+  if (!content_->drawingChanged() && !stale_ && !resized) return;
+  stale_ = false;
+  flushedSize_ = frame_.size;
+  ++flushCount;
+}
+
 void SimPanel::orderFront() {
   visible_ = true;
   owner_.place(this, nullptr, true);

@@ -1,6 +1,7 @@
 #pragma once
 // Panels of the simulated desktop: they keep their frame, visibility, order,
-// desktop and alpha, and count how often they were painted.
+// desktop and alpha, and count how often they were asked to display and how
+// often a real panel would have painted and sent its drawing.
 
 #include <memory>
 #include <vector>
@@ -33,7 +34,7 @@ class SimPanel : public Panel {
   void setDesktop(std::uint64_t desktop) override { desktop_ = desktop; }
   std::uint64_t desktop() const override { return desktop_; }
   void setNeedsDisplay() override { ++needsDisplayCount; }
-  void display() override { ++displayCount; }
+  void display() override;
   std::uint32_t windowId() const override { return 0; }
 
   bool ignoresMouse() const { return ignoresMouse_; }
@@ -41,6 +42,9 @@ class SimPanel : public Panel {
   int frameSets = 0;
   int displayCount = 0;
   int needsDisplayCount = 0;
+  // Displays that painted and sent a drawing: the content's drawing changed,
+  // the size did, or the panel was shown afresh. A hidden panel sends nothing.
+  int flushCount = 0;
   // A pending fade finishes when the simulated desktop runs its run loop.
   std::function<void()> pendingFadeDone;
 
@@ -53,6 +57,8 @@ class SimPanel : public Panel {
   double alpha_ = 1;
   bool allDesktops_ = false;
   std::uint64_t desktop_ = 0;
+  bool stale_ = true;  // the next display of a shown panel sends the whole drawing
+  Size flushedSize_;
 };
 
 class SimPanels : public Panels {

@@ -1,0 +1,190 @@
+// What a panel paints and sends: only drawings that changed, only the pixels
+// that differ, and a window that shows the drawing wherever the panel goes.
+// Away from X (offscreen) the panel keeps what its window would show.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "drawing/panel_painters.h"
+#include "platform/linux/changed_pixels.h"
+#include "platform/linux/x11_panels.h"
+#include "qt_app.h"
+
+namespace mossbit::native {
+namespace {
+
+// A box of one colour, in the painter's coordinates (top left, y down).
+class Box : public PanelContent {
+ public:
+  PanelKind kind() const override { return PanelKind::receipt; }
+  bool drawingChanged() override {
+    if (!tells) return true;
+    const bool changed = !(drawn == std::make_pair(rect, rgba));
+    drawn = {rect, rgba};
+    return changed;
+  }
+  QRect rect{10, 10, 20, 20};
+  QRgb rgba = qRgba(200, 40, 40, 255);
+  bool tells = true;  // answers the comparison; otherwise always "changed"
+  std::pair<QRect, QRgb> drawn{};
+};
+
+class PanelSends : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ensureQtApp();
+    registerPanelPainter(PanelKind::receipt, [](QPainter& p, PanelContent& c, QSizeF) {
+      const Box& b = static_cast<Box&>(c);
+      p.fillRect(b.rect, QColor::fromRgba(b.rgba));
+    });
+  }
+  X11Panels panels{nullptr, nullptr, nullptr};
+  std::shared_ptr<Box> box = std::make_shared<Box>();
+  std::unique_ptr<Panel> created = panels.create(box, Rect(100, 100, 120, 80));
+  X11Panel& panel = static_cast<X11Panel&>(*created);
+
+  X11Panels::Counts since(const X11Panels::Counts& before) const {
+    const X11Panels::Counts& n = panels.counts();
+    return {n.displays - before.displays, n.paints - before.paints, n.sends - before.sends,
+            n.sentPixels - before.sentPixels};
+  }
+  // What the window must show: the drawing at the panel's place, nothing elsewhere.
+  QImage expectedWindow() const {
+    QImage want(panel.windowRect().size(), panel.drawing().format());
+    want.fill(0);
+    QPainter p(&want);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    QImage drawing = panel.drawing();
+    drawing.setDevicePixelRatio(1);
+    p.drawImage(panel.panelRect().topLeft() - panel.windowRect().topLeft(), drawing);
+    return want;
+  }
+};
+
+TEST_F(PanelSends, OnlyAChangedDrawingIsPaintedAndOnlyItsChangedPixelsAreSent) {
+  panel.orderFront();
+  auto mark = panels.counts();
+  panel.display();
+  EXPECT_EQ(since(mark).paints, 0u) << "shown a moment ago: nothing new";
+  EXPECT_EQ(since(mark).sends, 0u);
+
+  box->rgba = qRgba(40, 200, 40, 255);
+  mark = panels.counts();
+  panel.display();
+  EXPECT_EQ(since(mark).paints, 1u);
+  EXPECT_EQ(since(mark).sends, 1u);
+  EXPECT_EQ(since(mark).sentPixels, 20u * 20u) << "the box, no more";
+
+  // A content that cannot tell is painted, and its pixels tell.
+  box->tells = false;
+  mark = panels.counts();
+  panel.display();
+  EXPECT_EQ(since(mark).paints, 1u);
+  EXPECT_EQ(since(mark).sends, 0u);
+  box->rect = QRect(12, 10, 20, 20);
+  panel.display();
+  EXPECT_EQ(since(mark).sends, 1u);
+  EXPECT_EQ(since(mark).sentPixels, 22u * 20u) << "where it was and where it is";
+
+  // Hidden, nothing is painted or sent; shown again, the drawing is whole.
+  box->tells = true;
+  panel.orderOut();
+  box->rgba = qRgba(40, 40, 200, 255);
+  mark = panels.counts();
+  panel.display();
+  EXPECT_EQ(since(mark).paints + since(mark).sends, 0u);
+  panel.orderFront();
+  EXPECT_EQ(since(mark).paints, 1u);
+  EXPECT_EQ(panel.windowPixels(), expectedWindow());
+}
+
+TEST_F(PanelSends, MovingThePanelMovesTheDrawingAndTheWindowOnlyWhenItMust) {
+  panel.orderFront();
+  const QRect firstWindow = panel.windowRect();
+  EXPECT_TRUE(panel.windowRect().contains(panel.panelRect().topLeft() + box->rect.topLeft()));
+  EXPECT_LT(panel.windowRect().width() * panel.windowRect().height(), 120 * 80 * 2)
+      << "the window is about what is drawn, not the whole panel";
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool windowMoves;
+  };
+  const Rect f = panel.frame();
+  const std::vector<Step> steps = {
+      {"a step right", [&] { panel.setFrame(Rect(f.x() + 2, f.y(), 120, 80)); }, false},
+      {"a new colour", [&] { box->rgba = qRgba(10, 10, 10, 128); }, false},
+      {"a few steps up and left", [&] { panel.setFrame(Rect(f.x() - 5, f.y() + 7, 120, 80)); }, false},
+      {"across the screen", [&] { panel.setFrame(Rect(f.x() + 400, f.y() + 50, 120, 80)); }, true},
+      {"the box fills the panel", [&] { box->rect = QRect(0, 0, 120, 80); }, true},
+      {"the box shrinks to a dot", [&] { box->rect = QRect(60, 40, 2, 2); }, true},
+      {"nothing drawn", [&] { box->rect = QRect(); }, false},
+      {"drawn again", [&] { box->rect = QRect(60, 40, 10, 10); }, false},
+      {"a larger panel", [&] { panel.setFrame(Rect(f.x(), f.y(), 160, 100)); }, true},
+  };
+  QRect window = firstWindow;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    panel.display();
+    EXPECT_EQ(panel.windowRect() != window, s.windowMoves);
+    window = panel.windowRect();
+    EXPECT_EQ(panel.windowPixels(), expectedWindow());
+  }
+}
+
+TEST(PixelRects, ChangedAndDrawnPixels) {
+  QImage a(8, 6, QImage::Format_ARGB32_Premultiplied);
+  a.fill(0);
+  QImage b = a;
+  EXPECT_TRUE(changedPixels(a, b).isEmpty());
+  EXPECT_TRUE(drawnPixels(a).isEmpty());
+  b.setPixel(2, 1, 0xff000000);
+  b.setPixel(6, 4, 0x80102030);
+  EXPECT_EQ(changedPixels(a, b), QRect(QPoint(2, 1), QPoint(6, 4)));
+  EXPECT_EQ(drawnPixels(b), QRect(QPoint(2, 1), QPoint(6, 4)));
+  b.setPixel(0, 5, 0x01000000);  // a faint corner counts
+  EXPECT_EQ(changedPixels(a, b), QRect(QPoint(0, 1), QPoint(6, 5)));
+  // Images that cannot be compared differ everywhere.
+  EXPECT_EQ(changedPixels(a, QImage(8, 7, QImage::Format_ARGB32_Premultiplied)), QRect(0, 0, 8, 7));
+  EXPECT_EQ(changedPixels(a, a.convertToFormat(QImage::Format_RGB888)), QRect(0, 0, 8, 6));
+}
+
+TEST(PixelRects, TheWindowStaysWhileItServesAndGetsRoomWhenItMoves) {
+  const QRect panel(1000, 500, 240, 142);
+  const QRect body(1100, 560, 40, 60);
+  const QRect first = windowFor(body, panel, QRect());
+  EXPECT_TRUE(first.contains(body.adjusted(-32, -16, 32, 16))) << "room to move in";
+  struct Case {
+    const char* what;
+    QRect need;
+    bool stays;
+  };
+  const std::vector<Case> cases = {
+      {"a little to the right", body.translated(6, 0), true},
+      {"a little up", body.translated(0, -4), true},
+      {"beyond the room", body.translated(90, 0), false},
+      {"grown wide (a bubble)", body.adjusted(-100, -40, 100, 0), false},
+      {"nothing to show", QRect(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QRect w = windowFor(c.need, panel, first);
+    EXPECT_EQ(w == first, c.stays);
+    if (!c.need.isEmpty()) EXPECT_TRUE(w.contains(c.need.intersected(panel)));
+  }
+  // After a wide bubble, the window shrinks back around him.
+  const QRect wide = windowFor(body.adjusted(-100, -40, 100, 0), panel, first);
+  EXPECT_LT(windowFor(body, panel, wide).width(), wide.width());
+  // What lies outside the panel is never asked for.
+  EXPECT_TRUE(panel.contains(windowFor(QRect(0, 0, 5000, 5000), panel, QRect()).intersected(panel)));
+}
+
+}  // namespace
+}  // namespace mossbit::native
