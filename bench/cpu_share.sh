@@ -12,10 +12,14 @@
 # Mossbit is measured held in one state at a time (MOSSBIT_BENCH_HOLD, see
 # src/app/bench_hold.h), each at his 60 frames a second: walking about,
 # standing still (only blinks and glances), sitting (legs swinging), napping
-# (breathing, sleep marks), and switched off (unseen: no frames at all). The
-# table gives the median of the rounds; "x xpenguins" is the ratio of the
-# totals. The goals: walking at most 3 x, standing at most 1 x, switched off
-# under 0.05 % of his own, and at most 40 MB resident.
+# (breathing, sleep marks); then while nobody can see him: a screensaver on
+# (2 frames a second; needs dbus-daemon and the tests' bus helper,
+# BUILD_DIR/mossbit-e2e-bus) and switched off (no frames at all). Beside them,
+# "floor" is bench/wake_floor, a program that only wakes 60 times a second:
+# what any 60-frames-a-second program costs this machine before it does
+# anything. The table gives the median of the rounds; "x xpenguins" is the
+# ratio of the totals. The goals: walking at most 3 x, standing at most 1 x,
+# unseen under 0.05 % of his own, and at most 40 MB resident.
 #
 # xpenguins is the measuring stick only: when it is missing the script asks
 # apt for the Debian package (root or sudo), or say XPENGUINS=none to skip it.
@@ -38,6 +42,11 @@ if [ "$xpenguins" != none ] && ! command -v "$xpenguins" >/dev/null 2>&1; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends xpenguins >/dev/null ||
     { echo "could not install xpenguins; XPENGUINS=none skips it" >&2; exit 1; }
 fi
+
+floor="$build/bench/wake_floor"
+[ -x "$floor" ] || floor=""
+bus_helper="$build/mossbit-e2e-bus"
+if [ ! -x "$bus_helper" ] || ! command -v dbus-daemon >/dev/null 2>&1; then bus_helper=""; fi
 
 for tool in Xvfb openbox xcompmgr xterm; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing (scripts/install-deps)" >&2; exit 1; }
@@ -76,6 +85,14 @@ xcompmgr >/dev/null 2>&1 &
 pids+=($!)
 compositor=$!
 sleep 0.5
+# A session bus of its own, where the screensaver can say it is on.
+if [ -n "$bus_helper" ]; then
+  dbus-daemon --session --nofork --nopidfile --print-address=1 >"$work/bus" 2>/dev/null &
+  pids+=($!)
+  for _ in $(seq 1 50); do [ -s "$work/bus" ] && break; sleep 0.1; done
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+  export DBUS_SESSION_BUS_ADDRESS
+fi
 for i in $(seq 0 7); do
   x=$((40 + (i % 4) * 390))
   y=$((80 + (i / 4) * 430))
@@ -114,9 +131,16 @@ measure() {
     >>"$results"
 }
 
-# run_mossbit STATE: starts him held in STATE ("off": switched off), measures, stops him.
+# wait_for FILE PATTERN: up to 10 s for a line matching PATTERN in FILE.
+wait_for() {
+  for _ in $(seq 1 100); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
+
+# run_mossbit STATE: starts him held in STATE ("off": switched off,
+# "unseen": the screensaver on), measures, stops him.
 run_mossbit() {
-  local state=$1 pid log="$work/mossbit-$1.log"
+  local state=$1 pid log="$work/mossbit-$1.log" saver=""
   rm -rf "$XDG_CONFIG_HOME"
   mkdir -p "$XDG_CONFIG_HOME/mossbit"
   if [ "$state" = off ]; then
@@ -124,16 +148,39 @@ run_mossbit() {
     "$app" --log-stderr --seed 3 >"$log" 2>&1 &
   else
     echo '{"enabled": true}' >"$XDG_CONFIG_HOME/mossbit/defaults.json"
-    MOSSBIT_BENCH_HOLD=$state MOSSBIT_TRACE_TICKS=1 "$app" --log-stderr --seed 3 >"$log" 2>&1 &
+    if [ "$state" = unseen ]; then
+      rm -f "$work/saver.in" && mkfifo "$work/saver.in"
+      "$bus_helper" screensaver <"$work/saver.in" >"$work/saver.out" 2>&1 &
+      saver=$!
+      pids+=("$saver")
+      exec 7>"$work/saver.in"
+      wait_for "$work/saver.out" "^ready" || { echo "the screensaver stand-in did not start" >&2; exit 1; }
+    fi
+    if [ "$state" = unseen ]; then
+      # Neither held nor traced: both would wake him more often than he does.
+      "$app" --log-stderr --seed 3 >"$log" 2>&1 &
+    else
+      MOSSBIT_BENCH_HOLD=$state MOSSBIT_TRACE_TICKS=1 "$app" --log-stderr --seed 3 >"$log" 2>&1 &
+    fi
   fi
   pid=$!
   pids+=("$pid")
+  if [ -n "$saver" ]; then
+    wait_for "$log" "^settings applied" || { tail -n 20 "$log" >&2; exit 1; }
+    echo "active 1" >&7
+    wait_for "$log" "^nobody can see him" || { echo "he never heard the screensaver" >&2; tail -n 20 "$log" >&2; exit 1; }
+  fi
   measure "mossbit-$state" "$pid" || { tail -n 20 "$log" >&2; exit 1; }
   stop_pid "$pid"
-  if grep -q "nobody can see him" "$log" && ! grep -q "seen again" "$log"; then
-    echo "warning: he was not seen while $state (ticking slowly)" >&2
+  if [ -n "$saver" ]; then
+    echo "quit" >&7
+    exec 7>&-
+    stop_pid "$saver"
   fi
-  if [ "$state" != off ]; then
+  if [ "$state" != off ] && [ "$state" != unseen ]; then
+    if grep -q "nobody can see him" "$log" && ! grep -q "seen again" "$log"; then
+      echo "warning: he was not seen while $state (ticking slowly)" >&2
+    fi
     grep -o "ticks [0-9]* in the last second" "$log" | tail -n "$seconds" |
       awk -v s="$state" '{ t += $2; n++ } END { if (n) printf "%s %.0f\n", s, t / n }' >>"$work/rates"
   fi
@@ -157,11 +204,22 @@ run_nothing() {
   stop_pid "$pid"
 }
 
-states=(walk stand sit nap off)
+run_floor() {
+  "$floor" &
+  local pid=$!
+  pids+=("$pid")
+  measure floor "$pid" || exit 1
+  stop_pid "$pid"
+}
+
+states=(walk stand sit nap)
+[ -n "$bus_helper" ] && states+=(unseen)
+states+=(off)
 echo "cpu_share: $rounds rounds of ${seconds}-second windows on $display (1600x1000, openbox, xcompmgr, 8 xterms)" >&2
 for r in $(seq 1 "$rounds"); do
   echo "  round $r" >&2
   run_nothing
+  [ -z "$floor" ] || run_floor
   [ "$xpenguins" = none ] || run_xpenguins
   for s in "${states[@]}"; do
     run_mossbit "$s"
@@ -170,7 +228,7 @@ for r in $(seq 1 "$rounds"); do
 done
 
 # The median of each column over the rounds, then the table.
-awk -v goalsFile=/dev/null '
+awk '
   function median(name, col,   n, i, j, t, a) {
     n = count[name]
     for (i = 1; i <= n; i++) a[i] = v[name, i, col]
@@ -181,6 +239,8 @@ awk -v goalsFile=/dev/null '
   { k = ++count[$1]; for (c = 2; c <= 6; c++) v[$1, k, c] = $c; if (!($1 in seen)) { seen[$1] = 1; order[++names] = $1 } }
   END {
     xp = ("xpenguins" in count) ? median("xpenguins", 5) : 0
+    rss = 0
+    for (i = 1; i <= names; i++) if (order[i] ~ /^mossbit-/ && median(order[i], 6) > rss) rss = median(order[i], 6)
     printf "%-16s %8s %8s %11s %8s %8s %12s %8s\n", "program", "own %", "X %", "compositor %", "total %", "RSS MB", "x xpenguins", "frames/s"
     for (i = 1; i <= names; i++) {
       n = order[i]; s = n; sub(/^mossbit-/, "", s)
@@ -193,6 +253,8 @@ awk -v goalsFile=/dev/null '
     } else {
       printf "\ngoals: "
     }
-    printf "switched off %.3f %% own (under 0.05), largest RSS %.1f MB (at most 40)\n", median("mossbit-off", 2),
-      (median("mossbit-walk", 6) > median("mossbit-stand", 6) ? median("mossbit-walk", 6) : median("mossbit-stand", 6))
+    printf "unseen: %sswitched off %.3f %% own (under 0.05); largest RSS %.1f MB (at most 40)\n",
+      ("mossbit-unseen" in count) ? sprintf("screensaver on %.3f %% own, ", median("mossbit-unseen", 2)) : "",
+      median("mossbit-off", 2), rss
+    if ("floor" in count) printf "a program that only wakes 60 times a second costs %.3f %% here (%.2f x xpenguins)\n", median("floor", 5), xp > 0 ? median("floor", 5) / xp : 0
   }' <(cat "$work/rates" 2>/dev/null || true) "$results"
