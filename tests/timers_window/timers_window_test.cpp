@@ -97,6 +97,7 @@ TEST_F(TimersWindowTest, ReturnStartsATimerOfTheTypedLength) {
     EXPECT_EQ(w->store.timers[0].duration, c.seconds);
     EXPECT_EQ(w->store.timers[0].fireDate, desk.clock.wallNow() + c.seconds);
     EXPECT_EQ(field(), c.shown);
+    EXPECT_EQ(view().timeField->selectedText(), c.shown);  // ready for the next length
   }
   // The started timer is in the store's saved list.
   EXPECT_EQ(TimerStore(*desk.defaults, desk.clock, &desk.log).timers, w->store.timers);
@@ -334,6 +335,7 @@ TEST_F(TimersWindowTest, AFloatingWindowThatHidesWhenClosed) {
   EXPECT_EQ(view().startButton->text(), "Start Timer");
 
   p.show();
+  EXPECT_EQ(view().timeField->selectedText(), "5:00");  // typing replaces it
   const int focusRequests = p.model.focusRequest();
   EXPECT_TRUE(p.isVisible());
   p.move(p.pos() + QPoint(30, 20));

@@ -49,9 +49,9 @@ void TimersPanel::show() {
     QWidget::hide();
     wasOpen = false;
   }
-  model.refresh();
-  model.requestFocus();
   if (!wasOpen) view->shown();
+  model.refresh();
+  model.requestFocus();  // after the text is set: the field takes the keyboard with all of it selected
 
   QWidget::show();
   raise();

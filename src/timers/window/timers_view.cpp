@@ -193,7 +193,11 @@ TimersView::~TimersView() = default;
 
 // ---------------------------------------------------------------------------
 
-void TimersView::setTimeText(double seconds) { timeField->setText(QString::fromStdString(formatRemaining(seconds))); }
+void TimersView::setTimeText(double seconds) {
+  // Set only when it changes: setting it again would drop the selection.
+  const QString text = QString::fromStdString(formatRemaining(seconds));
+  if (timeField->text() != text) timeField->setText(text);
+}
 
 void TimersView::commit() {
   model.setSeconds(commitTimeText(timeField->text().toStdString(), model.seconds()));
