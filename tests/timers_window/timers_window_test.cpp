@@ -222,7 +222,6 @@ TEST_F(TimersWindowTest, RunningTimersCountDownEachSecondWhileOpenAndCanBeCancel
   EXPECT_EQ(v.runningRows[0]->name->text(), "Tea & <b>cake</b>");  // as typed, not markup
   EXPECT_EQ(v.runningRows[1]->name->text(), "Timer");
   EXPECT_EQ(v.runningRows[0]->left->text(), "1:30");
-  EXPECT_EQ(v.runningRows[0]->left->textFormat(), Qt::PlainText);
   EXPECT_TRUE(v.runningRows[0]->ends->text().startsWith("Ends "));
   EXPECT_EQ(v.runningRows[0]->ring->fraction(), 0);
 

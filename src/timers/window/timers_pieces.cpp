@@ -1,6 +1,7 @@
 #include "timers/window/timers_pieces.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -160,26 +161,50 @@ void ProgressRing::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------
 
-ElidedLabel::ElidedLabel(QWidget* parent) : QWidget(parent) {
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+LineLabel::LineLabel(bool elided, Qt::Alignment alignment, QWidget* parent)
+    : QWidget(parent), elided_(elided), alignment_(alignment) {
+  setSizePolicy(elided ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void ElidedLabel::setText(const QString& text) {
+namespace {
+// The width a text asks for, each digit counted as a 0: a count down keeps
+// its width while the number of digits stays, whatever the font's digits.
+int sizingWidth(const QFontMetrics& fm, QString text) {
+  for (QChar& c : text) {
+    if (c.isDigit()) c = QLatin1Char('0');
+  }
+  return fm.horizontalAdvance(text);
+}
+}  // namespace
+
+void LineLabel::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
   setAccessibleName(text);
-  updateGeometry();
+  const int width = sizingWidth(fontMetrics(), text_);
+  if (width != textWidth_) {
+    textWidth_ = width;
+    updateGeometry();
+  }
   update();
 }
 
-QSize ElidedLabel::sizeHint() const { return {fontMetrics().horizontalAdvance(text_), fontMetrics().height()}; }
-QSize ElidedLabel::minimumSizeHint() const { return {0, fontMetrics().height()}; }
+void LineLabel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) {
+    textWidth_ = sizingWidth(fontMetrics(), text_);
+    updateGeometry();
+  }
+  QWidget::changeEvent(event);
+}
 
-void ElidedLabel::paintEvent(QPaintEvent*) {
+QSize LineLabel::sizeHint() const { return {textWidth_, fontMetrics().height()}; }
+QSize LineLabel::minimumSizeHint() const { return {elided_ ? 0 : textWidth_, fontMetrics().height()}; }
+
+void LineLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setPen(palette().color(QPalette::WindowText));
-  const QString shown = fontMetrics().elidedText(text_, Qt::ElideRight, width());
-  p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, shown);
+  const QString shown = elided_ ? fontMetrics().elidedText(text_, Qt::ElideRight, width()) : text_;
+  p.drawText(rect(), alignment_ | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
 // ---------------------------------------------------------------------------
@@ -237,7 +262,7 @@ RunningRow::RunningRow(QWidget* parent) : QWidget(parent) {
 
   auto* texts = new QVBoxLayout;
   texts->setSpacing(1);
-  name = new ElidedLabel(this);
+  name = new LineLabel(/*elided=*/true, Qt::AlignLeading, this);
   name->setFont(textFont(font(), TextStyle::body, QFont::Medium));
   ends = new QLabel(this);
   ends->setTextFormat(Qt::PlainText);
@@ -250,10 +275,8 @@ RunningRow::RunningRow(QWidget* parent) : QWidget(parent) {
   line->addLayout(texts, 1);
 
   line->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
-  left = new QLabel(this);
-  left->setTextFormat(Qt::PlainText);
+  left = new LineLabel(/*elided=*/false, Qt::AlignTrailing, this);
   left->setFont(textFont(font(), TextStyle::title3));
-  left->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   line->addWidget(left);
 
   cancel = new QToolButton(this);
@@ -270,10 +293,11 @@ void RunningRow::setTimer(const FriendTimer& timer, double now) {
   id_ = timer.id;
   ring->setFraction(runFraction(timer, now));
   name->setText(oneLine(timer.displayLabel()));
-  const QString endsAt = endsText(timer.fireDate);
-  if (ends->text() != endsAt) ends->setText(endsAt);
-  const QString remaining = QString::fromStdString(formatRemaining(std::max(0.0, timer.fireDate - now)));
-  if (left->text() != remaining) left->setText(remaining);
+  if (timer.fireDate != endsFor_ || ends->text().isEmpty()) {
+    endsFor_ = timer.fireDate;
+    ends->setText(endsText(timer.fireDate));
+  }
+  left->setText(QString::fromStdString(formatRemaining(std::max(0.0, timer.fireDate - now))));
 }
 
 }  // namespace mossbit

@@ -90,10 +90,13 @@ class ProgressRing : public QWidget {
   double fraction_ = 0;
 };
 
-// Text on one line, cut with an ellipsis where it does not fit.
-class ElidedLabel : public QWidget {
+// Plain text on one line. Elided, it takes what width the row leaves it and
+// ends in an ellipsis where the text does not fit; otherwise it asks for the
+// text's width. A new text of the same width is only repainted, not laid
+// out again, so a time counting down costs one small repaint a second.
+class LineLabel : public QWidget {
  public:
-  explicit ElidedLabel(QWidget* parent = nullptr);
+  LineLabel(bool elided, Qt::Alignment alignment, QWidget* parent = nullptr);
   void setText(const QString& text);
   const QString& text() const { return text_; }
   QSize sizeHint() const override;
@@ -101,9 +104,13 @@ class ElidedLabel : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  bool elided_;
+  Qt::Alignment alignment_;
   QString text_;
+  int textWidth_ = 0;
 };
 
 // One running timer: its ring, its label, when it ends, the time left and a
@@ -116,13 +123,14 @@ class RunningRow : public QWidget {
   const Uuid& id() const { return id_; }
 
   ProgressRing* ring;
-  ElidedLabel* name;
+  LineLabel* name;
   QLabel* ends;
-  QLabel* left;
+  LineLabel* left;
   QToolButton* cancel;
 
  private:
   Uuid id_;
+  double endsFor_ = 0;  // the due date `ends` shows
 };
 
 // The fraction of `timer` run by `now`: 1 for a timer of no length, else

@@ -246,11 +246,12 @@ void TimersView::render() {
   if (labelField->text() != label) labelField->setText(label);
   notifySwitch->setChecked(model.notify());
   rattleSwitch->setChecked(model.rattle());
-  {
-    // A stored name outside the list plays nothing: it shows as "None".
+  // A stored name outside the list plays nothing: it shows as "None". Set
+  // only when it changes: setting it lays the window out again.
+  if (const int index = std::max(0, soundPicker->findData(QString::fromStdString(model.sound())));
+      index != soundPicker->currentIndex()) {
     const QSignalBlocker block(soundPicker);
-    const int index = soundPicker->findData(QString::fromStdString(model.sound()));
-    soundPicker->setCurrentIndex(index >= 0 ? index : 0);
+    soundPicker->setCurrentIndex(index);
   }
   startButton->setEnabled(model.canStart());
   renderHint();
