@@ -124,6 +124,10 @@ class AppDelegate : public QObject {
   // Shows the Settings window (with the welcome when true); none until that
   // window exists, in which case its menu item is disabled.
   std::function<void(bool welcome)> showSettingsPanel;
+  // The desktop's screen points as the toolkit's coordinates, where his
+  // context menu opens; set by the composition root before launching (none:
+  // the points as they are).
+  std::function<Point(Point)> pointsToToolkit;
 
   // Seconds between the creature's census log lines (the command line's
   // --census-period); unset keeps his own period. Read at launch.
