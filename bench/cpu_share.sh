@@ -256,5 +256,5 @@ awk '
     printf "unseen: %sswitched off %.3f %% own (under 0.05); largest RSS %.1f MB (at most 40)\n",
       ("mossbit-unseen" in count) ? sprintf("screensaver on %.3f %% own, ", median("mossbit-unseen", 2)) : "",
       median("mossbit-off", 2), rss
-    if ("floor" in count) printf "a program that only wakes 60 times a second costs %.3f %% here (%.2f x xpenguins)\n", median("floor", 5), xp > 0 ? median("floor", 5) / xp : 0
+    if ("floor" in count) printf "a program that only wakes 60 times a second costs %.3f %% here (%.2f x xpenguins)\n", median("floor", 5), (xp > 0 ? median("floor", 5) / xp : 0)
   }' <(cat "$work/rates" 2>/dev/null || true) "$results"

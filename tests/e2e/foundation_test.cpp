@@ -188,6 +188,33 @@ TEST_F(Running, ASecondInstanceOnTheSameDisplayEndsAtOnce) {
   EXPECT_TRUE(first->process().running());
 }
 
+// The X server hears of his panel only when his drawing changes: held
+// standing still, between blinks, a second of frames paints and sends nothing
+// (the panels' own count, traced once a second), while his first drawing was sent.
+TEST(Foundation, AStillDrawingSendsNothingToTheServer) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  auto app = desk.launch({"--log-stderr", "--seed", "3"}, {{"MOSSBIT_TRACE_TICKS", "1"}, {"MOSSBIT_BENCH_HOLD", "stand"}});
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  const std::regex counts(R"(^trace: panels: displays ([0-9]+), paints ([0-9]+), sends ([0-9]+) )");
+  bool sentOnce = false, stillSecond = false;
+  std::size_t at = 0;
+  for (int second = 0; second < 40 && !(sentOnce && stillSecond); ++second) {
+    const auto next = app->log().waitForIndex("^trace: panels: ", 10, at);
+    ASSERT_TRUE(next) << app->log().joined();
+    at = *next;
+    std::smatch m;
+    const std::string line = app->log().lines()[at - 1];
+    ASSERT_TRUE(std::regex_search(line, m, counts)) << line;
+    const long displays = std::stol(m[1]), paints = std::stol(m[2]), sends = std::stol(m[3]);
+    sentOnce = sentOnce || sends > 0;
+    // A busy machine drops frames; a second with a few is enough.
+    stillSecond = stillSecond || (sentOnce && displays >= 5 && paints == 0 && sends == 0);
+  }
+  EXPECT_TRUE(sentOnce) << "his drawing was never sent\n" << app->log().joined();
+  EXPECT_TRUE(stillSecond) << "no second of frames without sending\n" << app->log().joined();
+}
+
 TEST(Screensaver, OnlyTheServiceOwnerIsBelieved) {
   Desktop desk;
   ASSERT_TRUE(desk.ok()) << desk.error();

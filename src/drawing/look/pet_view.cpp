@@ -1,7 +1,5 @@
 #include "drawing/look/pet_view.h"
 
-#include <cmath>
-
 namespace mossbit {
 
 const std::array<PetView::Mood, PetView::moodCount>& PetView::allMoods() {
@@ -73,8 +71,14 @@ namespace {
 // Far finer than a pixel at any size: an eased value within this of another
 // draws the same.
 constexpr double kGrid = 4096;
+// Adding and taking away 1.5 * 2^52 rounds any |x| below 2^51 to the nearest
+// whole number in two additions, where std::round is a library call: this
+// runs for two dozen values in every frame.
+constexpr double kRoundingShift = 6755399441055744.0;
 
-void toGrid(double& v) { v = std::round(v * kGrid) / kGrid; }
+void toGrid(double& v) {
+  v = (v * kGrid + kRoundingShift - kRoundingShift) / kGrid;
+}
 
 }  // namespace
 
@@ -97,11 +101,14 @@ void PetView::shownLook(const Look& in, Look& out) {
 }
 
 bool PetView::drawingChanged() {
+  const bool sameMeasures = drawn_.valid && drawn_.bodyWidth == bodyWidth && drawn_.bodyHeight == bodyHeight &&
+                            drawn_.pad == pad && drawn_.holes == holes;
+  // A creature standing still hands over the very values of the last frame:
+  // their shown form is the one already compared.
+  if (sameMeasures && look == lastLook_) return false;
+  lastLook_ = look;
   shownLook(look, shownScratch_);
-  if (drawn_.valid && drawn_.look == shownScratch_ && drawn_.holes == holes && drawn_.bodyWidth == bodyWidth &&
-      drawn_.bodyHeight == bodyHeight && drawn_.pad == pad) {
-    return false;
-  }
+  if (sameMeasures && drawn_.look == shownScratch_) return false;
   drawn_.valid = true;
   std::swap(drawn_.look, shownScratch_);
   drawn_.holes = holes;

@@ -214,6 +214,7 @@ class PetView : public PanelContent {
     double pad = 0;
   };
   Drawn drawn_;
+  Look lastLook_;      // the look as last asked about, before its shown form
   Look shownScratch_;  // reused, so that a comparison allocates nothing
 
   static void forward(const std::function<void(Point)>& callback, Point screen) {
