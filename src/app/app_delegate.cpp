@@ -12,6 +12,7 @@
 #include "app/status_menu_popper.h"
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "settings_window/settings_panel.h"
 
 namespace mossbit {
 
@@ -25,7 +26,8 @@ AppDelegate::AppDelegate(Facilities& sys, QObject* parent)
       updates(sys.defaults, {}),
       menu(std::make_unique<QMenu>()),
       openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
-      terminate([] { QCoreApplication::exit(0); }) {
+      terminate([] { QCoreApplication::exit(0); }),
+      showSettingsPanel([this](bool welcome) { openSettings(welcome); }) {
   connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
 }
 
@@ -37,6 +39,8 @@ AppDelegate::~AppDelegate() {
   if (welcomeTimer_ != 0) sys.runLoop->cancel(welcomeTimer_);
   updates.onChange = nullptr;
   timerStore.onChange = nullptr;
+  // The window reads the settings and the creature: it goes first.
+  settingsPanel.reset();
   // The controller goes before the menu it pops up.
   pet.reset();
   statusItem.reset();

@@ -35,6 +35,7 @@ class X11WindowServer;
 class X11Workspace;
 class DBusNotifications;
 class CanberraSounds;
+class AutostartLoginItem;
 
 struct LinuxPlatformOptions {
   bool logToStderr = false;               // every log line also on standard error
@@ -75,6 +76,7 @@ class LinuxPlatform {
   std::unique_ptr<X11Accessibility> accessibility;
   std::unique_ptr<DBusNotifications> notifications;
   std::unique_ptr<CanberraSounds> sounds;
+  std::unique_ptr<AutostartLoginItem> loginItem;
 
  private:
   void wire();
