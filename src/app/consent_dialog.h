@@ -17,6 +17,7 @@ class Defaults;
 class Log;
 
 class ConsentDialog : public QMessageBox {
+  Q_OBJECT
  public:
   // `name`: his name for the texts ("him" when he has none).
   ConsentDialog(const QString& name, QWidget* parent = nullptr);

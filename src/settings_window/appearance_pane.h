@@ -24,6 +24,7 @@ class Swatch;
 QString committedName(const QString& draft);
 
 class AppearancePane : public Pane {
+  Q_OBJECT
  public:
   explicit AppearancePane(SettingsModel& model, QWidget* parent = nullptr);
   void refresh() override;

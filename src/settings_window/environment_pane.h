@@ -20,6 +20,7 @@ QString thermalStateName(ThermalState state);
 QString loadReadout(double cpu, ThermalState state);
 
 class EnvironmentPane : public Pane {
+  Q_OBJECT
  public:
   explicit EnvironmentPane(SettingsModel& model, QWidget* parent = nullptr);
   void refresh() override;

@@ -26,6 +26,7 @@ struct DriftingZ {
 DriftingZ driftingZ(double t, int i);
 
 class FocusArt : public ClockedPicture {
+  Q_OBJECT
  public:
   explicit FocusArt(std::function<double()> now, QWidget* parent = nullptr);
   void setColor(PetColor color);

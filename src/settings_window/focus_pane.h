@@ -18,6 +18,7 @@ class FocusArt;
 // One numbered step of a how-to: a badge with the number, the text, and a
 // control at the end (none when `trailing` is null).
 class Step : public QWidget {
+  Q_OBJECT
  public:
   Step(int number, const QString& text, QWidget* trailing = nullptr, QWidget* parent = nullptr);
   int number() const { return number_; }
@@ -29,6 +30,7 @@ class Step : public QWidget {
 };
 
 class FocusPane : public Pane {
+  Q_OBJECT
  public:
   explicit FocusPane(SettingsModel& model, QWidget* parent = nullptr);
   void refresh() override;

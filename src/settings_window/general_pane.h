@@ -13,6 +13,7 @@ namespace mossbit {
 // The consent control, here and in the Appearance pane's welcome: "Allowed"
 // once the user has let him move windows, else a button "Allow…" that asks.
 class ConsentControl : public QWidget {
+  Q_OBJECT
  public:
   // `revocable`: next to "Allowed", a button that takes the consent back.
   ConsentControl(SettingsModel& model, bool revocable, QWidget* parent = nullptr);
@@ -31,6 +32,7 @@ class ConsentControl : public QWidget {
 };
 
 class GeneralPane : public Pane {
+  Q_OBJECT
  public:
   explicit GeneralPane(SettingsModel& model, QWidget* parent = nullptr);
   void refresh() override;

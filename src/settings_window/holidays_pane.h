@@ -47,6 +47,7 @@ QColor tintOf(HolidayTab tab);
 
 // One tile of the strip: faded unless it is the chosen one, which is ringed.
 class HolidayTile : public QAbstractButton {
+  Q_OBJECT
  public:
   explicit HolidayTile(HolidayTab tab, QWidget* parent = nullptr);
   QSize sizeHint() const override { return {38, 38}; }
@@ -72,6 +73,7 @@ struct DressUpSection {
 };
 
 class HalloweenTab : public Pane {
+  Q_OBJECT
  public:
   explicit HalloweenTab(SettingsModel& model, QWidget* parent = nullptr);
   void refresh() override;
@@ -84,6 +86,7 @@ class HalloweenTab : public Pane {
 };
 
 class ThanksgivingTab : public Pane {
+  Q_OBJECT
  public:
   explicit ThanksgivingTab(SettingsModel& model, QWidget* parent = nullptr);
   void refresh() override;
@@ -94,6 +97,7 @@ class ThanksgivingTab : public Pane {
 };
 
 class BirthdayTab : public Pane {
+  Q_OBJECT
  public:
   explicit BirthdayTab(SettingsModel& model, QWidget* parent = nullptr);
   void refresh() override;
@@ -105,6 +109,7 @@ class BirthdayTab : public Pane {
 };
 
 class ComingSoonTab : public QWidget {
+  Q_OBJECT
  public:
   explicit ComingSoonTab(HolidayTab holiday, QWidget* parent = nullptr);
   HolidayTab holiday() const { return holiday_; }
@@ -117,6 +122,7 @@ class ComingSoonTab : public QWidget {
 };
 
 class HolidaysPane : public Pane {
+  Q_OBJECT
  public:
   explicit HolidaysPane(SettingsModel& model, QWidget* parent = nullptr);
   void refresh() override;

@@ -57,12 +57,14 @@ QFont title3Font(const QWidget* widget);
 
 // Grey explanatory text under a control; wraps.
 class Footnote : public QLabel {
+  Q_OBJECT
  public:
   explicit Footnote(const QString& text = {}, QWidget* parent = nullptr);
 };
 
 // The caption at one end of a slider: 72 points wide, centred.
 class EndLabel : public QLabel {
+  Q_OBJECT
  public:
   explicit EndLabel(const QString& text, QWidget* parent = nullptr);
 };
@@ -70,6 +72,7 @@ class EndLabel : public QLabel {
 // A good-or-bad status: a filled check in green, or an exclamation mark in
 // the secondary colour, before the text.
 class StatusLabel : public QWidget {
+  Q_OBJECT
  public:
   explicit StatusLabel(QWidget* parent = nullptr);
   void set(const QString& text, bool good);
@@ -88,6 +91,7 @@ class StatusLabel : public QWidget {
 
 // A symbol in white on a small rounded tile of a tint's gradient.
 class IconTile : public QWidget {
+  Q_OBJECT
  public:
   IconTile(Symbol symbol, QColor tint, QWidget* parent = nullptr);
   QSize sizeHint() const override { return {20, 20}; }
@@ -106,6 +110,7 @@ class IconTile : public QWidget {
 
 // A switch with its title on the left, the switch on the right.
 class SwitchButton : public QAbstractButton {
+  Q_OBJECT
  public:
   explicit SwitchButton(const QString& text, QWidget* parent = nullptr);
   QSize sizeHint() const override;
@@ -164,6 +169,7 @@ QString percentText(double value);
 // A titled slider over one trait with its percentage; its tooltip is the
 // trait's help.
 class TraitRow : public QWidget {
+  Q_OBJECT
  public:
   TraitRow(Trait trait, SettingsModel& model, QWidget* parent = nullptr);
   void refresh();
@@ -184,6 +190,7 @@ const std::vector<Trait>& resetTraits(SettingsPane pane);
 
 // "Reset to Defaults" at the trailing edge.
 class ResetButton : public QWidget {
+  Q_OBJECT
  public:
   ResetButton(SettingsPane pane, SettingsModel& model, QWidget* parent = nullptr);
   QPushButton* button() const { return button_; }
@@ -195,6 +202,7 @@ class ResetButton : public QWidget {
 // One section of a grouped form: an optional header, rows in a rounded box,
 // and an optional footer.
 class Section : public QWidget {
+  Q_OBJECT
  public:
   explicit Section(const QString& header = {}, QWidget* parent = nullptr);
   // Adds a row holding `widget` (stretched across).
@@ -222,6 +230,7 @@ class Section : public QWidget {
 // A grouped form: sections one under another, scrolling when taller than
 // the pane.
 class Form : public QScrollArea {
+  Q_OBJECT
  public:
   explicit Form(QWidget* parent = nullptr);
   Section* addSection(const QString& header = {});
@@ -237,6 +246,7 @@ Form* formIn(QWidget* pane);
 
 // A pane of the Settings window: reads every value it shows in refresh().
 class Pane : public QWidget {
+  Q_OBJECT
  public:
   explicit Pane(SettingsModel& model, QWidget* parent = nullptr) : QWidget(parent), model(model) {}
   virtual void refresh() = 0;

@@ -38,6 +38,7 @@ void paintPetDrawing(QPainter& painter, const QRectF& rect, const PetView::Look&
 // A picture that follows the clock: repainted at most 30 times a second
 // while it is on screen, and not at all while it is hidden.
 class ClockedPicture : public QWidget {
+  Q_OBJECT
  public:
   // `now` gives wall-clock Unix seconds.
   explicit ClockedPicture(std::function<double()> now, QWidget* parent = nullptr);
@@ -55,6 +56,7 @@ class ClockedPicture : public QWidget {
 };
 
 class PetPreview : public ClockedPicture {
+  Q_OBJECT
  public:
   explicit PetPreview(std::function<double()> now, QWidget* parent = nullptr);
 

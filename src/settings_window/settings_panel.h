@@ -23,6 +23,7 @@ class Pane;
 
 // The sidebar and the detail area.
 class SettingsView : public QWidget {
+  Q_OBJECT
  public:
   explicit SettingsView(SettingsModel& model, QWidget* parent = nullptr);
   // The pane's view, made when it is first shown.
@@ -45,6 +46,7 @@ class SettingsView : public QWidget {
 };
 
 class SettingsPanel : public QWidget {
+  Q_OBJECT
  public:
   SettingsPanel(Settings& settings, Facilities& sys, std::function<bool()> dockIsExact,
                 QWidget* parent = nullptr);

@@ -21,6 +21,7 @@ class SettingsModel;
 
 // A circle of a colour; ringed in the accent colour while it is his colour.
 class Swatch : public QAbstractButton {
+  Q_OBJECT
  public:
   Swatch(PetColor color, QWidget* parent = nullptr);
   QSize sizeHint() const override { return {26, 26}; }
@@ -40,6 +41,7 @@ class Swatch : public QAbstractButton {
 // is none) and is ringed while his colour is no preset. A click brings the
 // last custom colour back and opens the colour dialog on his colour.
 class CustomSwatch : public QAbstractButton {
+  Q_OBJECT
  public:
   CustomSwatch(SettingsModel& model, QWidget* parent = nullptr);
   QSize sizeHint() const override { return {26, 26}; }
@@ -59,6 +61,7 @@ class CustomSwatch : public QAbstractButton {
 // Between the colour dialog and the settings: every colour the dialog
 // reports becomes his colour. The dialog is made on first use and kept.
 class ColorPanelBridge : public QObject {
+  Q_OBJECT
  public:
   explicit ColorPanelBridge(Settings& settings, QObject* parent = nullptr);
   ~ColorPanelBridge() override;

@@ -9,6 +9,7 @@
 namespace mossbit {
 
 class PersonalityPane : public Pane {
+  Q_OBJECT
  public:
   explicit PersonalityPane(SettingsModel& model, QWidget* parent = nullptr);
   void refresh() override;
@@ -17,6 +18,7 @@ class PersonalityPane : public Pane {
 };
 
 class MovesPane : public Pane {
+  Q_OBJECT
  public:
   explicit MovesPane(SettingsModel& model, QWidget* parent = nullptr);
   void refresh() override;

@@ -31,6 +31,7 @@ std::vector<RunningApplication> keepOffCandidates(const std::vector<RunningAppli
 // One kept-off application: its icon and name, and a button that lets him
 // back on its windows.
 class KeepOffRow : public QWidget {
+  Q_OBJECT
  public:
   KeepOffRow(const std::string& bundleID, const QIcon& icon, const QString& name, const QString& removeHelp,
              std::function<void()> remove, QWidget* parent = nullptr);
@@ -45,6 +46,7 @@ class KeepOffRow : public QWidget {
 };
 
 class WindowsPane : public Pane {
+  Q_OBJECT
  public:
   explicit WindowsPane(SettingsModel& model, QWidget* parent = nullptr);
   void refresh() override;

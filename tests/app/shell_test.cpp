@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,12 +12,14 @@
 
 #include "app/about_dialog.h"
 #include "app/app_delegate.h"
+#include "app/consent_dialog.h"
 #include "app/menu_texts.h"
 #include "app/status_menu_popper.h"
 #include "app_fixture.h"
 #include "platform/panels.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_extras.h"
+#include "settings_window/settings_panel.h"
 
 namespace mossbit {
 namespace {
@@ -316,17 +319,44 @@ TEST_F(ShellTest, CensusLinesComeAtThePeriodGivenOrElseHisOwn) {
   }
 }
 
-TEST_F(ShellTest, SettingsItemIsOfferedOnlyWhenTheWindowExists) {
+TEST_F(ShellTest, SettingsOpensOneWindowWithTheWelcomeOnTheFirstRunAndAsLeftLater) {
   AppDelegate d(desk.facilities());
   d.applicationDidFinishLaunching();
-  d.menuNeedsUpdate();
-  EXPECT_FALSE(d.settingsItem->isEnabled());
-  int shown = 0;
-  d.showSettingsPanel = [&](bool welcome) { shown += welcome ? 100 : 1; };
+  EXPECT_FALSE(d.settingsPanel);  // made on first use
+  desk.runLoop.runFor(2.1);
+  ASSERT_TRUE(d.settingsPanel);
+  SettingsPanel* window = d.settingsPanel.get();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->model().welcome());
+  EXPECT_EQ(window->model().pane(), SettingsPane::appearance);
+  EXPECT_TRUE(desk.log.contains("settings window: shown on the appearance pane with the welcome"));
+
+  // Closed, another pane chosen, then "Settings…": the same window on that pane.
+  window->model().setPane(SettingsPane::moves);
+  window->close();
   d.menuNeedsUpdate();
   EXPECT_TRUE(d.settingsItem->isEnabled());
+  EXPECT_EQ(d.settingsItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
   d.settingsItem->trigger();
-  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(d.settingsPanel.get(), window);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->model().pane(), SettingsPane::moves);
+  EXPECT_TRUE(desk.log.contains("settings window: shown on the moves pane"));
+
+  // The window shows what the shell knows: the version.
+  EXPECT_EQ(window->model().versionText(), QString::fromStdString(Updates::versionString(mainBundleVersion())));
+}
+
+TEST_F(ShellTest, ConsentIsStoredOnlyWhenAllowed) {
+  for (bool allow : {false, true}) {
+    sim::SimDesktop here;
+    ConsentDialog dialog(QStringLiteral("Pip"));
+    EXPECT_NE(dialog.informativeText().indexOf("Pip can shake the window"), -1);
+    (allow ? dialog.allowButton() : dialog.refuseButton())->click();
+    EXPECT_EQ(dialog.apply(*here.defaults, here.log), allow);
+    EXPECT_EQ(here.extras->accessibility.trusted(), allow);
+    EXPECT_EQ(here.log.contains("consent: he may move other apps' windows"), allow);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_extras.h"
 #include "settings/settings.h"
+#include "settings_window/pane_pieces.h"
 #include "settings_window/settings_panel.h"
 
 namespace mossbit::testing {
@@ -54,6 +55,27 @@ struct WindowTest : ::testing::Test {
   SettingsModel& model() { return panel->model(); }
   Defaults& defaults() { return *desk.defaults; }
   sim::SimWorkspace& workspace() { return desk.extras->workspace; }
+
+  // The widget of type W shown under `root` whose text (or accessible name) is `text`.
+  template <class W>
+  static W* find(QWidget* root, const QString& text) {
+    for (W* w : root->findChildren<W*>()) {
+      if (!w->isVisibleTo(root)) continue;  // on a tab not shown
+      if (w->accessibleName() == text) return w;
+      if constexpr (requires { w->text(); }) {
+        if (w->text() == text) return w;
+      }
+    }
+    ADD_FAILURE() << "no widget " << text.toStdString();
+    return nullptr;
+  }
+  // A footnote under `root` whose text begins with `start`; empty when none.
+  static QString footnote(QWidget* root, const QString& start) {
+    for (Footnote* f : root->findChildren<Footnote*>()) {
+      if (f->text().startsWith(start)) return f->text();
+    }
+    return {};
+  }
 
   // A slider moved by the user to `v` (0...1).
   static void drag(QSlider* slider, double v) { slider->setValue(static_cast<int>(v * slider->maximum())); }
