@@ -19,7 +19,7 @@ class Log;
 class ConsentDialog : public QMessageBox {
   Q_OBJECT
  public:
-  // `name`: his name for the texts ("him" when he has none).
+  // `name`: his name for the texts ("he" when he has none).
   ConsentDialog(const QString& name, QWidget* parent = nullptr);
   QAbstractButton* allowButton() const { return allow_; }
   QAbstractButton* refuseButton() const { return refuse_; }

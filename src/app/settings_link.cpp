@@ -17,7 +17,7 @@ SettingsPanel& AppDelegate::settingsWindow() {
   });
   SettingsModel& model = settingsPanel->model();
   model.requestAccessibility = [this](QWidget* parent) {
-    ConsentDialog::ask(settings.defaults(), *sys.log, parent, nameOr(settings.defaults(), QStringLiteral("him")));
+    ConsentDialog::ask(settings.defaults(), *sys.log, parent, nameOr(settings.defaults(), QStringLiteral("he")));
   };
   model.checksForUpdates = [this] { return updates.controller().automaticallyChecksForUpdates(); };
   model.setChecksForUpdates = [this](bool on) { updates.controller().setAutomaticallyChecksForUpdates(on); };

@@ -446,6 +446,8 @@ Form::Form(QWidget* parent) : QScrollArea(parent) {
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The keyboard goes from the sidebar straight to the pane's controls.
+  setFocusPolicy(Qt::NoFocus);
   auto* content = new QWidget;
   content->setBackgroundRole(QPalette::Window);
   layout_ = new QVBoxLayout(content);

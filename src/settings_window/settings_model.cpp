@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "platform/log.h"
 #include "platform/login_item.h"
 #include "settings_window/swatches.h"
 
@@ -72,8 +73,11 @@ bool SettingsModel::launchAtLogin() const { return sys.loginItem->status() == Lo
 
 void SettingsModel::setLaunchAtLogin(bool on) {
   const auto failure = on ? sys.loginItem->registerItem() : sys.loginItem->unregisterItem();
-  if (failure && alert) {
-    alert(dialogParent, QStringLiteral("Couldn't change Launch at Login"), QString::fromStdString(*failure));
+  if (failure) {
+    sys.log->write("launch at login: could not turn it " + std::string(on ? "on" : "off") + " (" + *failure + ")");
+    if (alert) alert(dialogParent, QStringLiteral("Couldn't change Launch at Login"), QString::fromStdString(*failure));
+  } else {
+    sys.log->write(on ? "launch at login: on" : "launch at login: off");
   }
   announce();
 }
