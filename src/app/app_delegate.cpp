@@ -9,10 +9,12 @@
 
 #include "activities/activity_book.h"
 #include "app/about_dialog.h"
+#include "app/consent_dialog.h"
 #include "app/status_menu_popper.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "settings_window/settings_panel.h"
+#include "timers/window/timers_panel.h"
 
 namespace mossbit {
 
@@ -25,6 +27,7 @@ AppDelegate::AppDelegate(Facilities& sys, QObject* parent)
       // bring to the front for one.
       updates(sys.defaults, {}),
       menu(std::make_unique<QMenu>()),
+      consent(std::make_unique<ConsentDialog>(settings.defaults())),
       openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
       terminate([] { QCoreApplication::exit(0); }),
       showSettingsPanel([this](bool welcome) { openSettings(welcome); }) {
@@ -39,8 +42,10 @@ AppDelegate::~AppDelegate() {
   if (welcomeTimer_ != 0) sys.runLoop->cancel(welcomeTimer_);
   updates.onChange = nullptr;
   timerStore.onChange = nullptr;
-  // The window reads the settings and the creature: it goes first.
+  // The windows read the settings, the timers and the creature: they go first.
   settingsPanel.reset();
+  timersPanel.reset();
+  consent.reset();
   // The controller goes before the menu it pops up.
   pet.reset();
   statusItem.reset();

@@ -36,8 +36,10 @@ class QSystemTrayIcon;
 namespace mossbit {
 
 class AboutDialog;
+class ConsentDialog;
 class SettingsPanel;
 class StatusMenuPopper;
+class TimersPanel;
 
 class AppDelegate : public QObject {
   Q_OBJECT
@@ -72,6 +74,9 @@ class AppDelegate : public QObject {
   void toggleKeepOffWindow();
   void toggleKeepOffApp();
   void showSettings();
+  // The Timers window, made on first use ("New Timer…" and the running
+  // timers in the Timers submenu).
+  void showTimers();
   void checkForUpdates();
   void quit();
 
@@ -90,6 +95,10 @@ class AppDelegate : public QObject {
   void rebuildTimersMenu();
   void refreshTimerTitles();
 
+  // ---- consent to move other applications' windows (consent_dialog.cpp
+  //      asks; every window that offers "Allow…" calls this) ----
+  void requestAccessibility(QWidget* over = nullptr);
+
   // The objects the shell owns, in the order they come to life.
   Facilities& sys;
   Settings settings;
@@ -99,6 +108,8 @@ class AppDelegate : public QObject {
   std::unique_ptr<QSystemTrayIcon> statusItem;
   std::unique_ptr<PetController> pet;
   std::unique_ptr<SettingsPanel> settingsPanel;  // made on first use
+  std::unique_ptr<TimersPanel> timersPanel;      // made on first use
+  std::unique_ptr<ConsentDialog> consent;
   QAction* showItem = nullptr;
   QAction* homeItem = nullptr;
   QAction* keepOffWindowItem = nullptr;
@@ -121,9 +132,6 @@ class AppDelegate : public QObject {
   // Shows the Settings window (with the welcome when true): openSettings
   // unless a test replaces it; without one the menu item is disabled.
   std::function<void(bool welcome)> showSettingsPanel;
-  // Shows the Timers window; none until that window exists, in which case
-  // the Timers submenu's items that open it have no action.
-  std::function<void()> showTimersPanel;
   // The desktop's screen points as the toolkit's coordinates, where his
   // context menu opens; set by the composition root before launching (none:
   // the points as they are).

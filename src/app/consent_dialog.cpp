@@ -1,41 +1,43 @@
 #include "app/consent_dialog.h"
 
-#include <QAbstractButton>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include "platform/accessibility.h"
 #include "platform/defaults.h"
-#include "platform/log.h"
 
 namespace mossbit {
 
-ConsentDialog::ConsentDialog(const QString& name, QWidget* parent) : QMessageBox(parent) {
-  setWindowTitle(QStringLiteral("Mossbit"));
-  setIcon(QMessageBox::Question);
-  setTextFormat(Qt::PlainText);
-  setText(QStringLiteral("Allow Mossbit to move other apps' windows?"));
-  setInformativeText(
-      QStringLiteral("When a timer goes off, %1 can shake the window he stands on or bump the one above him, and a "
-                     "few of his gags nudge a window. Mossbit moves only ordinary windows, puts them back where they "
-                     "were, and never looks inside them.")
-          .arg(name));
-  allow_ = addButton(QStringLiteral("Allow"), QMessageBox::AcceptRole);
-  refuse_ = addButton(QStringLiteral("Don't Allow"), QMessageBox::RejectRole);
-  setDefaultButton(static_cast<QPushButton*>(allow_));
-  setEscapeButton(refuse_);
-}
+ConsentDialog::ConsentDialog(Defaults& defaults) : defaults_(defaults) {}
 
-bool ConsentDialog::apply(Defaults& defaults, Log& log) const {
-  if (clickedButton() != allow_) return false;
-  defaults.set(kAllowMovingWindowsKey, true);
-  log.write("consent: he may move other apps' windows");
-  return true;
-}
+ConsentDialog::~ConsentDialog() { delete box_.data(); }
 
-bool ConsentDialog::ask(Defaults& defaults, Log& log, QWidget* parent, const QString& name) {
-  ConsentDialog dialog(name, parent);
-  dialog.exec();
-  return dialog.apply(defaults, log);
+void ConsentDialog::request(QWidget* over) {
+  if (defaults_.boolValue(kAllowMovingWindowsKey)) return;
+  if (box_) {
+    box_->raise();
+    box_->activateWindow();
+    return;
+  }
+  auto* box = new QMessageBox(over);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setIcon(QMessageBox::Question);
+  box->setWindowTitle(QStringLiteral("Mossbit"));
+  box->setTextFormat(Qt::PlainText);
+  box->setText(QStringLiteral("Allow Mossbit to move other apps' windows?"));
+  box->setInformativeText(
+      QStringLiteral("When a timer goes off, he can shake the window he's on, or head-butt the one above, "
+                     "until you click him. He moves only ordinary windows, only to shake them, and puts each "
+                     "one back where it was when the alarm stops."));
+  QPushButton* allow = box->addButton(QStringLiteral("Allow"), QMessageBox::AcceptRole);
+  box->addButton(QStringLiteral("Don't Allow"), QMessageBox::RejectRole);
+  box->setDefaultButton(allow);
+  QObject::connect(box, &QMessageBox::buttonClicked, box, [this, allow](QAbstractButton* b) {
+    if (b == allow) defaults_.set(kAllowMovingWindowsKey, true);
+  });
+  box_ = box;
+  // Not waited for: he keeps living while the question is up.
+  box->open();
 }
 
 }  // namespace mossbit

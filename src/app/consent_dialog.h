@@ -1,37 +1,44 @@
 #pragma once
-// The user's consent to let Mossbit move other applications' windows (to
-// shake the one he rattles when a timer rings, and for a few of his gags).
-// The desktop has no permission of its own for this, so this dialog is
-// where it is given; the answer is kept in the settings
-// (kAllowMovingWindowsKey). Every "Allow…" of the program opens it.
+// The user's consent to let Mossbit move other applications' windows, which
+// the alarm needs to shake the window he rattles. Any X11 program may move
+// any window, so the program asks first: the answer is stored under
+// kAllowMovingWindowsKey and read wherever windows would be moved.
 //
-//   if (ConsentDialog::ask(defaults, log, parentWindow, name)) ...
+// One question for the whole program, asked from wherever the consent is
+// missing (the Timers window's "Allow…", the Settings window):
+//
+//   ConsentDialog consent(defaults);
+//   consent.request(timersWindow);   // shown over that window; no answer waited for
+//
+// Nothing is asked when the consent is already given; a question already on
+// screen is brought to the front rather than asked twice.
 
 #include <QMessageBox>
+#include <QPointer>
 
-class QAbstractButton;
+class QWidget;
 
 namespace mossbit {
 
 class Defaults;
-class Log;
 
-class ConsentDialog : public QMessageBox {
-  Q_OBJECT
+class ConsentDialog {
  public:
-  // `name`: his name for the texts ("he" when he has none).
-  ConsentDialog(const QString& name, QWidget* parent = nullptr);
-  QAbstractButton* allowButton() const { return allow_; }
-  QAbstractButton* refuseButton() const { return refuse_; }
-  // Stores the consent when "Allow" was chosen; true then.
-  bool apply(Defaults& defaults, Log& log) const;
+  explicit ConsentDialog(Defaults& defaults);
+  ~ConsentDialog();
+  ConsentDialog(const ConsentDialog&) = delete;
+  ConsentDialog& operator=(const ConsentDialog&) = delete;
 
-  // Shows the dialog modally over `parent` and keeps the answer.
-  static bool ask(Defaults& defaults, Log& log, QWidget* parent, const QString& name);
+  // Asks, over `over` when given; "Allow" stores the consent, "Don't Allow"
+  // leaves it as it was.
+  void request(QWidget* over = nullptr);
+
+  // The question while it is on screen, else null.
+  QMessageBox* question() const { return box_; }
 
  private:
-  QAbstractButton* allow_;
-  QAbstractButton* refuse_;
+  Defaults& defaults_;
+  QPointer<QMessageBox> box_;
 };
 
 }  // namespace mossbit

@@ -3,9 +3,7 @@
 // consent dialog, the version, the load, the Do Not Disturb state).
 
 #include "app/app_delegate.h"
-#include "app/consent_dialog.h"
 #include "platform/log.h"
-#include "settings_window/pane_pieces.h"
 #include "settings_window/settings_panel.h"
 
 namespace mossbit {
@@ -16,9 +14,7 @@ SettingsPanel& AppDelegate::settingsWindow() {
     return pet && pet->tracker && pet->tracker->dock && pet->tracker->dock->exact;
   });
   SettingsModel& model = settingsPanel->model();
-  model.requestAccessibility = [this](QWidget* parent) {
-    ConsentDialog::ask(settings.defaults(), *sys.log, parent, nameOr(settings.defaults(), QStringLiteral("he")));
-  };
+  model.requestAccessibility = [this](QWidget* over) { requestAccessibility(over); };
   model.checksForUpdates = [this] { return updates.controller().automaticallyChecksForUpdates(); };
   model.setChecksForUpdates = [this](bool on) { updates.controller().setAutomaticallyChecksForUpdates(on); };
   model.versionText = [] { return QString::fromStdString(Updates::versionString(mainBundleVersion())); };

@@ -1,4 +1,3 @@
-#include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -10,7 +9,6 @@
 
 #include "app/about_dialog.h"
 #include "app/app_delegate.h"
-#include "app/consent_dialog.h"
 #include "app/menu_texts.h"
 #include "app/status_menu_popper.h"
 #include "app_fixture.h"
@@ -347,18 +345,6 @@ TEST_F(ShellTest, SettingsOpensOneWindowWithTheWelcomeOnTheFirstRunAndAsLeftLate
 
   // The window shows what the shell knows: the version.
   EXPECT_EQ(window->model().versionText(), QString::fromStdString(Updates::versionString(mainBundleVersion())));
-}
-
-TEST_F(ShellTest, ConsentIsStoredOnlyWhenAllowed) {
-  for (bool allow : {false, true}) {
-    sim::SimDesktop here;
-    ConsentDialog dialog(QStringLiteral("Pip"));
-    EXPECT_NE(dialog.informativeText().indexOf("Pip can shake the window"), -1);
-    (allow ? dialog.allowButton() : dialog.refuseButton())->click();
-    EXPECT_EQ(dialog.apply(*here.defaults, here.log), allow);
-    EXPECT_EQ(here.extras->accessibility.trusted(), allow);
-    EXPECT_EQ(here.log.contains("consent: he may move other apps' windows"), allow);
-  }
 }
 
 }  // namespace

@@ -196,7 +196,16 @@ TEST(Settings, ConsentGivenInTheWindowLetsHisAlarmRattleATerminal) {
   e2e::sleepFor(0.3);
   desk.screenshot(shotsDir() + "/settings-consent.png");
   ASSERT_EQ(desk.xdotool({"key", "Return"}), 0);
-  ASSERT_TRUE(app->waitForLine("^consent: he may move other apps' windows", 5)) << app->log().joined();
+  // The answer is kept in his settings file (saved within a second).
+  const std::string file = desk.env().at("XDG_CONFIG_HOME") + "/mossbit/defaults.json";
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str().find("\"allowMovingWindows\": true") != std::string::npos;
+      },
+      5));
 
   ASSERT_TRUE(app->waitForLine("^TIMER: Tea", 30)) << app->log().joined();
   const auto plan = app->waitForLine("^alarm: ", 5);
