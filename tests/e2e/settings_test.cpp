@@ -70,13 +70,16 @@ std::string hisPanel(const Desktop& desk) {
 // Opens his menu with a right click on him, aiming while he stands still,
 // and chooses "Settings…": from the bottom, past Quit, About and Send
 // Feedback (the update item is always disabled, and the keyboard skips it),
-// whichever items the top of the menu shows.
+// whichever items the top of the menu shows. Tried again, after closing
+// whatever opened, until the window says it is shown: a new window of ours
+// need not be the menu.
 void settingsFromHisMenu(const Desktop& desk, e2e::App& app) {
   const std::string panel = hisPanel(desk);
   ASSERT_FALSE(panel.empty()) << app.log().joined();
-  const auto before = ourWindows(desk);
-  bool opened = false;
-  for (int tries = 0; tries < 20 && !opened; ++tries) {
+  bool shown = false;
+  for (int tries = 0; tries < 10 && !shown; ++tries) {
+    const std::size_t mark = app.log().size();
+    const auto before = ourWindows(desk);
     std::optional<e2e::WindowGeometry> g;
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -91,10 +94,12 @@ void settingsFromHisMenu(const Desktop& desk, e2e::App& app) {
     ASSERT_EQ(desk.xdotool({"mousemove", std::to_string(g->x + g->width / 2), std::to_string(g->y + g->height - 44),
                             "click", "3"}),
               0);
-    opened = waitUntil([&] { return ourWindows(desk).size() > before.size(); }, 2);
+    if (!waitUntil([&] { return ourWindows(desk).size() > before.size(); }, 3)) continue;
+    ASSERT_EQ(desk.xdotool({"key", "Up", "Up", "Up", "Up", "Return"}), 0);
+    shown = app.waitForLine("^settings window: shown", 5, mark).has_value();
+    if (!shown) desk.xdotool({"key", "Escape", "Escape"});
   }
-  ASSERT_TRUE(opened) << app.log().joined();
-  ASSERT_EQ(desk.xdotool({"key", "Up", "Up", "Up", "Up", "Return"}), 0);
+  ASSERT_TRUE(shown) << app.log().joined();
 }
 
 const char* kStarted = R"(^settings applied \(windows on\))";
@@ -115,8 +120,9 @@ TEST(Settings, FirstRunWelcomesAfterTwoSecondsAndALaterRunOpensWhereItWasLeft) {
     const auto g = desk.windowGeometry(id);
     ASSERT_TRUE(g);
     EXPECT_EQ(std::make_pair(g->width, g->height), std::make_pair(700, 540));
-    // Drawn: the window's middle is no longer the bare desktop.
-    e2e::sleepFor(0.5);  // let the first frame reach the compositor before the picture
+    // A picture for people to look at, once the first frame has had time to
+    // reach the compositor; nothing is judged from it.
+    e2e::sleepFor(0.5);
     EXPECT_TRUE(desk.screenshot(shotsDir() + "/settings-welcome.png"));
     EXPECT_EQ(app->quit(), 0);
   }
@@ -190,10 +196,24 @@ TEST(Settings, ConsentGivenInTheWindowLetsHisAlarmRattleATerminal) {
   // default answer is "Allow".
   ASSERT_EQ(desk.xdotool({"windowactivate", "--sync", id}), 0);
   ASSERT_EQ(desk.xdotool({"key", "--window", id, "Tab", "Tab", "Tab", "space"}), 0);
+  std::string dialog;
   ASSERT_TRUE(waitUntil(
-      [&] { return !desk.runCommand({"xdotool", "search", "--onlyvisible", "--name", "^Mossbit$"}).out.empty(); },
-      5));
-  e2e::sleepFor(0.3);
+      [&] {
+        std::istringstream out(desk.runCommand({"xdotool", "search", "--onlyvisible", "--name", "^Mossbit$"}).out);
+        return static_cast<bool>(out >> dialog);
+      },
+      10))
+      << app->log().joined();
+  // The question takes the keyboard as it opens (the window manager gives a
+  // new dialog the focus); it is answered once it has it.
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        std::istringstream out(desk.runCommand({"xdotool", "getactivewindow"}).out);
+        std::string active;
+        return out >> active && active == dialog;
+      },
+      10))
+      << "the question never took the keyboard";
   desk.screenshot(shotsDir() + "/settings-consent.png");
   ASSERT_EQ(desk.xdotool({"key", "Return"}), 0);
   // The answer is kept in his settings file (saved within a second).
