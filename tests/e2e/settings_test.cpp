@@ -105,7 +105,9 @@ void settingsFromHisMenu(const Desktop& desk, e2e::App& app) {
 const char* kStarted = R"(^settings applied \(windows on\))";
 
 TEST(Settings, FirstRunWelcomesAfterTwoSecondsAndALaterRunOpensWhereItWasLeft) {
-  Desktop desk;
+  Desktop::Options o;
+  o.firstRun = true;
+  Desktop desk(o);
   ASSERT_TRUE(desk.ok()) << desk.error();
   {
     auto app = desk.launch();
