@@ -7,6 +7,7 @@
 
 #include "creature/pet_controller.h"
 #include "platform/clock.h"
+#include "platform/panels.h"
 #include "platform/pointer.h"
 #include "sensing/window_tracker.h"
 #include "settings/settings.h"
@@ -16,12 +17,19 @@ namespace mossbit {
 void PetController::updateHover() {
   if (state != State::dragged) {
     const Point p = sys.pointer->location();
-    const bool over = hitBox().contains(p);
-    const bool behindSomething =
-        std::any_of(windowsInFront().begin(), windowsInFront().end(),
-                    [&](const TrackedWindow& w) { return w.frame.contains(p); }) ||
-        (dockCutsHim() && tracker->dock->frame.contains(p));
-    if (!behindSomething && over) {
+    // His hit box lies within his panel: a pointer off the panel is off him.
+    bool over = panel->frame().contains(p) && hitBox().contains(p);
+    // A window in front of him (or the Dock over him) is what the pointer is on.
+    if (over) {
+      for (const TrackedWindow& w : windowsInFront()) {
+        if (w.frame.contains(p)) {
+          over = false;
+          break;
+        }
+      }
+      if (over && dockCutsHim() && tracker->dock->frame.contains(p)) over = false;
+    }
+    if (over) {
       const double now = sys.clock->now();
       if (!look.hoverSince) look.hoverSince = now;
       const bool staring = now - *look.hoverSince >= LookState::hoverStareDelay;
@@ -45,20 +53,21 @@ bool PetController::isPointerNearHead(double radius) const {
 
 void PetController::updatePointerGags(double dt) {
   const Point p = sys.pointer->location();
-  const Point head{x, y + units(0.5)};
-  const double lastDist = (hover.lastPointer - head).length();
-  const double dist = (p - head).length();
-  const double speed = (p - hover.lastPointer).length() / std::max(dt, 0.001);
+  const Point last = hover.lastPointer;
+  const double speed = (p - last).length() / std::max(dt, 0.001);
   hover.lastPointer = p;
   unbuilt.watchGagPointer(p, speed, dt);
 
-  // A jab: the pointer darting at his head.
+  // A jab: the pointer darting at his head, more than 5 points nearer it
+  // than at the last frame and within three units of it.
   hover.startleCooldown -= dt;
+  if (!(speed > 1200) || hover.startleCooldown > 0) return;
   if (!isGroundState(state) || state == State::napping || state == State::surfing || state == State::tumbling) return;
-  if (alarm.alarm || alarm.prepTimerID) return;
-  if (hover.startleCooldown <= 0 && !unbuilt.fanfareTime && !unbuilt.change && !unbuilt.gagRunning() &&
-      speed > 1200 && dist < units(3) && dist < lastDist - 5)
-    startle(p);
+  if (alarm.alarm || alarm.prepTimerID || unbuilt.fanfareTime || unbuilt.change || unbuilt.gagRunning()) return;
+  const double u = unit();
+  const Point head{x, y + 0.5 * u};
+  const double dist = (p - head).length();
+  if (dist < 3 * u && dist < (last - head).length() - 5) startle(p);
 }
 
 void PetController::startle(Point pointer) {
