@@ -33,7 +33,7 @@
 #include "platform/defaults.h"
 #include "platform/run_loop.h"
 #include "platform/linux/linux_platform.h"
-#include "platform/linux/panel_painters.h"
+#include "drawing/panel_painters.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_window_server.h"
 #include "platform/sim/sim_panels.h"
