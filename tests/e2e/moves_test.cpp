@@ -63,11 +63,16 @@ std::optional<Where> whereIn(const std::string& line) {
 
 int rootY(double y) { return static_cast<int>(std::lround(kScreenHeight - y)); }
 
-// Whether his colour shows just above a window's top edge (the frame's top
-// row `top`), and nowhere in the rows below it down to `below`.
+// Whether he shows on a window's top edge (the frame's top row `top`): his
+// body above it, his lowest pixels at the edge, and nothing of him further
+// down to `below`, except legs that dangle over the edge as he sits there.
 bool standsOn(const e2e::Shot& s, int top, int below) {
+  constexpr int kDangle = 16;  // rows his sitting legs reach below the edge
   const e2e::Box him = e2e::coralBox(s);
-  return !him.empty() && him.maxY <= top + 1 && him.maxY >= top - 12 && s.coralIn(0, top + 2, s.width, below) == 0;
+  if (him.empty() || him.maxY < top - 12 || him.maxY > top + kDangle) return false;
+  const int above = s.coralIn(0, 0, s.width, top + 2);
+  const int legs = s.coralIn(0, top + 2, s.width, top + kDangle + 1);
+  return legs * 4 <= above && s.coralIn(0, top + kDangle + 1, s.width, below) == 0;
 }
 
 // A screenshot that shows him standing on the edge at row `top`, taken up to
