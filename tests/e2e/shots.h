@@ -135,10 +135,20 @@ inline void glide(const e2e::Desktop& desk, Where from, Where to, double step = 
   desk.xdotool(args);
 }
 
-// Glides the pointer from wherever it is to (x, y).
+// Glides the pointer to (x, y), a point on him: from wherever it is when
+// that is near, else from a point put at once 160 pixels short of it, further
+// than a jab reaches at his default size (three units, 132 points from his
+// head), so that the glide is short and he has little time to walk off.
 inline void glideTo(const e2e::Desktop& desk, int x, int y) {
+  constexpr double kFrom = 160;
   const Where to{static_cast<double>(x), static_cast<double>(y)};
-  glide(desk, pointerAt(desk).value_or(to), to);
+  Where from = pointerAt(desk).value_or(to);
+  const double d = std::hypot(from.x - to.x, from.y - to.y);
+  if (d > kFrom) {
+    from = Where{to.x + (from.x - to.x) * kFrom / d, to.y + (from.y - to.y) * kFrom / d};
+    desk.xdotool({"mousemove", std::to_string(std::lround(from.x)), std::to_string(std::lround(from.y))});
+  }
+  glide(desk, from, to);
 }
 
 }  // namespace e2e
