@@ -53,21 +53,42 @@ TEST(Defaults, UnreadableStoredBytesAreKeptAsideAndNotOverwrittenSilently) {
   EXPECT_EQ(d.integerValue("size"), 2);
 }
 
-TEST(Defaults, TypedReadersFallBackAndRejectBadNumbers) {
+// A stored value a reader cannot take (written by hand, or by another
+// program) reads as the registered default, and the user hears of it once;
+// a key without a registered default reads as the reader's fallback.
+TEST(Defaults, TypedReadersFallBackToTheRegisteredDefault) {
   sim::SimDesktop desk;
   auto& d = *desk.defaults;
-  d.registerDefaults({{"flag", true}, {"n", 1}});
-  EXPECT_TRUE(d.boolValue("flag"));
+  d.registerDefaults({{"enabled", true}, {"n", 1}, {"name", "Pip"}});
+  EXPECT_TRUE(d.boolValue("enabled"));
   EXPECT_EQ(d.integerValue("n"), 1);
-  d.set("n", 1e300);
-  EXPECT_FALSE(d.integerValue("n").has_value());
-  d.set("n", 2.5);
-  EXPECT_FALSE(d.integerValue("n").has_value());
-  d.set("n", "seven");
-  EXPECT_FALSE(d.integerValue("n").has_value());
-  EXPECT_EQ(d.doubleValue("n"), 0.0);
-  d.remove("n");
-  EXPECT_EQ(d.integerValue("n"), 1);
+
+  struct Case {
+    const char* key;
+    nlohmann::json stored;
+  };
+  const Case cases[] = {
+      {"enabled", "true"}, {"enabled", nullptr}, {"n", 1e300}, {"n", 2.5}, {"n", "seven"}, {"name", 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.dump());
+    d.set(c.key, c.stored);
+    EXPECT_TRUE(d.boolValue("enabled"));
+    EXPECT_EQ(d.integerValue("n"), 1);
+    EXPECT_EQ(d.stringValue("name"), "Pip");
+    d.remove(c.key);
+  }
+  // One line per key and run, however often it is read or rewritten.
+  EXPECT_TRUE(desk.log.contains(R"(defaults: the stored enabled is "true", not a Bool; using the default)"));
+  for (const char* key : {"enabled", "n", "name"}) {
+    EXPECT_EQ(desk.log.count(std::string("the stored ") + key + " is "), 1u) << key;
+  }
+
+  d.set("answer", "x");
+  EXPECT_FALSE(d.integerValue("answer").has_value());
+  EXPECT_EQ(d.doubleValue("answer"), 0.0);
+  EXPECT_FALSE(d.boolValue("answer"));
+
   d.set("x", std::numeric_limits<double>::infinity());
   EXPECT_FALSE(d.hasPersisted("x"));
 }
