@@ -39,6 +39,19 @@ TEST(LogText, ControlCharactersAreReplaced) {
   EXPECT_EQ(sanitizeLogText("caf\xc3\xa9 \xc2\x85x"), "caf\xc3\xa9  x");
 }
 
+// A line of outside text a megabyte long is cut, never inside a character.
+TEST(LogText, LongLinesAreCut) {
+  const std::string exact(kMaxLogLineBytes, 'x');
+  EXPECT_EQ(sanitizeLogText(exact), exact);
+  EXPECT_EQ(sanitizeLogText(std::string(1 << 20, 'x')), exact + "\u2026");
+  std::string accents = "yy";  // puts the limit between the two bytes of an é
+  while (accents.size() < kMaxLogLineBytes + 10) accents += "x\xc3\xa9";
+  const std::string cut = sanitizeLogText(accents);
+  EXPECT_LE(cut.size(), kMaxLogLineBytes + 3);
+  EXPECT_EQ(cut.substr(0, cut.size() - 3), accents.substr(0, cut.size() - 3));
+  EXPECT_EQ(cut[cut.size() - 4], 'x');  // the é the limit fell into is left out whole
+}
+
 TEST(Defaults, UnreadableStoredBytesAreKeptAsideAndNotOverwrittenSilently) {
   auto bytes = std::make_shared<std::optional<std::string>>("{not json");
   sim::SimLog log;
