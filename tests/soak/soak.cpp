@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -41,6 +42,13 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 constexpr int kApps = 16;  // made-up applications the windows belong to
+constexpr long long kMostGrowthKb = 4096;
+
+double threadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
 
 long long residentKb() {
   std::ifstream statm("/proc/self/statm");
@@ -98,11 +106,16 @@ class Soak {
       }
 
       const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = threadCpuSeconds();
       desk_.runLoop.runFor(kFrame);
+      const double cpu = threadCpuSeconds() - cpuStart;
       const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       report_.wallSeconds += spent;
-      if (spent > report_.longestFrameSeconds) {
-        report_.longestFrameSeconds = spent;
+      report_.longestFrameSeconds = std::max(report_.longestFrameSeconds, spent);
+      // The slowest frame by the processor time it took: on a busy machine
+      // the wall clock also counts the time other programs had the processor.
+      if (cpu > report_.longestFrameCpuSeconds) {
+        report_.longestFrameCpuSeconds = cpu;
         report_.longestFrameAt = t;
         report_.longestFrameAfter = lastMove_;
       }
@@ -119,6 +132,11 @@ class Soak {
       if (auto broken = checkMinute()) fail(*broken);
     report_.rssEndKb = residentKb();
     if (report_.rssFirstQuarterKb == 0) report_.rssFirstQuarterKb = report_.rssEndKb;
+    // Memory bounded: once warmed up, a long run keeps to what it had (the
+    // simulated desktop's own lists are let go every minute).
+    if (report_.failure.empty() && report_.rssEndKb - report_.rssFirstQuarterKb > kMostGrowthKb)
+      fail("resident memory grew by " + std::to_string(report_.rssEndKb - report_.rssFirstQuarterKb) +
+           " KB after the first quarter of the run");
     for (const auto& line : recentLog_) report_.lastLog.push_back(line);
     return report_;
   }
@@ -287,7 +305,9 @@ class Soak {
     if (gesture_ || !pet_->timerId()) return;
     const Rect box = pet_->hitBox();
     if (!std::isfinite(box.midX())) return;
-    const Point at = onScreens(Point{box.midX(), box.midY()});
+    // Only where the pointer can be: he cannot be caught between screens.
+    const Point at{box.midX(), box.midY()};
+    if (const Point p = onScreens(at); p.x != at.x || p.y != at.y) return;
     desk_.pointer.moveTo(at);
     desk_.pointer.setButtons(1);
     pet_->mouseDown(at);

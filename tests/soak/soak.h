@@ -22,9 +22,10 @@ struct Report {
   std::uint64_t seed = 0;
   long long frames = 0;
   double wallSeconds = 0;          // time spent in frames (the churn not counted)
-  double longestFrameSeconds = 0;  // the slowest single frame
-  double longestFrameAt = 0;       // simulated seconds into the run
-  std::string longestFrameAfter;   // the churn move made last before it
+  double longestFrameSeconds = 0;     // the slowest single frame by the wall clock
+  double longestFrameCpuSeconds = 0;  // the slowest by processor time (busy machines)
+  double longestFrameAt = 0;          // when that one came, simulated seconds into the run
+  std::string longestFrameAfter;      // the churn move made last before it
   long long moves = 0;             // churn moves made
   long long timersSet = 0;
   long long timersRung = 0;

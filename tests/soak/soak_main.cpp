@@ -40,11 +40,11 @@ int main(int argc, char** argv) {
     const auto r = mossbit::soak::run(options);
     const double fps = r.wallSeconds > 0 ? static_cast<double>(r.frames) / r.wallSeconds : 0;
     std::printf(
-        "soak seed %llu: %.2f simulated hours, %lld frames at %.0f frames/s (mean %.1f us), longest frame %.2f ms "
-        "(at %.0f s, after \"%s\"); %lld moves, up to %ld windows; timers %lld set, %lld rung, %lld cancelled; %lld log lines "
+        "soak seed %llu: %.2f simulated hours, %lld frames at %.0f frames/s (mean %.1f us), longest frame %.2f ms, "
+        "%.2f ms of processor time (at %.0f s, after \"%s\"); %lld moves, up to %ld windows; timers %lld set, %lld rung, %lld cancelled; %lld log lines "
         "(at most %lld in a minute); resident memory %lld KB after a quarter, %lld KB at the end\n",
         static_cast<unsigned long long>(s), static_cast<double>(r.frames) / 216000.0, r.frames, fps,
-        r.frames ? 1e6 * r.wallSeconds / static_cast<double>(r.frames) : 0.0, 1e3 * r.longestFrameSeconds,
+        r.frames ? 1e6 * r.wallSeconds / static_cast<double>(r.frames) : 0.0, 1e3 * r.longestFrameSeconds, 1e3 * r.longestFrameCpuSeconds,
         r.longestFrameAt, r.longestFrameAfter.c_str(), r.moves, r.peakWindows, r.timersSet, r.timersRung, r.timersCancelled, r.logLines,
         r.mostLogLinesInAMinute, r.rssFirstQuarterKb, r.rssEndKb);
     if (!r.failure.empty()) {
