@@ -76,11 +76,10 @@ new_xterm() {
     -e sleep 100000 >/dev/null 2>&1 &
   xterms+=("$!")
 }
-# A window of a random xterm, or nothing yet.
-some_window() {
-  [ "${#xterms[@]}" -gt 0 ] || return 1
-  xdotool search --pid "${xterms[$((RANDOM % ${#xterms[@]}))]}" 2>/dev/null | head -n 1
-}
+# The xterms' windows, read again every few seconds (a window that went
+# away since is only a failed xdotool call).
+wins=()
+refresh_windows() { mapfile -t wins < <(xdotool search --class xterm 2>/dev/null); }
 churn_once() {
   local w r=$((RANDOM % 100))
   if [ "${#xterms[@]}" -lt 4 ] || { [ "$r" -lt 15 ] && [ "${#xterms[@]}" -lt 40 ]; }; then
@@ -94,16 +93,26 @@ churn_once() {
     xterms=("${xterms[@]}")
     return
   fi
-  w=$(some_window) || return 0
-  [ -n "$w" ] || return 0
-  if [ "$r" -lt 50 ]; then xdotool windowmove "$w" $((RANDOM % 2000 - 40)) $((RANDOM % 1100 - 20))
-  elif [ "$r" -lt 65 ]; then xdotool windowsize "$w" $((1 + RANDOM % 1500)) $((1 + RANDOM % 900))
-  elif [ "$r" -lt 78 ]; then xdotool windowraise "$w"
-  elif [ "$r" -lt 86 ]; then xdotool windowminimize "$w"
-  elif [ "$r" -lt 94 ]; then xdotool windowmap "$w" windowraise "$w"
-  else xdotool set_window --name "${titles[$((RANDOM % ${#titles[@]}))]}" "$w"
+  [ "${#wins[@]}" -gt 0 ] || return 0
+  w=${wins[$((RANDOM % ${#wins[@]}))]}
+  # In the background, so that a slow call on a busy machine does not slow
+  # the churn down.
+  if [ "$r" -lt 50 ]; then xdotool windowmove "$w" $((RANDOM % 2000 - 40)) $((RANDOM % 1100 - 20)) &
+  elif [ "$r" -lt 65 ]; then xdotool windowsize "$w" $((1 + RANDOM % 1500)) $((1 + RANDOM % 900)) &
+  elif [ "$r" -lt 78 ]; then xdotool windowraise "$w" &
+  elif [ "$r" -lt 86 ]; then xdotool windowminimize "$w" &
+  elif [ "$r" -lt 94 ]; then xdotool windowmap "$w" windowraise "$w" &
+  else xdotool set_window --name "${titles[$((RANDOM % ${#titles[@]}))]}" "$w" &
   fi
 } 2>/dev/null
+
+# Waits for the background xdotool calls (not for the xterms or the desktop).
+wait_calls() {
+  local p
+  for p in $(jobs -p); do
+    case " ${xterms[*]} $pids " in *" $p "*) ;; *) wait "$p" 2>/dev/null || true ;; esac
+  done
+}
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$app_pid/status"; }
 ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }  # utime + stime
@@ -119,11 +128,22 @@ t_prev=$start
 log_prev=$(stat -c %s "$home/log")
 samples=()
 actions=0
+# Five actions a second, paced by the clock: a round that took long is
+# made up at once.
+ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
+start_ms=$(ms)
 while [ "$(date +%s)" -lt "$end" ]; do
   kill -0 "$app_pid" 2>/dev/null || { echo "mossbit ended during the soak:" >&2; tail -n 30 "$home/log" >&2; exit 1; }
-  churn_once
-  actions=$((actions + 1))
-  sleep 0.15
+  due=$(( ($(ms) - start_ms) / 200 ))
+  while [ "$actions" -lt "$due" ]; do
+    [ $((actions % 10)) -eq 0 ] && refresh_windows
+    churn_once
+    actions=$((actions + 1))
+    # Calls still running from the last rounds are waited for now and then,
+    # so that they cannot pile up.
+    [ $((actions % 25)) -eq 0 ] && wait_calls
+  done
+  sleep 0.05
   now=$(date +%s)
   if [ "$now" -ge "$next" ]; then
     c=$(ticks); size=$(stat -c %s "$home/log"); rss=$(rss_kb)
@@ -137,6 +157,7 @@ while [ "$(date +%s)" -lt "$end" ]; do
   fi
 done
 
+elapsed=$(( $(date +%s) - start ))
 kill -0 "$app_pid" 2>/dev/null || { echo "mossbit ended during the soak" >&2; exit 1; }
 # Growth over the last half: the last sample less the one at half time.
 half=$((minutes * 30))
@@ -152,5 +173,5 @@ for _ in $(seq 1 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; do
 if kill -0 "$app_pid" 2>/dev/null; then echo "mossbit did not end on SIGTERM within 10 s" >&2; exit 1; fi
 echo "x11 soak: RSS ${at_half:-?} KB at half time, $last KB at the end: growth $growth KB over the last half;" \
   "$(wc -l <"$home/log") log lines, $(stat -c %s "$home/log") bytes in all;" \
-  "$actions window actions ($(awk -v a="$actions" -v s="$((minutes * 60))" 'BEGIN { printf "%.1f", a / s }') a second); ended in order on SIGTERM"
+  "$actions window actions in $elapsed s ($(awk -v a="$actions" -v s="$elapsed" 'BEGIN { printf "%.1f", a / s }') a second); ended in order on SIGTERM"
 [ "$growth" -lt 1024 ] || { echo "x11 soak: resident memory grew by 1 MB or more" >&2; exit 1; }
