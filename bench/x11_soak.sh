@@ -129,13 +129,17 @@ log_prev=$(stat -c %s "$home/log")
 samples=()
 actions=0
 # Five actions a second, paced by the clock: a round that took long is
-# made up at once.
+# made up in the next ones (on a machine too busy for five a second, the
+# closing line shows the rate reached).
 ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
 start_ms=$(ms)
 while [ "$(date +%s)" -lt "$end" ]; do
   kill -0 "$app_pid" 2>/dev/null || { echo "mossbit ended during the soak:" >&2; tail -n 30 "$home/log" >&2; exit 1; }
   due=$(( ($(ms) - start_ms) / 200 ))
-  while [ "$actions" -lt "$due" ]; do
+  # At most a second's worth at once, so that the samples keep their time.
+  round=0
+  while [ "$actions" -lt "$due" ] && [ "$round" -lt 5 ]; do
+    round=$((round + 1))
     [ $((actions % 10)) -eq 0 ] && refresh_windows
     churn_once
     actions=$((actions + 1))
