@@ -43,6 +43,19 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 constexpr int kApps = 16;  // made-up applications the windows belong to
 constexpr long long kMostGrowthKb = 4096;
+// AddressSanitizer holds freed memory back for a while, so resident memory
+// grows by design there; its own leak check stands in for this one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 double threadCpuSeconds() {
   timespec ts{};
@@ -134,7 +147,7 @@ class Soak {
     if (report_.rssFirstQuarterKb == 0) report_.rssFirstQuarterKb = report_.rssEndKb;
     // Memory bounded: once warmed up, a long run keeps to what it had (the
     // simulated desktop's own lists are let go every minute).
-    if (report_.failure.empty() && report_.rssEndKb - report_.rssFirstQuarterKb > kMostGrowthKb)
+    if (report_.failure.empty() && !kSanitized && report_.rssEndKb - report_.rssFirstQuarterKb > kMostGrowthKb)
       fail("resident memory grew by " + std::to_string(report_.rssEndKb - report_.rssFirstQuarterKb) +
            " KB after the first quarter of the run");
     for (const auto& line : recentLog_) report_.lastLog.push_back(line);
