@@ -10,10 +10,10 @@
 #include <system_error>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/atomic_file.h"
 #include "platform/log.h"
 #include "platform/run_loop.h"
 
@@ -422,21 +422,6 @@ std::string FileDefaultsStorage::moveAside() {
 }
 
 namespace {
-std::optional<std::string> homeDirectory() {
-  if (const char* home = std::getenv("HOME"); home && *home == '/') return std::string(home);
-  // Started without HOME (a service, a stripped environment): the user's own
-  // entry, never a folder other users can write to.
-  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buf(static_cast<std::size_t>(size > 0 ? size : 16384));
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(::geteuid(), &entry, buf.data(), buf.size(), &found) != 0 || !found || !found->pw_dir ||
-      found->pw_dir[0] != '/') {
-    return std::nullopt;
-  }
-  return std::string(found->pw_dir);
-}
-
 // Makes `dir` and the folders above it that are missing, each for the user only.
 bool makeFolders(const std::string& dir, std::string* why) {
   for (std::size_t i = 1; i <= dir.size(); ++i) {
@@ -454,15 +439,12 @@ bool makeFolders(const std::string& dir, std::string* why) {
 }  // namespace
 
 std::optional<std::string> configDirectoryPath(std::string* why) {
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
-    base = xdg;
-  } else if (const auto home = homeDirectory()) {
-    base = *home + "/.config";
-  } else {
+  const auto home = configHome();
+  if (!home) {
     if (why) *why = "no home folder for user " + std::to_string(::geteuid());
     return std::nullopt;
   }
+  std::string base = *home;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   return base + "/mossbit";
 }
