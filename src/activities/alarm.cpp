@@ -236,7 +236,7 @@ void PetController::updateAlarm(double dt) {
     return;
   }
   // Every frame: assigned only when it changed, so a ringing frame allocates nothing.
-  if (!look.bubbleText || *look.bubbleText != (alarm.alarm->label.empty() ? std::string_view("Timer") : std::string_view(alarm.alarm->label))) {
+  if (!look.bubbleText || !alarm.alarm->displays(*look.bubbleText)) {
     look.bubbleText = alarm.alarm->displayLabel();
   }
   look.bubbleTimeLeft = 2;

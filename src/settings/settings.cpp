@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/clock.h"
@@ -194,10 +196,12 @@ std::vector<std::string> Settings::keepOffApps() const {
   const auto* v = defaults_.object(kKeepOffApps);
   if (!v || !v->is_array()) return out;
   // Anything else in the list (written by another version or by hand) is
-  // passed over, not a reason to forget the apps around it.
-  for (const auto& e : *v) {
-    if (e.is_string()) out.push_back(e.get<std::string>());
+  // passed over, not a reason to forget the apps around it. Added ones go
+  // to the end, so the end is what counts.
+  for (auto it = v->rbegin(); it != v->rend() && out.size() < kMostKeptOffApps; ++it) {
+    if (it->is_string()) out.push_back(it->get<std::string>());
   }
+  std::reverse(out.begin(), out.end());
   return out;
 }
 

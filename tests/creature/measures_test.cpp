@@ -33,7 +33,7 @@ TEST_F(MeasuresTest, TraitsClampAndClimbingKeepsItsOwnRule) {
   }
   EXPECT_DOUBLE_EQ(pet.trait("trait_loyalty"), 0.5) << "registered default";
   db.set("trait_loyalty", "high");
-  EXPECT_DOUBLE_EQ(pet.trait("trait_loyalty"), 0);
+  EXPECT_DOUBLE_EQ(pet.trait("trait_loyalty"), 0.5) << "not a number: the registered default";
 
   struct Climb {
     double stored;

@@ -344,26 +344,30 @@ Env baseEnvironment() {
   return env;
 }
 
-bool selectionOwned(const std::string& display, const std::string& selection) {
+xcb_window_t selectionOwnerOf(const std::string& display, const std::string& selection) {
   int screen = 0;
   xcb_connection_t* c = xcb_connect(display.c_str(), &screen);
   if (!c || xcb_connection_has_error(c)) {
     if (c) xcb_disconnect(c);
-    return false;
+    return XCB_WINDOW_NONE;
   }
-  bool owned = false;
+  xcb_window_t owned = XCB_WINDOW_NONE;
   auto* atom = xcb_intern_atom_reply(
       c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(selection.size()), selection.c_str()), nullptr);
   if (atom) {
     auto* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
     if (owner) {
-      owned = owner->owner != XCB_WINDOW_NONE;
+      owned = owner->owner;
       std::free(owner);
     }
     std::free(atom);
   }
   xcb_disconnect(c);
   return owned;
+}
+
+bool selectionOwned(const std::string& display, const std::string& selection) {
+  return selectionOwnerOf(display, selection) != XCB_WINDOW_NONE;
 }
 
 std::string makeTempDir() {
@@ -555,6 +559,12 @@ std::optional<long> Desktop::windowPid(const std::string& id) const {
   auto v = numberIn(r.out, "= ([0-9]+)");
   if (!v) return std::nullopt;
   return static_cast<long>(*v);
+}
+
+std::optional<std::string> Desktop::selectionOwner(const std::string& selection) const {
+  const xcb_window_t owner = selectionOwnerOf(display_, selection);
+  if (owner == XCB_WINDOW_NONE) return std::nullopt;
+  return std::to_string(owner);
 }
 
 Xterm Desktop::openXterm(int x, int y, int width, int height, const std::string& title) {

@@ -192,6 +192,9 @@ class Desktop {
   std::vector<std::string> mappedTopLevels() const;
   // _NET_WM_PID of a window; none when it has none.
   std::optional<long> windowPid(const std::string& id) const;
+  // The window owning an X selection ("_NET_WM_CM_S0"), in decimal; none
+  // when nobody owns it.
+  std::optional<std::string> selectionOwner(const std::string& selection) const;
 
   // Saves a PNG of the whole screen; false on failure.
   bool screenshot(const std::string& path) const;
