@@ -134,9 +134,9 @@ void PetController::updateGround(double dt) {
         // or plans jumps from the peek's height.
         y = unbuilt.dockPeekBaseY;
         unbuilt.dockHands = 0;
-        if (unbuilt.arrivalPending) {
-          unbuilt.arrivalPending = false;
-          unbuilt.finishArrival();
+        if (travel.arrivalPending) {
+          travel.arrivalPending = false;
+          finishArrival();
         }
         state = State::walking;
         ground.sitTargetX.reset();

@@ -89,6 +89,7 @@ void PetController::clearMotionAndPlans() {
   ground.clearTargets();
   goals.goal.reset();
   keepOff.homeWindowID.reset();
+  travel.clearMotion();
   unbuilt.clearMotion();
 }
 
@@ -129,6 +130,7 @@ void PetController::resetMotion() {
   flight.parachute = 0;
   drag.tossing = false;
   look.resetPose();
+  travel.clearPoses();
   unbuilt.clearPoses();
 }
 

@@ -5,9 +5,6 @@ namespace mossbit {
 void Unbuilt::clearMotion() {
   flung = false;
   swung = false;
-  droppingIn = false;
-  driftingIn = false;
-  arrivalPending = false;
   webAnchor.reset();
   standingWindowFrame.reset();
   climbingLadder.reset();
@@ -25,8 +22,6 @@ void Unbuilt::clearPoses() {
   surfSlip = 0;
   shake = 0;
   swingsThisOuting = 0;
-  travelLean = travelRoll = travelTime = 0;
-  travelDucks = 0;
 }
 
 }  // namespace mossbit

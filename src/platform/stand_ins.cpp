@@ -8,6 +8,7 @@
 #include "platform/defaults.h"
 #include "platform/desktops.h"
 #include "platform/facilities.h"
+#include "platform/focus.h"
 #include "platform/host.h"
 #include "platform/log.h"
 #include "platform/notifications.h"
@@ -106,6 +107,7 @@ class NoPanel : public Panel {
   bool onAllDesktops() const override { return true; }
   void setDesktop(std::uint64_t) override {}
   std::uint64_t desktop() const override { return 0; }
+  std::optional<Rect> drawnFrame() const override { return std::nullopt; }
   void setNeedsDisplay() override {}
   void display() override {}
   std::uint32_t windowId() const override { return 0; }
@@ -147,7 +149,16 @@ class NoDesktops : public Desktops {
   int count() const override { return 0; }
   std::uint64_t current() const override { return 0; }
   std::string displayId() const override { return {}; }
+  const std::vector<std::string>& names() const override { return none_; }
   void setOnChange(std::function<void()>) override {}
+
+ private:
+  std::vector<std::string> none_;
+};
+
+class NoFocus : public Focus {
+ public:
+  void watch(std::function<void(bool)>) override {}
 };
 
 class NoAccessibility : public Accessibility {
@@ -225,6 +236,10 @@ Workspace& workspace() {
 Desktops& desktops() {
   static NoDesktops d;
   return d;
+}
+Focus& focus() {
+  static NoFocus f;
+  return f;
 }
 Accessibility& accessibility() {
   static NoAccessibility a;

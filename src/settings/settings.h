@@ -78,6 +78,11 @@ class Settings {
   std::optional<double> friendNamedOn() const;
   void setFriendNamedOn(std::optional<double> wallSeconds);
 
+  // What he does during a Focus, stored under "focusChoice"; no choice (or
+  // anything but a known one) means he stays.
+  std::optional<FocusChoice> focusChoice() const;
+  void setFocusChoice(std::optional<FocusChoice> choice);
+
   std::vector<std::string> keepOffApps() const;
   void setKeepOff(const std::string& bundleID, bool kept);
 
