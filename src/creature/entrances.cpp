@@ -135,9 +135,10 @@ void PetController::arrive(std::uint8_t cause, const DisplayDesktops* display) {
     case 1: travel.arrivalMood = Mood::determined; break;
     default: travel.arrivalMood = Mood::happy; break;
   }
+  // Arriving elsewhere ends the hiding; switched off, he stays out of sight.
   if (fullScreen.hiddenForFullScreen) {
     fullScreen.hiddenForFullScreen = false;
-    panel->orderFront();
+    if (sys.defaults->boolValue("enabled")) panel->orderFront();
   }
 
   tracker->refreshAll();

@@ -15,6 +15,7 @@
 namespace {
 
 using e2e::Desktop;
+using e2e::waitUntil;
 
 const char* kStartLine = R"(^settings applied \(windows on\) \| idle x=(-?[0-9]+) y=(-?[0-9]+))";
 
@@ -54,15 +55,6 @@ std::optional<std::pair<int, int>> trayIconCentre(const Desktop& desk, const std
     }
   }
   return std::nullopt;
-}
-
-bool waitUntil(const std::function<bool()>& ok, double seconds) {
-  const double end = e2e::seconds() + seconds;
-  while (e2e::seconds() < end) {
-    if (ok()) return true;
-    e2e::sleepFor(0.1);
-  }
-  return ok();
 }
 
 struct Shell : ::testing::Test {
@@ -214,6 +206,44 @@ TEST_F(Shell, OfTwoStartedAtOnceOneRunsAndTheOtherSaysWhy) {
   EXPECT_TRUE(loser.waitForLine("already running on display " + desk->display(), 1)) << loser.log().joined();
   EXPECT_TRUE(winner.waitForLine(kStartLine, 15)) << winner.log().joined();
   EXPECT_TRUE(winner.process().running());
+}
+
+TEST(ShellFocus, BringHomeFromTheTrayMenuWhileDoNotDisturbKeepsHimHome) {
+  Desktop::Options o;
+  o.tray = true;
+  o.notifications = true;
+  Desktop desk(o);
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  const std::string dir = desk.env().at("XDG_CONFIG_HOME") + "/mossbit";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/defaults.json") << R"({"focusChoice": "goesHome"})";
+  ASSERT_EQ(desk.runCommand({"dunstctl", "set-paused", "true"}).status, 0);
+
+  auto app = desk.launch();
+  ASSERT_TRUE(app->waitForLine(R"(^Focus: opened during one that keeps him home \|)", 15)) << app->log().joined();
+  ASSERT_TRUE(app->waitForLine(R"(^gone home for the Focus \|)", 5)) << app->log().joined();
+
+  std::string holder;
+  ASSERT_TRUE(waitUntil([&] { return !(holder = trayHolder(desk)).empty(); }, 10));
+  const auto icon = trayIconCentre(desk, holder);
+  ASSERT_TRUE(icon);
+  const auto before = visibleWindows(desk);
+  const std::size_t mark = app->log().size();
+  ASSERT_EQ(desk.xdotool({"mousemove", std::to_string(icon->first), std::to_string(icon->second), "click", "1"}), 0);
+  ASSERT_TRUE(waitUntil([&] { return visibleWindows(desk).size() > before.size(); }, 5)) << app->log().joined();
+  // The second item, "Bring Friend Home".
+  ASSERT_EQ(desk.xdotool({"key", "Down", "Down", "Return"}), 0);
+  ASSERT_TRUE(app->waitForLine(R"(^back from home: (run|peek|parachute) in from the (left|right) \|)", 10, mark))
+      << app->log().joined();
+  // Back while Do Not Disturb holds: his panel is shown again.
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        for (const auto& id : visibleWindows(desk))
+          if (auto g = desk.windowGeometry(id); g && g->width == 240) return true;
+        return false;
+      },
+      5))
+      << app->log().joined();
 }
 
 }  // namespace
