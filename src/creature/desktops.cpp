@@ -88,13 +88,11 @@ void PetController::compareDesktops(const std::vector<DisplayDesktops>& old) {
 
   // His window was put on another desktop than his: that one is his now.
   if (panel->isVisible()) {
-    const DisplayDesktops* d = homeDesktop();
-    if (!d) d = desktop(Point{x, y});
-    const std::vector<std::uint64_t> on = d ? d->spacesOf(*panel) : std::vector<std::uint64_t>{};
-    if (on.size() == 1 && on.front() != spaces.homeSpace) {
+    const auto on = DisplayDesktops::desktopOf(*panel);
+    if (on && *on != spaces.homeSpace) {
       if (spaces.homeSpace != 0)
-        log("his window is on space " + std::to_string(on.front()) + ", not " + std::to_string(spaces.homeSpace));
-      spaces.homeSpace = on.front();
+        log("his window is on space " + std::to_string(*on) + ", not " + std::to_string(spaces.homeSpace));
+      spaces.homeSpace = *on;
     }
   }
 

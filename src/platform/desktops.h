@@ -22,7 +22,7 @@ class Desktops {
   // The current desktop, 1...count(); 0 when unknown.
   virtual std::uint64_t current() const = 0;
   // A stable identifier of the display, for the log.
-  virtual std::string displayId() const = 0;
+  virtual const std::string& displayId() const = 0;
   // The names the window manager gives the desktops, in their order (plain
   // text from another program); shorter than count() or empty where it
   // names none, and an empty entry for a desktop without a name.

@@ -148,11 +148,12 @@ class NoDesktops : public Desktops {
   bool available() const override { return false; }
   int count() const override { return 0; }
   std::uint64_t current() const override { return 0; }
-  std::string displayId() const override { return {}; }
+  const std::string& displayId() const override { return noId_; }
   const std::vector<std::string>& names() const override { return none_; }
   void setOnChange(std::function<void()>) override {}
 
  private:
+  std::string noId_;
   std::vector<std::string> none_;
 };
 

@@ -37,10 +37,9 @@ void DisplayDesktops::readAll(const Desktops& desktops, std::vector<DisplayDeskt
   for (std::size_t i = 0; i < d.names.size(); ++i) d.names[i] = given[i];
 }
 
-std::vector<std::uint64_t> DisplayDesktops::spacesOf(const Panel& panel) const {
-  if (panel.onAllDesktops()) return spaces;
-  if (panel.desktop() == 0) return {};
-  return {panel.desktop()};
+std::optional<std::uint64_t> DisplayDesktops::desktopOf(const Panel& panel) {
+  if (panel.onAllDesktops() || panel.desktop() == 0) return std::nullopt;
+  return panel.desktop();
 }
 
 bool DisplayDesktops::move(const Desktops& desktops, Panel& panel, std::uint64_t space) {

@@ -5,6 +5,7 @@
 // panel's desktop is its tag, which takes effect at once.
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,9 +31,9 @@ struct DisplayDesktops {
   // The same into `out`, reusing its storage (no allocation once it has
   // held the desktops before).
   static void readAll(const Desktops& desktops, std::vector<DisplayDesktops>& out);
-  // The desktops his panel is on: every one while it is on all of them,
-  // else its one desktop; empty when it has none.
-  std::vector<std::uint64_t> spacesOf(const Panel& panel) const;
+  // The one desktop his panel is on; none while it is on every desktop or
+  // on none.
+  static std::optional<std::uint64_t> desktopOf(const Panel& panel);
   // Puts his panel on `space` alone; true when it ends up there. False,
   // changing nothing, for desktop 0 or when the desktops cannot be read.
   static bool move(const Desktops& desktops, Panel& panel, std::uint64_t space);

@@ -64,16 +64,15 @@ TEST(DisplayDesktops, ReadOnceAsOneDisplayWithTheWindowManagersNames) {
 TEST(DisplayDesktops, HisPanelIsMovedByItsTagAndAnswersIt) {
   sim::SimDesktop desk;
   auto panel = desk.panels.create(std::make_shared<NoContent>(), Rect(0, 0, 10, 10));
-  const auto all = DisplayDesktops::all(desk.extras->desktops);
-  const DisplayDesktops& d = all.front();
-  EXPECT_TRUE(d.spacesOf(*panel).empty()) << "no desktop yet";
+  EXPECT_FALSE(DisplayDesktops::desktopOf(*panel)) << "no desktop yet";
   EXPECT_FALSE(DisplayDesktops::move(desk.extras->desktops, *panel, 0));
 
+  panel->setDesktop(3);
   panel->setOnAllDesktops(true);
-  EXPECT_EQ(d.spacesOf(*panel), d.spaces);
+  EXPECT_FALSE(DisplayDesktops::desktopOf(*panel)) << "on every desktop, not on one";
   ASSERT_TRUE(DisplayDesktops::move(desk.extras->desktops, *panel, 2));
   EXPECT_FALSE(panel->onAllDesktops()) << "on that one desktop alone";
-  EXPECT_EQ(d.spacesOf(*panel), (std::vector<std::uint64_t>{2}));
+  EXPECT_EQ(DisplayDesktops::desktopOf(*panel), 2u);
 
   desk.extras->desktops.setAvailable(false);
   EXPECT_FALSE(DisplayDesktops::move(desk.extras->desktops, *panel, 3));

@@ -24,7 +24,7 @@ class X11Desktops : public Desktops {
   bool available() const override { return count_ > 0 && current_ > 0; }
   int count() const override { return count_; }
   std::uint64_t current() const override { return current_; }
-  std::string displayId() const override { return displayId_; }
+  const std::string& displayId() const override { return displayId_; }
   const std::vector<std::string>& names() const override { return names_; }
   void setOnChange(std::function<void()> fn) override { onChange_ = std::move(fn); }
 

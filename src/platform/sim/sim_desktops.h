@@ -15,7 +15,7 @@ class SimDesktops : public Desktops {
   bool available() const override { return available_; }
   int count() const override { return available_ ? count_ : 0; }
   std::uint64_t current() const override { return available_ ? current_ : 0; }
-  std::string displayId() const override { return "5EB1D0C2-0000-4000-8000-00000000D15A"; }
+  const std::string& displayId() const override { return id_; }
   const std::vector<std::string>& names() const override { return names_; }
   void setOnChange(std::function<void()> fn) override { onChange_ = std::move(fn); }
 
@@ -49,6 +49,7 @@ class SimDesktops : public Desktops {
   int count_ = 4;
   std::uint64_t current_ = 1;
   std::vector<std::string> names_;
+  std::string id_ = "5EB1D0C2-0000-4000-8000-00000000D15A";
   std::function<void()> onChange_;
 };
 
