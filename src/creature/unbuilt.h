@@ -23,7 +23,6 @@
 #include "creature/goal_state.h"
 #include "drawing/look/pet_view.h"
 #include "platform/geometry.h"
-#include "sensing/display_desktops.h"
 #include "sensing/walkable_geometry.h"
 
 namespace mossbit {

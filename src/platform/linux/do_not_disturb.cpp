@@ -70,12 +70,15 @@ void DoNotDisturb::start() {
     // With the service name given, only its owner's signals are delivered.
     bus_.connect(kServer, kServerPath, kProps, QStringLiteral("PropertiesChanged"), this,
                  SLOT(notificationPropertiesChanged(QString, QVariantMap, QStringList)));
-    // A server that comes later is asked; one that goes takes its state along.
+    // A server that comes (or comes back) is asked afresh; one that goes
+    // takes its state along.
     auto* watcher = new QDBusServiceWatcher(kServer, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
-              serverGone();
-              if (!newOwner.isEmpty()) readServer();
+              if (newOwner.isEmpty())
+                serverGone();
+              else
+                readServer();
             });
     readServer();
   }
