@@ -237,7 +237,18 @@ TEST(ShellFocus, BringHomeFromTheTrayMenuWhileDoNotDisturbKeepsHimHome) {
   const auto before = visibleWindows(desk);
   const std::size_t mark = app->log().size();
   ASSERT_EQ(desk.xdotool({"mousemove", std::to_string(icon->first), std::to_string(icon->second), "click", "1"}), 0);
-  ASSERT_TRUE(waitUntil([&] { return visibleWindows(desk).size() > before.size(); }, 5)) << app->log().joined();
+  // The menu: a new window of ours tall enough for its items (a tooltip that
+  // shows meanwhile is one line high).
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (const auto& id : visibleWindows(desk)) {
+          if (before.contains(id)) continue;
+          if (auto g = desk.windowGeometry(id); g && g->height > 60) return true;
+        }
+        return false;
+      },
+      5))
+      << app->log().joined();
   // The second item, "Bring Friend Home".
   ASSERT_EQ(desk.xdotool({"key", "Down", "Down", "Return"}), 0);
   ASSERT_TRUE(app->waitForLine(R"(^back from home: (run|peek|parachute) in from the (left|right) \|)", 10, mark))
