@@ -24,21 +24,31 @@ bool PetController::coversScreen(const TrackedWindow& w, const Rect& screen) con
 }
 
 bool PetController::checkFullScreen() {
-  const DisplayDesktops* homeEntry = homeDesktop();
-  const bool onFullScreenDesktop = homeEntry && homeEntry->fullScreen.contains(homeEntry->current);
-  if (!settings.showOverFullScreen() && !onFullScreenDesktop) {
-    for (const TrackedWindow& w : tracker->windows) {
-      for (const ScreenInfo& s : sys.screens->screens()) {
-        if (!coversScreen(w, s.frame)) continue;
-        // Whatever showed his panel meanwhile (a settings change, the Show
-        // item), it goes again: hidden means hidden.
-        if (panel && panel->isVisible()) panel->orderOut();
-        if (fullScreen.hiddenForFullScreen) return true;
-        fullScreen.hiddenForFullScreen = true;
-        log("full-screen app, hiding");
-        unbuilt.putAwayShoppingProps();
-        return true;
+  // Windows first: the settings are read only when one covers a screen,
+  // which is seldom, and this runs every frame.
+  bool covered = false;
+  for (const TrackedWindow& w : tracker->windows) {
+    if (!w.fullScreen) continue;
+    for (const ScreenInfo& s : sys.screens->screens()) {
+      if (coversScreen(w, s.frame)) {
+        covered = true;
+        break;
       }
+    }
+    if (covered) break;
+  }
+  if (covered && !settings.showOverFullScreen()) {
+    const DisplayDesktops* homeEntry = homeDesktop();
+    const bool onFullScreenDesktop = homeEntry && homeEntry->fullScreen.contains(homeEntry->current);
+    if (!onFullScreenDesktop) {
+      // Whatever showed his panel meanwhile (a settings change, the Show
+      // item), it goes again: hidden means hidden.
+      if (panel && panel->isVisible()) panel->orderOut();
+      if (fullScreen.hiddenForFullScreen) return true;
+      fullScreen.hiddenForFullScreen = true;
+      log("full-screen app, hiding");
+      unbuilt.putAwayShoppingProps();
+      return true;
     }
   }
   if (fullScreen.hiddenForFullScreen) {
