@@ -27,6 +27,7 @@ class Focus;
 class Accessibility;
 class Notifications;
 class Sounds;
+class LoginItem;
 
 // The do-nothing stand-ins, one shared instance each (main thread only).
 namespace standIn {
@@ -47,6 +48,7 @@ Focus& focus();
 Accessibility& accessibility();
 Notifications& notifications();
 Sounds& sounds();
+LoginItem& loginItem();
 }  // namespace standIn
 
 struct Facilities {
@@ -67,6 +69,7 @@ struct Facilities {
   Accessibility* accessibility = &standIn::accessibility();  // moving other applications' windows
   Notifications* notifications = &standIn::notifications();
   Sounds* sounds = &standIn::sounds();
+  LoginItem* loginItem = &standIn::loginItem();  // starting at login
   int ownPid = 0;
 };
 

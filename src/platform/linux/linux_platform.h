@@ -37,6 +37,7 @@ class X11Workspace;
 class DBusNotifications;
 class DoNotDisturb;
 class CanberraSounds;
+class AutostartLoginItem;
 
 struct LinuxPlatformOptions {
   bool logToStderr = false;               // every log line also on standard error
@@ -78,6 +79,7 @@ class LinuxPlatform {
   std::unique_ptr<DBusNotifications> notifications;
   std::unique_ptr<DoNotDisturb> focus;
   std::unique_ptr<CanberraSounds> sounds;
+  std::unique_ptr<AutostartLoginItem> loginItem;
 
  private:
   void wire();

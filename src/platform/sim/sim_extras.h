@@ -7,6 +7,7 @@
 #include "platform/sim/sim_desktops.h"
 #include "platform/sim/sim_focus.h"
 #include "platform/sim/sim_accessibility.h"
+#include "platform/sim/sim_login_item.h"
 #include "platform/sim/sim_notifications.h"
 #include "platform/sim/sim_window_server.h"
 #include "platform/sim/sim_workspace.h"
@@ -25,6 +26,7 @@ struct SimDesktop::Extras {
     p.accessibility = &accessibility;
     p.notifications = &notifications;
     p.sounds = &sounds;
+    p.loginItem = &loginItem;
   }
   SimDesktop& desk;
   SimDesktops desktops;
@@ -34,6 +36,7 @@ struct SimDesktop::Extras {
   SimAccessibility accessibility{windowServer, desk.screens, *desk.defaults};
   SimNotifications notifications;
   SimSounds sounds;
+  SimLoginItem loginItem;
 };
 
 }  // namespace mossbit::sim
