@@ -75,9 +75,9 @@ void PetController::checkTimers() {
 namespace {
 // He comes over from another desktop for a timer; not while switched off.
 void comeOverForTimer(PetController& pet) {
-  if (!pet.unbuilt.awaySince || pet.switchedOff()) return;
-  const auto home = pet.unbuilt.homeDesktop();
-  if (home && pet.mayShow(home->current, home->fullScreen)) pet.unbuilt.arrive(1, home);
+  if (!pet.spaces.awaySince || pet.switchedOff()) return;
+  const DisplayDesktops* home = pet.homeDesktop();
+  if (home && pet.mayShow(home->current, home->fullScreen)) pet.arrive(1, home);
 }
 }  // namespace
 

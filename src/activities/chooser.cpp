@@ -28,22 +28,25 @@ void PetController::decideNextActivity(const geo::Platform& p) {
   const double W = bodyWidth();
 
   if (keepOff.leavingWindowID) return;
-  if (unbuilt.focusGoesHome() && !unbuilt.focusOverride && !unbuilt.goneHome && !alarm.alarm) {
-    if (!unbuilt.leavingForFocus) {
-      unbuilt.leavingForFocus = true;
-      unbuilt.leaveDeadline = now + 40;
-      look.moodOverride = PetView::Mood::happy;
-      look.moodOverrideLeft = 2;
+  // A Focus that sends him home: he heads for the edge of his screen, runs
+  // off it once he is there (however late), and slips away once the time to
+  // walk out has passed.
+  if (focusFilter.goesHome() && !home.focusOverride && !home.goneHome && !alarm.alarm) {
+    if (home.slipping) return;
+    if (!home.leavingForFocus) {
+      home.leavingForFocus = true;
+      home.leaveDeadline = now + 40;
+      showMood(PetView::Mood::happy, 2);
     }
-    if (p.kind == Kind::ground && std::abs(x - unbuilt.leaveX) < W) {
-      unbuilt.startFocusExit();
+    if (p.kind == Kind::ground && std::abs(x - home.leaveX) < W) {
+      startFocusExit();
       return;
     }
-    if (now > unbuilt.leaveDeadline) {
-      unbuilt.slipAway();
+    if (now > home.leaveDeadline) {
+      slipAway();
       return;
     }
-    if (unbuilt.walkOutForFocus()) return;
+    if (walkOutForFocus()) return;
   }
 
   if (isBehindDock(p)) {

@@ -249,9 +249,9 @@ void PetController::updateAirborne(double dt) {
 
   // 10: the ceiling under the menu bar.
   const double ceiling = ceilingY();
-  if (unbuilt.droppingIn) {
+  if (travel.droppingIn) {
     vy = std::min(vy, -120 * sizeScale);
-    if (y + u < ceiling - 1) unbuilt.droppingIn = false;
+    if (y + u < ceiling - 1) travel.droppingIn = false;
   } else if (y + u > ceiling) {
     y = ceiling - u;
     if (vy > 0) vy = 0;
@@ -424,10 +424,10 @@ void PetController::land(const geo::Platform& p) {
   }
 
   flight.passingSource = false;
-  unbuilt.droppingIn = false;
-  if (unbuilt.arrivalPending) {
-    unbuilt.finishArrival();
-    unbuilt.arrivalPending = false;
+  travel.droppingIn = false;
+  if (travel.arrivalPending) {
+    travel.arrivalPending = false;
+    finishArrival();
   }
   if (drag.tossing) toss();
   if (ground.grudge) {

@@ -80,7 +80,7 @@ void PetController::updateLook(double dt) {
       if (unbuilt.webAnchor) look.eyeTarget = aimFromHead(unbuilt.webAnchor->point);
       break;
     case State::travelling:
-      switch (unbuilt.travelPhase) {
+      switch (travel.travelPhase) {
         case TravelPhase::run:
         case TravelPhase::skid:
         case TravelPhase::exit: look.eyeTarget = {f, 0}; break;
@@ -109,10 +109,10 @@ void PetController::updateLook(double dt) {
     case State::climbing: yawTarget = 0.45 * (climbingDown ? -f : f); break;
     case State::swinging: yawTarget = 0.5 * f; break;
     case State::travelling:
-      if (unbuilt.travelKind == TravelKind::web)
+      if (travel.travelKind == TravelKind::web)
         yawTarget = 0;
       else
-        yawTarget = (unbuilt.travelPhase == TravelPhase::run || unbuilt.travelPhase == TravelPhase::skid ? 0.45 : 0.6) * f;
+        yawTarget = (travel.travelPhase == TravelPhase::run || travel.travelPhase == TravelPhase::skid ? 0.45 : 0.6) * f;
       break;
     default: break;  // dockPeeking, napping, tumbling, floating, dragged
   }
@@ -136,7 +136,7 @@ void PetController::updateLook(double dt) {
                          ? std::atan2(x - unbuilt.webAnchor->point.x, unbuilt.webAnchor->point.y - (y + 0.55 * u))
                          : 0;
         break;
-      case State::travelling: look.rollTarget = unbuilt.travelRoll; break;
+      case State::travelling: look.rollTarget = travel.travelRoll; break;
       default: look.rollTarget = 0; break;
     }
     ease(look.roll, look.rollTarget, 8, dt);
@@ -187,12 +187,12 @@ void PetController::updateLook(double dt) {
       }
       break;
     case State::travelling:
-      switch (unbuilt.travelPhase) {
+      switch (travel.travelPhase) {
         case TravelPhase::approach:
         case TravelPhase::look:
         case TravelPhase::duck:
         case TravelPhase::hide: mood = Mood::shifty; break;
-        case TravelPhase::run: mood = unbuilt.travelSpeed > 150 * u / 44 ? Mood::determined : Mood::happy; break;
+        case TravelPhase::run: mood = travel.travelSpeed > 150 * u / 44 ? Mood::determined : Mood::happy; break;
         case TravelPhase::skid: mood = Mood::surprised; break;
         case TravelPhase::descend:
         case TravelPhase::dangle: mood = Mood::curious; break;
@@ -210,20 +210,20 @@ void PetController::updateLook(double dt) {
   if (isGroundState(state) && state != State::napping && state != State::surfing && isPointerNearHead(1.2 * u))
     mood = Mood::surprised;
   if (look.startledLeft > 0) mood = Mood::surprised;
-  if (unbuilt.sliding && state != State::napping) {
-    if (unbuilt.awaySince) {
+  if (slide.sliding && state != State::napping) {
+    if (spaces.awaySince) {
       mood = Mood::excited;
     } else {
       const ScreenInfo* screen = sys.screens->mainScreen();
       const double limit = screen ? 0.2 * screen->frame.width() : 280;
-      mood = std::abs(unbuilt.slideShift) > limit ? Mood::worried : Mood::surprised;
+      mood = std::abs(slide.slideShift) > limit ? Mood::worried : Mood::surprised;
     }
   }
   if (inFanfare) mood = Mood::giggle;
   if (look.dizzyLeft > 0) mood = Mood::dizzy;
 
   // ---- poses
-  const bool slidingAway = unbuilt.sliding && unbuilt.awaySince && state != State::dockPeeking && state != State::sitting &&
+  const bool slidingAway = slide.sliding && spaces.awaySince && state != State::dockPeeking && state != State::sitting &&
                            state != State::napping;
   if (state == State::surfing || (state == State::airborne && ride.flung) || slidingAway)
     ease(ride.surfPose, 1, 12, dt);
@@ -233,7 +233,7 @@ void PetController::updateLook(double dt) {
     ease(ride.surfLean, 0, 8, dt);
     ride.surfLeanV = 0;
   }
-  const bool webTravel = state == State::travelling && unbuilt.travelKind == TravelKind::web;
+  const bool webTravel = state == State::travelling && travel.travelKind == TravelKind::web;
   const bool hanging = (state == State::swinging && unbuilt.swingPhase != SwingPhase::missed) || webTravel ||
                        (unbuilt.webThrow && (unbuilt.webThrow->phase == WebThrowPhase::aim || unbuilt.webThrow->phase == WebThrowPhase::shoot));
   if (hanging)
@@ -246,21 +246,21 @@ void PetController::updateLook(double dt) {
     unbuilt.strandFade = std::max(unbuilt.strandFade - dt / 0.8, 0.0);
   }
   ease(look.crossEyed, look.hoverStaring && state != State::napping ? 1 : 0, 12, dt);
-  if (unbuilt.pantLeft > 0) {
-    unbuilt.pantLeft -= dt;
-    unbuilt.pantPhase += dt;
-    if (state == State::idle) look.squash = std::max(look.squash, 0.06 + 0.035 * (1 + std::sin(15 * unbuilt.pantPhase)));
+  if (travel.pantLeft > 0) {
+    travel.pantLeft -= dt;
+    travel.pantPhase += dt;
+    if (state == State::idle) look.squash = std::max(look.squash, 0.06 + 0.035 * (1 + std::sin(15 * travel.pantPhase)));
   }
   if (state != State::travelling) {
-    unbuilt.travelLean = 0;
-    unbuilt.travelRoll = 0;
+    travel.travelLean = 0;
+    travel.travelRoll = 0;
   }
   double flail = 0;
   if (state == State::surfing)
     flail = std::min(0.7 * ride.surfBrink + std::abs(ride.surfSlip) / 400 + ride.shake / gripTrait(), 1.0);
   else if (ride.flung)
     flail = 1;
-  if (slidingAway) flail = std::max(flail, std::min(0.35 + unbuilt.slideSpeed / 4000, 1.0));
+  if (slidingAway) flail = std::max(flail, std::min(0.35 + slide.slideSpeed / 4000, 1.0));
   ride.armPhase += (5 + 16 * flail) * dt;
   double cartTarget = 0;
   if (isShopping())
@@ -303,7 +303,7 @@ void PetController::updateLook(double dt) {
   L.eyeOffset = look.eyeCurrent;
   L.mood = mood;
   L.walkPhase = ground.walkPhase;
-  L.walking = state == State::walking || (state == State::travelling && unbuilt.travelPhase == TravelPhase::run) ||
+  L.walking = state == State::walking || (state == State::travelling && travel.travelPhase == TravelPhase::run) ||
               (unbuilt.change && (unbuilt.change->phase == ChangePhase::walkIn || unbuilt.change->phase == ChangePhase::walkOut)) ||
               unbuilt.gagWalking || unbuilt.shopWalking;
   L.climbing = state == State::climbing;
@@ -312,7 +312,7 @@ void PetController::updateLook(double dt) {
   L.napping = state == State::napping && ground.napPhase > 2;
   L.napPhase = ground.napPhase;
   L.dancing = state == State::idle && unbuilt.danceTimeLeft > 0;
-  L.wiggle = unbuilt.wiggle + (isGroundState(state) ? 0.1 * unbuilt.windNow : 0) + ride.surfLean + unbuilt.travelLean + unbuilt.headTilt + unbuilt.shopLean +
+  L.wiggle = unbuilt.wiggle + (isGroundState(state) ? 0.1 * unbuilt.windNow : 0) + ride.surfLean + travel.travelLean + unbuilt.headTilt + unbuilt.shopLean +
              fanfareWiggle;
   L.inflate = balloon.inflate;
   L.holdingBreath = state == State::floating && balloon.inflate < 1;

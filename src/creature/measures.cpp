@@ -97,16 +97,6 @@ bool PetController::mayShow(std::uint64_t space, const std::set<std::uint64_t>& 
   return settings.showOverFullScreen();
 }
 
-std::optional<DisplayDesktops> PetController::desktop(Point at) const {
-  if (spaces.desktops.empty()) return std::nullopt;
-  // All screens of an X display switch desktops together: one entry serves them all.
-  for (const ScreenInfo& s : sys.screens->screens()) {
-    const Rect& f = s.frame;
-    if (at.x >= f.minX() && at.x <= f.maxX() && at.y >= f.minY() && at.y <= f.maxY()) return spaces.desktops.front();
-  }
-  return std::nullopt;
-}
-
 const TrackedWindow* PetController::trackedWindow(std::uint32_t id) const {
   if (!tracker) return nullptr;
   for (const TrackedWindow& w : tracker->windows)

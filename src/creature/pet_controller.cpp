@@ -60,7 +60,7 @@ PetController::PetController(Facilities& sys, Settings& settings, TimerStore& ti
     if (auto self = weak.lock()) (*self)->applySettings();
   };
   sys.desktops->setOnChange([weak] {
-    if (auto self = weak.lock()) (*self)->unbuilt.spaceChanged();
+    if (auto self = weak.lock()) (*self)->spaceChanged();
   });
 }
 
@@ -79,11 +79,20 @@ void PetController::start() {
   applySettings();
   observeUnseenReasons();
   startedAt = sys.clock->now();
-  unbuilt.watchFocus();
-  unbuilt.rememberKnownName();
+  // A Focus change reaches him through the filter; the first read answers
+  // later, through the same callback.
+  std::weak_ptr<PetController*> weak = self_;
+  focusFilter.onChange = [weak](bool goesHome) {
+    if (auto self = weak.lock()) (*self)->focusChanged(goesHome);
+  };
+  focusFilter.readCurrent();
+  // The name he already has at launch gets no fanfare.
+  unbuilt.knownName = sys.defaults->stringValue("friendName").value_or("");
   spaces.desktops = DisplayDesktops::all(*sys.desktops);
-  const auto here = desktop(Point{x, y});
+  const DisplayDesktops* here = desktop(Point{x, y});
   spaces.homeSpace = here ? here->current : 0;
+  // His panel lives on his desktop alone, and goes where he goes.
+  if (panel && spaces.homeSpace != 0) DisplayDesktops::move(*sys.desktops, *panel, spaces.homeSpace);
 
   std::string line = "desktops: ";
   for (std::size_t i = 0; i < spaces.desktops.size(); ++i) {
@@ -103,7 +112,7 @@ void PetController::applySettings() {
   if (sys.defaults->boolValue("enabled")) {
     activities.watchTimersWhileOff(*this, false);
     if (!timer_) scheduleTick();
-    if (panel && !panel->isVisible() && !unbuilt.goneHome) panel->orderFront();
+    if (panel && !panel->isVisible() && !home.goneHome) orderPanelFront();
   } else {
     if (timer_) sys.runLoop->cancel(timer_);
     timer_ = 0;

@@ -96,6 +96,7 @@ void PetController::clearMotionAndPlans() {
   climb.clearMotion();
   balloon.clearMotion();
   ride.clearMotion();
+  travel.clearMotion();
   unbuilt.clearMotion();
 }
 
@@ -137,6 +138,7 @@ void PetController::resetMotion() {
   drag.tossing = false;
   look.resetPose();
   ride.clearPoses();
+  travel.clearPoses();
   unbuilt.clearPoses();
 }
 

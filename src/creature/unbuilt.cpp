@@ -4,9 +4,6 @@ namespace mossbit {
 
 void Unbuilt::clearMotion() {
   swung = false;
-  droppingIn = false;
-  driftingIn = false;
-  arrivalPending = false;
   webAnchor.reset();
   swingEdgeX.reset();
   pendingSwing.reset();
@@ -17,8 +14,6 @@ void Unbuilt::clearPoses() {
   danceTimeLeft = 0;
   board = boardTilt = boardFlip = push = 0;
   swingsThisOuting = 0;
-  travelLean = travelRoll = travelTime = 0;
-  travelDucks = 0;
 }
 
 }  // namespace mossbit

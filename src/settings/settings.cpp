@@ -17,6 +17,7 @@ constexpr const char* kCustomColor = "customColor";
 constexpr const char* kFriendName = "friendName";
 constexpr const char* kFriendNamedOn = "friendNamedOn";
 constexpr const char* kKeepOffApps = "keepOffApps";
+constexpr const char* kFocusChoice = "focusChoice";
 
 // Below 0 or not a number gives 0, above 1 gives 1.
 double clampFraction(double v) {
@@ -223,6 +224,19 @@ void Settings::reset(const std::vector<Trait>& traits, bool alsoMoves) {
     defaults_.remove("speed");
     defaults_.remove("jumpPower");
   }
+  changed();
+}
+
+std::optional<FocusChoice> Settings::focusChoice() const {
+  const auto raw = defaults_.stringValue(kFocusChoice);
+  return raw ? focusChoiceFromRaw(*raw) : std::nullopt;
+}
+
+void Settings::setFocusChoice(std::optional<FocusChoice> choice) {
+  if (choice)
+    defaults_.set(kFocusChoice, focusChoiceRawValue(*choice));
+  else
+    defaults_.remove(kFocusChoice);
   changed();
 }
 

@@ -110,8 +110,8 @@ TEST_F(ControllerTest, FrameRunsEveryStepInOrder) {
 
 TEST_F(ControllerTest, FrameEndsEarlyWhileHomeThenComesBack) {
   begin();
-  pet->unbuilt.goneHome = true;
-  pet->unbuilt.goneHomeAt = desk.clock.now();
+  pet->home.goneHome = true;
+  pet->home.goneHomeAt = desk.clock.now();
   const std::vector<std::string_view> ended = {"checkTimers", "sampleLoad", "stayHome"};
   EXPECT_EQ(oneFrame(), ended);
   desk.clock.advance(1.0);
@@ -232,7 +232,7 @@ TEST_F(ControllerTest, SwitchedOnWhileHomeKeepsHisPanelHidden) {
   begin();
   desk.defaults->set("enabled", false);
   pet->applySettings();
-  pet->unbuilt.goneHome = true;
+  pet->home.goneHome = true;
   desk.defaults->set("enabled", true);
   pet->applySettings();
   EXPECT_NE(pet->timerId(), 0u);

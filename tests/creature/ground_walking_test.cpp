@@ -219,12 +219,12 @@ TEST(Dock, AGoalDuringAPeekBringsHimDownFirst) {
   w.p().dockPeek.dockPeekBaseY = 0;
   w.p().y = 33;
   w.p().dockPeek.dockHands = 1;
-  w.p().unbuilt.arrivalPending = true;
+  w.p().travel.arrivalPending = true;
   w.p().setGoal(w.ground(), 1300);
   w.frames(1);
   EXPECT_EQ(w.p().y, 0);
   EXPECT_EQ(w.p().dockPeek.dockHands, 0);
-  EXPECT_FALSE(w.p().unbuilt.arrivalPending);
+  EXPECT_FALSE(w.p().travel.arrivalPending);
   EXPECT_EQ(w.p().state, State::walking);
 }
 

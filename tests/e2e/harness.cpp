@@ -30,6 +30,15 @@ double seconds() {
 
 void sleepFor(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
+bool waitUntil(const std::function<bool()>& ok, double seconds) {
+  const double end = e2e::seconds() + seconds;
+  while (e2e::seconds() < end) {
+    if (ok()) return true;
+    sleepFor(0.1);
+  }
+  return ok();
+}
+
 std::optional<double> numberIn(const std::string& line, const std::string& pattern) {
   std::smatch m;
   if (!std::regex_search(line, m, std::regex(pattern)) || m.size() < 2) return std::nullopt;

@@ -230,6 +230,8 @@ class Desktop {
 double seconds();
 // Sleeps for `s` seconds.
 void sleepFor(double s);
+// Asks `ok` every tenth of a second until it holds; false when `seconds` pass first.
+bool waitUntil(const std::function<bool()>& ok, double seconds);
 // The number in the first capture group of `pattern` in `line`; none when it does not match.
 std::optional<double> numberIn(const std::string& line, const std::string& pattern);
 

@@ -19,6 +19,7 @@
 namespace {
 
 using e2e::Desktop;
+using e2e::waitUntil;
 
 const char* kStartLine = R"(^settings applied \(windows on\) \| idle x=(-?[0-9]+) y=(-?[0-9]+))";
 const char* kTicks = "^trace: ticks [0-9]+ in the last second";
@@ -59,15 +60,6 @@ std::optional<std::pair<int, int>> trayIconCentre(const Desktop& desk, const std
     }
   }
   return std::nullopt;
-}
-
-bool waitUntil(const std::function<bool()>& ok, double seconds) {
-  const double end = e2e::seconds() + seconds;
-  while (e2e::seconds() < end) {
-    if (ok()) return true;
-    e2e::sleepFor(0.1);
-  }
-  return ok();
 }
 
 struct Shell : ::testing::Test {
@@ -390,4 +382,33 @@ TEST_F(ShellWithNotifications, TimersWindowFromTheMenuStartsATimerThatRings) {
   EXPECT_TRUE(waitUntil([&] { return desk->runCommand({"dunstctl", "count", "displayed"}).out.find('1') == 0; }, 5));
   EXPECT_TRUE(capture(window, shots + "/timers-window-rung.png"));
   EXPECT_EQ(app->quit(), 0);
+}
+
+TEST_F(ShellWithNotifications, BringHomeFromTheTrayMenuWhileDoNotDisturbKeepsHimHome) {
+  {
+    const std::string dir = desk->home() + "/config/mossbit";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/defaults.json") << R"({"focusChoice": "goesHome"})";
+  }
+  ASSERT_EQ(desk->runCommand({"dunstctl", "set-paused", "true"}).status, 0);
+
+  auto app = desk->launch();
+  ASSERT_TRUE(app->waitForLine(R"(^Focus: opened during one that keeps him home \|)", 15)) << app->log().joined();
+  ASSERT_TRUE(app->waitForLine(R"(^gone home for the Focus \|)", 5)) << app->log().joined();
+
+  const std::size_t mark = app->log().size();
+  openTrayMenu(*app);
+  // The second item, "Bring Friend Home".
+  ASSERT_EQ(desk->xdotool({"key", "Down", "Down", "Return"}), 0);
+  ASSERT_TRUE(app->waitForLine(R"(^back from home: (run|peek|parachute) in from the (left|right) \|)", 10, mark))
+      << app->log().joined();
+  // Back while Do Not Disturb holds: his panel is shown again.
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        for (const auto& id : visibleWindows(*desk))
+          if (auto g = desk->windowGeometry(id); g && g->width == 240) return true;
+        return false;
+      },
+      10))
+      << app->log().joined();
 }

@@ -467,9 +467,11 @@ class Soak {
 
     // Off every screen only while off his feet (tossed, falling, on his way
     // back), never for long, and never standing somewhere nobody can see.
-    // (His position stands still while he is switched off or his menu is open.)
+    // (His position stands still while he is switched off, his menu is open,
+    // or he waits on a desktop the user left; his frames take up the screens
+    // as they are once he runs again.)
     const double t = simSeconds();
-    if (onAScreen(p.units(1)) || !p.timerId() || p.frozen) {
+    if (onAScreen(p.units(1)) || !p.timerId() || p.frozen || p.spaces.awaySince) {
       offScreenSince_.reset();
     } else if (!offScreenSince_) {
       offScreenSince_ = t;

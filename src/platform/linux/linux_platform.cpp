@@ -10,6 +10,7 @@
 #include "platform/linux/autostart_login_item.h"
 #include "platform/linux/canberra_sounds.h"
 #include "platform/linux/dbus_notifications.h"
+#include "platform/linux/do_not_disturb.h"
 #include "platform/linux/journal_log.h"
 #include "platform/linux/proc_host.h"
 #include "platform/linux/qt_run_loop.h"
@@ -131,6 +132,7 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   // Reads the consent through the platform and the windows from the window server's cache.
   accessibility = std::make_unique<X11Accessibility>(facilities_, wayland_ ? nullptr : x11_, windowServer.get());
   notifications = std::make_unique<DBusNotifications>(QDBusConnection::sessionBus(), log_.get());
+  focus = std::make_unique<DoNotDisturb>(QDBusConnection::sessionBus(), log_.get());
   sounds = std::make_unique<CanberraSounds>(log_.get());
   loginItem = std::make_unique<AutostartLoginItem>();
   if (options.traceTicks) runLoop->traceTicks(log_.get());
@@ -144,6 +146,7 @@ LinuxPlatform::~LinuxPlatform() {
   if (defaults) defaults->flush();
   // The X11 facilities go before the defaults and the log they write to.
   systemEvents.reset();
+  focus.reset();
   notifications.reset();
   accessibility.reset();
   workspace.reset();
@@ -167,6 +170,7 @@ void LinuxPlatform::wire() {
   p.host = host.get();
   p.systemEvents = systemEvents.get();
   p.desktops = desktops.get();
+  p.focus = focus.get();
   p.panels = panels.get();
   p.windowServer = windowServer.get();
   p.workspace = workspace.get();

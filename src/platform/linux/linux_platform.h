@@ -35,6 +35,7 @@ class X11Accessibility;
 class X11WindowServer;
 class X11Workspace;
 class DBusNotifications;
+class DoNotDisturb;
 class CanberraSounds;
 class AutostartLoginItem;
 
@@ -76,6 +77,7 @@ class LinuxPlatform {
   std::unique_ptr<X11Workspace> workspace;
   std::unique_ptr<X11Accessibility> accessibility;
   std::unique_ptr<DBusNotifications> notifications;
+  std::unique_ptr<DoNotDisturb> focus;
   std::unique_ptr<CanberraSounds> sounds;
   std::unique_ptr<AutostartLoginItem> loginItem;
 

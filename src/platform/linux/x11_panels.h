@@ -105,6 +105,8 @@ class X11Panel : public Panel {
   bool onAllDesktops() const override { return allDesktops_; }
   void setDesktop(std::uint64_t desktop) override;
   std::uint64_t desktop() const override { return desktop_; }
+  // X11 desktops switch without sliding: a panel is drawn where it is placed.
+  std::optional<Rect> drawnFrame() const override { return frame(); }
   void setNeedsDisplay() override;
   void display() override;
   std::uint32_t windowId() const override { return window_; }
