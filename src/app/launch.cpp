@@ -201,7 +201,7 @@ InstanceLock::~InstanceLock() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int runMossbit(int argc, char** argv) {
+int runMossbit(int argc, char** argv, const std::function<void(AppDelegate&)>& launched) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLine cmd = parseCommandLine(args);
   if (cmd.exitStatus) {
@@ -249,6 +249,7 @@ int runMossbit(int argc, char** argv) {
   // The delegate ends its work on aboutToQuit, which the event loop sends
   // however it is left (quit, exit, a signal).
   delegate.applicationDidFinishLaunching();
+  if (launched) launched(delegate);
   return app.exec();
 }
 

@@ -4,11 +4,14 @@
 // SIGTERM, SIGINT and SIGHUP, and the real desktop handed to the shell.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace mossbit {
+
+class AppDelegate;
 
 struct CommandLine {
   bool logToStderr = false;
@@ -49,7 +52,9 @@ class InstanceLock {
 // The lock file's name for a display: only letters, digits, '.', '-' and '_'.
 std::string instanceLockName(const std::string& display);
 
-// The whole program: returns its exit status.
-int runMossbit(int argc, char** argv);
+// The whole program: returns its exit status. `launched`, when given, is
+// called once the shell has launched, before the event loop runs (the
+// end-to-end tests' way in).
+int runMossbit(int argc, char** argv, const std::function<void(AppDelegate&)>& launched = {});
 
 }  // namespace mossbit

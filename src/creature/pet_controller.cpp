@@ -53,6 +53,7 @@ PetController::PetController(Facilities& sys, Settings& settings, TimerStore& ti
       tracker(std::make_unique<WindowTracker>(sys)),
       self_(std::make_shared<PetController*>(this)) {
   startedAt = sys.clock->now();
+  body.windPhase = sys.random->uniform(0, 6);
   std::weak_ptr<PetController*> weak = self_;
   settings.onChange = [weak] {
     if (auto self = weak.lock()) (*self)->applySettings();
@@ -78,7 +79,8 @@ void PetController::start() {
   observeUnseenReasons();
   startedAt = sys.clock->now();
   unbuilt.watchFocus();
-  unbuilt.rememberKnownName();
+  // The name he has at launch gets no fanfare.
+  fanfare.knownName = sys.defaults->stringValue("friendName").value_or("");
   spaces.desktops = DisplayDesktops::all(*sys.desktops);
   const auto here = desktop(Point{x, y});
   spaces.homeSpace = here ? here->current : 0;
@@ -195,7 +197,7 @@ void PetController::menuClosed() { frozen = false; }
 
 void PetController::log(std::string_view message) {
   char numbers[160];
-  std::snprintf(numbers, sizeof numbers, " x=%.0f y=%.0f face=%+.0f energy=%.2f", x, y, facing, unbuilt.energy);
+  std::snprintf(numbers, sizeof numbers, " x=%.0f y=%.0f face=%+.0f energy=%.2f", x, y, facing, body.energy);
   std::string line;
   line.reserve(message.size() + 16 + sizeof numbers);
   line.append(message);

@@ -27,12 +27,16 @@
 #include "creature/activity_kinds.h"
 #include "creature/activity_port.h"
 #include "creature/alarm_state.h"
+#include "creature/banner_state.h"
+#include "creature/body_state.h"
 #include "creature/census_state.h"
 #include "creature/chooser_state.h"
+#include "creature/dance_state.h"
 #include "creature/depth_state.h"
 #include "creature/desktop_state.h"
 #include "creature/drag_state.h"
 #include "creature/edge_state.h"
+#include "creature/fanfare_state.h"
 #include "creature/flight_state.h"
 #include "creature/goal_state.h"
 #include "creature/ground_state.h"
@@ -44,6 +48,7 @@
 #include "creature/weighted_pick.h"
 #include "platform/facilities.h"
 #include "platform/geometry.h"
+#include "sensing/mac_load.h"
 #include "sensing/window_shaker.h"
 #include "timers/notifier.h"
 
@@ -330,6 +335,30 @@ class PetController {
   void setDepth();
   void handleOccludedSupport(const Surface& surface, double dt);
 
+  // ---- wind, energy and heat (body.cpp) ----
+  // The wind of this frame: answers and keeps windNow.
+  double updateWind(double dt);
+  void updateEnergy(double dt);
+  void updateHeat(double dt);
+
+  // ---- notification banners (banners.cpp) ----
+  void watchBanners(double dt);
+  // A banner came: `count` dings in the last half minute, this one included;
+  // he looks at `at`.
+  void ding(int count, Point at);
+
+  // ---- his name in lights (fanfare.cpp) and dancing (dance.cpp) ----
+  void watchFriendName(double dt);
+  // A new name, not empty, was stored.
+  void readFriendName();
+  // Begins the fanfare: the marquee rises above him.
+  void showNameInLights();
+  // Places the marquee above him while the fanfare runs; part of syncWindows.
+  void placeMarquee();
+  void startDance(DanceKind kind, double seconds);
+  // The dance's motion, frame by frame; the first step of the look.
+  void updateDance(double dt);
+
   // ---- placing the panels, and the two resets (placing.cpp) ----
   void syncWindows();
   // Where his panel takes the mouse: his hit box less the windows in front,
@@ -434,6 +463,10 @@ class PetController {
   GoalState goals;
   AlarmState alarm;
   ChooserState chooser;
+  BodyState body;
+  BannerState banners;
+  DanceState dance;
+  FanfareState fanfare;
   // What the built features read and call of the features still to come.
   Unbuilt unbuilt;
 
@@ -447,6 +480,7 @@ class PetController {
   std::shared_ptr<PetView> petView;
   std::unique_ptr<WindowTracker> tracker;
   WindowShaker shaker{sys};   // shakes the alarm's window
+  MacLoad load{sys};          // the machine's load and temperature, read by the heat
   Notifier notifier{sys};     // the timers' notifications and sounds
 
  private:

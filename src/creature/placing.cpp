@@ -58,6 +58,7 @@ void PetController::syncWindows() {
   if (!(panel->frame().origin == origin)) panel->setFrame(placed);
   panel->display();
   syncInputRegion();
+  placeMarquee();
 }
 
 void PetController::syncInputRegion() {
@@ -129,6 +130,7 @@ void PetController::resetMotion() {
   flight.parachute = 0;
   drag.tossing = false;
   look.resetPose();
+  dance.stop();
   unbuilt.clearPoses();
 }
 

@@ -20,7 +20,6 @@ void Unbuilt::clearMotion() {
 void Unbuilt::clearPoses() {
   cornering = false;
   strandFade = 0;
-  danceTimeLeft = 0;
   board = boardTilt = boardFlip = push = 0;
   surfSlip = 0;
   shake = 0;

@@ -73,7 +73,7 @@ TEST(Walking, WindScalesHisStep) {
     w.begin();
     const geo::Platform pl{Kind::ground, 0, 0, 0, 1440, true, true, 0};
     startWalk(w, pl, 700, c.facing);
-    w.p().unbuilt.windNow = c.wind;
+    w.p().body.windNow = c.wind;
     ASSERT_TRUE(w.p().walkStep(pl, 0.05));
     EXPECT_NEAR(std::abs(w.p().x - 700), 75 * 0.05 * c.factor, 1e-9) << c.wind;
   }

@@ -48,10 +48,10 @@ TEST(Thermal, HottestZoneAgainstItsOwnTripPoints) {
   using S = ThermalState;
   struct Case {
     std::vector<ThermalZone> zones;
-    S expected;
+    std::optional<S> expected;
   };
   const Case cases[] = {
-      {{}, S::nominal},
+      {{}, std::nullopt},  // no sensor: not measured
       {{zone(45'000, 85'000, 105'000)}, S::nominal},
       {{zone(78'000, 85'000, 105'000)}, S::fair},
       {{zone(86'000, 85'000, 105'000)}, S::serious},
@@ -61,8 +61,10 @@ TEST(Thermal, HottestZoneAgainstItsOwnTripPoints) {
       {{zone(72'000)}, S::fair},
       {{zone(88'000)}, S::serious},
       {{zone(99'000)}, S::critical},
-      // The worst zone decides.
+      // The hottest zone decides, against its own trip points: a cooler zone
+      // past its low passive point does not.
       {{zone(40'000), zone(88'000)}, S::serious},
+      {{zone(60'000, 55'000), zone(70'000, 95'000, 105'000)}, S::nominal},
   };
   for (const Case& c : cases) EXPECT_EQ(thermalStateOf(c.zones), c.expected) << c.zones.size();
 }
@@ -98,6 +100,8 @@ TEST(ProcHost, ReadsFromItsRoot) {
   EXPECT_FALSE(host.cpuTicks());
   EXPECT_EQ(host.hardwareModel(), "");
   EXPECT_EQ(host.thermalState(), ThermalState::critical);
+  // A machine without any thermal zone: not measured.
+  EXPECT_EQ(ProcHost(root.string()).thermalState(), std::nullopt);
 }
 
 }  // namespace

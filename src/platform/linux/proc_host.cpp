@@ -76,20 +76,20 @@ std::optional<CpuTicks> parseProcStat(std::string_view text) {
   return std::nullopt;
 }
 
-ThermalState thermalStateOf(const std::vector<ThermalZone>& zones) {
-  ThermalState worst = ThermalState::nominal;
-  for (const auto& z : zones) {
-    const long t = z.temperature;
-    const long critical = z.critical.value_or(100'000);
-    const long hot = z.hot.value_or(std::min(critical - 5'000, 90'000L));
-    const long passive = z.passive.value_or(std::min(hot - 5'000, 80'000L));
-    ThermalState s = ThermalState::nominal;
-    if (t >= critical - 3'000) s = ThermalState::critical;
-    else if (t >= hot || t >= passive) s = ThermalState::serious;
-    else if (t >= passive - 10'000) s = ThermalState::fair;
-    worst = std::max(worst, s);
-  }
-  return worst;
+std::optional<ThermalState> thermalStateOf(const std::vector<ThermalZone>& zones) {
+  const auto hottest = std::max_element(zones.begin(), zones.end(), [](const ThermalZone& a, const ThermalZone& b) {
+    return a.temperature < b.temperature;
+  });
+  if (hottest == zones.end()) return std::nullopt;
+  const ThermalZone& z = *hottest;
+  const long t = z.temperature;
+  const long critical = z.critical.value_or(100'000);
+  const long hot = z.hot.value_or(std::min(critical - 5'000, 90'000L));
+  const long passive = z.passive.value_or(std::min(hot - 5'000, 80'000L));
+  if (t >= critical - 3'000) return ThermalState::critical;
+  if (t >= hot || t >= passive) return ThermalState::serious;
+  if (t >= passive - 10'000) return ThermalState::fair;
+  return ThermalState::nominal;
 }
 
 std::string parseOsRelease(std::string_view text) {
@@ -121,7 +121,7 @@ std::optional<CpuTicks> ProcHost::cpuTicks() {
   return parseProcStat(*text);
 }
 
-ThermalState ProcHost::thermalState() {
+std::optional<ThermalState> ProcHost::thermalState() {
   const auto now = std::chrono::steady_clock::now();
   if (!thermalRead_ || now - thermalReadAt_ >= kThermalEvery) {
     thermal_ = readThermal();
@@ -131,7 +131,7 @@ ThermalState ProcHost::thermalState() {
   return thermal_;
 }
 
-ThermalState ProcHost::readThermal() {
+std::optional<ThermalState> ProcHost::readThermal() {
   namespace fs = std::filesystem;
   std::vector<ThermalZone> zones;
   std::error_code ec;
