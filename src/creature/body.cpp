@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "creature/pet_controller.h"
+#include "platform/defaults.h"
 #include "platform/random.h"
 #include "settings/settings.h"
 
@@ -38,13 +39,25 @@ const char* thermalName(ThermalState t) {
   return "Unknown";
 }
 
+// The wind setting and the heat switch, as stored now: read from the
+// settings only when they changed since the last frame.
+void readBodySettings(PetController& pet) {
+  BodyState& b = pet.body;
+  const std::uint64_t generation = pet.sys.defaults->generation();
+  if (b.settingsSeen == generation) return;
+  b.settingsSeen = generation;
+  b.windLevel = pet.settings.envWind();
+  b.reactToCPU = pet.settings.reactToCPU();
+}
+
 }  // namespace
 
 double PetController::updateWind(double dt) {
   BodyState& b = body;
+  readBodySettings(*this);
   b.windTime += dt;
   b.windDirectionIn -= dt;
-  const double level = settings.envWind();
+  const double level = b.windLevel;
   if (b.windDirectionIn <= 0) {
     b.windDirectionIn = sys.random->uniform(20, 60);
     if (sys.random->next01() < 0.4) {
@@ -91,7 +104,8 @@ void PetController::updateHeat(double dt) {
   }
   const ThermalState thermal = load.thermal;
   const bool thermalHot = thermal == ThermalState::serious || thermal == ThermalState::critical;
-  const bool react = settings.reactToCPU();
+  readBodySettings(*this);
+  const bool react = b.reactToCPU;
 
   double target = 0;
   if (react) {

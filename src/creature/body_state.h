@@ -4,9 +4,15 @@
 // idle), and his heat, which follows the machine's load and temperature and
 // makes him slower, flushed, fanning and at worst steaming.
 
+#include <cstdint>
+
 namespace mossbit {
 
 struct BodyState {
+  // ---- the settings these read every frame, read again after a change
+  std::uint64_t settingsSeen = 0;  // the defaults' generation they were read at; 0: never
+  double windLevel = 0;            // env_wind, 0...1
+  bool reactToCPU = true;
   // ---- wind
   double windTime = 0;         // running clock of the gusts
   double windDirection = 1;    // +1 blowing right, -1 left

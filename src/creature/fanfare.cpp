@@ -45,10 +45,14 @@ const ScreenInfo* screenUnder(const Screens& screens, double x, double y) {
 
 void PetController::watchFriendName(double dt) {
   FanfareState& f = fanfare;
-  const std::string_view name = storedName(*sys.defaults);
-  if (name != f.knownName) {
-    f.knownName.assign(name);
-    if (!name.empty()) readFriendName();
+  // Only a change of the settings can bring a new name.
+  if (const std::uint64_t generation = sys.defaults->generation(); f.nameSeen != generation) {
+    f.nameSeen = generation;
+    const std::string_view name = storedName(*sys.defaults);
+    if (name != f.knownName) {
+      f.knownName.assign(name);
+      if (!name.empty()) readFriendName();
+    }
   }
   if (f.fanfarePending && !f.fanfareTime && isGroundState(state) && state != State::dockPeeking &&
       state != State::surfing && state != State::tumbling && !alarmSet()) {

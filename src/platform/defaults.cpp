@@ -92,6 +92,7 @@ Defaults::~Defaults() {
 void Defaults::registerDefaults(const nlohmann::json& dict) {
   if (!dict.is_object()) return;
   for (auto it = dict.begin(); it != dict.end(); ++it) registered_[it.key()] = it.value();
+  ++generation_;
 }
 
 const nlohmann::json* Defaults::object(std::string_view key) const {
@@ -176,6 +177,7 @@ void Defaults::removeObserver(ObserverId id) {
 }
 
 void Defaults::changed() {
+  ++generation_;
   dirty_ = true;
   scheduleSave();
   // Copy: an observer may add or remove observers.
