@@ -12,13 +12,13 @@
 namespace {
 
 // A calm creature that does not go off climbing, jumping or floating while
-// a test watches him.
+// a test watches him, nor warm up on a busy machine.
 void calmCreature(const e2e::Desktop& desk) {
   const std::string config = desk.env().at("XDG_CONFIG_HOME") + "/mossbit";
   std::filesystem::create_directories(config);
   std::ofstream(config + "/defaults.json")
       << R"({"trait_curiosity": 0, "trait_jumpiness": 0, "trait_climbing": 0, "trait_balloon": 0,)"
-      << R"( "trait_skating": 0, "trait_webs": 0, "trait_laziness": 0, "env_wind": 0})";
+      << R"( "trait_skating": 0, "trait_webs": 0, "trait_laziness": 0, "env_wind": 0, "reactToCPU": false})";
 }
 
 // The index just past the first line matching `pattern` from `from`, or a
