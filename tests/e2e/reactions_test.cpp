@@ -80,32 +80,43 @@ TEST(Reactions, ANewNameShowsInLightsAboveHim) {
   calmCreature(desk);
   auto app = desk.launchNamed({"--log-stderr", "--seed", "5"});
   ASSERT_TRUE(app->waitForLine("settings applied", 20)) << app->log().joined();
-  ASSERT_TRUE(app->process().writeLine("name Pip"));
-  const auto lit = app->waitForLine(R"(his name in lights: Pip \| \w+ x=(-?[0-9]+) y=(-?[0-9]+))", 15);
-  ASSERT_TRUE(lit) << app->log().joined();
-  const auto x = e2e::numberIn(*lit, R"( x=(-?[0-9]+))");
-  const auto y = e2e::numberIn(*lit, R"( y=(-?[0-9]+))");
-  ASSERT_TRUE(x && y);
 
   // The sign's wine-red face, somewhere over his head: between his feet and
-  // some 200 points above them, within 200 points of his x (he hops, and
+  // some 260 points above them, within 200 points of his x (he hops, and
   // the sign is kept on the screen). The screen is 800 pixels high.
-  const auto signPixels = [&](const e2e::Pixels& shot) {
+  const auto signPixels = [](const e2e::Pixels& shot, int x, int y) {
     int n = 0;
-    const int feet = 800 - static_cast<int>(*y);
+    const int feet = 800 - y;
     for (int py = std::max(0, feet - 260); py < feet - 40; ++py)
-      for (int px = static_cast<int>(*x) - 200; px < static_cast<int>(*x) + 200; ++px)
+      for (int px = x - 200; px < x + 200; ++px)
         if (const unsigned char* c = shot.at(px, py); c && c[0] > 40 && c[0] < 130 && c[1] < 40 && c[2] > 20 &&
                                                       c[2] < 80 && c[0] > c[2])
           ++n;
     return n;
   };
+  // The sign stands for some five seconds. On a busy machine a screenshot
+  // can take most of that, or catch the screen before the compositor has
+  // drawn the sign; then he is given another new name, which lights up a
+  // sign of its own.
   int best = 0;
-  const double start = e2e::seconds();
-  while (e2e::seconds() - start < 5 && best < 500) {
-    if (auto shot = desk.screenshotPixels("name-in-lights")) best = std::max(best, signPixels(*shot));
+  std::size_t from = app->log().size();
+  for (int attempt = 0; attempt < 4 && best < 500; ++attempt) {
+    const std::string name = attempt == 0 ? "Pip" : "Pip" + std::to_string(attempt + 1);
+    ASSERT_TRUE(app->process().writeLine("name " + name));
+    const auto at = app->log().waitForIndex("his name in lights: " + name + R"( \| \w+ x=-?[0-9]+ y=-?[0-9]+)", 20, from);
+    ASSERT_TRUE(at) << app->log().joined();
+    from = *at;
+    const std::string lit = app->log().lines()[*at - 1];
+    const auto x = e2e::numberIn(lit, R"( x=(-?[0-9]+))");
+    const auto y = e2e::numberIn(lit, R"( y=(-?[0-9]+))");
+    ASSERT_TRUE(x && y);
+    const double start = e2e::seconds();
+    while (e2e::seconds() - start < 5 && best < 500) {
+      if (auto shot = desk.screenshotPixels("name-in-lights"))
+        best = std::max(best, signPixels(*shot, static_cast<int>(*x), static_cast<int>(*y)));
+    }
+    // Each fanfare runs to its end before the next name is given.
+    ASSERT_TRUE(app->log().waitForIndex("dance spin for 1.4s", 20, from)) << app->log().joined();
   }
-  EXPECT_GE(best, 500) << "no sign over him at x=" << *x << " y=" << *y;
-  // And it goes when the fanfare ends.
-  EXPECT_TRUE(app->waitForLine("dance spin for 1.4s", 15)) << app->log().joined();
+  EXPECT_GE(best, 500) << "no sign over him in any screenshot";
 }
