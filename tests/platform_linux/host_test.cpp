@@ -95,9 +95,16 @@ TEST(ProcHost, ReadsFromItsRoot) {
   EXPECT_EQ(host.hardwareModel(), "ThinkPad X1");
   EXPECT_EQ(host.thermalState(), ThermalState::critical);
   EXPECT_EQ(host.osVersion().rfind("Test OS 1 (", 0), 0u);
-  fs::remove_all(root);
-  // Gone: no ticks, nothing known, the last thermal reading kept for a while.
+  // The counters file is kept open: each reading sees what it holds now.
+  std::ofstream(root / "proc/stat") << "cpu  12 0 6 130 0 0 0 0 0 0\n";
+  EXPECT_EQ(host.cpuTicks()->user, 12u);
+  std::ofstream(root / "proc/stat") << "";
   EXPECT_FALSE(host.cpuTicks());
+  std::ofstream(root / "proc/stat") << "cpu  14 0 6 150 0 0 0 0 0 0\n";
+  EXPECT_EQ(host.cpuTicks()->user, 14u);
+  fs::remove_all(root);
+  // Gone: nothing known, the last thermal reading kept for a while.
+  EXPECT_FALSE(ProcHost(root.string()).cpuTicks());
   EXPECT_EQ(host.hardwareModel(), "");
   EXPECT_EQ(host.thermalState(), ThermalState::critical);
   // A machine without any thermal zone: not measured.

@@ -17,6 +17,9 @@ class ProcHost : public Host {
  public:
   // `root` prefixes every path (tests point it at a directory of samples).
   explicit ProcHost(std::string root = "");
+  ~ProcHost() override;
+  ProcHost(const ProcHost&) = delete;
+  ProcHost& operator=(const ProcHost&) = delete;
   std::optional<CpuTicks> cpuTicks() override;
   // Read at most every few seconds; the reading in between is the last one.
   // None when /sys/class/thermal holds no zone that reports a temperature.
@@ -27,6 +30,7 @@ class ProcHost : public Host {
  private:
   std::optional<ThermalState> readThermal();
   std::string root_;
+  int statFd_ = -1;  // /proc/stat, kept open
   std::optional<ThermalState> thermal_;
   std::chrono::steady_clock::time_point thermalReadAt_{};
   bool thermalRead_ = false;
