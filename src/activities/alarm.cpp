@@ -193,7 +193,7 @@ void PetController::fire(const FriendTimer& timer) {
   unbuilt.pendingSwing.reset();
   ground.escapeTargetX.reset();
   flight.watchAfterLanding = false;
-  unbuilt.danceTimeLeft = 0;
+  dance.stop();
 
   if (timer.notify) notifier.post(timer);
 

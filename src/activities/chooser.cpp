@@ -92,7 +92,7 @@ void PetController::decideNextActivity(const geo::Platform& p) {
 }
 
 std::vector<std::pair<Activity, double>> PetController::activityWeights(const geo::Platform& p) {
-  return weighActivities(*this, p, unbuilt.energy, unbuilt.heat);
+  return weighActivities(*this, p, body.energy, body.heat);
 }
 
 std::vector<std::pair<Activity, double>> weighActivities(PetController& pet, const geo::Platform& p, double energy,

@@ -174,7 +174,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   return c;
 }
 
-int runMossbit(int argc, char** argv) {
+int runMossbit(int argc, char** argv, const std::function<void(AppDelegate&)>& launched) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLine cmd = parseCommandLine(args);
   if (cmd.exitStatus) {
@@ -233,6 +233,7 @@ int runMossbit(int argc, char** argv) {
   // The delegate ends its work on aboutToQuit, which the event loop sends
   // however it is left (quit, exit, a signal).
   delegate.applicationDidFinishLaunching();
+  if (launched) launched(delegate);
   return app.exec();
 }
 

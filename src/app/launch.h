@@ -5,11 +5,14 @@
 // desktop handed to the shell.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace mossbit {
+
+class AppDelegate;
 
 struct CommandLine {
   bool logToStderr = false;
@@ -28,7 +31,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args);
 std::string helpText();
 std::string versionText();
 
-// The whole program: returns its exit status.
-int runMossbit(int argc, char** argv);
+// The whole program: returns its exit status. `launched`, when given, is
+// called once the shell has launched, before the event loop runs (the
+// end-to-end tests' way in).
+int runMossbit(int argc, char** argv, const std::function<void(AppDelegate&)>& launched = {});
 
 }  // namespace mossbit

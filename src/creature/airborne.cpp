@@ -182,10 +182,10 @@ void PetController::updateAirborne(double dt) {
   if (flight.parachuteOpen) {
     const double w = settings.envWind();
     const double relief = std::max(0.0, 2 * w - 1);
-    const double gust = w > 0.01 ? std::abs(unbuilt.windNow) / w : 0;
+    const double gust = w > 0.01 ? std::abs(body.windNow) / w : 0;
     const double sink = 240 * sizeScale;
     vy = std::max(vy, relief * 420 * gust - sink);
-    const double pushX = unbuilt.windNow * 340;
+    const double pushX = body.windNow * 340;
     if (!flight.plannedLanding) {
       vx += (pushX - vx) * std::min(2 * dt, 1.0);
     } else {
@@ -364,7 +364,7 @@ void PetController::land(const geo::Platform& p) {
         (unbuilt.swingsThisOuting == 1 ? "" : "s"));
     look.moodOverride = PetView::Mood::excited;
     look.moodOverrideLeft = 1.8;
-    if (unbuilt.swingsThisOuting > 1) unbuilt.startDance(DanceKind::bounce, 1.2);
+    if (unbuilt.swingsThisOuting > 1) startDance(DanceKind::bounce, 1.2);
     unbuilt.swingsThisOuting = 0;
   }
 
@@ -435,7 +435,7 @@ void PetController::land(const geo::Platform& p) {
     if (sys.random->next01() < 0.6) {
       look.moodOverride = PetView::Mood::angry;
       look.moodOverrideLeft = 3;
-      unbuilt.startDance(DanceKind::stomp, sys.random->uniformHalfOpen(1.5, 2.8));
+      startDance(DanceKind::stomp, sys.random->uniformHalfOpen(1.5, 2.8));
     }
   }
   if (flight.watchAfterLanding) {

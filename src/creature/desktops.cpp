@@ -204,7 +204,7 @@ std::optional<double> PetController::decideToFollow() {
 
   const double now = sys.clock->now();
   std::erase_if(spaces.follows, [now](double t) { return now - t > kFollowMemory; });
-  const double energy = unbuilt.energy;
+  const double energy = body.energy;
   if (spaces.follows.size() <= kFollowsBeforeRefusing && energy >= kTooTiredToFollow) {
     double chance = std::min(1.3 * loyalty + 0.35, 1.0);
     if (energy < 0.3) chance *= 0.85;
@@ -243,7 +243,7 @@ void PetController::dozeOffWaiting() {
   ground.escapeTargetX.reset();
   unbuilt.swingEdgeX.reset();
   unbuilt.pendingSwing.reset();
-  unbuilt.danceTimeLeft = 0;
+  dance.danceTimeLeft = 0;
   ground.napTimeLeft = sys.random->logUniform(15, 45);
   ground.napPhase = 3;
   state = State::napping;

@@ -127,7 +127,7 @@ void PetController::arrive(std::uint8_t cause, const DisplayDesktops* display) {
     case 0: {
       const std::size_t n = spaces.follows.size();
       spaces.follows.push_back(now);
-      unbuilt.energy = std::max(unbuilt.energy - 0.06, 0.05);
+      body.energy = std::max(body.energy - 0.06, 0.05);
       travel.arrivalMood = spaces.wokeToFollow ? Mood::sleepy : n == 0 ? Mood::excited : n == 1 ? Mood::happy : Mood::bored;
       spaces.wokeToFollow = false;
       break;
@@ -228,7 +228,7 @@ PetController::EntranceOptions PetController::entranceOptions(const ScreenInfo& 
   const double shyness = trait("trait_shyness"), bravery = trait("trait_bravery");
   auto& weights = o.weights;
   if (!blocked && groundAtEntry) {
-    weights.emplace_back(TravelKind::run, unbuilt.energy + 0.4);
+    weights.emplace_back(TravelKind::run, body.energy + 0.4);
     if (!forTimer) weights.emplace_back(TravelKind::peek, (shyness + 0.3) * 0.8);
   }
   if (!forTimer && settings.sneakBehindDock() && o.dock && o.dock->width() > 4.5 * u)

@@ -92,7 +92,7 @@ void PetController::updateFloating(double dt) {
   const auto& phi = b.windPhases;
   const double sway = 70 * std::sin(0.35 * t + phi[0]) + 45 * std::sin(0.8 * t + phi[1]) + 25 * std::sin(1.7 * t + phi[2]);
   const double gust = 1 + 5 * wind;
-  const double push = unbuilt.windNow * 420;
+  const double push = body.windNow * 420;
   const double aimWeight = 1 - wind;
   ease(b.floatVx, (1 - 0.8 * q) * s * gust * sway + (0.35 + 0.65 * q) * aim * aimWeight + push, 2.5, dt);
   if (y < T || wind > 0.5) {

@@ -27,7 +27,7 @@ bool checkTimers(PetController& pet, const Context&) {
 }
 
 bool sampleLoad(PetController& pet, const Context&) {
-  pet.unbuilt.sampleLoad();
+  pet.load.sample();
   return false;
 }
 
@@ -59,7 +59,7 @@ bool refreshWindows(PetController& pet, const Context&) {
 bool checkFullScreen(PetController& pet, const Context&) { return pet.checkFullScreen(); }
 
 bool updateWind(PetController& pet, const Context& f) {
-  pet.unbuilt.updateWind(f.dt);
+  pet.updateWind(f.dt);
   return false;
 }
 
@@ -89,22 +89,22 @@ bool rideDraggedWindow(PetController& pet, const Context&) {
 }
 
 bool updateEnergy(PetController& pet, const Context& f) {
-  pet.unbuilt.updateEnergy(f.dt);
+  pet.updateEnergy(f.dt);
   return false;
 }
 
 bool updateHeat(PetController& pet, const Context& f) {
-  pet.unbuilt.updateHeat(f.dt);
+  pet.updateHeat(f.dt);
   return false;
 }
 
 bool watchBanners(PetController& pet, const Context& f) {
-  pet.unbuilt.watchBanners(f.dt);
+  pet.watchBanners(f.dt);
   return false;
 }
 
 bool watchFriendName(PetController& pet, const Context& f) {
-  pet.unbuilt.watchFriendName(f.dt);
+  pet.watchFriendName(f.dt);
   return false;
 }
 

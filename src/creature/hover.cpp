@@ -63,7 +63,7 @@ void PetController::updatePointerGags(double dt) {
   hover.startleCooldown -= dt;
   if (!(speed > 1200) || hover.startleCooldown > 0) return;
   if (!isGroundState(state) || state == State::napping || state == State::surfing || state == State::tumbling) return;
-  if (alarm.alarm || alarm.prepTimerID || unbuilt.fanfareTime || unbuilt.change || unbuilt.gagRunning()) return;
+  if (alarm.alarm || alarm.prepTimerID || fanfare.fanfareTime || unbuilt.change || unbuilt.gagRunning()) return;
   const double u = unit();
   const Point head{x, y + 0.5 * u};
   const double dist = (p - head).length();

@@ -39,8 +39,8 @@ void PetController::updateLook(double dt) {
   const bool climbingDown = state == State::climbing && climb.climbDirection < 0;
 
   // ---- clocks
-  unbuilt.updateDance(dt);
-  const bool dancing = unbuilt.danceTimeLeft > 0;
+  updateDance(dt);
+  const bool dancing = dance.danceTimeLeft > 0;
   look.squash = std::max(look.squash - 4 * dt, 0.0);
   if (ground.stretchTimeLeft <= 0) look.stretch = std::max(look.stretch - 3 * dt, 0.0);
   look.dizzyLeft = std::max(look.dizzyLeft - dt, 0.0);
@@ -116,7 +116,7 @@ void PetController::updateLook(double dt) {
       break;
     default: break;  // dockPeeking, napping, tumbling, floating, dragged
   }
-  if (!(dancing && unbuilt.danceKind == DanceKind::spin)) {
+  if (!(dancing && dance.danceKind == DanceKind::spin)) {
     if (look.glanceLeft > 0 && isGroundState(state)) yawTarget = 0.3 * f;
     ease(look.yaw, yawTarget, 5, dt);
   }
@@ -148,7 +148,7 @@ void PetController::updateLook(double dt) {
   const bool goalTowardPointer = goals.goal && goals.goal->toYou;
   Mood mood = Mood::happy;
   switch (state) {
-    case State::idle: mood = dancing ? Mood::excited : unbuilt.energy < 0.3 ? Mood::bored : Mood::happy; break;
+    case State::idle: mood = dancing ? Mood::excited : body.energy < 0.3 ? Mood::bored : Mood::happy; break;
     case State::walking: mood = goals.goal && !goals.goal->toYou ? Mood::determined : Mood::happy; break;
     case State::peeking:
     case State::watching: mood = Mood::curious; break;
@@ -201,9 +201,9 @@ void PetController::updateLook(double dt) {
       break;
     case State::dragged: mood = Mood::surprised; break;
   }
-  const bool inFanfare = unbuilt.fanfareTime && *unbuilt.fanfareTime >= 0.9 && *unbuilt.fanfareTime < 3.6;
-  if (unbuilt.fanfareTime && *unbuilt.fanfareTime < 0.9 && state != State::napping) look.eyeTarget = {0, 1};
-  if (unbuilt.heat > 0.6 && !dancing && !goalTowardPointer &&
+  const bool inFanfare = fanfare.fanfareTime && *fanfare.fanfareTime >= 0.9 && *fanfare.fanfareTime < 3.6;
+  if (fanfare.fanfareTime && *fanfare.fanfareTime < 0.9 && state != State::napping) look.eyeTarget = {0, 1};
+  if (body.heat > 0.6 && !dancing && !goalTowardPointer &&
       (state == State::idle || state == State::walking || state == State::sitting || state == State::watching))
     mood = Mood::hot;
   if (look.moodOverride && state != State::climbing && state != State::dragged) mood = *look.moodOverride;
@@ -268,14 +268,14 @@ void PetController::updateLook(double dt) {
   else
     cartTarget = unbuilt.shopping && unbuilt.shopping->phase == ShopPhase::right ? 1 : 0;
   ease(unbuilt.cartArmsPose, cartTarget, 10, dt);
-  ease(unbuilt.fanPose, unbuilt.fanLeft > 0 ? 1 : 0, 10, dt);
-  ease(unbuilt.steamPose, unbuilt.steaming ? 1 : 0, 1.5, dt);
-  const bool squeeze = unbuilt.earsPose > 0.5;
-  ease(unbuilt.earsPose, unbuilt.earsLeft > 0 ? 1 : 0, 10, dt);
+  ease(body.fanPose, body.fanLeft > 0 ? 1 : 0, 10, dt);
+  ease(body.steamPose, body.steaming ? 1 : 0, 1.5, dt);
+  const bool squeeze = banners.earsPose > 0.5;
+  ease(banners.earsPose, banners.earsLeft > 0 ? 1 : 0, 10, dt);
   const double lookSquash = look.squash;
   double fanfareWiggle = 0;
   if (inFanfare) {
-    const double t = *unbuilt.fanfareTime;
+    const double t = *fanfare.fanfareTime;
     fanfareWiggle = 0.05 * std::sin(38 * t);
     look.squash = std::max(look.squash, 0.07 + 0.05 * std::sin(21 * t));  // shows from the next frame on
   }
@@ -311,8 +311,8 @@ void PetController::updateLook(double dt) {
   L.legSwing = look.legSwing;
   L.napping = state == State::napping && ground.napPhase > 2;
   L.napPhase = ground.napPhase;
-  L.dancing = state == State::idle && unbuilt.danceTimeLeft > 0;
-  L.wiggle = unbuilt.wiggle + (isGroundState(state) ? 0.1 * unbuilt.windNow : 0) + ride.surfLean + travel.travelLean + unbuilt.headTilt + unbuilt.shopLean +
+  L.dancing = state == State::idle && dance.danceTimeLeft > 0;
+  L.wiggle = dance.wiggle + (isGroundState(state) ? 0.1 * body.windNow : 0) + ride.surfLean + travel.travelLean + unbuilt.headTilt + unbuilt.shopLean +
              fanfareWiggle;
   L.inflate = balloon.inflate;
   L.holdingBreath = state == State::floating && balloon.inflate < 1;
@@ -326,13 +326,13 @@ void PetController::updateLook(double dt) {
   L.swingSide = unbuilt.swingSide;
   L.swinging = webTravel || (state == State::swinging && unbuilt.swingPhase == SwingPhase::swinging);
   L.color = settings.color();
-  L.flush = std::max({std::min(1.4 * unbuilt.heat, 1.0), inFanfare ? 0.85 : 0.0, 0.0});
-  L.sweat = std::max((unbuilt.heat - 0.55) / 0.45, 0.0);
-  L.steam = unbuilt.steamPose;
-  L.heatPhase = unbuilt.heatPhase;
-  L.fanSide = unbuilt.fanSide;
-  L.fan = unbuilt.fanPose;
-  L.coverEars = unbuilt.earsPose;
+  L.flush = std::max({std::min(1.4 * body.heat, 1.0), inFanfare ? 0.85 : 0.0, 0.0});
+  L.sweat = std::max((body.heat - 0.55) / 0.45, 0.0);
+  L.steam = body.steamPose;
+  L.heatPhase = body.heatPhase;
+  L.fanSide = body.fanSide;
+  L.fan = body.fanPose;
+  L.coverEars = banners.earsPose;
   L.squeeze = squeeze;
   L.feet = true;
   L.cornerRadius.reset();

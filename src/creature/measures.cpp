@@ -46,7 +46,7 @@ PetController::ClimbingTrait PetController::climbingTrait() const {
 
 double PetController::gripTrait() const { return 3 + 9 * trait("trait_grip"); }
 
-double PetController::walkSpeed() const { return unit() / 44 * 75 * speedFactor() * (1 - 0.35 * unbuilt.heat); }
+double PetController::walkSpeed() const { return unit() / 44 * 75 * speedFactor() * (1 - 0.35 * body.heat); }
 double PetController::climbSpeed() const { return unit() / 44 * 135 * speedFactor(); }
 double PetController::skateSpeed() const { return unit() / 44 * 190 * speedFactor(); }
 

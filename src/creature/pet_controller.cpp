@@ -54,6 +54,7 @@ PetController::PetController(Facilities& sys, Settings& settings, TimerStore& ti
       tracker(std::make_unique<WindowTracker>(sys)),
       self_(std::make_shared<PetController*>(this)) {
   startedAt = sys.clock->now();
+  body.windPhase = sys.random->uniform(0, 6);
   hover.lastPointer = sys.pointer->location();
   std::weak_ptr<PetController*> weak = self_;
   settings.onChange = [weak] {
@@ -86,8 +87,8 @@ void PetController::start() {
     if (auto self = weak.lock()) (*self)->focusChanged(goesHome);
   };
   focusFilter.readCurrent();
-  // The name he already has at launch gets no fanfare.
-  unbuilt.knownName = sys.defaults->stringValue("friendName").value_or("");
+  // The name he has at launch gets no fanfare.
+  fanfare.knownName = sys.defaults->stringValue("friendName").value_or("");
   spaces.desktops = DisplayDesktops::all(*sys.desktops);
   const DisplayDesktops* here = desktop(Point{x, y});
   spaces.homeSpace = here ? here->current : 0;
@@ -206,7 +207,7 @@ void PetController::menuClosed() { frozen = false; }
 
 void PetController::log(std::string_view message) {
   char numbers[160];
-  std::snprintf(numbers, sizeof numbers, " x=%.0f y=%.0f face=%+.0f energy=%.2f", x, y, facing, unbuilt.energy);
+  std::snprintf(numbers, sizeof numbers, " x=%.0f y=%.0f face=%+.0f energy=%.2f", x, y, facing, body.energy);
   std::string line;
   line.reserve(message.size() + 16 + sizeof numbers);
   line.append(message);

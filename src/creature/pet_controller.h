@@ -28,14 +28,18 @@
 #include "creature/activity_port.h"
 #include "creature/alarm_state.h"
 #include "creature/balloon_state.h"
+#include "creature/banner_state.h"
+#include "creature/body_state.h"
 #include "creature/census_state.h"
 #include "creature/chooser_state.h"
 #include "creature/climb_state.h"
+#include "creature/dance_state.h"
 #include "creature/depth_state.h"
 #include "creature/dock_peek_state.h"
 #include "creature/desktop_state.h"
 #include "creature/drag_state.h"
 #include "creature/edge_state.h"
+#include "creature/fanfare_state.h"
 #include "creature/flight_state.h"
 #include "creature/full_screen_state.h"
 #include "creature/goal_state.h"
@@ -54,6 +58,7 @@
 #include "platform/facilities.h"
 #include "platform/geometry.h"
 #include "platform/screens.h"
+#include "sensing/mac_load.h"
 #include "sensing/window_shaker.h"
 #include "settings/focus_filter.h"
 #include "timers/notifier.h"
@@ -382,6 +387,30 @@ class PetController {
   void setDepth();
   void handleOccludedSupport(const Surface& surface, double dt);
 
+  // ---- wind, energy and heat (body.cpp) ----
+  // The wind of this frame: answers and keeps windNow.
+  double updateWind(double dt);
+  void updateEnergy(double dt);
+  void updateHeat(double dt);
+
+  // ---- notification banners (banners.cpp) ----
+  void watchBanners(double dt);
+  // A banner came: `count` dings in the last half minute, this one included;
+  // he looks at `at`.
+  void ding(int count, Point at);
+
+  // ---- his name in lights (fanfare.cpp) and dancing (dance.cpp) ----
+  void watchFriendName(double dt);
+  // A new name, not empty, was stored.
+  void readFriendName();
+  // Begins the fanfare: the marquee rises above him.
+  void showNameInLights();
+  // Places the marquee above him while the fanfare runs; part of syncWindows.
+  void placeMarquee();
+  void startDance(DanceKind kind, double seconds);
+  // The dance's motion, frame by frame; the first step of the look.
+  void updateDance(double dt);
+
   // ---- placing the panels, and the two resets (placing.cpp) ----
   void syncWindows();
   // Where his panel takes the mouse: his hit box less the windows in front,
@@ -587,6 +616,10 @@ class PetController {
   GoalState goals;
   AlarmState alarm;
   ChooserState chooser;
+  BodyState body;
+  BannerState banners;
+  DanceState dance;
+  FanfareState fanfare;
   DockPeekState dockPeek;
   ClimbState climb;
   BalloonState balloon;
@@ -605,6 +638,7 @@ class PetController {
   std::shared_ptr<PetView> petView;
   std::unique_ptr<WindowTracker> tracker;
   WindowShaker shaker{sys};   // shakes the alarm's window
+  MacLoad load{sys};          // the machine's load and temperature, read by the heat
   Notifier notifier{sys};     // the timers' notifications and sounds
   FocusFilter focusFilter{*sys.focus, settings};  // whether the running Focus sends him home
 

@@ -62,6 +62,7 @@ void PetController::syncWindows() {
   if (!(panel->frame().origin == origin)) panel->setFrame(placed);
   panel->display();
   updateHover();
+  placeMarquee();
 }
 
 void PetController::syncInputRegion() {
@@ -137,6 +138,7 @@ void PetController::resetMotion() {
   flight.parachute = 0;
   drag.tossing = false;
   look.resetPose();
+  dance.stop();
   ride.clearPoses();
   travel.clearPoses();
   unbuilt.clearPoses();

@@ -1,10 +1,9 @@
 #pragma once
 // Everything the built features read or call of features that are not built
 // yet, in one place: the controller's `unbuilt` member. Its values rest where
-// those features would leave them when idle (full energy, no wind, no heat,
-// no dance, no ride, no journey, no activity of the seasons ...), and its
-// steps do nothing or answer "none", so that their callers take their
-// nothing-happens path. Tests set a value here to see how a built feature
+// those features would leave them when idle (no ride, no journey, no
+// activity of the seasons ...), and its steps do nothing or answer "none",
+// so that their callers take their nothing-happens path. Tests set a value here to see how a built feature
 // reacts to it.
 //
 // A feature that is built moves its values into its own state struct and its
@@ -27,7 +26,6 @@
 
 namespace mossbit {
 
-enum class DanceKind : std::uint8_t { bounce, wiggle, spin, stomp };
 
 struct Unbuilt {
   enum class SkateTrick : std::uint8_t { none, ollie, kickflip, spin, manual };
@@ -68,25 +66,6 @@ struct Unbuilt {
     bool givenUp = false;  // a goal toward it was given up
   };
 
-  // ---- wind, energy and heat
-  double windNow = 0;  // signed, magnitude 0...1
-  double energy = 0.7;
-  double heat = 0;     // 0...1
-  bool steaming = false;
-  double heatPhase = 0;  // clock of the heat animation
-  double fanLeft = 0;    // seconds left of a fanning bout
-  double fanSide = 1;
-  double steamPose = 0;  // eased by the look
-  double fanPose = 0;    // eased by the look
-  // ---- notification banners
-  double earsLeft = 0;  // seconds more of hands over his ears
-  double earsPose = 0;  // eased by the look
-  // ---- the name fanfare and dancing
-  std::string knownName;  // the name he already answers to (no fanfare for it)
-  std::optional<double> fanfareTime;  // seconds since the fanfare began
-  double danceTimeLeft = 0;
-  DanceKind danceKind = DanceKind::bounce;
-  double wiggle = 0;  // written by the dance motion
   // ---- skating
   SkateTrick skateTrick = SkateTrick::none;
   double board = 0, boardTilt = 0, boardFlip = 0, push = 0;
@@ -127,17 +106,6 @@ struct Unbuilt {
   void clearPoses();
 
   // ---- the steps they would take, doing nothing yet
-  // wind, energy, heat, CPU load, banners, the name fanfare
-  void sampleLoad() {}
-  void updateWind(double) {}
-  void updateEnergy(double) {}
-  void updateHeat(double) {}
-  void watchBanners(double) {}
-  void watchFriendName(double) {}
-  void startDance(DanceKind, double) {}
-  void updateDance(double) {
-    if (danceTimeLeft <= 0) wiggle = 0;
-  }
   // the web: until it is built, no entrance comes down a strand
   bool webBuilt() const { return false; }
   std::optional<std::pair<WebAnchor, double>> webAnchors(bool, double, double, double) { return std::nullopt; }

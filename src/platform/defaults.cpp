@@ -119,6 +119,7 @@ Defaults::~Defaults() {
 void Defaults::registerDefaults(const nlohmann::json& dict) {
   if (!dict.is_object()) return;
   for (auto it = dict.begin(); it != dict.end(); ++it) registered_[it.key()] = it.value();
+  ++generation_;
 }
 
 const nlohmann::json* Defaults::object(std::string_view key) const {
@@ -230,6 +231,7 @@ void Defaults::removeObserver(ObserverId id) {
 }
 
 void Defaults::changed() {
+  ++generation_;
   dirty_ = true;
   scheduleSave();
   // Copy: an observer may add or remove observers.

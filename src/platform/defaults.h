@@ -80,6 +80,10 @@ class Defaults {
   void set(std::string_view key, nlohmann::json value);
   void remove(std::string_view key);
 
+  // Counts the changes (writes, removals, newly registered defaults): a
+  // reader that asks every frame may keep what it read until this moves.
+  std::uint64_t generation() const { return generation_; }
+
   // Called after every change, synchronously on the writer's thread (main).
   using ObserverId = std::uint64_t;
   ObserverId addObserver(std::function<void()> fn);
@@ -108,6 +112,7 @@ class Defaults {
   nlohmann::json registered_ = nlohmann::json::object();
   bool firstRun_ = true;
   bool dirty_ = false;
+  std::uint64_t generation_ = 1;
   bool savesBlocked_ = false;  // unreadable bytes that could not be kept aside
   std::string lastSaveProblem_;  // logged already; empty after a save
   std::uint64_t saveTimer_ = 0;

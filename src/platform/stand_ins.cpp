@@ -76,7 +76,7 @@ class NoPointer : public Pointer {
 class NoHost : public Host {
  public:
   std::optional<CpuTicks> cpuTicks() override { return std::nullopt; }
-  ThermalState thermalState() override { return ThermalState::nominal; }
+  std::optional<ThermalState> thermalState() override { return std::nullopt; }
   std::string hardwareModel() override { return {}; }
   std::string osVersion() override { return {}; }
 };

@@ -95,7 +95,7 @@ TEST_F(ControllerTest, LogLineFormatsStatePositionFacingAndEnergy) {
   pet->x = -3.6;
   pet->y = 99.5;
   pet->facing = -1;
-  pet->unbuilt.energy = 0.125;
+  pet->body.energy = 0.125;
   pet->state = State::travelling;
   pet->log("two\nlines");
   ASSERT_EQ(desk.log.lines().size(), 2u);

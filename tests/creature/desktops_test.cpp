@@ -44,7 +44,9 @@ TEST(Following, HeFollowsAfterHisDelayAndHisPanelGoesWithHim) {
   EXPECT_EQ(w.p().spaces.homeSpace, 2u);
   EXPECT_EQ(w.panel().desktop(), 2u);
   EXPECT_EQ(w.p().travel.arrivalMood, Mood::excited);
-  EXPECT_NEAR(w.p().unbuilt.energy, 0.64, 1e-9);
+  // The journey cost him 0.06 of his 0.7; a frame or two of his own tiring
+  // or resting moves it by far less.
+  EXPECT_NEAR(w.p().body.energy, 0.64, 0.002);
 }
 
 TEST(Following, EachFollowWithinNinetySecondsIsWearierAndTheFourthIsRefused) {
@@ -89,7 +91,7 @@ TEST(Following, WhenHeWillNotFollowHeWaitsAndDozesOff) {
     DesktopWorld w;
     w.desk.defaults->set("trait_loyalty", c.loyalty);
     w.begin();
-    w.p().unbuilt.energy = c.energy;
+    w.p().body.energy = c.energy;
     w.switchTo(2);
     EXPECT_TRUE(w.logged(c.line)) << c.why;
     EXPECT_FALSE(w.p().spaces.followIn) << c.why;

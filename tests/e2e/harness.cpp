@@ -388,6 +388,7 @@ std::string makeTempDir() {
 
 std::string Desktop::mossbitPath() { return std::string(MOSSBIT_BINARY_DIR) + "/mossbit"; }
 std::string Desktop::busHelperPath() { return std::string(MOSSBIT_BINARY_DIR) + "/mossbit-e2e-bus"; }
+std::string Desktop::namedHelperPath() { return std::string(MOSSBIT_BINARY_DIR) + "/mossbit-e2e-named"; }
 
 Desktop::Desktop() : Desktop(Options{}) {}
 
@@ -616,10 +617,38 @@ bool Desktop::screenshot(const std::string& path) const {
   return runCommand({"import", "-window", "root", path}, 30).status == 0;
 }
 
+std::optional<Pixels> Desktop::screenshotPixels(const std::string& name) const {
+  const std::string dir = std::string(MOSSBIT_BINARY_DIR) + "/out/e2e";
+  // The process id keeps two runs of a test from sharing a file.
+  const std::string base = dir + "/" + name + "-" + std::to_string(::getpid());
+  const std::string png = base + ".png", ppm = base + ".ppm";
+  if (!screenshot(png)) return std::nullopt;
+  if (runCommand({"convert", png, "-depth", "8", "ppm:" + ppm}).status != 0) return std::nullopt;
+  std::ifstream in(ppm, std::ios::binary);
+  std::string magic;
+  int maxValue = 0;
+  Pixels px;
+  in >> magic >> px.width >> px.height >> maxValue;
+  in.get();
+  if (magic != "P6" || maxValue != 255 || px.width <= 0 || px.height <= 0) return std::nullopt;
+  px.rgb.resize(static_cast<std::size_t>(px.width) * static_cast<std::size_t>(px.height) * 3);
+  in.read(reinterpret_cast<char*>(px.rgb.data()), static_cast<std::streamsize>(px.rgb.size()));
+  std::error_code ec;
+  fs::remove(ppm, ec);
+  if (!in) return std::nullopt;
+  return px;
+}
+
 std::unique_ptr<App> Desktop::launch(std::vector<std::string> args, const Env& extra) const {
   std::vector<std::string> argv{mossbitPath()};
   argv.insert(argv.end(), args.begin(), args.end());
   return std::make_unique<App>(ProcessOptions{argv, env(extra), false, home_});
+}
+
+std::unique_ptr<App> Desktop::launchNamed(std::vector<std::string> args, const Env& extra) const {
+  std::vector<std::string> argv{namedHelperPath()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return std::make_unique<App>(ProcessOptions{argv, env(extra), true, home_});
 }
 
 Process* Desktop::startBusHelper(const std::string& mode) {

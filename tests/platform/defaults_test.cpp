@@ -1,6 +1,7 @@
 // The defaults database against outside text, a storage that fails, a
 // settings file that cannot be read, and an exit without unwinding.
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,31 @@ TEST(DefaultsSave, TextThatIsNotUtf8IsSavedWithReplacements) {
   Defaults again(std::make_unique<MemoryDefaultsStorage>(bytes), nullptr, nullptr);
   EXPECT_FALSE(again.firstRun());
   EXPECT_EQ(*again.object("keepOffApps"), nlohmann::json::array({"Caf\xEF\xBF\xBD", "org.example.App"}));
+}
+
+// Readers that keep a value until the generation moves must see every way a
+// value can change, and reads alone must not move it.
+TEST(DefaultsGeneration, MovesWithEveryChangeAndOnlyThen) {
+  Defaults d(std::make_unique<MemoryDefaultsStorage>(), nullptr, nullptr);
+  auto g = d.generation();
+  const auto moved = [&] {
+    const bool m = d.generation() != g;
+    g = d.generation();
+    return m;
+  };
+  (void)d.boolValue("reactToCPU");
+  (void)d.object("friendName");
+  EXPECT_FALSE(moved()) << "reading";
+  d.registerDefaults({{"env_wind", 0.12}});
+  EXPECT_TRUE(moved()) << "registering";
+  d.set("friendName", "Pip");
+  EXPECT_TRUE(moved()) << "writing";
+  d.set("friendName", "Pip");
+  EXPECT_TRUE(moved()) << "writing the same again";
+  d.remove("friendName");
+  EXPECT_TRUE(moved()) << "removing";
+  d.set("env_wind", std::nan(""));
+  EXPECT_FALSE(moved()) << "a refused write";
 }
 
 TEST(DefaultsSave, AStorageThatThrowsIsLoggedAndTriedAgain) {
