@@ -188,10 +188,7 @@ void PetController::fire(const FriendTimer& timer) {
 
   // He drops whatever he was doing.
   goals.goal.reset();
-  ground.sitTargetX.reset();
-  unbuilt.swingEdgeX.reset();
-  unbuilt.pendingSwing.reset();
-  ground.escapeTargetX.reset();
+  dropGroundPlans();
   flight.watchAfterLanding = false;
   dance.stop();
 

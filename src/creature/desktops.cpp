@@ -239,10 +239,7 @@ void PetController::dozeOffWaiting() {
   if (!awake) return;
   log("dozed off waiting for you");
   goals.goal.reset();
-  ground.sitTargetX.reset();
-  ground.escapeTargetX.reset();
-  unbuilt.swingEdgeX.reset();
-  unbuilt.pendingSwing.reset();
+  dropGroundPlans();
   dance.danceTimeLeft = 0;
   ground.napTimeLeft = sys.random->logUniform(15, 45);
   ground.napPhase = 3;

@@ -99,10 +99,7 @@ void PetController::showNameInLights() {
   const std::string_view name = storedName(*sys.defaults);
   log("his name in lights: " + std::string(name));
   goals.goal.reset();
-  ground.sitTargetX.reset();
-  ground.escapeTargetX.reset();
-  unbuilt.swingEdgeX.reset();
-  unbuilt.pendingSwing.reset();
+  dropGroundPlans();
   dance.danceTimeLeft = 0;
 
   fanfare.fanfareTime = 0;

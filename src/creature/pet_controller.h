@@ -423,6 +423,9 @@ class PetController {
   // What both resets clear: velocity, flight flags, depth plans, footing
   // records and every plan of where to go.
   void clearMotionAndPlans();
+  // Forgets where on his surface he meant to sit, escape to or swing from:
+  // what anything that takes him over drops.
+  void dropGroundPlans();
 
   // ---- desktops and following the user (desktops.cpp) ----
   // The desktop change observer.

@@ -85,6 +85,13 @@ void PetController::syncInputRegion() {
   panel->setInputRegion(placing.inputRegion);
 }
 
+void PetController::dropGroundPlans() {
+  ground.sitTargetX.reset();
+  ground.escapeTargetX.reset();
+  unbuilt.swingEdgeX.reset();
+  unbuilt.pendingSwing.reset();
+}
+
 void PetController::clearMotionAndPlans() {
   vx = 0;
   vy = 0;

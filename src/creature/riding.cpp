@@ -107,10 +107,7 @@ void PetController::startSurfing() {
   unbuilt.board = look.lift = unbuilt.boardTilt = unbuilt.boardFlip = unbuilt.push = 0;
   dance.danceTimeLeft = 0;
   ground.stretchTimeLeft = 0;
-  ground.sitTargetX.reset();
-  unbuilt.swingEdgeX.reset();
-  unbuilt.pendingSwing.reset();
-  ground.escapeTargetX.reset();
+  dropGroundPlans();
   RideState& r = ride;
   r.surfLeanV = r.surfSlip = r.surfBrink = r.surfTime = r.surfStill = r.surfTopSpeed = 0;
   r.shake = r.shakePeak = 0;
