@@ -23,6 +23,9 @@ class ActivityBook final : public ActivityPort {
     return true;
   }
   void sitDown(PetController& pet) override { pet.sitDown(); }
+  std::optional<double> walkTarget(const PetController& pet, const geo::Platform& p) override {
+    return pet.walkTarget(p);
+  }
   void alarmHeadButt(PetController& pet) override { pet.alarmHeadButt(); }
   void alarmLanding(PetController& pet, std::uint32_t windowID) override { pet.alarmLanding(windowID); }
   void stopAlarm(PetController& pet, std::string_view reason) override { pet.stopAlarm(reason); }

@@ -5,6 +5,7 @@
 // given one at creation (activities/activity_book.h makes it).
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "sensing/walkable_geometry.h"
@@ -35,6 +36,9 @@ class ActivityPort {
   virtual bool updateActivity(PetController& pet, const geo::Platform& p, double dt) = 0;
   // He has reached a seat (a chosen sit, a peek that ends in sitting).
   virtual void sitDown(PetController& pet) = 0;
+  // Where on `p` he would settle to do something: his x kept clear of both
+  // ends; none on the ground or on a platform too narrow.
+  virtual std::optional<double> walkTarget(const PetController& pet, const geo::Platform& p) = 0;
 
   // ---- his flights
   // Rising into the underside of the window the alarm head-butts.

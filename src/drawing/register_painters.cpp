@@ -3,8 +3,10 @@
 #include <QPainter>
 
 #include "drawing/creature_painter.h"
+#include "drawing/look/marquee_view.h"
 #include "drawing/look/pet_view.h"
 #include "drawing/look/web_strand_view.h"
+#include "drawing/marquee_painter.h"
 #include "drawing/web_strand_painter.h"
 
 namespace mossbit {
@@ -16,6 +18,11 @@ void registerPainters(PanelPainterRegistrar registrar) {
   registrar(PanelKind::webStrand, [](QPainter& p, PanelContent& c, QSizeF size) {
     paintWebStrand(p, static_cast<WebStrandView&>(c), size.height());
   });
+  registrar(PanelKind::marquee, [](QPainter& p, PanelContent& c, QSizeF size) {
+    paintMarquee(p, static_cast<MarqueeView&>(c), size.width(), size.height());
+  });
+  // The controller sizes the marquee's panel from the name as this font sets it.
+  MarqueeView::setNameMeasure(&marqueeNameWidth);
 }
 
 }  // namespace mossbit

@@ -11,7 +11,8 @@ namespace mossbit {
 
 using PanelPainterRegistrar = void (*)(PanelKind, PanelPainter);
 
-// Registers the creature's painter and the web strand's painter.
+// Registers the painters of the creature, the web strand and the name
+// marquee, and gives the marquee its font's measure.
 void registerPainters(PanelPainterRegistrar registrar);
 
 }  // namespace mossbit

@@ -9,7 +9,6 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +29,15 @@ double seconds() {
 }
 
 void sleepFor(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+
+bool waitUntil(const std::function<bool()>& ok, double seconds) {
+  const double end = e2e::seconds() + seconds;
+  while (e2e::seconds() < end) {
+    if (ok()) return true;
+    sleepFor(0.1);
+  }
+  return ok();
+}
 
 std::optional<double> numberIn(const std::string& line, const std::string& pattern) {
   std::smatch m;
@@ -345,26 +353,30 @@ Env baseEnvironment() {
   return env;
 }
 
-bool selectionOwned(const std::string& display, const std::string& selection) {
+xcb_window_t selectionOwnerOf(const std::string& display, const std::string& selection) {
   int screen = 0;
   xcb_connection_t* c = xcb_connect(display.c_str(), &screen);
   if (!c || xcb_connection_has_error(c)) {
     if (c) xcb_disconnect(c);
-    return false;
+    return XCB_WINDOW_NONE;
   }
-  bool owned = false;
+  xcb_window_t owned = XCB_WINDOW_NONE;
   auto* atom = xcb_intern_atom_reply(
       c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(selection.size()), selection.c_str()), nullptr);
   if (atom) {
     auto* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
     if (owner) {
-      owned = owner->owner != XCB_WINDOW_NONE;
+      owned = owner->owner;
       std::free(owner);
     }
     std::free(atom);
   }
   xcb_disconnect(c);
   return owned;
+}
+
+bool selectionOwned(const std::string& display, const std::string& selection) {
+  return selectionOwnerOf(display, selection) != XCB_WINDOW_NONE;
 }
 
 std::string makeTempDir() {
@@ -376,6 +388,7 @@ std::string makeTempDir() {
 
 std::string Desktop::mossbitPath() { return std::string(MOSSBIT_BINARY_DIR) + "/mossbit"; }
 std::string Desktop::busHelperPath() { return std::string(MOSSBIT_BINARY_DIR) + "/mossbit-e2e-bus"; }
+std::string Desktop::namedHelperPath() { return std::string(MOSSBIT_BINARY_DIR) + "/mossbit-e2e-named"; }
 
 Desktop::Desktop() : Desktop(Options{}) {}
 
@@ -558,6 +571,12 @@ std::optional<long> Desktop::windowPid(const std::string& id) const {
   return static_cast<long>(*v);
 }
 
+std::optional<std::string> Desktop::selectionOwner(const std::string& selection) const {
+  const xcb_window_t owner = selectionOwnerOf(display_, selection);
+  if (owner == XCB_WINDOW_NONE) return std::nullopt;
+  return std::to_string(owner);
+}
+
 Xterm Desktop::openXterm(int x, int y, int width, int height, const std::string& title) {
   static std::atomic<int> serial{0};
   const std::string name = title.empty() ? "e2e-term-" + std::to_string(::getpid()) + "-" + std::to_string(++serial)
@@ -591,35 +610,14 @@ Xterm Desktop::openXterm(int x, int y, int width, int height, const std::string&
   return term;
 }
 
-bool Shot::coral(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width || y >= height) return false;
-  const unsigned char* p = &rgb[3 * (static_cast<std::size_t>(y) * width + x)];
-  return std::abs(p[0] - 250) < 35 && std::abs(p[1] - 115) < 40 && std::abs(p[2] - 102) < 40;
+bool Desktop::screenshot(const std::string& path) const {
+  std::error_code ec;
+  const auto parent = fs::path(path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  return runCommand({"import", "-window", "root", path}, 30).status == 0;
 }
 
-int Shot::coralIn(int x0, int y0, int x1, int y1) const {
-  int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) n += coral(x, y);
-  return n;
-}
-
-Box coralBox(const Shot& s) { return coralBox(s, 0, 0, s.width, s.height); }
-
-Box coralBox(const Shot& s, int x0, int y0, int x1, int y1) {
-  Box b;
-  for (int y = std::max(y0, 0); y < std::min(y1, s.height); ++y)
-    for (int x = std::max(x0, 0); x < std::min(x1, s.width); ++x)
-      if (s.coral(x, y)) {
-        b.minX = std::min(b.minX, x);
-        b.maxX = std::max(b.maxX, x);
-        b.minY = std::min(b.minY, y);
-        b.maxY = std::max(b.maxY, y);
-      }
-  return b;
-}
-
-std::optional<Shot> Desktop::pixels(const std::string& name) const {
+std::optional<Pixels> Desktop::screenshotPixels(const std::string& name) const {
   const std::string dir = std::string(MOSSBIT_BINARY_DIR) + "/out/e2e";
   // The process id keeps two runs of a test from sharing a file.
   const std::string base = dir + "/" + name + "-" + std::to_string(::getpid());
@@ -628,28 +626,29 @@ std::optional<Shot> Desktop::pixels(const std::string& name) const {
   if (runCommand({"convert", png, "-depth", "8", "ppm:" + ppm}).status != 0) return std::nullopt;
   std::ifstream in(ppm, std::ios::binary);
   std::string magic;
-  int maxv = 0;
-  Shot s;
-  in >> magic >> s.width >> s.height >> maxv;
+  int maxValue = 0;
+  Pixels px;
+  in >> magic >> px.width >> px.height >> maxValue;
   in.get();
-  if (magic != "P6" || maxv != 255 || s.width <= 0 || s.height <= 0) return std::nullopt;
-  s.rgb.resize(static_cast<std::size_t>(s.width) * s.height * 3);
-  in.read(reinterpret_cast<char*>(s.rgb.data()), static_cast<std::streamsize>(s.rgb.size()));
-  if (!in) return std::nullopt;
-  return s;
-}
-
-bool Desktop::screenshot(const std::string& path) const {
+  if (magic != "P6" || maxValue != 255 || px.width <= 0 || px.height <= 0) return std::nullopt;
+  px.rgb.resize(static_cast<std::size_t>(px.width) * static_cast<std::size_t>(px.height) * 3);
+  in.read(reinterpret_cast<char*>(px.rgb.data()), static_cast<std::streamsize>(px.rgb.size()));
   std::error_code ec;
-  const auto parent = fs::path(path).parent_path();
-  if (!parent.empty()) fs::create_directories(parent, ec);
-  return runCommand({"import", "-window", "root", path}, 30).status == 0;
+  fs::remove(ppm, ec);
+  if (!in) return std::nullopt;
+  return px;
 }
 
 std::unique_ptr<App> Desktop::launch(std::vector<std::string> args, const Env& extra) const {
   std::vector<std::string> argv{mossbitPath()};
   argv.insert(argv.end(), args.begin(), args.end());
   return std::make_unique<App>(ProcessOptions{argv, env(extra), false, home_});
+}
+
+std::unique_ptr<App> Desktop::launchNamed(std::vector<std::string> args, const Env& extra) const {
+  std::vector<std::string> argv{namedHelperPath()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return std::make_unique<App>(ProcessOptions{argv, env(extra), true, home_});
 }
 
 Process* Desktop::startBusHelper(const std::string& mode) {

@@ -11,29 +11,16 @@
 #include <unistd.h>
 
 #include "e2e/harness.h"
+#include "e2e/shots.h"
 
 namespace {
 
 using e2e::Box;
+using e2e::coralBox;
+using e2e::frameOf;
+using e2e::moveFrameTo;
+using e2e::screenshot;
 using e2e::Shot;
-
-std::optional<Shot> screenshot(const e2e::Desktop& desk, const std::string& name) { return desk.pixels(name); }
-
-// The window's outer frame (decorations included), root pixels.
-std::optional<e2e::WindowGeometry> frameOf(const e2e::Desktop& desk, const std::string& id) {
-  auto g = desk.windowGeometry(id);
-  if (!g) return std::nullopt;
-  const auto r = desk.runCommand({"xprop", "-id", id, "_NET_FRAME_EXTENTS"});
-  int l = 0, rt = 0, t = 0, b = 0;
-  const auto eq = r.out.find('=');
-  if (eq != std::string::npos) {
-    std::string nums = r.out.substr(eq + 1);
-    for (char& c : nums)
-      if (c == ',') c = ' ';
-    std::istringstream(nums) >> l >> rt >> t >> b;
-  }
-  return e2e::WindowGeometry{g->x - l, g->y - t, g->width + l + rt, g->height + t + b};
-}
 
 std::string activeWindow(const e2e::Desktop& desk) {
   std::string out;
@@ -42,23 +29,13 @@ std::string activeWindow(const e2e::Desktop& desk) {
   return out;
 }
 
+// Glides the pointer there and clicks: a pointer put on him at once would be
+// a jab at him, and startle him.
 void click(const e2e::Desktop& desk, int x, int y) {
-  desk.xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+  e2e::glideTo(desk, x, y);
   e2e::sleepFor(0.2);
   desk.xdotool({"click", "1"});
   e2e::sleepFor(0.5);
-}
-
-// Moves a window so that its outer frame's top-left corner is at (x, y): a
-// move may place the frame or the client, so move once, see where the frame
-// went, and move again by the difference.
-void moveFrameTo(const e2e::Desktop& desk, const std::string& id, int x, int y) {
-  desk.xdotool({"windowmove", "--sync", id, std::to_string(x), std::to_string(y)});
-  e2e::sleepFor(0.2);
-  const auto f = frameOf(desk, id);
-  if (!f) return;
-  desk.xdotool({"windowmove", "--sync", id, std::to_string(x - (f->x - x)), std::to_string(y - (f->y - y))});
-  e2e::sleepFor(0.2);
 }
 
 // Log lines of his setting off on foot by himself.
@@ -73,13 +50,15 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
   // A calm, cautious creature at his slowest that does not sneak behind
   // windows or step off edges: with the whole ground covered by the first
   // window, he starts in the middle of its top and stays on it, though he may
-  // stroll along it.
+  // stroll along it. He does not feel the machine's load either: on a busy
+  // machine he would fan himself and pant, and each screenshot would find a
+  // different outline of him.
   const std::string config = desk.env().at("XDG_CONFIG_HOME") + "/mossbit";
   std::filesystem::create_directories(config);
   std::ofstream(config + "/defaults.json")
       << R"({"trait_shyness": 0, "trait_curiosity": 0, "trait_jumpiness": 0, "trait_climbing": 0,)"
       << R"( "trait_bravery": 0, "trait_balloon": 0, "trait_skating": 0, "trait_webs": 0, "env_wind": 0,)"
-      << R"( "trait_laziness": 0,)"
+      << R"( "trait_laziness": 0, "reactToCPU": false,)"
       << R"( "speed": 3})";
 
   auto floor = desk.openXterm(0, 480, 1280, 420, "floor");
@@ -105,7 +84,7 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
   for (int tries = 0; tries < 12; ++tries) {
     shot = screenshot(desk, "seen-on-window");
     ASSERT_TRUE(shot);
-    him = e2e::coralBox(*shot);
+    him = coralBox(*shot);
     if (!him.empty() && him.maxY <= ff->y + 1 && him.maxY >= ff->y - 12 &&
         shot->coralIn(0, ff->y + 2, shot->width, shot->height) == 0)
       break;
@@ -132,7 +111,7 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
     e2e::sleepFor(0.3);
     auto s = screenshot(desk, "seen-before-cover");
     if (!s) return false;
-    const Box b = e2e::coralBox(*s);
+    const Box b = coralBox(*s);
     if (b.empty() || b.maxY > ff->y + 1 || b.maxY < ff->y - 12 || b.maxX - b.minX < 8) return false;
     him = b;
     const int midX = (him.minX + him.maxX) / 2;
@@ -225,8 +204,8 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
     if (!before || !straddles(*before)) return false;
     // One xdotool run: the key stays down only while the client that pressed it lives.
     const std::size_t lines = app->log().size();
-    desk.xdotool({"mousemove", std::to_string(cf->x + 8), std::to_string((him.minY + him.maxY) / 2), "keydown",
-                  "Alt_L", "sleep", "0.3", "click", "1", "keyup", "Alt_L"});
+    e2e::glideTo(desk, cf->x + 8, (him.minY + him.maxY) / 2);
+    desk.xdotool({"keydown", "Alt_L", "sleep", "0.3", "click", "1", "keyup", "Alt_L"});
     e2e::sleepFor(0.5);
     const bool taken = app->waitForLine("dropped onto a ledge", 3, lines).has_value();
     if (!taken && (setOff() || movedSince(*before))) return false;

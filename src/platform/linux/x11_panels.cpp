@@ -1,12 +1,15 @@
 #include "platform/linux/x11_panels.h"
 
+#include <QBitmap>
 #include <QCoreApplication>
+#include <QRegion>
 #include <QPainter>
 #include <QTimer>
 #include <QVariantAnimation>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <unistd.h>
 
@@ -140,6 +143,51 @@ X11Panels::X11Panels(X11Connection* x11, X11Desktops* desktops, Log* log)
     auto* ev = reinterpret_cast<const xcb_button_release_event_t*>(e);
     if (X11Panel* p = panelOf(ev->event)) p->buttonReleased(ev->detail, ev->root_x, ev->root_y);
   }));
+  watchCompositor();
+}
+
+// The compositing manager owns _NET_WM_CM_S<screen> while it runs; XFixes
+// reports each change of owner (a new one, one that quit or crashed).
+void X11Panels::watchCompositor() {
+  xcb_connection_t* c = x11_->connection();
+  const std::string name = "_NET_WM_CM_S" + std::to_string(x11_->screenNumber());
+  const auto atom = xcbReply(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr));
+  if (!atom) return;
+  compositorSelection_ = atom->atom;
+  const auto owner = xcbReply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+  setCompositing(owner && owner->owner != XCB_WINDOW_NONE);
+  const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+  if (!xfixes || !xfixes->present) {
+    if (log_) log_->write("panels: the X server has no XFixes extension; a compositing manager started later is not seen");
+    return;
+  }
+  // Announces the version we speak; before it the server takes no XFixes request.
+  xcbReply(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
+  xcb_xfixes_select_selection_input(c, x11_->root(), compositorSelection_,
+                                    XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+  x11_->flush();
+  const auto type = static_cast<std::uint8_t>(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+  subscriptions_.push_back(x11_->subscribe(type, [this](const xcb_generic_event_t* e) {
+    const auto* ev = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(e);
+    if (ev->selection != compositorSelection_) return;
+    setCompositing(ev->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER && ev->owner != XCB_WINDOW_NONE);
+  }));
+}
+
+void X11Panels::setCompositing(bool on) {
+  if (on == compositing_) return;
+  compositing_ = on;
+  if (log_) {
+    log_->write(on ? "panels: a compositing manager runs; his panels are see-through"
+                   : "panels: no compositing manager; his panels are cut to his shape");
+  }
+  // Each window cut to its drawing, or the cut taken away, at once.
+  // (What the cut uncovers is exposed, and sent again then.)
+  for (X11Panel* p : all_) p->applyBoundingShape();
+  flushPending();
 }
 
 X11Panels::~X11Panels() {
@@ -608,6 +656,48 @@ void X11Panel::applyInputShape() {
   owner_.flushSoon();
 }
 
+void X11Panel::applyBoundingShape() {
+  if (!owner_.x11_ || !owner_.shapeAvailable_ || !window_) return;
+  xcb_connection_t* c = owner_.x11_->connection();
+  if (owner_.compositing_) {
+    if (!boundingCut_) return;
+    boundingCut_ = false;
+    boundingShape_.clear();
+    xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window_, 0, 0, XCB_PIXMAP_NONE);
+    owner_.flushSoon();
+    return;
+  }
+  // Rows of opaque runs of the drawn pixels, merged into rectangles by
+  // QRegion, where the drawing lies in the window.
+  std::vector<std::uint32_t> shape;
+  if (!stale_ && !bounds_.isEmpty()) {
+    const QPoint offset = geometry_.topLeft() - windowRect_.topLeft() + bounds_.topLeft();
+    const QRegion region(QBitmap::fromImage(front_.copy(bounds_).createAlphaMask()));
+    const QRect window(QPoint(0, 0), windowRect_.size());
+    for (const QRect& r0 : region) {
+      const QRect r = r0.translated(offset).intersected(window);
+      if (r.isEmpty()) continue;
+      shape.insert(shape.end(), {static_cast<std::uint32_t>(r.x()), static_cast<std::uint32_t>(r.y()),
+                                 static_cast<std::uint32_t>(r.width()), static_cast<std::uint32_t>(r.height())});
+    }
+  }
+  // Sent only when it changed: a still drawing costs nothing.
+  if (boundingCut_ && shape == boundingShape_) return;
+  boundingCut_ = true;
+  boundingShape_ = std::move(shape);
+  std::vector<xcb_rectangle_t> rects;
+  rects.reserve(boundingShape_.size() / 4);
+  for (std::size_t i = 0; i + 3 < boundingShape_.size(); i += 4) {
+    rects.push_back({static_cast<std::int16_t>(boundingShape_[i]), static_cast<std::int16_t>(boundingShape_[i + 1]),
+                     static_cast<std::uint16_t>(boundingShape_[i + 2]),
+                     static_cast<std::uint16_t>(boundingShape_[i + 3])});
+  }
+  // No rectangle at all: nothing drawn, nothing shown.
+  xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, window_, 0, 0,
+                       static_cast<std::uint32_t>(rects.size()), rects.data());
+  owner_.flushSoon();
+}
+
 void X11Panel::setAlpha(double alpha) {
   animation_.reset();  // a running fade gives way, without its completion
   if (!std::isfinite(alpha)) return;
@@ -780,6 +870,7 @@ void X11Panel::syncWindow(const QRect& drawn) {
   shownBounds_ = bounds_;
   windowStale_ = false;
   if (reshape && (inputRegion_ || ignoresMouse_)) applyInputShape();
+  if (!owner_.compositing_ && !dirty.isEmpty()) applyBoundingShape();
 }
 
 void X11Panel::send(const QRect& windowPixels) {

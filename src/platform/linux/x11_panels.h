@@ -17,6 +17,11 @@
 //
 // Without an X server (the offscreen platform, tests) a panel has no window:
 // it keeps its frame, order, alpha and drawing, and sends nothing.
+//
+// See-through needs a compositing manager (the owner of _NET_WM_CM_S<n>).
+// While there is none, a panel would show as an opaque box: each window is
+// then cut to what it draws with a bounding shape (hard edges), and goes
+// back to see-through as soon as a compositing manager appears.
 
 #include <cstdint>
 #include <functional>
@@ -53,6 +58,8 @@ class X11Panels : public Panels {
   // Our panels that are ordered in, back to front.
   const std::vector<X11Panel*>& stack() const { return stack_; }
   std::uint64_t currentDesktop() const;
+  // Whether a compositing manager runs on the screen (true without X).
+  bool compositing() const { return compositing_; }
 
   // What the panels did, for the trace and the tests: displays asked for,
   // drawings painted, and rectangles sent to the windows with their pixels
@@ -93,6 +100,8 @@ class X11Panels : public Panels {
   void flushPending(bool always = false);
   // The visual, depth and colormap of our windows, found once.
   void chooseVisual();
+  void watchCompositor();
+  void setCompositing(bool on);
 
   X11Connection* x11_;
   X11Desktops* desktops_;
@@ -118,6 +127,8 @@ class X11Panels : public Panels {
   std::vector<X11Panel*> toDisplay_;
   Counts counts_;
   Counts tracedCounts_;  // at the last trace line
+  bool compositing_ = true;
+  std::uint32_t compositorSelection_ = 0;  // _NET_WM_CM_S<n>
   std::unique_ptr<QObject> context_;
   QTimer* displayTimer_ = nullptr;  // owned by context_
   QTimer* flushTimer_ = nullptr;    // owned by context_
@@ -145,6 +156,8 @@ class X11Panel : public Panel {
   bool onAllDesktops() const override { return allDesktops_; }
   void setDesktop(std::uint64_t desktop) override;
   std::uint64_t desktop() const override { return desktop_; }
+  // X11 desktops switch without sliding: a panel is drawn where it is placed.
+  std::optional<Rect> drawnFrame() const override { return frame(); }
   void setNeedsDisplay() override;
   void display() override;
   std::uint32_t windowId() const override { return window_; }
@@ -167,6 +180,9 @@ class X11Panel : public Panel {
   void updateMapping();
   void applyInputShape();
   void applyAlpha();
+  // Without a compositing manager, cuts the window to the pixels of its
+  // drawing that are more opaque than not; with one, takes the cut away.
+  void applyBoundingShape();
   void stackAgainst(std::uint32_t sibling, bool above);
   // The panel's place in root pixels and its pixel ratio, from `frame_` in
   // the current mapping.
@@ -205,6 +221,8 @@ class X11Panel : public Panel {
   bool ignoresMouse_ = false;
   bool badFrameLogged_ = false;  // one line per run of frames that are not numbers
   std::optional<std::vector<Rect>> inputRegion_;  // none: the whole panel
+  std::vector<std::uint32_t> boundingShape_;      // x, y, width, height of each rectangle last set
+  bool boundingCut_ = false;                      // a bounding shape is set
   bool allDesktops_ = false;
   std::uint64_t desktop_ = 0;
   double alpha_ = 1;

@@ -4,6 +4,7 @@
 // often a real panel would have painted and sent its drawing.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/panels.h"
@@ -33,6 +34,10 @@ class SimPanel : public Panel {
   bool onAllDesktops() const override { return allDesktops_; }
   void setDesktop(std::uint64_t desktop) override { desktop_ = desktop; }
   std::uint64_t desktop() const override { return desktop_; }
+  std::optional<Rect> drawnFrame() const override {
+    if (!describable) return std::nullopt;
+    return frame_.offsetBy(drawnShiftX, 0);
+  }
   void setNeedsDisplay() override { ++needsDisplayCount; }
   void display() override;
   std::uint32_t windowId() const override { return 0; }
@@ -45,6 +50,10 @@ class SimPanel : public Panel {
   // Displays that painted and sent a drawing: the content's drawing changed,
   // the size did, or the panel was shown afresh. A hidden panel sends nothing.
   int flushCount = 0;
+  // Where the simulated window system draws the panel: shifted by this much
+  // from its frame (a desktop slide), or not describable at all.
+  double drawnShiftX = 0;
+  bool describable = true;
   // A pending fade finishes when the simulated desktop runs its run loop.
   std::function<void()> pendingFadeDone;
 
