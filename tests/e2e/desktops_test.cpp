@@ -26,14 +26,8 @@ void writeDefaults(const Desktop& desk, const std::string& json) {
   std::ofstream(dir + "/defaults.json") << json;
 }
 
-// His panel (the program's 240-wide window) is mapped: shown on this desktop.
-bool panelShown(const Desktop& desk) {
-  std::istringstream ids(desk.runCommand({"xdotool", "search", "--onlyvisible", "--classname", "mossbit"}).out);
-  for (std::string id; ids >> id;) {
-    if (auto g = desk.windowGeometry(id); g && g->width == 240) return true;
-  }
-  return false;
-}
+// His panel is mapped: shown on this desktop.
+bool panelShown(const Desktop& desk) { return !e2e::creatureWindows(desk).empty(); }
 
 int wmctrl(const Desktop& desk, const std::vector<std::string>& args) {
   std::vector<std::string> argv{"wmctrl"};

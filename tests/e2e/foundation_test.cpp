@@ -7,6 +7,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "e2e/harness.h"
 
@@ -209,9 +211,14 @@ TEST_F(Running, ASecondInstanceOnTheSameDisplayEndsAtOnce) {
 // The X server hears of his panel only when his drawing changes: held
 // standing still, between blinks, a second of frames paints and sends nothing
 // (the panels' own count, traced once a second), while his first drawing was sent.
+// No wind sways him and he does not feel the machine's load: on a busy
+// machine he would fan himself and pant, a new drawing every frame.
 TEST(Foundation, AStillDrawingSendsNothingToTheServer) {
   Desktop desk;
   ASSERT_TRUE(desk.ok()) << desk.error();
+  const std::string config = desk.env().at("XDG_CONFIG_HOME") + "/mossbit";
+  std::filesystem::create_directories(config);
+  std::ofstream(config + "/defaults.json") << R"({"env_wind": 0, "reactToCPU": false})";
   auto app = desk.launch({"--log-stderr", "--seed", "3"}, {{"MOSSBIT_TRACE_TICKS", "1"}, {"MOSSBIT_BENCH_HOLD", "stand"}});
   ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
   const std::regex counts(R"(^trace: panels: displays ([0-9]+), paints ([0-9]+), sends ([0-9]+) )");

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "e2e/harness.h"
+#include "e2e/shots.h"
 
 namespace {
 
@@ -59,12 +60,10 @@ std::set<std::string> ourWindows(const Desktop& desk) {
   return out;
 }
 
-// His panel: our visible window as wide as his panel.
+// His panel's window.
 std::string hisPanel(const Desktop& desk) {
-  for (const std::string& id : ourWindows(desk)) {
-    if (auto g = desk.windowGeometry(id); g && g->width == 240) return id;
-  }
-  return {};
+  const auto ids = e2e::creatureWindows(desk);
+  return ids.empty() ? std::string() : ids.front();
 }
 
 // Opens his menu with a right click on him, aiming while he stands still,
@@ -80,20 +79,12 @@ void settingsFromHisMenu(const Desktop& desk, e2e::App& app) {
   for (int tries = 0; tries < 10 && !shown; ++tries) {
     const std::size_t mark = app.log().size();
     const auto before = ourWindows(desk);
-    std::optional<e2e::WindowGeometry> g;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-          const auto a = desk.windowGeometry(panel);
-          e2e::sleepFor(0.25);
-          g = desk.windowGeometry(panel);
-          return a && g && a->x == g->x && a->y == g->y;
-        },
-        20))
-        << "he never stood still\n" << app.log().joined();
-    // His middle, 20 pixels above his feet (the medium pad above the panel's bottom).
-    ASSERT_EQ(desk.xdotool({"mousemove", std::to_string(g->x + g->width / 2), std::to_string(g->y + g->height - 44),
-                            "click", "3"}),
-              0);
+    // The middle of what shows of him in the window (which follows his
+    // drawing), reached by a glide: a jab would startle him.
+    const auto him = e2e::stillIn(desk, panel, 20);
+    ASSERT_TRUE(him) << "he never stood still\n" << app.log().joined();
+    e2e::glideTo(desk, (him->minX + him->maxX) / 2, (him->minY + him->maxY) / 2);
+    ASSERT_EQ(desk.xdotool({"click", "3"}), 0);
     if (!waitUntil([&] { return ourWindows(desk).size() > before.size(); }, 3)) continue;
     ASSERT_EQ(desk.xdotool({"key", "Up", "Up", "Up", "Up", "Return"}), 0);
     shown = app.waitForLine("^settings window: shown", 5, mark).has_value();

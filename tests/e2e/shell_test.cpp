@@ -116,24 +116,19 @@ TEST_F(Shell, TrayIconRightClickMenuAndTheHideItem) {
   ASSERT_TRUE(waitUntil([&] { return !(holder = trayHolder(*desk)).empty(); }, 10))
       << desk->runCommand({"xwininfo", "-root", "-tree"}).out;
 
-  // His own panel: the visible window of ours that is not in the tray.
+  // His own panel's window.
   const auto before = visibleWindows(*desk);
-  std::string panel;
-  for (const auto& id : desk->mappedTopLevels()) {
-    if (before.contains(id)) panel = id;
-  }
-  ASSERT_FALSE(panel.empty());
+  const auto panels = e2e::creatureWindows(*desk);
+  ASSERT_EQ(panels.size(), 1u);
+  const std::string panel = panels.front();
 
   // He may have strolled off since he started: aim at the middle of what
-  // shows of him in his panel's window now.
-  const auto g = desk->windowGeometry(panel);
-  ASSERT_TRUE(g);
-  const auto shot = e2e::screenshot(*desk, "shell-before-menu");
-  ASSERT_TRUE(shot);
-  const e2e::Box him = e2e::coralBox(*shot, g->x, g->y, g->x + g->width, g->y + g->height);
-  ASSERT_FALSE(him.empty());
-  const int hx = (him.minX + him.maxX) / 2, hy = (him.minY + him.maxY) / 2;
-  ASSERT_EQ(desk->xdotool({"mousemove", std::to_string(hx), std::to_string(hy), "click", "3"}), 0);
+  // shows of him in his panel's window while he stands still, reached by a
+  // glide (a jab would startle him).
+  const auto him = e2e::stillIn(*desk, panel, 20);
+  ASSERT_TRUE(him) << app->log().joined();
+  e2e::glideTo(*desk, (him->minX + him->maxX) / 2, (him->minY + him->maxY) / 2);
+  ASSERT_EQ(desk->xdotool({"click", "3"}), 0);
   // The menu opens beside the pointer: a new window of ours on screen.
   ASSERT_TRUE(waitUntil([&] { return menuOpenSince(before); }, 10)) << app->log().joined();
 
@@ -410,9 +405,7 @@ TEST_F(ShellWithNotifications, BringHomeFromTheTrayMenuWhileDoNotDisturbKeepsHim
   // Back while Do Not Disturb holds: his panel is shown again.
   EXPECT_TRUE(waitUntil(
       [&] {
-        for (const auto& id : visibleWindows(*desk))
-          if (auto g = desk->windowGeometry(id); g && g->width == 240) return true;
-        return false;
+        return !e2e::creatureWindows(*desk).empty();
       },
       10))
       << app->log().joined();

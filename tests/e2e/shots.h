@@ -64,6 +64,44 @@ inline Box coralBox(const Shot& s, int x0, int y0, int x1, int y1) {
 
 inline Box coralBox(const Shot& s) { return coralBox(s, 0, 0, s.width, s.height); }
 
+// The windows of his own panel that are shown (one at most): the window
+// follows his drawing, so it is known by its name, never by its size.
+inline std::vector<std::string> creatureWindows(const e2e::Desktop& desk) {
+  std::istringstream in(
+      desk.runCommand({"xdotool", "search", "--onlyvisible", "--name", "^mossbit creature$"}).out);
+  std::vector<std::string> ids;
+  for (std::string id; in >> id;) ids.push_back(id);
+  return ids;
+}
+
+// Where his colour shows within a window (his panel's), once two
+// screenshots in a row agree on it, so that he stands still; none when he
+// does not within `seconds`.
+inline std::optional<Box> stillIn(const e2e::Desktop& desk, const std::string& window, double seconds) {
+  const auto shows = [&]() -> std::optional<Box> {
+    const auto g = desk.windowGeometry(window);
+    if (!g) return std::nullopt;
+    const auto shot = screenshot(desk, "still-in");
+    if (!shot) return std::nullopt;
+    const Box b = coralBox(*shot, g->x, g->y, g->x + g->width, g->y + g->height);
+    if (b.empty()) return std::nullopt;
+    return b;
+  };
+  std::optional<Box> found;
+  e2e::waitUntil(
+      [&] {
+        const auto a = shows();
+        e2e::sleepFor(0.1);
+        const auto b = shows();
+        if (!a || !b || a->minX != b->minX || a->maxX != b->maxX || a->minY != b->minY || a->maxY != b->maxY)
+          return false;
+        found = b;
+        return true;
+      },
+      seconds);
+  return found;
+}
+
 // The window's outer frame (decorations included), root pixels.
 inline std::optional<e2e::WindowGeometry> frameOf(const e2e::Desktop& desk, const std::string& id) {
   auto g = desk.windowGeometry(id);

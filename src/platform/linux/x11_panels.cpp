@@ -40,6 +40,22 @@ constexpr int kRestackCheckTries = 100;
 // A PutImage request's own fields before its pixels.
 constexpr std::uint32_t kPutImageHeader = 24;
 
+const char* panelKindName(PanelKind kind) {
+  switch (kind) {
+    case PanelKind::creature: return "creature";
+    case PanelKind::webStrand: return "web strand";
+    case PanelKind::candy: return "candy";
+    case PanelKind::cart: return "cart";
+    case PanelKind::gift: return "gift";
+    case PanelKind::receipt: return "receipt";
+    case PanelKind::changingScreen: return "changing screen";
+    case PanelKind::cobweb: return "cobweb";
+    case PanelKind::fishing: return "fishing";
+    case PanelKind::marquee: return "marquee";
+  }
+  return "panel";
+}
+
 const RootMapping& currentMapping(X11Connection* x11) {
   if (x11) return x11->mapping();
   // Without X (offscreen): the toolkit's screens, read afresh.
@@ -479,6 +495,11 @@ void X11Panel::createWindow() {
   const X11Atoms& a = x11->atoms();
   static constexpr char kClass[] = "mossbit\0mossbit";
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof kClass, kClass);
+  // Named after what it shows ("mossbit creature"), for tools and tests: a
+  // panel's window follows its drawing, so its size tells nothing.
+  const std::string name = std::string("mossbit ") + panelKindName(content_->kind());
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                      static_cast<std::uint32_t>(name.size()), name.data());
   const std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
   if (a.wmPid != XCB_ATOM_NONE)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, a.wmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
