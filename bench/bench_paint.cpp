@@ -72,6 +72,28 @@ void BM_PaintBusy(benchmark::State& state) { paintFrame(state, true); }
 BENCHMARK(BM_PaintStanding)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintBusy)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
+// Whether a frame's look is a new drawing, asked by his panel every frame:
+// 0 standing still (the same values again), 1 walking (a new walk phase
+// every frame), 2 standing while an eased value creeps below a pixel.
+void BM_DrawingChanged(benchmark::State& state) {
+  PetView v;
+  v.bodyWidth = 39.6;
+  v.bodyHeight = 44;
+  v.pad = 23.8;
+  v.look.bubble = "Time for a break!";
+  v.look.walking = state.range(0) == 1;
+  double phase = 0;
+  long changes = 0;
+  for (auto _ : state) {
+    phase += 1.0 / 60;
+    if (state.range(0) == 1) v.look.walkPhase = phase * 9;
+    if (state.range(0) == 2) v.look.yaw += (0.3 - v.look.yaw) * 1e-9;
+    changes += v.drawingChanged();
+  }
+  state.counters["changed"] = benchmark::Counter(static_cast<double>(changes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DrawingChanged)->DenseRange(0, 2);
+
 }  // namespace
 
 int main(int argc, char** argv) {

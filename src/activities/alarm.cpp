@@ -18,8 +18,7 @@ namespace mossbit {
 
 namespace {
 constexpr double kPollInterval = 0.25;   // seconds between polls of the store
-constexpr double kOffWatchEvery = 0.3;   // seconds between polls while he is switched off and a timer is near
-constexpr double kOffWatchLongest = 2;   // and at most between two polls while none is
+constexpr double kOffWatchEvery = 0.3;   // seconds between polls while he is switched off
 constexpr double kPrepareAhead = 12;     // seconds before a timer is due
 constexpr double kGiveUpAfter = 45;      // seconds of ringing
 constexpr double kClearAfterAck = 7;     // seconds an acknowledged alarm stays set
@@ -420,32 +419,6 @@ void PetController::releaseShakers() {
   shaker.release();
 }
 
-namespace {
-
-// While he is switched off nothing else wakes the program, so the watch
-// sleeps as long as it may: close polls while an alarm rings or a timer is
-// near, else until the soonest timer is due, and never longer than a couple
-// of seconds (the wall clock may jump).
-double offWatchDelay(const PetController& pet) {
-  if (pet.alarmSet() || pet.timerStore.timers.empty()) return pet.alarmSet() ? kOffWatchEvery : kOffWatchLongest;
-  const double untilDue = pet.timerStore.timers.front().fireDate - pet.sys.clock->wallNow();
-  return std::isfinite(untilDue) ? std::clamp(untilDue, kOffWatchEvery, kOffWatchLongest) : kOffWatchEvery;
-}
-
-void armOffWatch(PetController& pet, std::weak_ptr<PetController*> weak) {
-  pet.alarm.offTimerWatch = pet.sys.runLoop->scheduleOnce(offWatchDelay(pet), [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    PetController& p = **self;
-    const std::uint64_t fired = p.alarm.offTimerWatch;
-    p.ringTimersWhileOff();
-    // Unless switching him on (or off afresh) took the watch over meanwhile.
-    if (p.alarm.offTimerWatch == fired) armOffWatch(p, weak);
-  });
-}
-
-}  // namespace
-
 void PetController::watchTimersWhileOff(bool off) {
   if (!off) {
     if (alarm.offTimerWatch) sys.runLoop->cancel(alarm.offTimerWatch);
@@ -454,7 +427,10 @@ void PetController::watchTimersWhileOff(bool off) {
   }
   if (alarm.offTimerWatch) return;
   alarm.offWatchAt = sys.clock->now();
-  armOffWatch(*this, self_);
+  std::weak_ptr<PetController*> weak = self_;
+  alarm.offTimerWatch = sys.runLoop->scheduleRepeating(kOffWatchEvery, 0.1, [weak] {
+    if (auto self = weak.lock()) (*self)->ringTimersWhileOff();
+  });
 }
 
 void PetController::ringTimersWhileOff() {

@@ -207,8 +207,7 @@ TEST_F(ControllerTest, SwitchedOffHeHasNoTimerAndNoFrames) {
   desk.defaults->set("enabled", false);
   pet->applySettings();
   EXPECT_EQ(pet->timerId(), 0u);
-  EXPECT_EQ(desk.runLoop.repeatingCount(), 0u);
-  EXPECT_NE(pet->alarm.offTimerWatch, 0u);  // only the slow, one-shot watch of the timers
+  EXPECT_EQ(desk.runLoop.repeatingCount(), 1u);  // only the slow watch of the timers
   EXPECT_FALSE(panel().isVisible());
 
   steps.clear();
@@ -219,15 +218,13 @@ TEST_F(ControllerTest, SwitchedOffHeHasNoTimerAndNoFrames) {
   // An unseen reason while off logs but schedules nothing.
   desk.systemEvents.send(SystemEvent::screensaverStarted);
   EXPECT_TRUE(desk.log.contains("nobody can see him (screensaver): ticking slowly"));
-  EXPECT_EQ(desk.runLoop.repeatingCount(), 0u);
-  EXPECT_NE(pet->alarm.offTimerWatch, 0u);
+  EXPECT_EQ(desk.runLoop.repeatingCount(), 1u);
 
   // Switched on again he ticks at the rate of the reasons that hold.
   desk.defaults->set("enabled", true);
   pet->applySettings();
   EXPECT_DOUBLE_EQ(interval(), 0.5);
   EXPECT_EQ(desk.runLoop.repeatingCount(), 1u);  // the watch gave way to the frames
-  EXPECT_EQ(pet->alarm.offTimerWatch, 0u);
   EXPECT_TRUE(panel().isVisible());
 }
 

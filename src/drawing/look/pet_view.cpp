@@ -107,14 +107,19 @@ bool PetView::drawingChanged() {
   // their shown form is the one already compared.
   if (sameMeasures && look == lastLook_) return false;
   lastLook_ = look;
-  shownLook(look, shownScratch_);
-  if (sameMeasures && drawn_.look == shownScratch_) return false;
+  // The shown form goes into the spare of the two, which becomes the drawn
+  // one when it differs: no look is copied twice.
+  Look& next = shown_[1 - drawnIndex_];
+  shownLook(look, next);
+  if (sameMeasures && shown_[drawnIndex_] == next) return false;
+  drawnIndex_ = 1 - drawnIndex_;
   drawn_.valid = true;
-  std::swap(drawn_.look, shownScratch_);
-  drawn_.holes = holes;
-  drawn_.bodyWidth = bodyWidth;
-  drawn_.bodyHeight = bodyHeight;
-  drawn_.pad = pad;
+  if (!sameMeasures) {
+    drawn_.holes = holes;
+    drawn_.bodyWidth = bodyWidth;
+    drawn_.bodyHeight = bodyHeight;
+    drawn_.pad = pad;
+  }
   return true;
 }
 

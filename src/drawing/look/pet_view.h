@@ -204,18 +204,20 @@ class PetView : public PanelContent {
   ContextMenu* menu = nullptr;
 
  private:
-  // The last drawing a panel painted, for drawingChanged.
+  // The last drawing a panel painted, for drawingChanged: its measures, and
+  // its look in shown form, one of `shown_` (the other is reused for the next
+  // comparison, so that it allocates nothing).
   struct Drawn {
     bool valid = false;
-    Look look;
     std::vector<Rect> holes;
     double bodyWidth = 0;
     double bodyHeight = 0;
     double pad = 0;
   };
   Drawn drawn_;
-  Look lastLook_;      // the look as last asked about, before its shown form
-  Look shownScratch_;  // reused, so that a comparison allocates nothing
+  std::array<Look, 2> shown_;
+  int drawnIndex_ = 0;
+  Look lastLook_;  // the look as last asked about, before its shown form
 
   static void forward(const std::function<void(Point)>& callback, Point screen) {
     if (callback) callback(screen);
