@@ -147,7 +147,9 @@ run_mossbit() {
     echo '{"enabled": false}' >"$XDG_CONFIG_HOME/mossbit/defaults.json"
     "$app" --log-stderr --seed 3 >"$log" 2>&1 &
   else
-    echo '{"enabled": true}' >"$XDG_CONFIG_HOME/mossbit/defaults.json"
+    # No wind, and he does not feel the machine's load: on a busy machine he
+    # would fan himself and pant, and no state would stand still.
+    echo '{"enabled": true, "env_wind": 0, "reactToCPU": false}' >"$XDG_CONFIG_HOME/mossbit/defaults.json"
     if [ "$state" = unseen ]; then
       rm -f "$work/saver.in" && mkfifo "$work/saver.in"
       "$bus_helper" screensaver <"$work/saver.in" >"$work/saver.out" 2>&1 &
