@@ -7,17 +7,19 @@ namespace mossbit {
 // The rows, one per activity file.
 extern const ActivityRow stepOutActivity, goalActivity, walkActivity, sitActivity, napActivity, watchActivity,
     stretchActivity, danceActivity, balloonActivity, jumpActivity, swingActivity, hopActivity, skateActivity,
-    lookActivity;
+    lookActivity, candyActivity, eatActivity, lurkActivity, flapActivity, pokeActivity, marshmallowActivity,
+    changeActivity;
 
 namespace {
 
-// The chooser's order. Cobwebs, candy, the gags, the shopping outing, the
-// wardrobe change and fishing join after look, in that order, when they are
-// built.
-constexpr std::array<const ActivityRow*, 14> kTable = {
-    &stepOutActivity, &goalActivity,    &walkActivity,  &sitActivity,  &napActivity,
-    &watchActivity,   &stretchActivity, &danceActivity, &balloonActivity, &jumpActivity,
-    &swingActivity,   &hopActivity,     &skateActivity, &lookActivity,
+// The chooser's order. The cobweb throw joins between look and candy, the
+// shopping outing's collect and shop between marshmallow and change, and
+// fishing after change, when they are built.
+constexpr std::array<const ActivityRow*, 21> kTable = {
+    &stepOutActivity, &goalActivity,    &walkActivity,  &sitActivity,     &napActivity,   &watchActivity,
+    &stretchActivity, &danceActivity,   &balloonActivity, &jumpActivity,  &swingActivity, &hopActivity,
+    &skateActivity,   &lookActivity,    &candyActivity, &eatActivity,     &lurkActivity,  &flapActivity,
+    &pokeActivity,    &marshmallowActivity, &changeActivity,
 };
 
 }  // namespace

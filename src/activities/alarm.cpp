@@ -420,6 +420,7 @@ void PetController::timersChanged() {
 
 void PetController::releaseShakers() {
   shaker.release();
+  pokeShaker.release();
 }
 
 void PetController::watchTimersWhileOff(bool off) {

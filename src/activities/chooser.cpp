@@ -6,6 +6,7 @@
 
 #include "activities/activity_table.h"
 #include "creature/ground_text.h"
+#include "creature/holiday_calendar.h"
 #include "creature/pet_controller.h"
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -74,6 +75,17 @@ void PetController::decideNextActivity(const geo::Platform& p) {
     }
   }
 
+  // A rush that has worn off ends in a nap before anything else.
+  if (candy.sugarCrashDue) {
+    candy.sugarCrashDue = false;
+    unbuilt.energy = 0.08;
+    ground.napTimeLeft = sys.random->uniform(60, 100);
+    ground.napPhase = 0;
+    log("sugar crash: nap for " + text::fixed(ground.napTimeLeft, 0) + "s");
+    state = State::napping;
+    return;
+  }
+
   const auto options = activityWeights(p);
   for (int draw = 0; draw < 3; ++draw) {
     const auto chosen = weightedPick<Activity>(options);
@@ -107,6 +119,11 @@ std::vector<std::pair<Activity, double>> weighActivities(PetController& pet, con
   c.skating = pet.trait("trait_skating");
   c.covered = pet.isCovered(pet.x, pet.y);
   c.onHome = onWindow(p, pet.keepOff.homeWindowID);
+  c.dressed = pet.wardrobe.outfit.kind != Outfit::Kind::none;
+  c.gagTime = c.dressed && c.now >= pet.gags.nextGagAt;
+  const bool sugarRush = pet.candy.sugarRushUntil > c.now;
+  const bool dayAfterHalloween =
+      !sugarRush && c.dressed && seasonPhase(*pet.sys.clock, false, pet.sys.clock->wallNow()) == SeasonPhase::dayAfter;
 
   const auto& recent = pet.chooser.recentActivities;
   const auto lastFour = recent.size() > 4 ? recent.end() - 4 : recent.begin();
@@ -116,6 +133,8 @@ std::vector<std::pair<Activity, double>> weighActivities(PetController& pet, con
     const auto w = row->weight(pet, p, c);
     if (!w) continue;
     double weight = *w;
+    if (sugarRush) weight *= row->inSugarRush;
+    if (dayAfterHalloween) weight *= row->dayAfterHalloween;
     if (heat > 0.05) weight *= row->calmInHeat ? 1 + 1.5 * heat : 1 - 0.6 * heat;
     weight *= std::pow(0.35, static_cast<double>(std::count(lastFour, recent.end(), row->activity)));
     if (c.covered && row->dampedWhenHidden) weight *= 0.25;

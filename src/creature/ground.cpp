@@ -176,12 +176,12 @@ void PetController::updateIdle(const geo::Platform& p, double dt) {
     unbuilt.updateShoppingPush(p, dt);
     return;
   }
-  if (unbuilt.change) {
-    unbuilt.updateCostumeChange(dt);
+  if (wardrobe.change) {
+    activities.updateCostumeChange(*this, dt);
     return;
   }
-  if (unbuilt.gag) {
-    unbuilt.updateGag(dt);
+  if (gags.gag) {
+    activities.updateGag(*this, dt);
     return;
   }
   if (unbuilt.fanfareTime) {

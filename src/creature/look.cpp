@@ -304,15 +304,15 @@ void PetController::updateLook(double dt) {
   L.mood = mood;
   L.walkPhase = ground.walkPhase;
   L.walking = state == State::walking || (state == State::travelling && unbuilt.travelPhase == TravelPhase::run) ||
-              (unbuilt.change && (unbuilt.change->phase == ChangePhase::walkIn || unbuilt.change->phase == ChangePhase::walkOut)) ||
-              unbuilt.gagWalking || unbuilt.shopWalking;
+              (wardrobe.change && (wardrobe.change->phase == ChangePhase::walkIn || wardrobe.change->phase == ChangePhase::walkOut)) ||
+              gags.gagWalking || unbuilt.shopWalking;
   L.climbing = state == State::climbing;
   L.sitting = state == State::sitting;
   L.legSwing = look.legSwing;
   L.napping = state == State::napping && ground.napPhase > 2;
   L.napPhase = ground.napPhase;
   L.dancing = state == State::idle && unbuilt.danceTimeLeft > 0;
-  L.wiggle = unbuilt.wiggle + (isGroundState(state) ? 0.1 * unbuilt.windNow : 0) + unbuilt.surfLean + unbuilt.travelLean + unbuilt.headTilt + unbuilt.shopLean +
+  L.wiggle = unbuilt.wiggle + (isGroundState(state) ? 0.1 * unbuilt.windNow : 0) + unbuilt.surfLean + unbuilt.travelLean + wardrobe.headTilt + unbuilt.shopLean +
              fanfareWiggle;
   L.inflate = unbuilt.inflate;
   L.holdingBreath = state == State::floating && unbuilt.inflate < 1;
@@ -337,8 +337,8 @@ void PetController::updateLook(double dt) {
   L.feet = true;
   L.cornerRadius.reset();
   L.outline.reset();
-  L.costume = unbuilt.currentCostume();
-  L.chew = unbuilt.chewClock;
+  L.costume = activities.currentCostume(*this);
+  L.chew = gags.chewClock;
   L.faceStyle = PetView::FaceStyle::classic;
   L.eyeBoost = 1;
   L.plain = false;

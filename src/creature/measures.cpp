@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "creature/holiday_calendar.h"
 #include "creature/pet_controller.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -65,12 +66,12 @@ bool PetController::isShopping() const {
 
 bool PetController::isBlackFridayTime() const {
   if (!settings.holidayThanksgiving() || !settings.holidayBlackFriday()) return false;
-  return unbuilt.seasonPhase(true, sys.clock->wallNow()) == SeasonPhase::dayAfter;
+  return seasonPhase(*sys.clock, true, sys.clock->wallNow()) == SeasonPhase::dayAfter;
 }
 
 bool PetController::isTrickOrTreatTime() const {
   if (!settings.holidayHalloween() || !settings.holidayTrickOrTreat()) return false;
-  return unbuilt.seasonPhase(false, sys.clock->wallNow()) == SeasonPhase::day;
+  return seasonPhase(*sys.clock, false, sys.clock->wallNow()) == SeasonPhase::day;
 }
 
 Point PetController::randomGlance() {

@@ -12,6 +12,7 @@
 #include "platform/desktops.h"
 #include "platform/log.h"
 #include "platform/panels.h"
+#include "platform/pointer.h"
 #include "platform/run_loop.h"
 #include "platform/screens.h"
 #include "platform/system_events.h"
@@ -53,6 +54,7 @@ PetController::PetController(Facilities& sys, Settings& settings, TimerStore& ti
       tracker(std::make_unique<WindowTracker>(sys)),
       self_(std::make_shared<PetController*>(this)) {
   startedAt = sys.clock->now();
+  gags.lastPointer = sys.pointer->location();
   std::weak_ptr<PetController*> weak = self_;
   settings.onChange = [weak] {
     if (auto self = weak.lock()) (*self)->applySettings();

@@ -27,6 +27,7 @@
 #include "creature/activity_kinds.h"
 #include "creature/activity_port.h"
 #include "creature/alarm_state.h"
+#include "creature/candy_state.h"
 #include "creature/census_state.h"
 #include "creature/chooser_state.h"
 #include "creature/depth_state.h"
@@ -34,13 +35,16 @@
 #include "creature/drag_state.h"
 #include "creature/edge_state.h"
 #include "creature/flight_state.h"
+#include "creature/gag_state.h"
 #include "creature/goal_state.h"
 #include "creature/ground_state.h"
+#include "creature/holiday_calendar.h"
 #include "creature/keep_off_state.h"
 #include "creature/look_state.h"
 #include "creature/placing_state.h"
 #include "creature/state.h"
 #include "creature/unbuilt.h"
+#include "creature/wardrobe_state.h"
 #include "creature/weighted_pick.h"
 #include "platform/facilities.h"
 #include "platform/geometry.h"
@@ -64,16 +68,11 @@ class PetController {
   using SkateTrick = Unbuilt::SkateTrick;
   using SwingPhase = Unbuilt::SwingPhase;
   using WebThrowPhase = Unbuilt::WebThrowPhase;
-  using ChangePhase = Unbuilt::ChangePhase;
   using ShopPhase = Unbuilt::ShopPhase;
-  using GagKind = Unbuilt::GagKind;
   using WebAnchor = Unbuilt::WebAnchor;
   using FishingTrip = Unbuilt::FishingTrip;
   using WebThrow = Unbuilt::WebThrow;
-  using WardrobeChange = Unbuilt::WardrobeChange;
   using ShoppingOuting = Unbuilt::ShoppingOuting;
-  using Gag = Unbuilt::Gag;
-  using Chase = Unbuilt::Chase;
   using LoosePiece = Unbuilt::LoosePiece;
 
   // `contextMenu` is the shell's status menu (none in tests); `activities`
@@ -144,6 +143,9 @@ class PetController {
   bool isShopping() const;
   bool isBlackFridayTime() const;
   bool isTrickOrTreatTime() const;
+  // The holiday that is on today by the user's holiday switches, from its
+  // run-up until the day after it (holiday_calendar.cpp).
+  std::optional<HolidayToday> holidayToday() const;
   template <class T>
   std::optional<T> weightedPick(std::span<const std::pair<T, double>> options) {
     return mossbit::weightedPick(*sys.random, options);
@@ -384,7 +386,8 @@ class PetController {
   void timersChanged();
   // The ringing timer's label ("Timer" when empty); none when no alarm rings.
   std::optional<std::string> ringingAlarmLabel() const;
-  // Puts back the windows being shaken; the shell calls it when the program ends.
+  // Puts back the windows being shaken (the alarm's and the poke gag's);
+  // the shell calls it when the program ends.
   void releaseShakers();
   // While he is switched off there are no frames, so a slow timer of its own
   // still fires due timers (log line, notification, sounds) and lets a
@@ -403,6 +406,53 @@ class PetController {
   double alarmShakeAmplitude() const { return units(0.16); }
   double alarmPlanningReach() const;
   double alarmActReach() const;
+
+  // Costumes and the wardrobe change (activities/wardrobe_change.cpp).
+  // The outfit to change into now, or none; may plan the next spell.
+  std::optional<Outfit> costumeSpellDue();
+  // The x of the folding screen's centre beside him on `p`, or none.
+  std::optional<double> changingScreenSpot(const geo::Platform& p) const;
+  void beginChange(Outfit into, const geo::Platform& p, double screenX);
+  void updateCostumeChange(double dt);
+  void interruptChange();
+  void syncChangingScreen();
+  // Seconds between spells of dressing up, by the days left and the dress-up setting.
+  double spellInterval(bool thanksgiving) const;
+  Outfit pickOutfit(bool thanksgiving);
+  Outfit nextOutfit();
+  void swapOutfit(Outfit next);
+  void showOff(Outfit into);
+  void slasherShowOff(double time);
+  // One step toward `target` at `step` points; true on arrival.
+  bool changeWalk(double target, double step, double dt);
+  // The costume's props eased toward their poses, and the costume of this
+  // frame's look (activities/holiday_props.cpp).
+  void updateHolidayProps(double dt);
+  PetView::Costume currentCostume() const;
+  // The gags (activities/halloween_gags.cpp).
+  void updatePointerGags(double dt);
+  void beginGag(const Gag& g);
+  void updateGag(double dt);
+  void endGag(bool interrupted);
+  void updateKnifeJab(double dt);
+  std::optional<LurkSpot> lurkSpot(const geo::Platform& p) const;
+  void lookAtPointer(Point q);
+  bool gagWalk(double target, double pace, double dt);
+  // Steps the poke gag's shaker while its shake lasts, then lets the window go.
+  void stepPokeShaker();
+  // The idle after a show: log-uniform 0.6...6 s times (laziness + 0.5).
+  double idleAfterShow();
+  // Candy and trick-or-treat (activities/candy_drops.cpp).
+  void updateCandy(double dt);
+  void dropCandy();
+  // A treat clicked at a screen point: a candy flies from there into his pail.
+  void giveTreat(Point at);
+  struct CandyTarget {
+    double x = 0;
+    geo::Platform platform;
+  };
+  std::optional<CandyTarget> candyToChase() const;
+  void syncCandyWindows();
 
   // ---- his core properties: where he is, how he moves, whether his frames run ----
   double lastTick = 0;           // clock reading of the previous frame
@@ -434,6 +484,9 @@ class PetController {
   GoalState goals;
   AlarmState alarm;
   ChooserState chooser;
+  WardrobeState wardrobe;
+  GagState gags;
+  CandyState candy;
   // What the built features read and call of the features still to come.
   Unbuilt unbuilt;
 
@@ -447,6 +500,7 @@ class PetController {
   std::shared_ptr<PetView> petView;
   std::unique_ptr<WindowTracker> tracker;
   WindowShaker shaker{sys};   // shakes the alarm's window
+  WindowShaker pokeShaker{sys};  // shakes the window a gag pokes or rattles
   Notifier notifier{sys};     // the timers' notifications and sounds
 
  private:

@@ -58,6 +58,9 @@ void PetController::syncWindows() {
   if (!(panel->frame().origin == origin)) panel->setFrame(placed);
   panel->display();
   syncInputRegion();
+  // The props, after his own panel, so that each is stacked against it.
+  activities.syncChangingScreen(*this);
+  activities.syncCandyWindows(*this);
 }
 
 void PetController::syncInputRegion() {

@@ -35,9 +35,7 @@ struct Unbuilt {
   enum class SkateTrick : std::uint8_t { none, ollie, kickflip, spin, manual };
   enum class SwingPhase : std::uint8_t { aiming, shooting, missed, swinging };
   enum class WebThrowPhase : std::uint8_t { aim, shoot, bloom, admire };
-  enum class ChangePhase : std::uint8_t { unfold, walkIn, changing, walkOut, showOff, fold };
   enum class ShopPhase : std::uint8_t { fetch, approach, push, wrestle, pause, turn, letGo, runaway, right, receipt, done };
-  enum class GagKind : std::uint8_t { lurk, stalk, poke, marshmallow, eat, trickOrTreat, flap };
   struct WebAnchor {
     std::uint32_t windowID = 0;
     Point offset;
@@ -49,21 +47,9 @@ struct Unbuilt {
   struct WebThrow {
     WebThrowPhase phase = WebThrowPhase::aim;
   };
-  struct WardrobeChange {
-    ChangePhase phase = ChangePhase::unfold;
-  };
   struct ShoppingOuting {
     ShopPhase phase = ShopPhase::fetch;
     double time = 0;
-  };
-  struct Gag {
-    GagKind kind = GagKind::lurk;
-    int phase = 0;
-  };
-  // A chase after a candy piece or a present lying on some surface.
-  struct Chase {
-    SurfaceKey key;
-    double x = 0;
   };
   struct LoosePiece {
     double x = 0, y = 0;
@@ -87,6 +73,8 @@ struct Unbuilt {
   double fanSide = 1;
   double steamPose = 0;  // eased by the look
   double fanPose = 0;    // eased by the look
+  // ---- hover and startle
+  double startleCooldown = 0;  // seconds before another startle may happen
   // ---- notification banners
   double earsLeft = 0;  // seconds more of hands over his ears
   double earsPose = 0;  // eased by the look
@@ -155,19 +143,12 @@ struct Unbuilt {
   // ---- the other activities
   std::optional<FishingTrip> fishing;
   std::optional<WebThrow> webThrow;
-  std::optional<WardrobeChange> change;
   std::optional<ShoppingOuting> shopping;
   double cartArmsPose = 0;
-  bool gagWalking = false;
   bool shopWalking = false;
-  double headTilt = 0;
   double shopLean = 0;
-  double chewClock = 0;
-  std::optional<Gag> gag;
   bool cartPull = false;
-  std::optional<Chase> candyChase;
   std::optional<Chase> giftChase;
-  std::vector<LoosePiece> candies;
   std::vector<LoosePiece> looseGifts;
 
   // Back to rest after a reset of his motion: what a reset clears of these.
@@ -225,7 +206,9 @@ struct Unbuilt {
   void letGoOfWeb(bool) {}
   void updateSwinging(double) {}
   void updateTravel(double) {}
-  // the activities of the seasons and the gags
+  // hover and startle: a jab of the pointer at his head
+  void startle(Point) { startleCooldown = 4; }
+  // the activities of the seasons
   void updateSkating(const geo::Platform&, double) {}
   void updateFishing(double) {}
   void stopFishing(bool) {}
@@ -237,22 +220,6 @@ struct Unbuilt {
   void updateLooseGifts(double) {}
   void updateDoorbuster() {}
   void putAwayShoppingProps() {}
-  void updateCostumeChange(double) {}
-  void interruptChange() {}
-  bool wearsTurkey() const { return false; }
-  bool wearsNoOutfit() const { return true; }
-  PetView::Costume currentCostume() const { return {}; }
-  void updatePointerGags(double) {}
-  void updateGag(double) {}
-  bool gagRunning() const { return false; }
-  bool gagNeedsTrickOrTreatTime() const { return false; }
-  void endGag(bool) {}
-  void giveTreat(double, double) {}
-  void updateKnifeJab(double) {}
-  void updateCandy(double) {}
-  void stepPokeShaker() {}
-  void updateHolidayProps(double) {}
-  SeasonPhase seasonPhase(bool, double) const { return SeasonPhase::off; }
 };
 
 }  // namespace mossbit

@@ -2,7 +2,11 @@
 
 #include <QPainter>
 
+#include "drawing/candy_painter.h"
+#include "drawing/changing_screen_painter.h"
 #include "drawing/creature_painter.h"
+#include "drawing/look/candy_view.h"
+#include "drawing/look/changing_screen_view.h"
 #include "drawing/look/pet_view.h"
 #include "drawing/look/web_strand_view.h"
 #include "drawing/web_strand_painter.h"
@@ -15,6 +19,12 @@ void registerPainters(PanelPainterRegistrar registrar) {
   });
   registrar(PanelKind::webStrand, [](QPainter& p, PanelContent& c, QSizeF size) {
     paintWebStrand(p, static_cast<WebStrandView&>(c), size.height());
+  });
+  registrar(PanelKind::candy, [](QPainter& p, PanelContent& c, QSizeF size) {
+    paintCandy(p, static_cast<CandyView&>(c), size);
+  });
+  registrar(PanelKind::changingScreen, [](QPainter& p, PanelContent& c, QSizeF size) {
+    paintChangingScreen(p, static_cast<ChangingScreenView&>(c), size);
   });
 }
 

@@ -12,7 +12,7 @@ namespace mossbit {
 
 using PanelPainterRegistrar = void (*)(PanelKind, PanelPainter);
 
-// Registers the creature's painter and the web strand's painter.
+// Registers the painters of his panel and of the prop panels.
 void registerPainters(PanelPainterRegistrar registrar);
 
 }  // namespace mossbit
