@@ -41,6 +41,25 @@ void BM_FrozenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FrozenFrame);
 
+// A frame on Halloween: in the devil's costume with his props and the pail,
+// while candy drops, lies about on the windows and flies into his pail.
+void BM_HalloweenFrame(benchmark::State& state) {
+  bench::BenchWorld w;
+  w.desk.clock.setLocalDate(2025, 10, 31, 12);
+  w.settings.setHolidayProps(true);
+  w.addDeskWindows();
+  w.startPet(1.0);
+  w.pet->wardrobe.outfit = Outfit::devil(Outfit::Horns::curved);
+  w.desk.runLoop.runFor(60);  // candies drop and land
+  for (auto _ : state) {
+    w.desk.clock.advance(1.0 / 60);
+    w.pet->tick();
+    benchmark::DoNotOptimize(w.pet->x);
+  }
+  state.counters["candies"] = static_cast<double>(w.pet->candy.candies.size());
+}
+BENCHMARK(BM_HalloweenFrame);
+
 }  // namespace
 
 BENCHMARK_MAIN();

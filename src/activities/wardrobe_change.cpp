@@ -187,14 +187,12 @@ std::optional<double> PetController::changingScreenSpot(const geo::Platform& p) 
   const double half = units(kScreenHalf), gap = units(kScreenGap), room = units(kScreenRoom);
   for (const double side : {facing, -facing}) {
     const double cx = x + side * (gap + half);
-    const geo::Platform* same = nullptr;
-    for (const geo::Platform& v : census.visiblePlatforms) {
-      if (v.isSameSurface(p)) {
-        same = &v;
-        break;
-      }
-    }
-    if (!same || same->minX > cx - (room + half) || same->maxX < cx + (room + half)) continue;
+    // The visible piece of his surface that holds the screen with room around
+    // it; that span reaches back to where he stands, so it is his own piece.
+    const bool holds = std::ranges::any_of(census.visiblePlatforms, [&](const geo::Platform& v) {
+      return v.isSameSurface(p) && v.minX <= cx - (room + half) && v.maxX >= cx + (room + half);
+    });
+    if (!holds) continue;
     if (isCovered(cx - half, p.y) || isCovered(cx, p.y) || isCovered(cx + half, p.y)) continue;
     return cx;
   }
