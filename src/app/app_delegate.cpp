@@ -78,7 +78,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     sys.log->write("no system tray yet: the menu opens when he is right-clicked");
   }
 
-  popper_ = std::make_unique<StatusMenuPopper>(*menu);
+  popper_ = std::make_unique<StatusMenuPopper>(*menu, pointsToToolkit);
   pet = std::make_unique<PetController>(sys, settings, timerStore, popper_.get(), activityBook());
   if (censusLogPeriod) pet->censusLogPeriod = *censusLogPeriod;
   pet->start();

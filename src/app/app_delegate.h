@@ -116,6 +116,10 @@ class AppDelegate : public QObject {
   // Shows the Timers window; none until that window exists, in which case
   // the Timers submenu's items that open it have no action.
   std::function<void()> showTimersPanel;
+  // The desktop's screen points as the toolkit's coordinates, where his
+  // context menu opens; set by the composition root before launching (none:
+  // the points as they are).
+  std::function<Point(Point)> pointsToToolkit;
 
   // Seconds between the creature's census log lines (the command line's
   // --census-period); unset keeps his own period. Read at launch.

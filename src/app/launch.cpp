@@ -244,6 +244,7 @@ int runMossbit(int argc, char** argv) {
   registerPainters(&registerPanelPainter);
 
   AppDelegate delegate(real.facilities());
+  delegate.pointsToToolkit = native::pointsToToolkit;
   delegate.terminate = [] { QCoreApplication::quit(); };
   delegate.censusLogPeriod = cmd.censusPeriod;
   // The delegate ends its work on aboutToQuit, which the event loop sends

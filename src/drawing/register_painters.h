@@ -1,12 +1,11 @@
 #pragma once
-// Hands the painters of the drawing layer to the desktop's panels. The
-// registry belongs to the panels (platform/linux/panel_painters.h), which
-// already depend on this layer, so it is passed in rather than called by
-// name:
+// Hands the painters of the drawing layer to the registry the panels look
+// them up in (panel_painters.h). The registry is passed in as its
+// registration function, and the composition root makes the call:
 //
 //   registerPainters(&registerPanelPainter);
 
-#include "platform/linux/panel_painters.h"
+#include "drawing/panel_painters.h"
 
 namespace mossbit {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Points, sizes and rectangles in screen points: origin at the bottom left of
 // the primary screen, y growing upwards. Conversions to X11 or Qt coordinates
-// live in platform/linux only.
+// belong to the Linux desktop's backend (its root mapping) alone.
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,4 @@
 #include <QAction>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QUrlQuery>
@@ -43,6 +41,9 @@ struct ShellTest : ::testing::Test {
     d->openUrl = [this](const QUrl& u) { opened.push_back(u); };
     d->terminate = [this] { ++terminations; };
     d->showSettingsPanel = [this](bool welcome) { settingsShown.push_back(welcome); };
+    // A desktop whose toolkit coordinates are the points flipped about 560
+    // and shifted 10 to the right.
+    d->pointsToToolkit = [](Point p) { return Point{p.x + 10, 560 - p.y}; };
     d->applicationDidFinishLaunching();
     return d;
   }
@@ -250,10 +251,11 @@ TEST_F(ShellTest, HeStopsWaitingForAMenuThatNeverReportsClosing) {
   EXPECT_EQ(desk.runLoop.repeatingCount(), timers);  // the guard is gone
 }
 
-TEST_F(ShellTest, RightClickOpensTheSameMenuAndFreezesHim) {
+TEST_F(ShellTest, RightClickOpensTheSameMenuWhereTheDesktopMapsThePointAndFreezesHim) {
   auto d = launch();
-  d->pet->contextMenu->popUp(Point{200, 100});
+  d->pet->contextMenu->popUp(Point{200, 500});
   EXPECT_TRUE(d->menu->isVisible());
+  EXPECT_EQ(d->menu->pos(), QPoint(210, 60));
   EXPECT_TRUE(d->pet->frozen);
   desk.runLoop.runFor(AppDelegate::kMenuGuardSeconds + 2);  // on screen: still open
   EXPECT_TRUE(d->pet->frozen);
@@ -364,16 +366,15 @@ TEST_F(ShellTest, QuickTimerIsListedAndOpeningItsNotificationStopsTheAlarm) {
 namespace mossbit {
 namespace {
 
-TEST(ContextMenuPlace, ScreenPointsBecomeTopLeftPositions) {
-  testing::ensureApplication();
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  // Points grow upwards from the primary screen's bottom left corner.
-  EXPECT_EQ(toolkitPosition(Point{100, 50}), QPoint(screen.x() + 100, screen.y() + screen.height() - 50));
-  EXPECT_EQ(toolkitPosition(Point{0, 0}), QPoint(screen.x(), screen.y() + screen.height()));
+TEST(ContextMenuPlace, TheDesktopsMappingGivesWholeFinitePositions) {
+  const ToolkitMapping flipped = [](Point p) { return Point{p.x + 0.4, 600.6 - p.y}; };
+  EXPECT_EQ(toolkitPosition(flipped, Point{100, 50}), QPoint(100, 551));
   // Nonsense stays a finite position.
-  const QPoint odd = toolkitPosition(Point{std::nan(""), 1e300});
+  const QPoint odd = toolkitPosition(flipped, Point{std::nan(""), 1e300});
   EXPECT_LE(std::abs(odd.x()), 1'000'000);
   EXPECT_LE(std::abs(odd.y()), 1'000'000);
+  // Without a desktop's mapping the points are taken as they are.
+  EXPECT_EQ(toolkitPosition(nullptr, Point{7, 8}), QPoint(7, 8));
 }
 
 }  // namespace

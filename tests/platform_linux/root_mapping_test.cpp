@@ -1,9 +1,14 @@
 // Root pixels to points and back, also when the primary screen does not sit
 // at the root origin and when a screen has two device pixels per point.
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
+#include "platform/linux/linux_platform.h"
 #include "platform/linux/root_mapping.h"
+#include "qt_app.h"
 
 namespace mossbit::native {
 namespace {
@@ -75,6 +80,16 @@ TEST(RootMapping, BadInputGivesNoNumberThatIsNot) {
   // No screens at all: a plain flip about the root origin.
   const RootMapping none;
   EXPECT_EQ(none.rootToPoints(5, 7), (Point{5, -7}));
+}
+
+// What the shell's menus are placed by: the toolkit's own screens when
+// there is no X server (as in these tests).
+TEST(RootMapping, ScreenPointsBecomeToolkitPositions) {
+  ensureQtApp();
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  // Points grow upwards from the primary screen's bottom left corner.
+  EXPECT_EQ(pointsToToolkit(Point{100, 50}), (Point{screen.x() + 100.0, screen.y() + screen.height() - 50.0}));
+  EXPECT_EQ(pointsToToolkit(Point{0, 0}), (Point{double(screen.x()), double(screen.y() + screen.height())}));
 }
 
 }  // namespace

@@ -49,6 +49,11 @@ bool canOpenX11Display(std::string* why) {
   return ok;
 }
 
+Point pointsToToolkit(Point p) {
+  const auto* x = X11Connection::instance();
+  return x ? x->mapping().pointsToLogical(p) : mappingFromQtScreens().pointsToLogical(p);
+}
+
 LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   log_ = std::make_unique<JournalLog>(options.logToStderr);
   clock = std::make_unique<SystemClock>();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/facilities.h"
+#include "platform/geometry.h"
 
 namespace mossbit {
 class Defaults;
@@ -86,5 +87,11 @@ class LinuxPlatform {
 // Whether an X display can be opened, before Qt tries (Qt aborts when it
 // cannot). On failure `why` says what is missing, for the user.
 bool canOpenX11Display(std::string* why);
+
+// The program's screen points as the toolkit's logical coordinates (origin
+// top left, y down), over the screens as they are now; without X11
+// (offscreen) over the toolkit's own screens. For the shell, which opens
+// menus through the toolkit.
+Point pointsToToolkit(Point p);
 
 }  // namespace mossbit::native

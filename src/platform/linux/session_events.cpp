@@ -11,13 +11,13 @@
 #include <QTimer>
 
 #include <xcb/dpms.h>
-#include <xcb/xcbext.h>
 
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_reply.h"
 #include "platform/log.h"
 
 namespace mossbit::native {
@@ -247,17 +247,13 @@ void SessionEvents::pollDisplayPower() {
   if (!x11_) return;
   xcb_connection_t* c = x11_->connection();
   if (dpmsPending_) {
-    void* reply = nullptr;
-    xcb_generic_error_t* error = nullptr;
-    if (!xcb_poll_for_reply(c, dpmsSequence_, &reply, &error)) return;  // next time
+    const auto answer = pollAnswer(c, dpmsSequence_);
+    if (!answer) return;  // next time
     dpmsPending_ = false;
-    if (reply) {
-      auto* info = static_cast<xcb_dpms_info_reply_t*>(reply);
-      const bool off = info->state && info->power_level != XCB_DPMS_DPMS_MODE_ON;
-      std::free(reply);
-      setAsleep(machineSleeping_, off);
+    if (answer->reply) {
+      const auto* info = static_cast<const xcb_dpms_info_reply_t*>(answer->reply.get());
+      setAsleep(machineSleeping_, info->state && info->power_level != XCB_DPMS_DPMS_MODE_ON);
     }
-    std::free(error);
   }
   dpmsSequence_ = xcb_dpms_info(c).sequence;
   dpmsPending_ = true;

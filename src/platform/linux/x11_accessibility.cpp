@@ -1,10 +1,10 @@
 #include "platform/linux/x11_accessibility.h"
 
 #include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/defaults.h"
 #include "platform/linux/x11_connection.h"
@@ -24,9 +24,7 @@ std::int32_t toCoordinate(double v) {
 }  // namespace
 
 X11Accessibility::X11Accessibility(const Facilities& sys, X11Connection* x11, X11WindowServer* windowServer)
-    : sys_(sys), x11_(windowServer ? x11 : nullptr), ws_(x11 ? windowServer : nullptr) {
-  if (x11_) moveResizeAtom_ = x11_->atom("_NET_MOVERESIZE_WINDOW");
-}
+    : sys_(sys), x11_(windowServer ? x11 : nullptr), ws_(x11 ? windowServer : nullptr) {}
 
 bool X11Accessibility::trusted() const {
   return x11_ && sys_.defaults && sys_.defaults->boolValue(kAllowMovingWindowsKey);
@@ -94,20 +92,18 @@ void X11Accessibility::move(std::uint32_t window, Point topLeft) {
   // decorated one draws its shadow inside that, around what the user sees.
   const X11WindowServer::PixelOffset shadow = ws_->shadowTopLeft(window);
 
-  xcb_client_message_event_t ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.response_type = XCB_CLIENT_MESSAGE;
-  ev.format = 32;
-  ev.window = window;
-  ev.type = moveResizeAtom_;
   // North-west gravity (the frame's top-left corner), x and y given, asked
-  // for by a pager-like tool on the user's behalf (source 2).
-  ev.data.data32[0] = XCB_GRAVITY_NORTH_WEST | (1u << 8) | (1u << 9) | (2u << 12);
-  ev.data.data32[1] = static_cast<std::uint32_t>(toCoordinate(root.x - shadow.x));
-  ev.data.data32[2] = static_cast<std::uint32_t>(toCoordinate(root.y - shadow.y));
-  xcb_send_event(x11_->connection(), 0, x11_->root(),
-                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&ev));
+  // for by a pager-like tool on the user's behalf.
+  constexpr std::uint32_t kHow = static_cast<std::uint32_t>(XCB_GRAVITY_NORTH_WEST) |
+                                 static_cast<std::uint32_t>(XCB_EWMH_MOVERESIZE_WINDOW_X) |
+                                 static_cast<std::uint32_t>(XCB_EWMH_MOVERESIZE_WINDOW_Y) |
+                                 (static_cast<std::uint32_t>(XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER) << 12);
+  const std::uint32_t data[] = {
+      kHow,
+      static_cast<std::uint32_t>(toCoordinate(root.x - shadow.x)),
+      static_cast<std::uint32_t>(toCoordinate(root.y - shadow.y))};
+  xcb_ewmh_send_client_message(x11_->connection(), window, x11_->root(), x11_->atoms().moveResizeWindow, sizeof data,
+                               data);
   x11_->flush();
 }
 

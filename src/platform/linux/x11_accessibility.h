@@ -47,7 +47,6 @@ class X11Accessibility : public Accessibility {
   X11WindowServer* ws_;
   std::set<std::uint32_t> movable_;  // listed windows a listing allowed
   MoveOrigins origins_;
-  std::uint32_t moveResizeAtom_ = 0;  // _NET_MOVERESIZE_WINDOW
 };
 
 }  // namespace mossbit::native

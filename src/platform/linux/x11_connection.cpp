@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/linux/x11_reply.h"
+
 namespace mossbit::native {
 
 class X11EventFilter : public QAbstractNativeEventFilter {
@@ -66,7 +68,10 @@ X11Connection::X11Connection(xcb_connection_t* conn, int screenNumber) : conn_(c
     if (i == screenNumber || !screen_) screen_ = it.data;
     if (i == screenNumber) break;
   }
-  if (screen_) root_ = screen_->root;
+  if (screen_) {
+    root_ = screen_->root;
+    atoms_ = internX11Atoms(conn_);
+  }
   filter_ = std::make_unique<X11EventFilter>(*this);
   filterContext_ = std::make_unique<QObject>();
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -84,33 +89,6 @@ X11Connection::X11Connection(xcb_connection_t* conn, int screenNumber) : conn_(c
 
 X11Connection::~X11Connection() {
   if (auto* app = QCoreApplication::instance()) app->removeNativeEventFilter(filter_.get());
-}
-
-xcb_atom_t X11Connection::atom(std::string_view name) {
-  const std::string key(name);
-  if (auto it = atoms_.find(key); it != atoms_.end()) return it->second;
-  internAtoms({name});
-  auto it = atoms_.find(key);
-  return it == atoms_.end() ? xcb_atom_t{XCB_ATOM_NONE} : it->second;
-}
-
-void X11Connection::internAtoms(std::initializer_list<std::string_view> names) {
-  std::vector<std::pair<std::string, xcb_intern_atom_cookie_t>> pending;
-  for (auto n : names) {
-    std::string key(n);
-    if (atoms_.count(key)) continue;
-    auto cookie = xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(key.size()), key.data());
-    pending.emplace_back(std::move(key), cookie);
-  }
-  for (auto& [key, cookie] : pending) {
-    xcb_atom_t a = XCB_ATOM_NONE;
-    if (auto* reply = xcb_intern_atom_reply(conn_, cookie, nullptr)) {
-      a = reply->atom;
-      std::free(reply);
-    }
-    // A refused name is not cached, so that it is asked again later.
-    if (a != XCB_ATOM_NONE) atoms_[key] = a;
-  }
 }
 
 X11Connection::SubscriptionId X11Connection::subscribe(std::uint8_t responseType, Listener fn) {
@@ -142,10 +120,8 @@ bool X11Connection::dispatch(const xcb_generic_event_t* event) {
 
 void X11Connection::addRootEventMask(std::uint32_t bits) {
   std::uint32_t mask = bits;
-  if (auto* attrs = xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, root_), nullptr)) {
+  if (const auto attrs = xcbReply(xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, root_), nullptr)))
     mask |= attrs->your_event_mask;
-    std::free(attrs);
-  }
   xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
   xcb_flush(conn_);
 }

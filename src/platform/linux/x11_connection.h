@@ -1,10 +1,11 @@
 #pragma once
 // The program's one door to the X server: Qt's own xcb connection, the root
-// window, interned atoms (cached), X events shared among several listeners,
-// and the mapping between root pixels and the program's points.
+// window, the table of atoms (interned once, when the connection is made),
+// X events shared among several listeners, and the mapping between root
+// pixels and the program's points.
 //
 //   auto* x = native::X11Connection::instance();   // null when not on X11
-//   xcb_atom_t a = x->atom("_NET_CLIENT_LIST_STACKING");
+//   xcb_atom_t a = x->atoms().clientListStacking;
 //   x->addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE);
 //   auto id = x->subscribe(XCB_PROPERTY_NOTIFY, [](const xcb_generic_event_t* e) { ... });
 //
@@ -14,14 +15,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/linux/root_mapping.h"
+#include "platform/linux/x11_atoms.h"
 
 class QObject;
 class QScreen;
@@ -40,11 +38,8 @@ class X11Connection {
   xcb_window_t root() const { return root_; }
   const xcb_screen_t* screen() const { return screen_; }
 
-  // The atom of `name`, interned once (a round trip on the first lookup of a
-  // name only); XCB_ATOM_NONE when the server refuses.
-  xcb_atom_t atom(std::string_view name);
-  // Interns several names with one round trip for all of them.
-  void internAtoms(std::initializer_list<std::string_view> names);
+  // Every atom the layer uses (x11_atoms.h).
+  const X11Atoms& atoms() const { return atoms_; }
 
   // Listeners of X events by response type (the type without the "sent"
   // bit; for extension events the extension's first event plus its number).
@@ -88,7 +83,7 @@ class X11Connection {
   xcb_connection_t* conn_ = nullptr;
   xcb_screen_t* screen_ = nullptr;
   xcb_window_t root_ = XCB_WINDOW_NONE;
-  std::unordered_map<std::string, xcb_atom_t> atoms_;
+  X11Atoms atoms_;
   std::vector<Subscription> subscriptions_;
   int dispatching_ = 0;  // nesting depth of dispatch()
   std::vector<std::pair<SubscriptionId, std::function<void()>>> mappingListeners_;

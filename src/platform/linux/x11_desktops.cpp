@@ -1,24 +1,24 @@
 #include "platform/linux/x11_desktops.h"
 
-#include <cstdlib>
 #include <optional>
 
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_properties.h"
+#include "platform/linux/x11_reply.h"
 
 namespace mossbit::native {
 
 namespace {
-std::optional<std::uint32_t> readCardinal(X11Connection& x, xcb_atom_t atom) {
+// A root CARDINAL asked for; its reply is collected later. None for an atom
+// the server refused (asking for it would only earn an error).
+std::optional<xcb_get_property_cookie_t> askCardinal(X11Connection& x, xcb_atom_t atom) {
   if (atom == XCB_ATOM_NONE) return std::nullopt;
-  xcb_connection_t* c = x.connection();
-  auto* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, x.root(), atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-  if (!reply) return std::nullopt;
-  std::optional<std::uint32_t> v;
-  if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
-    v = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-  }
-  std::free(reply);
-  return v;
+  return xcb_get_property(x.connection(), 0, x.root(), atom, XCB_ATOM_CARDINAL, 0, kCardinalLength);
+}
+
+std::optional<std::uint32_t> cardinalReply(X11Connection& x, const std::optional<xcb_get_property_cookie_t>& cookie) {
+  if (!cookie) return std::nullopt;
+  return cardinalOf(xcbReply(xcb_get_property_reply(x.connection(), *cookie, nullptr)).get());
 }
 }  // namespace
 
@@ -29,14 +29,12 @@ std::uint64_t desktopFromEwmh(std::uint32_t current, int count) {
 
 X11Desktops::X11Desktops(X11Connection* x11, std::string displayId) : x11_(x11), displayId_(std::move(displayId)) {
   if (!x11_) return;
-  x11_->internAtoms({"_NET_NUMBER_OF_DESKTOPS", "_NET_CURRENT_DESKTOP"});
-  countAtom_ = x11_->atom("_NET_NUMBER_OF_DESKTOPS");
-  currentAtom_ = x11_->atom("_NET_CURRENT_DESKTOP");
   x11_->addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE);
   subscription_ = x11_->subscribe(XCB_PROPERTY_NOTIFY, [this](const xcb_generic_event_t* e) {
     auto* ev = reinterpret_cast<const xcb_property_notify_event_t*>(e);
     if (ev->window != x11_->root()) return;
-    if (ev->atom != currentAtom_ && ev->atom != countAtom_) return;
+    const X11Atoms& a = x11_->atoms();
+    if (ev->atom != a.currentDesktop && ev->atom != a.numberOfDesktops) return;
     // A desktop switch is rare: reading the two values here is no frame's cost.
     const auto before = current_;
     const int countBefore = count_;
@@ -56,8 +54,11 @@ X11Desktops::~X11Desktops() {
 }
 
 void X11Desktops::read() {
-  const auto count = readCardinal(*x11_, countAtom_);
-  const auto current = readCardinal(*x11_, currentAtom_);
+  // Both asked for before either is waited for: one round trip.
+  const auto countCookie = askCardinal(*x11_, x11_->atoms().numberOfDesktops);
+  const auto currentCookie = askCardinal(*x11_, x11_->atoms().currentDesktop);
+  const auto count = cardinalReply(*x11_, countCookie);
+  const auto current = cardinalReply(*x11_, currentCookie);
   // More desktops than anyone uses is a broken property, not a desktop count.
   count_ = (count && *count <= 1024) ? static_cast<int>(*count) : 0;
   current_ = current ? desktopFromEwmh(*current, count_) : 0;

@@ -38,8 +38,6 @@ class X11Desktops : public Desktops {
   int count_ = 0;
   std::uint64_t current_ = 0;
   std::uint64_t subscription_ = 0;
-  std::uint32_t countAtom_ = 0;
-  std::uint32_t currentAtom_ = 0;
   std::function<void()> onChange_;
   ListenerId nextListener_ = 1;
   std::vector<std::pair<ListenerId, std::function<void()>>> listeners_;

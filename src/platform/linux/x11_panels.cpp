@@ -9,15 +9,14 @@
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
-#include "platform/linux/panel_painters.h"
+#include "drawing/panel_painters.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_desktops.h"
+#include "platform/linux/x11_reply.h"
 #include "platform/log.h"
 
 namespace mossbit::native {
@@ -224,33 +223,28 @@ void X11Panels::keepAbove() {
   }
   if (mappedPanels.empty()) return;
   xcb_connection_t* c = x11_->connection();
-  auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, x11_->root()), nullptr);
+  const auto tree = xcbReply(xcb_query_tree_reply(c, xcb_query_tree(c, x11_->root()), nullptr));
   if (!tree) return;
-  const xcb_window_t* kids = xcb_query_tree_children(tree);
-  const int n = xcb_query_tree_children_length(tree);
+  const xcb_window_t* kids = xcb_query_tree_children(tree.get());
+  const int n = xcb_query_tree_children_length(tree.get());
   std::vector<xcb_get_window_attributes_cookie_t> cookies;
   cookies.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) cookies.push_back(xcb_get_window_attributes(c, kids[i]));
   int topManaged = -1;     // bottom-to-top index of the topmost managed, mapped window
   int lowestOurs = n;      // of our lowest mapped panel
   for (int i = 0; i < n; ++i) {
-    auto* a = xcb_get_window_attributes_reply(c, cookies[static_cast<std::size_t>(i)], nullptr);
+    const auto a = xcbReply(xcb_get_window_attributes_reply(c, cookies[static_cast<std::size_t>(i)], nullptr));
     if (!a) continue;
     const bool viewable = a->map_state == XCB_MAP_STATE_VIEWABLE;
     const bool overrideRedirect = a->override_redirect;
-    std::free(a);
     if (isOurs(kids[i])) {
       if (viewable) lowestOurs = std::min(lowestOurs, i);
     } else if (viewable && !overrideRedirect) {
       topManaged = i;
     }
   }
-  if (topManaged < lowestOurs) {  // already above every managed window
-    std::free(tree);
-    return;
-  }
+  if (topManaged < lowestOurs) return;  // already above every managed window
   std::uint32_t below = kids[topManaged];
-  std::free(tree);
   for (X11Panel* p : mappedPanels) {
     p->stackAgainst(below, true);
     below = p->window_;
@@ -281,12 +275,9 @@ void X11Panels::checkRestacks() {
   // In the order sent; a later one cannot be answered before an earlier one.
   std::size_t answered = 0;
   for (; answered < restackChecks_.size(); ++answered) {
-    void* reply = nullptr;
-    xcb_generic_error_t* error = nullptr;
-    if (!xcb_poll_for_reply(c, restackChecks_[answered], &reply, &error)) break;
-    failed = failed || error;
-    std::free(reply);
-    std::free(error);
+    const auto answer = pollAnswer(c, restackChecks_[answered]);
+    if (!answer) break;
+    failed = failed || answer->error;
   }
   restackChecks_.erase(restackChecks_.begin(), restackChecks_.begin() + static_cast<std::ptrdiff_t>(answered));
   if (!restackChecks_.empty()) {
@@ -313,7 +304,7 @@ X11Panel::X11Panel(X11Panels& owner, std::shared_ptr<PanelContent> content, cons
   if (owner_.x11_ && window_) {
     // Compositors that draw shadows under windows would draw one around the
     // whole transparent panel; this asks them not to.
-    const xcb_atom_t noShadow = owner_.x11_->atom("_COMPTON_SHADOW");
+    const xcb_atom_t noShadow = owner_.x11_->atoms().comptonShadow;
     const std::uint32_t zero = 0;
     if (noShadow != XCB_ATOM_NONE) {
       xcb_change_property(owner_.x11_->connection(), XCB_PROP_MODE_REPLACE, window_, noShadow, XCB_ATOM_CARDINAL, 32,

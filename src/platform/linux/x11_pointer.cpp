@@ -3,11 +3,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-#include <xcb/xcbext.h>
-
-#include <cstdlib>
-
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_reply.h"
 
 namespace mossbit::native {
 
@@ -23,32 +20,24 @@ X11Pointer::X11Pointer(X11Connection* x11) : x11_(x11) {
   if (!x11_) return;
   // The very first reading waits once, so that he never starts at (0, 0).
   xcb_connection_t* c = x11_->connection();
-  if (auto* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, x11_->root()), nullptr)) {
-    rootX_ = r->root_x;
-    rootY_ = r->root_y;
-    mask_ = r->mask;
-    known_ = true;
-    std::free(r);
-  }
+  if (const auto r = xcbReply(xcb_query_pointer_reply(c, xcb_query_pointer(c, x11_->root()), nullptr))) take(*r);
+}
+
+void X11Pointer::take(const xcb_query_pointer_reply_t& r) const {
+  rootX_ = r.root_x;
+  rootY_ = r.root_y;
+  mask_ = r.mask;
+  known_ = true;
 }
 
 void X11Pointer::refresh() const {
   if (!x11_) return;
   xcb_connection_t* c = x11_->connection();
   if (pending_) {
-    void* reply = nullptr;
-    xcb_generic_error_t* error = nullptr;
-    if (!xcb_poll_for_reply(c, cookie_.sequence, &reply, &error)) return;  // not here yet
+    const auto answer = pollAnswer(c, cookie_.sequence);
+    if (!answer) return;  // not here yet
     pending_ = false;
-    if (reply) {
-      auto* r = static_cast<xcb_query_pointer_reply_t*>(reply);
-      rootX_ = r->root_x;
-      rootY_ = r->root_y;
-      mask_ = r->mask;
-      known_ = true;
-      std::free(reply);
-    }
-    std::free(error);
+    if (answer->reply) take(*static_cast<const xcb_query_pointer_reply_t*>(answer->reply.get()));
   }
   // Several readings in one frame share one query.
   const auto now = std::chrono::steady_clock::now();

@@ -24,6 +24,7 @@ class X11Pointer : public Pointer {
 
  private:
   void refresh() const;
+  void take(const xcb_query_pointer_reply_t& r) const;
   X11Connection* x11_;
   mutable bool pending_ = false;
   mutable xcb_query_pointer_cookie_t cookie_{};

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <unordered_set>
 
-#include <xcb/xcbext.h>
+#include "platform/linux/x11_properties.h"
+#include "platform/linux/x11_reply.h"
 
 namespace mossbit::native {
 
@@ -13,25 +13,8 @@ namespace {
 
 constexpr std::uint32_t kAllDesktops = 0xFFFFFFFFu;
 
-// A property's 32-bit values; empty unless it has that format.
-struct Cardinals {
-  const std::uint32_t* values = nullptr;
-  std::size_t count = 0;
-};
-Cardinals cardinalsOf(const xcb_get_property_reply_t* r) {
-  if (!r || r->type == XCB_ATOM_NONE || r->format != 32) return {};
-  const int bytes = xcb_get_property_value_length(r);
-  if (bytes <= 0) return {};
-  return {static_cast<const std::uint32_t*>(xcb_get_property_value(r)), static_cast<std::size_t>(bytes) / 4};
-}
-
-// A property's bytes; empty unless it has the 8-bit format.
-std::string_view textOf(const xcb_get_property_reply_t* r) {
-  if (!r || r->type == XCB_ATOM_NONE || r->format != 8) return {};
-  const int bytes = xcb_get_property_value_length(r);
-  if (bytes <= 0) return {};
-  return {static_cast<const char*>(xcb_get_property_value(r)), static_cast<std::size_t>(bytes)};
-}
+// The atoms of a window server without a connection: it reads nothing.
+const X11Atoms kNoAtoms{};
 
 // Geometry replies are 16-bit sizes and positions; a border surrounds the window.
 PixelRect withBorder(std::int32_t x, std::int32_t y, std::uint32_t w, std::uint32_t h, std::uint32_t border) {
@@ -40,7 +23,8 @@ PixelRect withBorder(std::int32_t x, std::int32_t y, std::uint32_t w, std::uint3
 
 }  // namespace
 
-X11WindowServer::X11WindowServer(X11Connection* x11, std::int32_t ownPid) : x11_(x11), ownPid_(ownPid) {
+X11WindowServer::X11WindowServer(X11Connection* x11, std::int32_t ownPid)
+    : x11_(x11), ownPid_(ownPid), a_(x11 ? x11->atoms() : kNoAtoms) {
   if (!x11_) return;
   conn_ = x11_->connection();
   root_ = x11_->root();
@@ -52,42 +36,6 @@ X11WindowServer::X11WindowServer(X11Connection* x11, std::int32_t ownPid) : x11_
     rootHeight_ = screen->height_in_pixels;
   }
 
-  x11_->internAtoms({"_NET_CLIENT_LIST_STACKING", "_NET_CURRENT_DESKTOP", "_NET_WM_PID", "WM_CLASS",
-                     "_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE", "_NET_WM_WINDOW_OPACITY",
-                     "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_FRAME_EXTENTS", "_GTK_FRAME_EXTENTS", "_NET_WM_DESKTOP",
-                     "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT", "_NET_WM_WINDOW_TYPE_DESKTOP",
-                     "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_NOTIFICATION", "_NET_WM_WINDOW_TYPE_UTILITY",
-                     "_NET_WM_WINDOW_TYPE_TOOLBAR", "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_NORMAL",
-                     "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_SPLASH", "_NET_WM_STATE_HIDDEN",
-                     "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR"});
-  a_.stacking = x11_->atom("_NET_CLIENT_LIST_STACKING");
-  a_.currentDesktop = x11_->atom("_NET_CURRENT_DESKTOP");
-  a_.pid = x11_->atom("_NET_WM_PID");
-  a_.wmClass = XCB_ATOM_WM_CLASS;
-  a_.gtkId = x11_->atom("_GTK_APPLICATION_ID");
-  a_.kdeFile = x11_->atom("_KDE_NET_WM_DESKTOP_FILE");
-  a_.opacity = x11_->atom("_NET_WM_WINDOW_OPACITY");
-  a_.type = x11_->atom("_NET_WM_WINDOW_TYPE");
-  a_.state = x11_->atom("_NET_WM_STATE");
-  a_.extents = x11_->atom("_NET_FRAME_EXTENTS");
-  a_.shadow = x11_->atom("_GTK_FRAME_EXTENTS");
-  a_.desktop = x11_->atom("_NET_WM_DESKTOP");
-  a_.strutPartial = x11_->atom("_NET_WM_STRUT_PARTIAL");
-  a_.strut = x11_->atom("_NET_WM_STRUT");
-  a_.transientFor = XCB_ATOM_WM_TRANSIENT_FOR;
-  a_.typeDesktop = x11_->atom("_NET_WM_WINDOW_TYPE_DESKTOP");
-  a_.typeDock = x11_->atom("_NET_WM_WINDOW_TYPE_DOCK");
-  a_.typeNotification = x11_->atom("_NET_WM_WINDOW_TYPE_NOTIFICATION");
-  a_.typeUtility = x11_->atom("_NET_WM_WINDOW_TYPE_UTILITY");
-  a_.typeToolbar = x11_->atom("_NET_WM_WINDOW_TYPE_TOOLBAR");
-  a_.typeMenu = x11_->atom("_NET_WM_WINDOW_TYPE_MENU");
-  a_.typeNormal = x11_->atom("_NET_WM_WINDOW_TYPE_NORMAL");
-  a_.typeDialog = x11_->atom("_NET_WM_WINDOW_TYPE_DIALOG");
-  a_.typeSplash = x11_->atom("_NET_WM_WINDOW_TYPE_SPLASH");
-  a_.stateHidden = x11_->atom("_NET_WM_STATE_HIDDEN");
-  a_.stateAbove = x11_->atom("_NET_WM_STATE_ABOVE");
-  a_.stateSkipTaskbar = x11_->atom("_NET_WM_STATE_SKIP_TASKBAR");
-
   x11_->addRootEventMask(XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
                          XCB_EVENT_MASK_STRUCTURE_NOTIFY);
   for (std::uint8_t type : {XCB_PROPERTY_NOTIFY, XCB_CONFIGURE_NOTIFY, XCB_MAP_NOTIFY, XCB_UNMAP_NOTIFY,
@@ -95,8 +43,8 @@ X11WindowServer::X11WindowServer(X11Connection* x11, std::int32_t ownPid) : x11_
     subscriptions_.push_back(x11_->subscribe(type, [this](const xcb_generic_event_t* e) { onEvent(e); }));
   mappingListener_ = x11_->onMappingChanged([this] { dirty_ = true; });
 
-  askProperty(Ask::stacking, root_, a_.stacking, 65536);
-  askProperty(Ask::currentDesktop, root_, a_.currentDesktop, 1);
+  askProperty(Ask::stacking, root_, a_.clientListStacking);
+  askProperty(Ask::currentDesktop, root_, a_.currentDesktop);
   ask(Ask::rootTree, root_, xcb_query_tree(conn_, root_).sequence);
   x11_->flush();
   unsent_ = false;
@@ -115,9 +63,27 @@ void X11WindowServer::ask(Ask kind, xcb_window_t window, unsigned sequence, xcb_
   unsent_ = true;
 }
 
-void X11WindowServer::askProperty(Ask kind, xcb_window_t window, xcb_atom_t atom, std::uint32_t longLength) {
+std::array<xcb_atom_t, 13> X11WindowServer::clientProperties() const {
+  return {a_.wmPid,        a_.wmClass, a_.gtkApplicationId, a_.kdeDesktopFile,  a_.wmWindowOpacity,
+          a_.wmWindowType, a_.wmState, a_.frameExtents,     a_.gtkFrameExtents, a_.wmDesktop,
+          a_.wmStrutPartial, a_.wmStrut, a_.wmTransientFor};
+}
+
+std::uint32_t X11WindowServer::requestLength(xcb_atom_t atom) const {
+  if (atom == a_.clientListStacking) return kStackingLength;
+  if (atom == a_.currentDesktop || atom == a_.wmPid || atom == a_.wmWindowOpacity || atom == a_.wmDesktop ||
+      atom == a_.wmTransientFor)
+    return kCardinalLength;
+  if (atom == a_.frameExtents || atom == a_.gtkFrameExtents || atom == a_.wmStrut) return kMarginsLength;
+  if (atom == a_.wmStrutPartial) return kStrutPartialLength;
+  return kListLength;
+}
+
+void X11WindowServer::askProperty(Ask kind, xcb_window_t window, xcb_atom_t atom) {
   if (atom == XCB_ATOM_NONE) return;
-  const auto cookie = xcb_get_property(conn_, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, longLength);
+  // Of any type: the parsers judge it, and one of the wrong type reads as
+  // a property that is not set.
+  const auto cookie = xcb_get_property(conn_, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, requestLength(atom));
   ask(kind, window, cookie.sequence, atom);
 }
 
@@ -129,20 +95,13 @@ void X11WindowServer::update(bool wait) {
   }
   while (!pending_.empty()) {
     const Pending p = pending_.front();
-    void* reply = nullptr;
-    xcb_generic_error_t* error = nullptr;
-    if (wait) {
-      reply = xcb_wait_for_reply(conn_, p.sequence, &error);
-    } else if (!xcb_poll_for_reply(conn_, p.sequence, &reply, &error)) {
-      break;  // replies come in order: the later ones are not here either
-    }
+    std::optional<XcbAnswer> answer = wait ? waitAnswer(conn_, p.sequence) : pollAnswer(conn_, p.sequence);
+    if (!answer) break;  // replies come in order: the later ones are not here either
     pending_.pop_front();
-    if (reply)
-      handleReply(p, reply);
+    if (answer->reply)
+      handleReply(p, answer->reply.get());
     else
       handleError(p);
-    std::free(reply);
-    std::free(error);
     if (unsent_ && wait) {
       x11_->flush();
       unsent_ = false;
@@ -165,9 +124,7 @@ void X11WindowServer::learnClient(xcb_window_t id) {
   ask(Ask::geometry, id, xcb_get_geometry(conn_, id).sequence);
   ask(Ask::translate, id, xcb_translate_coordinates(conn_, id, root_, 0, 0).sequence);
   ask(Ask::tree, id, xcb_query_tree(conn_, id).sequence, XCB_ATOM_NONE, id);
-  for (xcb_atom_t atom : {a_.pid, a_.wmClass, a_.gtkId, a_.kdeFile, a_.opacity, a_.type, a_.state, a_.extents,
-                          a_.shadow, a_.desktop, a_.strutPartial, a_.strut, a_.transientFor})
-    askProperty(Ask::property, id, atom);
+  for (const xcb_atom_t atom : clientProperties()) askProperty(Ask::property, id, atom);
 }
 
 void X11WindowServer::learnPopup(xcb_window_t id) {
@@ -176,16 +133,15 @@ void X11WindowServer::learnPopup(xcb_window_t id) {
   // Checked and discarded, as for clients: the popup may be gone already.
   const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_discard_reply(conn_, xcb_change_window_attributes_checked(conn_, id, XCB_CW_EVENT_MASK, &mask).sequence);
-  askProperty(Ask::popupProperty, id, a_.type);
-  askProperty(Ask::popupProperty, id, a_.pid);
+  askProperty(Ask::popupProperty, id, a_.wmWindowType);
+  askProperty(Ask::popupProperty, id, a_.wmPid);
 }
 
-void X11WindowServer::setStacking(const std::uint32_t* ids, std::size_t count) {
+void X11WindowServer::setStacking(std::span<const xcb_window_t> ids) {
   stacking_.clear();
   std::unordered_set<xcb_window_t> listed;
-  listed.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const xcb_window_t id = ids[i];
+  listed.reserve(ids.size());
+  for (const xcb_window_t id : ids) {
     if (id == XCB_WINDOW_NONE || isOwn(id, std::nullopt) || !listed.insert(id).second) continue;
     stacking_.push_back(id);
     if (!clients_.contains(id)) learnClient(id);
@@ -210,30 +166,27 @@ void X11WindowServer::relocate(Client& c) {
 }
 
 void X11WindowServer::applyClientProperty(Client& c, xcb_atom_t atom, const xcb_get_property_reply_t* r) {
-  const Cardinals card = cardinalsOf(r);
   dirty_ = true;
-  if (atom == a_.pid) {
-    if (card.count >= 1 && card.values[0] > 0 && card.values[0] <= INT32_MAX)
-      c.pid = static_cast<std::int32_t>(card.values[0]);
-    else
-      c.pid.reset();
+  if (atom == a_.wmPid) {
+    c.pid = pidOf(r);
   } else if (atom == a_.wmClass) {
     const std::string_view text = textOf(r);
     const WmClass cls = parseWmClass(text.data(), text.size());
     c.hints.wmInstance = cls.instance;
     c.hints.wmClass = cls.className;
-  } else if (atom == a_.gtkId) {
+  } else if (atom == a_.gtkApplicationId) {
     c.hints.gtkApplicationId = plainText(textOf(r));
-  } else if (atom == a_.kdeFile) {
+  } else if (atom == a_.kdeDesktopFile) {
     c.hints.kdeDesktopFile = plainText(textOf(r));
-  } else if (atom == a_.opacity) {
-    c.opacity = card.count >= 1 ? std::optional<double>(opacityFromCardinal(card.values[0])) : std::nullopt;
-  } else if (atom == a_.type) {
+  } else if (atom == a_.wmWindowOpacity) {
+    const auto v = cardinalOf(r);
+    c.opacity = v ? std::optional<double>(opacityFromCardinal(*v)) : std::nullopt;
+  } else if (atom == a_.wmWindowType) {
+    const auto types = atomsOf(r);
     c.kind = WindowKind::normal;
     c.typeRead = true;
-    c.firstType = card.count >= 1 ? std::optional<xcb_atom_t>(card.values[0]) : std::nullopt;
-    for (std::size_t i = 0; i < card.count; ++i) {
-      const xcb_atom_t t = card.values[i];
+    c.firstType = types.empty() ? std::nullopt : std::optional<xcb_atom_t>(types.front());
+    for (const xcb_atom_t t : types) {
       // The first type this program knows is the one the window means.
       if (t == a_.typeDesktop) c.kind = WindowKind::desktop;
       else if (t == a_.typeDock) c.kind = WindowKind::dock;
@@ -243,26 +196,27 @@ void X11WindowServer::applyClientProperty(Client& c, xcb_atom_t atom, const xcb_
       else continue;
       break;
     }
-  } else if (atom == a_.state) {
+  } else if (atom == a_.wmState) {
     c.hidden = c.above = c.skipTaskbar = false;
-    for (std::size_t i = 0; i < card.count; ++i) {
-      const xcb_atom_t s = card.values[i];
+    for (const xcb_atom_t s : atomsOf(r)) {
       if (s == a_.stateHidden) c.hidden = true;
       if (s == a_.stateAbove) c.above = true;
       if (s == a_.stateSkipTaskbar) c.skipTaskbar = true;
     }
-  } else if (atom == a_.extents) {
-    c.extents = parseFrameExtents(card.values, card.count);
-  } else if (atom == a_.shadow) {
-    c.shadow = parseFrameExtents(card.values, card.count);
-  } else if (atom == a_.desktop) {
-    c.desktop = card.count >= 1 ? std::optional<std::uint32_t>(card.values[0]) : std::nullopt;
-  } else if (atom == a_.strutPartial) {
-    c.strutPartial.assign(card.values, card.values + (card.count >= 12 ? 12 : 0));
-  } else if (atom == a_.strut) {
-    c.strutPlain.assign(card.values, card.values + (card.count >= 4 ? 4 : 0));
-  } else if (atom == a_.transientFor) {
-    c.transient = card.count >= 1;
+  } else if (atom == a_.frameExtents) {
+    c.extents = frameExtentsOf(r);
+  } else if (atom == a_.gtkFrameExtents) {
+    c.shadow = frameExtentsOf(r);
+  } else if (atom == a_.wmDesktop) {
+    c.desktop = cardinalOf(r);
+  } else if (atom == a_.wmStrutPartial) {
+    const auto strut = strutPartialOf(r);
+    c.strutPartial.assign(strut ? strut->begin() : nullptr, strut ? strut->end() : nullptr);
+  } else if (atom == a_.wmStrut) {
+    const auto strut = marginsOf(r);
+    c.strutPlain.assign(strut ? strut->begin() : nullptr, strut ? strut->end() : nullptr);
+  } else if (atom == a_.wmTransientFor) {
+    c.transient = transientForOf(r).has_value();
     c.transientRead = true;
   }
 }
@@ -299,17 +253,13 @@ void X11WindowServer::handleError(const Pending& p) {
 
 void X11WindowServer::handleReply(const Pending& p, void* raw) {
   switch (p.ask) {
-    case Ask::stacking: {
-      const Cardinals card = cardinalsOf(static_cast<const xcb_get_property_reply_t*>(raw));
-      setStacking(card.values, card.count);
+    case Ask::stacking:
+      setStacking(windowsOf(static_cast<const xcb_get_property_reply_t*>(raw)));
       break;
-    }
-    case Ask::currentDesktop: {
-      const Cardinals card = cardinalsOf(static_cast<const xcb_get_property_reply_t*>(raw));
-      currentDesktop_ = card.count >= 1 ? std::optional<std::uint32_t>(card.values[0]) : std::nullopt;
+    case Ask::currentDesktop:
+      currentDesktop_ = cardinalOf(static_cast<const xcb_get_property_reply_t*>(raw));
       dirty_ = true;
       break;
-    }
     case Ask::property:
       if (auto it = clients_.find(p.window); it != clients_.end())
         applyClientProperty(it->second, p.atom, static_cast<const xcb_get_property_reply_t*>(raw));
@@ -407,16 +357,12 @@ void X11WindowServer::handleReply(const Pending& p, void* raw) {
       break;
     case Ask::popupProperty:
       if (auto it = popups_.find(p.window); it != popups_.end()) {
-        const Cardinals card = cardinalsOf(static_cast<const xcb_get_property_reply_t*>(raw));
-        if (p.atom == a_.type) {
-          it->second.notification = false;
-          for (std::size_t i = 0; i < card.count; ++i)
-            if (card.values[i] == a_.typeNotification) it->second.notification = true;
-        } else if (p.atom == a_.pid) {
-          if (card.count >= 1 && card.values[0] > 0 && card.values[0] <= INT32_MAX)
-            it->second.pid = static_cast<std::int32_t>(card.values[0]);
-          else
-            it->second.pid.reset();
+        const auto* r = static_cast<const xcb_get_property_reply_t*>(raw);
+        if (p.atom == a_.wmWindowType) {
+          const auto types = atomsOf(r);
+          it->second.notification = std::find(types.begin(), types.end(), a_.typeNotification) != types.end();
+        } else if (p.atom == a_.wmPid) {
+          it->second.pid = pidOf(r);
         }
         dirty_ = true;
       }
@@ -433,18 +379,16 @@ void X11WindowServer::onEvent(const xcb_generic_event_t* e) {
     case XCB_PROPERTY_NOTIFY: {
       const auto* ev = reinterpret_cast<const xcb_property_notify_event_t*>(e);
       if (ev->window == root_) {
-        if (ev->atom == a_.stacking) askProperty(Ask::stacking, root_, a_.stacking, 65536);
-        if (ev->atom == a_.currentDesktop) askProperty(Ask::currentDesktop, root_, a_.currentDesktop, 1);
+        if (ev->atom == a_.clientListStacking) askProperty(Ask::stacking, root_, a_.clientListStacking);
+        if (ev->atom == a_.currentDesktop) askProperty(Ask::currentDesktop, root_, a_.currentDesktop);
       } else if (auto it = clients_.find(ev->window); it != clients_.end()) {
-        const xcb_atom_t watched[] = {a_.pid,     a_.wmClass, a_.gtkId,   a_.kdeFile,      a_.opacity,
-                                      a_.type,    a_.state,   a_.extents, a_.shadow,       a_.desktop,
-                                      a_.strutPartial, a_.strut, a_.transientFor};
-        if (std::find(std::begin(watched), std::end(watched), ev->atom) == std::end(watched)) break;
+        const auto watched = clientProperties();
+        if (std::find(watched.begin(), watched.end(), ev->atom) == watched.end()) break;
         if (ev->state == XCB_PROPERTY_DELETE)
           applyClientProperty(it->second, ev->atom, nullptr);
         else
           askProperty(Ask::property, ev->window, ev->atom);
-      } else if (popups_.contains(ev->window) && (ev->atom == a_.type || ev->atom == a_.pid)) {
+      } else if (popups_.contains(ev->window) && (ev->atom == a_.wmWindowType || ev->atom == a_.wmPid)) {
         askProperty(Ask::popupProperty, ev->window, ev->atom);
       }
       break;
@@ -518,7 +462,7 @@ void X11WindowServer::onEvent(const xcb_generic_event_t* e) {
       if (auto it = popups_.find(w); it != popups_.end()) {
         it->second.mapped = mapped;
         // Notification daemons often name the type just before mapping.
-        if (mapped) askProperty(Ask::popupProperty, w, a_.type);
+        if (mapped) askProperty(Ask::popupProperty, w, a_.wmWindowType);
         dirty_ = true;
       }
       break;

@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -129,11 +130,15 @@ class X11WindowServer : public WindowServer {
 
   void onEvent(const xcb_generic_event_t* e);
   void handleReply(const Pending& p, void* reply);
-  void askProperty(Ask ask, xcb_window_t window, xcb_atom_t atom, std::uint32_t longLength = 256);
+  // Asks for a property at the length its parser wants (x11_properties.h).
+  void askProperty(Ask ask, xcb_window_t window, xcb_atom_t atom);
+  std::uint32_t requestLength(xcb_atom_t atom) const;
+  // The properties read of every managed window.
+  std::array<xcb_atom_t, 13> clientProperties() const;
   void ask(Ask ask, xcb_window_t window, unsigned sequence, xcb_atom_t atom = XCB_ATOM_NONE,
            xcb_window_t client = XCB_WINDOW_NONE);
   void handleError(const Pending& p);
-  void setStacking(const std::uint32_t* ids, std::size_t count);
+  void setStacking(std::span<const xcb_window_t> ids);
   void learnClient(xcb_window_t id);
   void learnPopup(xcb_window_t id);
   void applyClientProperty(Client& c, xcb_atom_t atom, const xcb_get_property_reply_t* r);
@@ -152,14 +157,7 @@ class X11WindowServer : public WindowServer {
   std::int32_t ownPid_ = 0;
   std::uint32_t ownIdBase_ = 0, ownIdMask_ = 0;
 
-  // Atoms, interned once.
-  struct Atoms {
-    xcb_atom_t stacking, currentDesktop, pid, wmClass, gtkId, kdeFile, opacity, type, state, extents, shadow, desktop,
-        strutPartial, strut, transientFor;
-    xcb_atom_t typeDesktop, typeDock, typeNotification, typeUtility, typeToolbar, typeMenu, typeNormal, typeDialog,
-        typeSplash;
-    xcb_atom_t stateHidden, stateAbove, stateSkipTaskbar;
-  } a_{};
+  const X11Atoms& a_;  // the connection's (none without one)
 
   std::vector<xcb_window_t> stacking_;  // bottom to top
   std::unordered_map<xcb_window_t, Client> clients_;

@@ -1,7 +1,8 @@
 #pragma once
 // The painters of the panels' contents, one per kind of panel. The drawing
-// layer registers them at start-up; a panel of a kind without a painter
-// stays clear (transparent).
+// layer registers them at start-up (register_painters.h) and the desktop's
+// panels look them up here when they paint; a panel of a kind without a
+// painter stays clear (transparent).
 //
 //   registerPanelPainter(PanelKind::webStrand, [](QPainter& p, PanelContent& c, QSizeF size) {
 //     paintWebStrand(p, static_cast<WebStrandView&>(c), size.height());

@@ -1,4 +1,4 @@
-#include "platform/linux/panel_painters.h"
+#include "drawing/panel_painters.h"
 
 #include <map>
 

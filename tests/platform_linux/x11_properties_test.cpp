@@ -1,0 +1,122 @@
+// Other clients' properties as they reach us: replies built here the way the
+// server sends them, cut to the length we ask for, with odd types, formats
+// and sizes.
+
+#include "platform/linux/x11_properties.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace mossbit::native {
+namespace {
+
+constexpr xcb_atom_t kUtf8String = 300;  // any atom the server made up
+
+// A GetProperty reply for a property of `type` and `format` holding `items`
+// (each `format` bits wide), asked for with `longLength` 32-bit units: the
+// server sends no more than that, padded to whole units.
+class Reply {
+ public:
+  Reply(xcb_atom_t type, std::uint8_t format, const void* items, std::uint32_t count, std::uint32_t longLength)
+      : words_(8) {
+    const std::uint32_t itemBytes = format / 8u;
+    const std::uint32_t sent = std::min(count, longLength * 4 / (itemBytes ? itemBytes : 1));
+    const std::uint32_t bytes = sent * itemBytes;
+    words_.resize(8 + (bytes + 3) / 4, 0);
+    if (bytes) std::memcpy(words_.data() + 8, items, bytes);
+    auto* r = reinterpret_cast<xcb_get_property_reply_t*>(words_.data());
+    r->response_type = XCB_GET_PROPERTY;
+    r->format = format;
+    r->length = (bytes + 3) / 4;
+    r->type = type;
+    r->bytes_after = (count - sent) * itemBytes;
+    r->value_len = sent;
+  }
+  static Reply cardinals(std::vector<std::uint32_t> v, std::uint32_t longLength, xcb_atom_t type = XCB_ATOM_CARDINAL) {
+    return Reply(type, 32, v.data(), static_cast<std::uint32_t>(v.size()), longLength);
+  }
+  static Reply text(std::string_view t, xcb_atom_t type = XCB_ATOM_STRING) {
+    return Reply(type, 8, t.data(), static_cast<std::uint32_t>(t.size()), kListLength);
+  }
+  const xcb_get_property_reply_t* get() const { return reinterpret_cast<const xcb_get_property_reply_t*>(words_.data()); }
+
+ private:
+  std::vector<std::uint32_t> words_;
+};
+
+TEST(X11Properties, SingleValuesAreReadAtTheLengthTheyAreAskedFor) {
+  struct Case {
+    const char* what;
+    Reply reply;
+    std::optional<std::uint32_t> expected;
+  };
+  const Case cases[] = {
+      {"one value", Reply::cardinals({3}, kCardinalLength), 3},
+      {"more values than one: the first", Reply::cardinals({3, 9, 9}, kCardinalLength), 3},
+      {"no value", Reply::cardinals({}, kCardinalLength), std::nullopt},
+      {"not a CARDINAL", Reply::cardinals({3}, kCardinalLength, XCB_ATOM_ATOM), std::nullopt},
+      {"not 32-bit", Reply::text("abcd", XCB_ATOM_CARDINAL), std::nullopt},
+      {"no such property", Reply::cardinals({}, kCardinalLength, XCB_ATOM_NONE), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cardinalOf(c.reply.get()), c.expected) << c.what;
+  EXPECT_EQ(cardinalOf(nullptr), std::nullopt);  // deleted
+}
+
+TEST(X11Properties, APidIsAPositiveProcessId) {
+  EXPECT_EQ(pidOf(Reply::cardinals({4242}, kCardinalLength).get()), 4242);
+  EXPECT_EQ(pidOf(Reply::cardinals({0}, kCardinalLength).get()), std::nullopt);
+  EXPECT_EQ(pidOf(Reply::cardinals({0x80000000u}, kCardinalLength).get()), std::nullopt);
+  EXPECT_EQ(pidOf(Reply::cardinals({4242}, kCardinalLength, XCB_ATOM_STRING).get()), std::nullopt);
+}
+
+TEST(X11Properties, ListsOfAtomsAndWindowsAreTheirOwnTypeOnly) {
+  const std::vector<std::uint32_t> three{101, 102, 103};
+  const Reply atoms = Reply::cardinals(three, kListLength, XCB_ATOM_ATOM);
+  EXPECT_EQ(std::vector<xcb_atom_t>(atomsOf(atoms.get()).begin(), atomsOf(atoms.get()).end()), three);
+  EXPECT_TRUE(windowsOf(atoms.get()).empty());
+  const Reply windows = Reply::cardinals(three, kStackingLength, XCB_ATOM_WINDOW);
+  EXPECT_EQ(windowsOf(windows.get()).size(), 3u);
+  EXPECT_TRUE(atomsOf(windows.get()).empty());
+  EXPECT_TRUE(atomsOf(Reply::text("abcdefgh", XCB_ATOM_ATOM).get()).empty());
+  EXPECT_TRUE(atomsOf(nullptr).empty());
+}
+
+TEST(X11Properties, MarginsAndStrutsNeedAllTheirValues) {
+  EXPECT_EQ(marginsOf(Reply::cardinals({1, 2, 3, 4}, kMarginsLength).get()),
+            (std::array<std::uint32_t, 4>{1, 2, 3, 4}));
+  EXPECT_EQ(marginsOf(Reply::cardinals({1, 2, 3, 4, 5, 6}, kMarginsLength).get()),
+            (std::array<std::uint32_t, 4>{1, 2, 3, 4}));
+  EXPECT_EQ(marginsOf(Reply::cardinals({1, 2, 3}, kMarginsLength).get()), std::nullopt);
+  // Frame extents no window manager could mean are none at all.
+  EXPECT_EQ(frameExtentsOf(Reply::cardinals({2, 3, 25, 4}, kMarginsLength).get()),
+            (std::array<std::uint32_t, 4>{2, 3, 25, 4}));
+  EXPECT_EQ(frameExtentsOf(Reply::cardinals({2, 3, 0xFFFFFFFFu, 4}, kMarginsLength).get()), std::nullopt);
+
+  std::vector<std::uint32_t> partial{0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 480, 1439};
+  const auto strut = strutPartialOf(Reply::cardinals(partial, kStrutPartialLength).get());
+  ASSERT_TRUE(strut);
+  EXPECT_EQ((*strut)[3], 40u);
+  EXPECT_EQ((*strut)[11], 1439u);
+  partial.pop_back();
+  EXPECT_EQ(strutPartialOf(Reply::cardinals(partial, kStrutPartialLength).get()), std::nullopt);
+}
+
+TEST(X11Properties, TransientForNamesAWindowEvenNone) {
+  EXPECT_EQ(transientForOf(Reply::cardinals({77}, kCardinalLength, XCB_ATOM_WINDOW).get()), 77u);
+  EXPECT_EQ(transientForOf(Reply::cardinals({0}, kCardinalLength, XCB_ATOM_WINDOW).get()), 0u);
+  EXPECT_EQ(transientForOf(Reply::cardinals({}, kCardinalLength, XCB_ATOM_WINDOW).get()), std::nullopt);
+  EXPECT_EQ(transientForOf(Reply::cardinals({77}, kCardinalLength).get()), std::nullopt);
+}
+
+TEST(X11Properties, TextIsAnyEightBitValue) {
+  EXPECT_EQ(textOf(Reply::text(std::string_view("xterm\0XTerm", 11)).get()), std::string_view("xterm\0XTerm", 11));
+  EXPECT_EQ(textOf(Reply::text("org.gnome.Terminal", kUtf8String).get()), "org.gnome.Terminal");
+  EXPECT_EQ(textOf(Reply::text("").get()), "");
+  EXPECT_EQ(textOf(Reply::cardinals({0x41414141}, kCardinalLength, XCB_ATOM_STRING).get()), "");
+  EXPECT_EQ(textOf(nullptr), "");
+}
+
+}  // namespace
+}  // namespace mossbit::native
