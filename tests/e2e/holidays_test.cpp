@@ -103,10 +103,11 @@ TEST(Holidays, APokeShakesTheTerminalHeStandsOnAndQuittingMidShakePutsItBack) {
   ASSERT_TRUE(rest);
   writeDefaults(desk, R"(, "holiday_props": true, "holiday_trickOrTreat": false, "allowMovingWindows": true)");
 
-  // Only the devil carries the pitchfork: the masked costume starts again.
+  // Only the devil carries the pitchfork: the masked costume (one time in
+  // two on the day) starts again.
   std::unique_ptr<e2e::App> app;
   std::optional<std::string> dressed;
-  for (int attempt = 0; attempt < 6; ++attempt) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
     app = launchOn(desk, "2025-10-31 12:00:00");
     dressed = app->waitForLine(kDressed, 60);
     ASSERT_TRUE(dressed) << app->log().joined();
@@ -125,13 +126,22 @@ TEST(Holidays, APokeShakesTheTerminalHeStandsOnAndQuittingMidShakePutsItBack) {
   ASSERT_TRUE(app->waitForLine("land on window", 10, from)) << app->log().joined();
   desk.xdotool({"mousemove", "5", "5"});
 
-  const auto poked = app->waitForLine("gag: poked .* window, and it jumped", 60, from);
-  ASSERT_TRUE(poked) << app->log().joined();
-  bool moved = false;
-  for (int i = 0; i < 200 && !moved; ++i) {
+  // The shake lasts a tenth of a second: the terminal is watched all along,
+  // and the program quits as soon as it was seen off its place, while the
+  // poke still holds it.
+  bool moved = false, poked = false;
+  double pokedAt = 0;
+  const double giveUp = e2e::seconds() + 60;
+  while (e2e::seconds() < giveUp) {
     const auto g = desk.windowGeometry(term.id);
-    moved = g && (g->x != rest->x || g->y != rest->y);
+    moved = moved || (g && (g->x != rest->x || g->y != rest->y));
+    if (!poked && app->waitForLine("gag: poked .* window, and it jumped", 0, from)) {
+      poked = true;
+      pokedAt = e2e::seconds();
+    }
+    if (poked && (moved || e2e::seconds() - pokedAt > 0.4)) break;
   }
+  ASSERT_TRUE(poked) << app->log().joined();
   app->quit();
   EXPECT_TRUE(moved) << "the terminal did not jump";
   const auto after = desk.windowGeometry(term.id);
