@@ -83,10 +83,11 @@ void PetController::updatePointerGags(double dt) {
     gags.pointerRest = 0;
   }
 
-  // A pointer lingering near the masked costume: he stalks it.
-  const bool trickDue = now >= gags.nextTrickAt && trickOrTreatTime();
+  // A pointer lingering near the masked costume: he stalks it, unless he is
+  // about to go trick-or-treating.
   if (wardrobe.outfit.kind == Outfit::Kind::slasher && !gags.gag && !wardrobe.change && !unbuilt.webThrow && waiting &&
-      std::abs(p.x - x) < 450 && std::abs(p.y - head.y) < 260 && speed < 400 && !trickDue) {
+      std::abs(p.x - x) < 450 && std::abs(p.y - head.y) < 260 && speed < 400 &&
+      !(now >= gags.nextTrickAt && trickOrTreatTime())) {
     gags.pointerLinger += dt;
     if (gags.pointerLinger > 1.8 && now >= gags.nextGagAt && ground.standing) {
       gags.pointerLinger = 0;

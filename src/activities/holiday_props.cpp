@@ -26,13 +26,12 @@ bool carries(State s) {
 void PetController::updateHolidayProps(double dt) {
   WardrobeState& w = wardrobe;
   const std::optional<Gag>& gag = gags.gag;
-  const bool props = settings.holidayProps();
   const WardrobeChange* show = w.change && w.change->phase == ChangePhase::showOff ? &*w.change : nullptr;
 
   double forkTarget = 0, tiltTarget = 0, maskTarget = 0, pailTarget = 0;
   if (show) {
     const double t = show->time;
-    if (show->into.kind == Outfit::Kind::devil) forkTarget = props ? 1 : 0;
+    if (show->into.kind == Outfit::Kind::devil) forkTarget = settings.holidayProps() ? 1 : 0;
     if (show->into.kind == Outfit::Kind::slasher) {
       if (t > 1 && t < 2) tiltTarget = facing * 0.3;
       if (t > 2 && t < 3) maskTarget = 1;

@@ -64,14 +64,16 @@ bool PetController::isShopping() const {
   }
 }
 
+// The date is asked first: it rules out nearly every day of the year for
+// less than the two switches cost to read.
 bool PetController::isBlackFridayTime() const {
-  if (!settings.holidayThanksgiving() || !settings.holidayBlackFriday()) return false;
-  return seasonPhase(*sys.clock, true, sys.clock->wallNow()) == SeasonPhase::dayAfter;
+  return seasonPhase(*sys.clock, true, sys.clock->wallNow()) == SeasonPhase::dayAfter &&
+         settings.holidayThanksgiving() && settings.holidayBlackFriday();
 }
 
 bool PetController::isTrickOrTreatTime() const {
-  if (!settings.holidayHalloween() || !settings.holidayTrickOrTreat()) return false;
-  return seasonPhase(*sys.clock, false, sys.clock->wallNow()) == SeasonPhase::day;
+  return seasonPhase(*sys.clock, false, sys.clock->wallNow()) == SeasonPhase::day && settings.holidayHalloween() &&
+         settings.holidayTrickOrTreat();
 }
 
 Point PetController::randomGlance() {
