@@ -9,9 +9,11 @@
 
 #include "activities/activity_book.h"
 #include "app/about_dialog.h"
+#include "app/consent_dialog.h"
 #include "app/status_menu_popper.h"
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "timers/window/timers_panel.h"
 
 namespace mossbit {
 
@@ -24,6 +26,7 @@ AppDelegate::AppDelegate(Facilities& sys, QObject* parent)
       // bring to the front for one.
       updates(sys.defaults, {}),
       menu(std::make_unique<QMenu>()),
+      consent(std::make_unique<ConsentDialog>(settings.defaults())),
       openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
       terminate([] { QCoreApplication::exit(0); }) {
   connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
@@ -37,6 +40,9 @@ AppDelegate::~AppDelegate() {
   if (welcomeTimer_ != 0) sys.runLoop->cancel(welcomeTimer_);
   updates.onChange = nullptr;
   timerStore.onChange = nullptr;
+  // The Timers window uses the controller's notifier and the timer store.
+  timersPanel.reset();
+  consent.reset();
   // The controller goes before the menu it pops up.
   pet.reset();
   statusItem.reset();

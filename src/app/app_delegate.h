@@ -36,7 +36,9 @@ class QSystemTrayIcon;
 namespace mossbit {
 
 class AboutDialog;
+class ConsentDialog;
 class StatusMenuPopper;
+class TimersPanel;
 
 class AppDelegate : public QObject {
   Q_OBJECT
@@ -71,6 +73,9 @@ class AppDelegate : public QObject {
   void toggleKeepOffWindow();
   void toggleKeepOffApp();
   void showSettings();
+  // The Timers window, made on first use ("New Timer…" and the running
+  // timers in the Timers submenu).
+  void showTimers();
   void checkForUpdates();
   void quit();
 
@@ -83,6 +88,10 @@ class AppDelegate : public QObject {
   void rebuildTimersMenu();
   void refreshTimerTitles();
 
+  // ---- consent to move other applications' windows (consent_dialog.cpp
+  //      asks; every window that offers "Allow…" calls this) ----
+  void requestAccessibility(QWidget* over = nullptr);
+
   // The objects the shell owns, in the order they come to life.
   Facilities& sys;
   Settings settings;
@@ -91,6 +100,8 @@ class AppDelegate : public QObject {
   std::unique_ptr<QMenu> menu;              // also his context menu
   std::unique_ptr<QSystemTrayIcon> statusItem;
   std::unique_ptr<PetController> pet;
+  std::unique_ptr<TimersPanel> timersPanel;  // made on first use
+  std::unique_ptr<ConsentDialog> consent;
   QAction* showItem = nullptr;
   QAction* homeItem = nullptr;
   QAction* keepOffWindowItem = nullptr;
@@ -113,9 +124,6 @@ class AppDelegate : public QObject {
   // Shows the Settings window (with the welcome when true); none until that
   // window exists, in which case its menu item is disabled.
   std::function<void(bool welcome)> showSettingsPanel;
-  // Shows the Timers window; none until that window exists, in which case
-  // the Timers submenu's items that open it have no action.
-  std::function<void()> showTimersPanel;
   // The desktop's screen points as the toolkit's coordinates, where his
   // context menu opens; set by the composition root before launching (none:
   // the points as they are).

@@ -1,12 +1,15 @@
-// The shell's side of the timers: the Timers submenu, the timer store's and
-// the notifications' callbacks, and the windows being shaken at the end.
+// The shell's side of the timers: the Timers submenu and window, the timer
+// store's and the notifications' callbacks, and the windows being shaken at
+// the end.
 
 #include <QMenu>
 
 #include "app/app_delegate.h"
+#include "app/consent_dialog.h"
 #include "app/timers_menu.h"
 #include "platform/clock.h"
 #include "timers/quick_timer.h"
+#include "timers/window/timers_panel.h"
 
 namespace mossbit {
 
@@ -28,13 +31,24 @@ void AppDelegate::rebuildTimersMenu() {
   commands.stopAlarm = [this] {
     if (pet) pet->stopAlarm("menu");
   };
-  if (showTimersPanel) commands.showTimers = showTimersPanel;
+  commands.showTimers = [this] { showTimers(); };
   commands.quickTimer = [this](int minutes) {
     startQuickTimer(minutes, timerStore, pet ? &pet->notifier : nullptr, *sys.random);
   };
   fillTimersMenu(*timersMenu, timerStore.timers, sys.clock->wallNow(),
                  pet ? pet->ringingAlarmLabel() : std::nullopt, commands);
 }
+
+void AppDelegate::showTimers() {
+  if (!pet) return;  // only offered once launched
+  if (!timersPanel) {
+    timersPanel = std::make_unique<TimersPanel>(timerStore, pet->notifier, sys,
+                                                [this] { requestAccessibility(timersPanel.get()); });
+  }
+  timersPanel->show();
+}
+
+void AppDelegate::requestAccessibility(QWidget* over) { consent->request(over); }
 
 void AppDelegate::refreshTimerTitles() {
   if (timersMenu == nullptr) return;

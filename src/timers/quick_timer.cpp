@@ -17,11 +17,10 @@ TimerChoices lastTimerChoices(const Defaults& defaults) {
   };
   c.rattle = flag("timer_rattle", true);
   c.notify = flag("timer_notify", true);
-  if (!c.notify && !c.rattle) c.notify = true;  // a timer always does one of the two
   if (const auto* v = defaults.object("timer_sound"); v && v->is_string()) c.sound = v->get<std::string>();
   if (const auto minutes = defaults.numberValue("timer_minutes")) {
     const double s = *minutes * 60;  // may overflow to infinity
-    c.seconds = std::isfinite(s) ? std::clamp(s, 1.0, 86400.0) : 86400.0;
+    if (std::isfinite(s)) c.seconds = std::clamp(std::round(s), 1.0, 86400.0);
   }
   return c;
 }
@@ -34,7 +33,7 @@ FriendTimer makeQuickTimer(double minutes, const Defaults& defaults, double wall
   t.id = Uuid::random(random);
   t.duration = seconds;
   t.fireDate = wallNow + seconds;
-  t.notify = c.notify;
+  t.notify = c.notify || !c.rattle;  // a timer always does one of the two
   t.rattle = c.rattle;
   t.sound = c.sound;
   return t;

@@ -10,10 +10,11 @@ class Defaults;
 class Notifier;
 class Random;
 
-// The last choices made in the Timers window, read without writing them:
-// a missing or ill-typed key takes its default (5 minutes, notify and rattle
-// on, sound "Glass"); a timer always notifies when it would not rattle. The
-// length is kept within 1 s ... 24 h (the file may hold any number).
+// The last choices made in the Timers window, read without writing them: a
+// missing or ill-typed key takes its default (5 minutes, notify and rattle
+// on, sound "Glass"). The length is rounded to whole seconds within
+// 1 s ... 24 h; a stored number of minutes too large to be a length at all
+// (the file may hold any number) counts as missing.
 struct TimerChoices {
   double seconds = 300;
   bool notify = true;
@@ -23,7 +24,8 @@ struct TimerChoices {
 TimerChoices lastTimerChoices(const Defaults& defaults);
 
 // A new timer of `minutes` (its length kept within 1 s ... 24 h) due
-// `minutes` after `wallNow`, with an empty label and the last choices.
+// `minutes` after `wallNow`, with an empty label and the last choices; it
+// notifies when those choices would neither notify nor rattle.
 FriendTimer makeQuickTimer(double minutes, const Defaults& defaults, double wallNow, Random& random);
 
 // Makes the timer, asks for notification permission when it notifies, and

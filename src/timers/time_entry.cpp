@@ -31,12 +31,6 @@ std::size_t spaceAtEnd(std::string_view s) {
   return 0;
 }
 
-std::string_view trim(std::string_view s) {
-  while (std::size_t n = spaceAtStart(s)) s.remove_prefix(n);
-  while (std::size_t n = spaceAtEnd(s)) s.remove_suffix(n);
-  return s;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Roughly the power of ten of a well-formed unsigned decimal: positive for
@@ -116,8 +110,14 @@ constexpr Unit kUnitSuffixes[] = {{'h', 3600}, {'m', 60}, {'s', 1}};
 
 }  // namespace
 
+std::string_view trimSpaces(std::string_view s) {
+  while (std::size_t n = spaceAtStart(s)) s.remove_prefix(n);
+  while (std::size_t n = spaceAtEnd(s)) s.remove_suffix(n);
+  return s;
+}
+
 std::optional<double> parseTimeText(std::string_view input) {
-  std::string text(trim(input));
+  std::string text(trimSpaces(input));
   std::transform(text.begin(), text.end(), text.begin(),
                  [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
   if (text.empty()) return std::nullopt;
@@ -147,7 +147,7 @@ std::optional<double> parseTimeText(std::string_view input) {
 
   for (const auto& unit : kUnitSuffixes) {
     if (text.back() == unit.suffix) {
-      const auto n = readNumber(trim(std::string_view(text).substr(0, text.size() - 1)));
+      const auto n = readNumber(trimSpaces(std::string_view(text).substr(0, text.size() - 1)));
       if (!n) return std::nullopt;
       return *n * unit.seconds;
     }

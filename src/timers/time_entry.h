@@ -23,6 +23,10 @@ std::optional<double> parseTimeText(std::string_view text);
 // `current` unchanged.
 double commitTimeText(std::string_view text, double current);
 
+// `text` without the spaces and tabs at both ends: the characters of the
+// Unicode space-separator category and the tab (line breaks stay).
+std::string_view trimSpaces(std::string_view text);
+
 // The length after one arrow-key step (+1 up, -1 down) from `current`:
 // a minute more or less, never below a minute.
 double nudgeTime(double current, int step);

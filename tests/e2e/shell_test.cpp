@@ -67,10 +67,13 @@ bool waitUntil(const std::function<bool()>& ok, double seconds) {
 
 struct Shell : ::testing::Test {
   void SetUp() override {
+    desk = std::make_unique<Desktop>(desktopOptions());
+    ASSERT_TRUE(desk->ok()) << desk->error();
+  }
+  virtual Desktop::Options desktopOptions() const {
     Desktop::Options o;
     o.tray = true;
-    desk = std::make_unique<Desktop>(o);
-    ASSERT_TRUE(desk->ok()) << desk->error();
+    return o;
   }
   // The tray icon's centre, once the tray holds it.
   std::optional<std::pair<int, int>> trayIcon() {
@@ -78,14 +81,18 @@ struct Shell : ::testing::Test {
     if (!waitUntil([&] { return !(holder = trayHolder(*desk)).empty(); }, 10)) return std::nullopt;
     return trayIconCentre(*desk, holder);
   }
-  // Opens the menu from the tray icon and chooses its last item, "Quit Mossbit".
-  void quitFromTray(e2e::App& app) {
+  // Opens the menu from the tray icon, no item chosen yet.
+  void openTrayMenu(e2e::App& app) {
     const auto icon = trayIcon();
     ASSERT_TRUE(icon);
     const auto before = visibleWindows(*desk);
     ASSERT_EQ(desk->xdotool({"mousemove", std::to_string(icon->first), std::to_string(icon->second), "click", "1"}),
               0);
     ASSERT_TRUE(waitUntil([&] { return visibleWindows(*desk).size() > before.size(); }, 5)) << app.log().joined();
+  }
+  // Opens the menu from the tray icon and chooses its last item, "Quit Mossbit".
+  void quitFromTray(e2e::App& app) {
+    openTrayMenu(app);
     ASSERT_EQ(desk->xdotool({"key", "Up", "Return"}), 0);
   }
   std::unique_ptr<Desktop> desk;
@@ -217,3 +224,110 @@ TEST_F(Shell, OfTwoStartedAtOnceOneRunsAndTheOtherSaysWhy) {
 }
 
 }  // namespace
+
+// With a notification server, for timers that ring.
+struct ShellWithNotifications : Shell {
+  Desktop::Options desktopOptions() const override {
+    Desktop::Options o = Shell::desktopOptions();
+    o.notifications = true;
+    return o;
+  }
+  // The window of ours that came on screen since `before`; empty when none did.
+  std::string newWindow(const std::set<std::string>& before) {
+    std::string found;
+    waitUntil(
+        [&] {
+          for (const auto& id : visibleWindows(*desk)) {
+            if (!before.contains(id)) found = id;
+          }
+          return !found.empty();
+        },
+        5);
+    return found;
+  }
+  // A picture of one window, by the X server's own drawing of it.
+  bool capture(const std::string& id, const std::string& path) {
+    return desk->runCommand({"import", "-window", id, path}).status == 0;
+  }
+};
+
+TEST_F(ShellWithNotifications, TimersWindowFromTheMenuStartsATimerThatRings) {
+  {
+    // Not a first run, and he keeps still, so the keyboard stays with the menu and the window.
+    const std::string dir = desk->home() + "/config/mossbit";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/defaults.json") << R"({"trait_curiosity": 0, "trait_jumpiness": 0, "env_wind": 0})";
+  }
+  auto app = desk->launch();
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  const std::string shots = std::string(MOSSBIT_BINARY_DIR) + "/out/e2e";
+  std::filesystem::create_directories(shots);
+
+  // Timers ▸ New Timer…: with no window to keep him off, Timers is the
+  // menu's third item; New Timer… is the first its submenu lets one choose.
+  openTrayMenu(*app);
+  const auto withMenu = visibleWindows(*desk);
+  ASSERT_EQ(desk->xdotool({"key", "Down", "Down", "Down", "Right", "Return"}), 0);
+  std::string window;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        window = desk->runCommand({"xdotool", "search", "--onlyvisible", "--name", "^Timers$"}).out;
+        window = window.substr(0, window.find('\n'));
+        return !window.empty();
+      },
+      5))
+      << app->log().joined();
+  // It floats above ordinary windows and has the keyboard.
+  EXPECT_NE(desk->runCommand({"xprop", "-id", window, "_NET_WM_STATE"}).out.find("_NET_WM_STATE_ABOVE"),
+            std::string::npos);
+  std::string active;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        desk->xdotool({"getactivewindow"}, &active);
+        return active.substr(0, active.find('\n')) == window;
+      },
+      5))
+      << "active: " << active;
+  const auto empty = desk->windowGeometry(window);
+  ASSERT_TRUE(empty);
+
+  // The field has the length selected: typing replaces it, Return starts.
+  ASSERT_EQ(desk->xdotool({"type", "--delay", "50", "0:05"}), 0);
+  ASSERT_EQ(desk->xdotool({"key", "Return"}), 0);
+  const double started = e2e::seconds();
+  // Its list of running timers appears under the button: the window grows.
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto g = desk->windowGeometry(window);
+        return g && g->height > empty->height;
+      },
+      5));
+  EXPECT_TRUE(capture(window, shots + "/timers-window.png"));  // for people to look at
+
+  // The Timers submenu lists it too: its title counts down, so two pictures
+  // of the submenu a second apart differ.
+  openTrayMenu(*app);
+  const auto menuOpen = visibleWindows(*desk);
+  ASSERT_EQ(desk->xdotool({"key", "Down", "Down", "Down", "Right"}), 0);
+  const std::string submenu = newWindow(menuOpen);
+  ASSERT_FALSE(submenu.empty());
+  ASSERT_TRUE(capture(submenu, shots + "/timers-submenu-1.png"));
+  e2e::sleepFor(1.2);
+  ASSERT_TRUE(capture(submenu, shots + "/timers-submenu-2.png"));
+  const auto diff = desk->runCommand(
+      {"compare", "-metric", "AE", shots + "/timers-submenu-1.png", shots + "/timers-submenu-2.png", "null:"});
+  EXPECT_GT(e2e::numberIn(diff.err, "^([0-9]+)").value_or(0), 0) << diff.err;
+  // Rung meanwhile, the submenu would have been rebuilt: that would prove nothing.
+  EXPECT_TRUE(app->log().matching("^TIMER: ").empty()) << "the timer rang before the submenu was seen";
+  ASSERT_EQ(desk->xdotool({"key", "Escape", "Escape"}), 0);
+
+  // Five seconds after it started it rings: his alarm, and the notification
+  // the notification server shows.
+  ASSERT_TRUE(app->waitForLine(R"(^TIMER: Timer \(notify true, rattle true, sound Glass\))", 15))
+      << app->log().joined();
+  EXPECT_GE(e2e::seconds() - started, 4.5);
+  EXPECT_TRUE(app->waitForLine("^alarm: ", 5)) << app->log().joined();
+  EXPECT_TRUE(waitUntil([&] { return desk->runCommand({"dunstctl", "count", "displayed"}).out.find('1') == 0; }, 5));
+  EXPECT_TRUE(capture(window, shots + "/timers-window-rung.png"));
+  EXPECT_EQ(app->quit(), 0);
+}

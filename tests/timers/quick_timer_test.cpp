@@ -44,7 +44,9 @@ TEST(QuickTimer, ReadsTheLastChoicesWithoutWritingThem) {
 
 TEST(QuickTimer, LastLengthIsReadWithinADay) {
   const std::pair<nlohmann::json, double> cases[] = {
-      {nullptr, 300}, {25, 1500}, {0.001, 1}, {-3, 1}, {1e307, 86400}, {"10", 300}, {2.5, 150},
+      {nullptr, 300}, {25, 1500}, {0.001, 1}, {0.004, 1}, {-3, 1}, {1.5, 90}, {2.01, 121}, {2.5, 150},
+      {1e307, 300},  // minutes beyond any length: as if none were stored
+      {1e5, 86400}, {"10", 300},
   };
   for (const auto& [stored, seconds] : cases) {
     sim::SimDesktop desk;

@@ -250,6 +250,9 @@ void X11Panels::keepAbove() {
     below = p->window_;
   }
   x11_->flush();
+  // Our restack changed what lies under the windows we passed, and the server
+  // tells nobody: what we remember of their siblings is stale now.
+  aboveOf_.clear();
 }
 
 void X11Panels::watchRestack(unsigned sequence) {

@@ -1,0 +1,351 @@
+// The Timers window, driven as the user drives it (offscreen): typing in the
+// time field, arrow keys, chips, the options, Start, and the running list.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "app/app_fixture.h"
+#include "platform/defaults.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_extras.h"
+#include "timers/notifier.h"
+#include "timers/window/timers_panel.h"
+#include "timers/window/timers_pieces.h"
+#include "timers/window/timers_view.h"
+
+namespace mossbit {
+namespace {
+
+// Made before the fixture's widgets: one application for the whole program.
+struct WithApplication {
+  WithApplication() { testing::ensureApplication(); }
+};
+
+// A window over the simulated desktop, as the program makes it.
+struct Window {
+  explicit Window(sim::SimDesktop& desk)
+      : store(*desk.defaults, desk.clock, &desk.log),
+        notifier(desk.facilities()),
+        panel(store, notifier, desk.facilities(), [this] { ++consentAsked; }) {}
+  TimerStore store;
+  Notifier notifier;
+  int consentAsked = 0;
+  TimersPanel panel;
+  TimersView& view = *panel.view;
+};
+
+struct TimersWindowTest : ::testing::Test, WithApplication {
+  sim::SimDesktop desk;
+  std::unique_ptr<Window> w = std::make_unique<Window>(desk);
+  TimersView& view() { return w->view; }
+  QString field() { return view().timeField->text(); }
+
+  // Replaces the field's text by typing, as the user does after the window
+  // selected it.
+  void type(const QString& text) {
+    view().timeField->selectAll();
+    QTest::keyClick(view().timeField, Qt::Key_Backspace);
+    QTest::keyClicks(view().timeField, text);
+  }
+  void key(Qt::Key k) { QTest::keyClick(view().timeField, k); }
+  // The titles of the chips shown as selected.
+  QStringList selectedChips() {
+    QStringList out;
+    for (ChipButton* b : view().chipButtons) {
+      if (b->selected()) out << b->text();
+    }
+    return out;
+  }
+  // Lays the window out again and lets removed rows go, as the event loop would.
+  void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+  }
+};
+
+TEST_F(TimersWindowTest, ReturnStartsATimerOfTheTypedLength) {
+  struct Case {
+    const char* typed;
+    double seconds;  // of the timer started, from 5:00
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"1:30", 90, "1:30"},      {"1:30:00", 5400, "1:30:00"}, {":45", 45, "0:45"},
+      {"5:", 300, "5:00"},       {"1:75", 135, "2:15"},        {"1:2:3:4", 300, "5:00"},
+      {"1: 30", 300, "5:00"},    {"25", 1500, "25:00"},        {"1.5", 90, "1:30"},
+      {"90 s", 90, "1:30"},      {"2H", 7200, "2:00:00"},      {"5min", 300, "5:00"},
+      {"1h30m", 300, "5:00"},    {"0.5s", 300, "5:00"},        {"1.4s", 1, "0:01"},
+      {"-5", 300, "5:00"},       {"48h", 86400, "24:00:00"},   {"   ", 300, "5:00"},
+      {":", 300, "5:00"},
+  };
+  w->panel.show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    w->store.timers.clear();
+    w->panel.model.setSeconds(300);
+    type(QString::fromUtf8(c.typed));
+    key(Qt::Key_Return);
+    ASSERT_EQ(w->store.timers.size(), 1u);
+    EXPECT_EQ(w->store.timers[0].duration, c.seconds);
+    EXPECT_EQ(w->store.timers[0].fireDate, desk.clock.wallNow() + c.seconds);
+    EXPECT_EQ(field(), c.shown);
+    EXPECT_EQ(view().timeField->selectedText(), c.shown);  // ready for the next length
+  }
+  // The started timer is in the store's saved list.
+  EXPECT_EQ(TimerStore(*desk.defaults, desk.clock, &desk.log).timers, w->store.timers);
+}
+
+TEST_F(TimersWindowTest, ArrowKeysChangeTheLengthAMinuteAtATime) {
+  struct Step {
+    const char* typed;  // replaces the field first; null keeps it
+    Qt::Key key;
+    const char* shown;
+  };
+  const Step steps[] = {
+      {"1:30", Qt::Key_Down, "1:00"},   // no Return: the key commits first
+      {nullptr, Qt::Key_Down, "1:00"},  // never below a minute
+      {"0:45", Qt::Key_Down, "1:00"},
+      {"1:30", Qt::Key_Up, "2:30"},
+      {"24:00:00", Qt::Key_Up, "24:01:00"},
+      {nullptr, Qt::Key_Up, "24:01:00"},  // the commit caps at a day, then a minute more
+  };
+  w->panel.show();
+  for (const auto& s : steps) {
+    SCOPED_TRACE(std::string(s.typed ? s.typed : "(kept)") + (s.key == Qt::Key_Up ? " up" : " down"));
+    if (s.typed) type(QString::fromUtf8(s.typed));
+    key(s.key);
+    EXPECT_EQ(field(), s.shown);
+  }
+  // Start brings the 24:01:00 back to a day.
+  key(Qt::Key_Return);
+  ASSERT_EQ(w->store.timers.size(), 1u);
+  EXPECT_EQ(w->store.timers[0].duration, 86400);
+  EXPECT_EQ(field(), "24:00:00");
+}
+
+TEST_F(TimersWindowTest, AChipSetsTheFieldWithoutReadingIt) {
+  w->panel.show();
+  const QStringList titles = {"1m", "5m", "10m", "15m", "30m", "1h"};
+  ASSERT_EQ(view().chipButtons.size(), 6u);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(view().chipButtons[i]->text(), titles[i]);
+  EXPECT_EQ(selectedChips(), QStringList{"5m"});
+  type("5:00.4");
+  key(Qt::Key_Return);  // rounds to 300
+  EXPECT_EQ(selectedChips(), QStringList{"5m"});
+
+  w->store.timers.clear();
+  type("12");  // not committed
+  QTest::mouseClick(view().chipButtons[5], Qt::LeftButton);
+  EXPECT_EQ(field(), "1:00:00");
+  EXPECT_EQ(w->panel.model.seconds(), 3600);
+  EXPECT_EQ(selectedChips(), QStringList{"1h"});
+  EXPECT_TRUE(view().chipButtons[5]->isChecked());
+  EXPECT_FALSE(view().chipButtons[1]->isChecked());
+  EXPECT_TRUE(w->store.timers.empty());
+  EXPECT_EQ(view().chipButtons[5]->focusPolicy(), Qt::NoFocus);  // the keyboard stays in the field
+  // Clicking the selected chip again keeps it selected.
+  QTest::mouseClick(view().chipButtons[5], Qt::LeftButton);
+  EXPECT_EQ(selectedChips(), QStringList{"1h"});
+  EXPECT_TRUE(view().chipButtons[5]->isChecked());
+}
+
+TEST_F(TimersWindowTest, ChoicesStayForTheNextOpeningAndReachANewWindowThroughTheSettings) {
+  w->panel.show();
+  TimersView& v = view();
+  type("1:30");
+  QTest::keyClicks(v.labelField, "Tea");
+  v.notifySwitch->click();
+  ASSERT_EQ(v.soundPicker->count(), 16);
+  EXPECT_EQ(v.soundPicker->itemText(0), "None");
+  EXPECT_TRUE(v.soundPicker->itemText(1).isEmpty());  // the separator
+  EXPECT_EQ(v.soundPicker->itemText(2), "Glass");
+  EXPECT_EQ(v.soundPicker->itemText(15), "Basso");
+  emit v.soundPicker->activated(v.soundPicker->findText("Frog"));
+  EXPECT_EQ(desk.extras->sounds.played, std::vector<std::string>{"Frog"});
+
+  // Closed and opened again, all is as it was, the typed length committed.
+  w->panel.close();
+  w->panel.show();
+  EXPECT_EQ(field(), "1:30");
+  EXPECT_EQ(v.labelField->text(), "Tea");
+  EXPECT_FALSE(v.notifySwitch->isChecked());
+  EXPECT_EQ(v.soundPicker->currentText(), "Frog");
+
+  QTest::keyClick(v.labelField, Qt::Key_Return);  // Return in the label field starts too
+  ASSERT_EQ(w->store.timers.size(), 1u);
+  EXPECT_EQ(w->store.timers[0].label, "Tea");
+  EXPECT_EQ(w->store.timers[0].duration, 90);
+  EXPECT_FALSE(w->store.timers[0].notify);
+  EXPECT_EQ(w->store.timers[0].sound, "Frog");
+  EXPECT_TRUE(v.labelField->text().isEmpty());
+
+  // A new window (the next run) reads length, switches and sound back.
+  w.reset();
+  w = std::make_unique<Window>(desk);
+  w->panel.show();
+  EXPECT_EQ(field(), "1:30");
+  EXPECT_TRUE(view().labelField->text().isEmpty());
+  EXPECT_FALSE(view().notifySwitch->isChecked());
+  EXPECT_TRUE(view().rattleSwitch->isChecked());
+  EXPECT_EQ(view().soundPicker->currentText(), "Frog");
+  // Choosing "None" stores no sound.
+  emit view().soundPicker->activated(0);
+  key(Qt::Key_Return);
+  EXPECT_EQ(w->store.timers.back().sound, "");
+  EXPECT_EQ(desk.defaults->stringValue("timer_sound"), "");
+}
+
+TEST_F(TimersWindowTest, RunningTimersCountDownEachSecondWhileOpenAndCanBeCancelled) {
+  const std::size_t timersBefore = desk.runLoop.repeatingCount();
+  TimersView& v = view();
+  EXPECT_FALSE(v.runningSection->isVisibleTo(&w->panel));
+  w->panel.show();
+  settle();
+  const int emptyHeight = w->panel.height();
+  type("1:30");
+  QTest::keyClicks(v.labelField, "Tea & <b>cake</b>");
+  key(Qt::Key_Return);
+  type("10");
+  key(Qt::Key_Return);
+  EXPECT_TRUE(v.runningSection->isVisibleTo(&w->panel));
+  settle();
+  EXPECT_GT(w->panel.height(), emptyHeight);  // the window grew to show them
+  ASSERT_EQ(v.runningRows.size(), 2u);
+  EXPECT_EQ(v.runningRows[0]->name->text(), "Tea & <b>cake</b>");  // as typed, not markup
+  EXPECT_EQ(v.runningRows[1]->name->text(), "Timer");
+  EXPECT_EQ(v.runningRows[0]->left->text(), "1:30");
+  EXPECT_TRUE(v.runningRows[0]->ends->text().startsWith("Ends "));
+  EXPECT_EQ(v.runningRows[0]->ring->fraction(), 0);
+
+  // One refresh a second, drawn against the model's clock.
+  EXPECT_EQ(desk.runLoop.repeatingCount(), timersBefore + 1);
+  desk.runLoop.runFor(1.0);
+  EXPECT_EQ(v.runningRows[0]->left->text(), "1:29");
+  EXPECT_EQ(v.runningRows[1]->left->text(), "9:59");
+  EXPECT_NEAR(v.runningRows[0]->ring->fraction(), 1.0 / 90, 1e-9);
+  // Past due and not yet taken by him: 0:00 and a full ring.
+  desk.runLoop.runFor(95);
+  EXPECT_EQ(v.runningRows[0]->left->text(), "0:00");
+  EXPECT_EQ(v.runningRows[0]->ring->fraction(), 1);
+
+  // Closed, the refresh is gone and nothing is redrawn.
+  w->panel.close();
+  EXPECT_EQ(w->panel.refresh, 0u);
+  EXPECT_EQ(desk.runLoop.repeatingCount(), timersBefore);
+  desk.runLoop.runFor(5);
+  EXPECT_EQ(v.runningRows[1]->left->text(), "8:24");
+  // Shown again (twice): one refresh, the list current at once.
+  w->panel.show();
+  w->panel.show();
+  EXPECT_EQ(desk.runLoop.repeatingCount(), timersBefore + 1);
+  EXPECT_EQ(v.runningRows[1]->left->text(), "8:19");
+
+  // Cancelling the first leaves the other alone; cancelling it empties the list.
+  QTest::mouseClick(v.runningRows[0]->cancel, Qt::LeftButton);
+  settle();
+  ASSERT_EQ(w->store.timers.size(), 1u);
+  ASSERT_EQ(v.runningRows.size(), 1u);
+  EXPECT_EQ(v.runningRows[0]->name->text(), "Timer");
+  EXPECT_EQ(v.runningRows[0]->cancel->toolTip(), "Cancel this timer");
+  QTest::mouseClick(v.runningRows[0]->cancel, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(w->store.timers.empty());
+  EXPECT_FALSE(v.runningSection->isVisibleTo(&w->panel));
+  EXPECT_EQ(w->panel.height(), emptyHeight);
+}
+
+TEST_F(TimersWindowTest, TheHintSaysWhatTheTimerCanDoAndOffersConsent) {
+  struct Case {
+    bool notify, rattle, consent;
+    const char* name;  // stored friendName; null for none
+    const char* hint;  // null: no hint
+    bool allow, canStart;
+  };
+  const Case cases[] = {
+      {false, false, false, nullptr, "Turn on the notification, the rattle, or both.", false, false},
+      {true, true, false, nullptr, "Shaking other apps' windows needs your permission.", true, true},
+      {false, true, true, nullptr,
+       "He jumps on the window he's on, or head-butts the one above, until you click him.", false, true},
+      {true, true, true, "Bob <i>",
+       "Bob <i> jumps on the window he's on, or head-butts the one above, until you click him.", false, true},
+      {true, false, false, nullptr, nullptr, false, true},
+  };
+  w->panel.show();
+  TimersView& v = view();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hint ? c.hint : "no hint");
+    if (c.name) desk.defaults->set("friendName", c.name);
+    else desk.defaults->remove("friendName");
+    desk.extras->accessibility.setTrusted(c.consent);
+    if (v.notifySwitch->isChecked() != c.notify) v.notifySwitch->click();
+    if (v.rattleSwitch->isChecked() != c.rattle) v.rattleSwitch->click();
+    desk.runLoop.runFor(1.0);  // the consent is read again each second
+    EXPECT_EQ(v.hintText->isVisibleTo(&w->panel), c.hint != nullptr);
+    if (c.hint) {
+      EXPECT_EQ(v.hintText->text(), c.hint);
+    }
+    EXPECT_EQ(v.hintText->textFormat(), Qt::PlainText);
+    EXPECT_EQ(v.allowButton->isVisibleTo(&w->panel), c.allow);
+    EXPECT_EQ(v.startButton->isEnabled(), c.canStart);
+  }
+  // "Allow…" asks for consent.
+  desk.extras->accessibility.setTrusted(false);
+  v.rattleSwitch->click();
+  ASSERT_TRUE(v.allowButton->isVisibleTo(&w->panel));
+  v.allowButton->click();
+  EXPECT_EQ(w->consentAsked, 1);
+}
+
+TEST_F(TimersWindowTest, OutsideNumbersOpenTheWindowSafely) {
+  // A length beyond any timer, or not a number at all, and a running timer
+  // due in a far future, as a hand-edited settings file may hold them.
+  for (const nlohmann::json& minutes : {nlohmann::json(1e307), nlohmann::json("ten"), nlohmann::json(-1e308)}) {
+    SCOPED_TRACE(minutes.dump());
+    sim::SimDesktop d;
+    d.defaults->set("timer_minutes", minutes);
+    d.defaults->set("timers",
+                    R"([{"id":"0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9","label":"Far","duration":1e300,)"
+                    R"("fireDate":1e300,"notify":true,"rattle":false,"sound":""}])");
+    Window far(d);
+    far.panel.show();
+    EXPECT_EQ(far.view.timeField->text(), "5:00");
+    ASSERT_EQ(far.view.runningRows.size(), 1u);
+    EXPECT_EQ(far.view.runningRows[0]->left->text(), "277777:46:40");  // shown at most a billion seconds
+    d.runLoop.runFor(1);
+  }
+}
+
+TEST_F(TimersWindowTest, AFloatingWindowThatHidesWhenClosed) {
+  TimersPanel& p = w->panel;
+  EXPECT_EQ(p.windowTitle(), "Timers");
+  EXPECT_TRUE(p.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(p.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(p.testAttribute(Qt::WA_DeleteOnClose));
+  EXPECT_EQ(view().width(), 340);
+  EXPECT_EQ(view().timeField->placeholderText(), "0:00");
+  EXPECT_EQ(view().startButton->text(), "Start Timer");
+
+  p.show();
+  EXPECT_EQ(view().timeField->selectedText(), "5:00");  // typing replaces it
+  const int focusRequests = p.model.focusRequest();
+  EXPECT_TRUE(p.isVisible());
+  p.move(p.pos() + QPoint(30, 20));
+  const QPoint placed = p.pos();
+  QTest::keyClick(&p, Qt::Key_Escape);
+  EXPECT_FALSE(p.isVisible());
+  EXPECT_EQ(p.refresh, 0u);
+  p.show();
+  EXPECT_EQ(p.pos(), placed);
+  EXPECT_EQ(p.model.focusRequest(), focusRequests + 1);
+}
+
+}  // namespace
+}  // namespace mossbit
