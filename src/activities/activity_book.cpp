@@ -21,6 +21,18 @@ class ActivityBook final : public ActivityPort {
   PetView::Costume currentCostume(const PetController& pet) override { return pet.currentCostume(); }
   void syncChangingScreen(PetController& pet) override { pet.syncChangingScreen(); }
   void syncCandyWindows(PetController& pet) override { pet.syncCandyWindows(); }
+  void syncShoppingWindows(PetController& pet) override {
+    pet.syncCartWindow();
+    pet.syncGiftWindows();
+    pet.syncReceiptWindow();
+  }
+  void updateShoppingPush(PetController& pet, const geo::Platform& p, double dt) override {
+    pet.updateShoppingPush(p, dt);
+  }
+  void checkShoppingOuting(PetController& pet, double dt) override { pet.checkShoppingOuting(dt); }
+  void updateLooseGifts(PetController& pet, double dt) override { pet.updateLooseGifts(dt); }
+  void updateDoorbuster(PetController& pet) override { pet.updateDoorbuster(); }
+  void putAwayShoppingProps(PetController& pet) override { pet.putAwayShoppingProps(); }
   void actAlarm(PetController& pet, const geo::Platform& p, double dt) override { pet.updateAlarmAct(p, dt); }
   void walkUnderAlarmWindow(PetController& pet, const geo::Platform& p, double dt) override {
     pet.walkUnderAlarmWindow(p, dt);

@@ -8,18 +8,17 @@ namespace mossbit {
 extern const ActivityRow stepOutActivity, goalActivity, walkActivity, sitActivity, napActivity, watchActivity,
     stretchActivity, danceActivity, balloonActivity, jumpActivity, swingActivity, hopActivity, skateActivity,
     lookActivity, candyActivity, eatActivity, lurkActivity, flapActivity, pokeActivity, marshmallowActivity,
-    changeActivity;
+    collectActivity, shopActivity, changeActivity;
 
 namespace {
 
-// The chooser's order. The cobweb throw joins between look and candy, the
-// shopping outing's collect and shop between marshmallow and change, and
+// The chooser's order. The cobweb throw joins between look and candy, and
 // fishing after change, when they are built.
-constexpr std::array<const ActivityRow*, 21> kTable = {
+constexpr std::array<const ActivityRow*, 23> kTable = {
     &stepOutActivity, &goalActivity,    &walkActivity,  &sitActivity,     &napActivity,   &watchActivity,
     &stretchActivity, &danceActivity,   &balloonActivity, &jumpActivity,  &swingActivity, &hopActivity,
     &skateActivity,   &lookActivity,    &candyActivity, &eatActivity,     &lurkActivity,  &flapActivity,
-    &pokeActivity,    &marshmallowActivity, &changeActivity,
+    &pokeActivity,    &marshmallowActivity, &collectActivity, &shopActivity, &changeActivity,
 };
 
 }  // namespace

@@ -53,9 +53,20 @@ void PetController::decideNextActivity(const geo::Platform& p) {
     return;
   }
 
-  // A pull back to the cart lapses here: without a cart there is nothing to
-  // go back to.
-  unbuilt.cartPull = false;
+  // Back to the cart he was taken from (an outing cut short).
+  if (shop.cartPull) {
+    shop.cartPull = false;
+    if (shop.cart && shop.cart->usable() && !shop.shopping && isBlackFridayTime() &&
+        wardrobe.outfit.kind == Outfit::Kind::none && startShopping(p)) {
+      if (keepOff.homeWindowID) {
+        log("shopping: off back to his cart, not staying on the window");
+        keepOff.homeWindowID.reset();
+      }
+      // Only a walk to where the cart stands was begun: keep pulling.
+      if (!shop.shopping) shop.cartPull = true;
+      return;
+    }
+  }
 
   if (keepOff.homeWindowID && !onWindow(p, keepOff.homeWindowID)) {
     std::vector<const geo::Platform*> tops;

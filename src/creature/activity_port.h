@@ -35,11 +35,21 @@ class ActivityPort {
   virtual void updateCandy(PetController& pet, double dt) = 0;
   virtual void stepPokeShaker(PetController& pet) = 0;
   virtual void updateHolidayProps(PetController& pet, double dt) = 0;
+  // The shopping outing's own steps: the push step of an idle frame while
+  // an outing is on; the cart, the loose presents and the doorbuster after
+  // the state's update; and putting every shopping prop away.
+  virtual void updateShoppingPush(PetController& pet, const geo::Platform& p, double dt) = 0;
+  virtual void checkShoppingOuting(PetController& pet, double dt) = 0;
+  virtual void updateLooseGifts(PetController& pet, double dt) = 0;
+  virtual void updateDoorbuster(PetController& pet) = 0;
+  virtual void putAwayShoppingProps(PetController& pet) = 0;
   // The costume of this frame's look.
   virtual PetView::Costume currentCostume(const PetController& pet) = 0;
   // The prop panels placed after his own: the changing screen, the candy.
   virtual void syncChangingScreen(PetController& pet) = 0;
   virtual void syncCandyWindows(PetController& pet) = 0;
+  // The cart, the loose presents and the receipt, in that order.
+  virtual void syncShoppingWindows(PetController& pet) = 0;
 
   // ---- his feet
   // A ground frame while the alarm rings: the alarm acts it out.

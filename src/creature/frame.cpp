@@ -165,9 +165,9 @@ bool props(PetController& pet, const Context& f) {
   Unbuilt& u = pet.unbuilt;
   pet.activities.updateKnifeJab(pet, f.dt);
   pet.activities.updateCandy(pet, f.dt);
-  u.checkShoppingOuting(f.dt);
-  u.updateLooseGifts(f.dt);
-  u.updateDoorbuster();
+  pet.activities.checkShoppingOuting(pet, f.dt);
+  pet.activities.updateLooseGifts(pet, f.dt);
+  pet.activities.updateDoorbuster(pet);
   pet.activities.stepPokeShaker(pet);
   pet.activities.updateHolidayProps(pet, f.dt);
   u.updateCobwebs(f.dt);

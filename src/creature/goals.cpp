@@ -282,7 +282,7 @@ void PetController::giveUpChasesFor(const Goal& given) {
     chase.reset();
   };
   leaveBe(candy.candyChase, candy.candies, "candy: can't get to that one, leaving it");
-  leaveBe(unbuilt.giftChase, unbuilt.looseGifts, "shopping: can't get to that present, leaving it");
+  leaveBe(shop.giftChase, shop.looseGifts, "shopping: can't get to that present, leaving it");
 }
 
 std::optional<geo::Platform> PetController::surfaceForKey(const SurfaceKey& key, double nearX) const {

@@ -52,9 +52,9 @@ double PetController::climbSpeed() const { return unit() / 44 * 135 * speedFacto
 double PetController::skateSpeed() const { return unit() / 44 * 190 * speedFactor(); }
 
 bool PetController::isShopping() const {
-  if (!unbuilt.shopping) return false;
+  if (!shop.shopping) return false;
   using Phase = ShopPhase;
-  switch (unbuilt.shopping->phase) {
+  switch (shop.shopping->phase) {
     case Phase::fetch:
     case Phase::push:
     case Phase::wrestle:

@@ -42,6 +42,7 @@
 #include "creature/keep_off_state.h"
 #include "creature/look_state.h"
 #include "creature/placing_state.h"
+#include "creature/shopping_state.h"
 #include "creature/state.h"
 #include "creature/unbuilt.h"
 #include "creature/wardrobe_state.h"
@@ -68,12 +69,9 @@ class PetController {
   using SkateTrick = Unbuilt::SkateTrick;
   using SwingPhase = Unbuilt::SwingPhase;
   using WebThrowPhase = Unbuilt::WebThrowPhase;
-  using ShopPhase = Unbuilt::ShopPhase;
   using WebAnchor = Unbuilt::WebAnchor;
   using FishingTrip = Unbuilt::FishingTrip;
   using WebThrow = Unbuilt::WebThrow;
-  using ShoppingOuting = Unbuilt::ShoppingOuting;
-  using LoosePiece = Unbuilt::LoosePiece;
 
   // `contextMenu` is the shell's status menu (none in tests); `activities`
   // what he chooses to do and the alarm (activities/).
@@ -453,6 +451,51 @@ class PetController {
   };
   std::optional<CandyTarget> candyToChase() const;
   void syncCandyWindows();
+  // The shopping day's outing (activities/shopping.cpp): the cart pushed in
+  // legs along his surface, the receipt and the nap that ends it.
+  bool startShopping(const geo::Platform& p);
+  void updateShoppingPush(const geo::Platform& p, double dt);
+  struct CartSpot {
+    bool flip = false;  // beyond a crashed cart: righting it turns it round
+    double x = 0;
+  };
+  CartSpot cartSpot(const geo::Platform& p, const Cart& cart) const;
+  void planNextLeg(Shopping& s, const geo::Platform& p, Cart& cart);
+  void endShopping(bool leaves);
+  // D: from his x to the cart's centre while he holds it.
+  double cartOffset() const;
+  // The free run ahead of the cart's nose (f +1 right, -1 left) on `p`.
+  double cartRoomAhead(const geo::Platform& p, double f) const;
+  std::optional<double> presentStopAhead(const geo::Platform& p, const Cart& cart) const;
+  void startReceipt(const Cart& cart, const geo::Platform& p);
+  void updateReceiptBeats(Shopping& s, double t, double dt);
+  // The cart on its own (activities/shopping_cart.cpp): sway, rolling,
+  // falling, crashing, riding its window, fading; the checks that end an
+  // outing; putting every shopping prop away.
+  void checkShoppingOuting(double dt);
+  void crashCart(Cart& cart, const geo::Platform& p);
+  void putAwayShoppingProps();
+  // Whether a point lies on a visible platform of the cart's own surface.
+  bool onCartSurface(const Cart& cart, double px) const;
+  // The presents off the cart (activities/shopping_gifts.cpp).
+  void updateLooseGifts(double dt);
+  void updateDoorbuster();
+  struct GiftTarget {
+    geo::Platform platform;
+    double x = 0;
+  };
+  std::optional<GiftTarget> giftToChase() const;
+  void putBackInCart(int wrapping, double width, double height, Cart& cart);
+  void launchGift(const Gift& gift, Point at, Point velocity);
+  // The highest visible platform under x whose line a fall from `fromY` to
+  // `toY` crosses (the first on a tie); null when none.
+  const geo::Platform* platformCrossed(double x, double fromY, double toY) const;
+  // The shopping panels, placed after his own (activities/shopping_panels.cpp).
+  void syncCartWindow();
+  void syncGiftWindows();
+  void syncReceiptWindow();
+  // The screen rectangles that cover a prop standing on `kind`/`windowID`.
+  void propHoles(geo::Platform::Kind kind, std::uint32_t windowID, std::vector<Rect>& holes) const;
 
   // ---- his core properties: where he is, how he moves, whether his frames run ----
   double lastTick = 0;           // clock reading of the previous frame
@@ -487,6 +530,7 @@ class PetController {
   WardrobeState wardrobe;
   GagState gags;
   CandyState candy;
+  ShoppingState shop;
   // What the built features read and call of the features still to come.
   Unbuilt unbuilt;
 

@@ -61,6 +61,7 @@ void PetController::syncWindows() {
   // The props, after his own panel, so that each is stacked against it.
   activities.syncChangingScreen(*this);
   activities.syncCandyWindows(*this);
+  activities.syncShoppingWindows(*this);
 }
 
 void PetController::syncInputRegion() {
@@ -92,6 +93,7 @@ void PetController::clearMotionAndPlans() {
   ground.clearTargets();
   goals.goal.reset();
   keepOff.homeWindowID.reset();
+  shop.clearPlans();
   unbuilt.clearMotion();
 }
 

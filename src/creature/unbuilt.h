@@ -35,7 +35,6 @@ struct Unbuilt {
   enum class SkateTrick : std::uint8_t { none, ollie, kickflip, spin, manual };
   enum class SwingPhase : std::uint8_t { aiming, shooting, missed, swinging };
   enum class WebThrowPhase : std::uint8_t { aim, shoot, bloom, admire };
-  enum class ShopPhase : std::uint8_t { fetch, approach, push, wrestle, pause, turn, letGo, runaway, right, receipt, done };
   struct WebAnchor {
     std::uint32_t windowID = 0;
     Point offset;
@@ -46,14 +45,6 @@ struct Unbuilt {
   };
   struct WebThrow {
     WebThrowPhase phase = WebThrowPhase::aim;
-  };
-  struct ShoppingOuting {
-    ShopPhase phase = ShopPhase::fetch;
-    double time = 0;
-  };
-  struct LoosePiece {
-    double x = 0, y = 0;
-    bool givenUp = false;  // a goal toward it was given up
   };
 
   // ---- going home and the Focus
@@ -143,13 +134,6 @@ struct Unbuilt {
   // ---- the other activities
   std::optional<FishingTrip> fishing;
   std::optional<WebThrow> webThrow;
-  std::optional<ShoppingOuting> shopping;
-  double cartArmsPose = 0;
-  bool shopWalking = false;
-  double shopLean = 0;
-  bool cartPull = false;
-  std::optional<Chase> giftChase;
-  std::vector<LoosePiece> looseGifts;
 
   // Back to rest after a reset of his motion: what a reset clears of these.
   void clearMotion();
@@ -215,11 +199,6 @@ struct Unbuilt {
   void updateCobwebThrow(double) {}
   void holdOffCobwebs(double) {}
   void updateCobwebs(double) {}
-  void updateShoppingPush(const geo::Platform&, double) {}
-  void checkShoppingOuting(double) {}
-  void updateLooseGifts(double) {}
-  void updateDoorbuster() {}
-  void putAwayShoppingProps() {}
 };
 
 }  // namespace mossbit

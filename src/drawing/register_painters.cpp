@@ -8,7 +8,9 @@
 #include "drawing/look/candy_view.h"
 #include "drawing/look/changing_screen_view.h"
 #include "drawing/look/pet_view.h"
+#include "drawing/look/shopping_view.h"
 #include "drawing/look/web_strand_view.h"
+#include "drawing/shopping_painter.h"
 #include "drawing/web_strand_painter.h"
 
 namespace mossbit {
@@ -22,6 +24,15 @@ void registerPainters(PanelPainterRegistrar registrar) {
   });
   registrar(PanelKind::candy, [](QPainter& p, PanelContent& c, QSizeF size) {
     paintCandy(p, static_cast<CandyView&>(c), size);
+  });
+  registrar(PanelKind::cart, [](QPainter& p, PanelContent& c, QSizeF size) {
+    paintCart(p, static_cast<CartView&>(c), size);
+  });
+  registrar(PanelKind::gift, [](QPainter& p, PanelContent& c, QSizeF size) {
+    paintGift(p, static_cast<GiftView&>(c), size);
+  });
+  registrar(PanelKind::receipt, [](QPainter& p, PanelContent& c, QSizeF size) {
+    paintReceipt(p, static_cast<ReceiptView&>(c), size);
   });
   registrar(PanelKind::changingScreen, [](QPainter& p, PanelContent& c, QSizeF size) {
     paintChangingScreen(p, static_cast<ChangingScreenView&>(c), size);

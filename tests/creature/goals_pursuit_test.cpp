@@ -203,15 +203,16 @@ TEST(Goals, GivingUpLeavesChasedPiecesNearTheGoal) {
     piece.y = at.y;
     w.p().candy.candies.push_back(std::move(piece));
   }
-  w.p().unbuilt.giftChase = Chase{SurfaceKey{Kind::window, 9, 0}, 500};
-  w.p().unbuilt.looseGifts = {{500, 0, false}};
+  w.p().shop.giftChase = Chase{SurfaceKey{Kind::window, 9, 0}, 500};
+  w.p().shop.looseGifts.resize(1);
+  w.p().shop.looseGifts[0].x = 500;
   w.p().giveUpGoal(Goal{key, 500, 0, 0, 0, false, false});
   EXPECT_TRUE(w.p().candy.candies[0].givenUp);
   EXPECT_FALSE(w.p().candy.candies[1].givenUp);
   EXPECT_FALSE(w.p().candy.candies[2].givenUp);
-  EXPECT_FALSE(w.p().unbuilt.looseGifts[0].givenUp);
+  EXPECT_FALSE(w.p().shop.looseGifts[0].givenUp);
   EXPECT_FALSE(w.p().candy.candyChase);
-  EXPECT_FALSE(w.p().unbuilt.giftChase);
+  EXPECT_FALSE(w.p().shop.giftChase);
   EXPECT_TRUE(w.desk.log.contains("candy: can't get to that one, leaving it"));
   EXPECT_FALSE(w.desk.log.contains("shopping: can't get to that present"));
 }

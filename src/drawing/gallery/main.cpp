@@ -12,14 +12,17 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "drawing/candy_painter.h"
+#include "drawing/shopping_painter.h"
 #include "drawing/changing_screen_painter.h"
 #include "drawing/creature_painter.h"
 #include "drawing/icon_painter.h"
 #include "drawing/look/candy_view.h"
+#include "drawing/look/shopping_view.h"
 #include "drawing/look/changing_screen_view.h"
 #include "drawing/look/pet_view.h"
 #include "settings/pet_values.h"
@@ -295,6 +298,123 @@ QImage changingScreenSheet(const QColor& background) {
   return renderProps<ChangingScreenView>(cells, size, 4, &paintChangingScreen, background);
 }
 
+// A fixed pile of six presents, one of each wrapping.
+std::vector<Gift> galleryPile() {
+  const struct {
+    int layer;
+    double across;
+  } spots[] = {{0, -0.65}, {0, 0}, {0, 0.65}, {1, -0.35}, {1, 0.4}, {2, 0.05}};
+  std::vector<Gift> pile;
+  int i = 0;
+  for (const auto& spot : spots) {
+    pile.push_back(Gift{i, 11 + (i % 3) * 1.8, 7.5 + (i % 4) * 1.1, spot.across, spot.layer, 0.05 * ((i % 3) - 1)});
+    ++i;
+  }
+  return pile;
+}
+
+// The cart empty and piled, swaying, turning, wobbling, tipped, small and
+// large, fading and behind a window.
+QImage cartSheet(const QColor& background) {
+  std::vector<std::pair<std::string, CartView>> cells;
+  const auto cell = [&](const std::string& label, const std::function<void(CartLook&)>& set, std::vector<Rect> holes = {}) {
+    CartView v;
+    CartLook look;
+    look.gifts = galleryPile();
+    look.alpha = 1;
+    set(look);
+    v.cart = look;
+    v.holes = std::move(holes);
+    cells.push_back({label, v});
+  };
+  cell("empty", [](auto& l) { l.gifts.clear(); });
+  cell("piled", [](auto&) {});
+  cell("facing left", [](auto& l) { l.facing = -1; });
+  cell("sway left", [](auto& l) { l.sway = 0.35; });
+  cell("sway right", [](auto& l) { l.sway = -0.35; });
+  cell("turning", [](auto& l) { l.turn = 0.3; });
+  cell("side-on", [](auto& l) { l.turn = 0; });
+  cell("wonky wheel", [](auto& l) {
+    l.wonk = 1;
+    l.wonkPhase = 0.9;
+  });
+  cell("wheels turned", [](auto& l) { l.wheelSpin = 1.2; });
+  cell("tipping", [](auto& l) { l.tip = -0.6; });
+  cell("crashed", [](auto& l) {
+    l.tip = -std::numbers::pi / 2;
+    l.gifts.clear();
+  });
+  cell("top slid off", [](auto& l) { l.gifts.pop_back(); });
+  cell("fading", [](auto& l) { l.alpha = 0.4; });
+  cell("behind a window", [](auto&) {}, {Rect(50, 0, 46, 96)});
+  cell("small", [](auto& l) { l.scale = 32.0 / 44; });
+  cell("large", [](auto& l) { l.scale = 64.0 / 44; });
+  return renderProps<CartView>(cells, QSizeF(140, 140), 8, &paintCart, background);
+}
+
+// Each wrapping as a loose present, spinning and fading; then the receipt
+// unrolling: held up, piling behind him, hanging over an open end, let go.
+QImage shoppingPropsSheet(const QColor& background) {
+  std::vector<std::pair<std::string, GiftView>> gifts;
+  for (int i = 0; i < kGiftWrapCount; ++i) {
+    GiftView v;
+    v.gift = GiftLook{Gift{i, 12, 9, 0, 0, 0}, 0, 1, 1};
+    gifts.push_back({"present " + std::to_string(i), v});
+  }
+  GiftView spun;
+  spun.gift = GiftLook{Gift{2, 14, 10, 0, 0, 0}, 0.7, 1, 1};
+  gifts.push_back({"spinning", spun});
+  GiftView fading;
+  fading.gift = GiftLook{Gift{4, 12, 9, 0, 0, 0}, 0, 0.4, 1};
+  gifts.push_back({"fading", fading});
+  GiftView large;
+  large.gift = GiftLook{Gift{5, 15, 11, 0, 0, 0}, 0, 1, 64.0 / 44};
+  gifts.push_back({"large", large});
+  const QImage giftSheet = renderProps<GiftView>(gifts, QSizeF(60, 60), 9, &paintGift, background);
+
+  std::vector<std::pair<std::string, ReceiptView>> receipts;
+  const auto receipt = [&](const std::string& label, const std::function<void(ReceiptLook&)>& set) {
+    ReceiptView v;
+    ReceiptLook look;
+    look.edgeAt = 60;
+    look.hands = ReceiptLook::Hands{{0.98, 0.45, 0.40, 1}, {0.98 * 0.55, 0.45 * 0.55, 0.40 * 0.55, 1}};
+    set(look);
+    v.receipt = look;
+    v.feet = Point{40, 110};
+    receipts.push_back({label, v});
+  };
+  receipt("coming out", [](auto& l) { l.held = 10; });
+  receipt("held up", [](auto& l) { l.held = 25; });
+  receipt("piling", [](auto& l) {
+    l.held = 25;
+    l.pile = 24;
+  });
+  receipt("to the end", [](auto& l) {
+    l.held = 25;
+    l.pile = 60;
+  });
+  receipt("hanging over", [](auto& l) {
+    l.held = 25;
+    l.pile = 60;
+    l.hang = 80;
+  });
+  receipt("let go", [](auto& l) {
+    l.held = 12;
+    l.pile = 60;
+    l.hang = 80;
+    l.hands.reset();
+  });
+  const QImage receiptSheet = renderProps<ReceiptView>(receipts, QSizeF(130, 160), 6, &paintReceipt, background);
+
+  QImage sheet(std::max(giftSheet.width(), receiptSheet.width()), giftSheet.height() + receiptSheet.height(),
+               QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(background);
+  QPainter p(&sheet);
+  p.drawImage(0, 0, giftSheet);
+  p.drawImage(0, giftSheet.height(), receiptSheet);
+  return sheet;
+}
+
 bool save(const QImage& img, const QString& path) {
   if (!img.save(path)) {
     std::fprintf(stderr, "could not write %s\n", qPrintable(path));
@@ -361,6 +481,8 @@ int main(int argc, char** argv) {
   }
   written += save(candySheet(background), out + "/candy.png");
   written += save(changingScreenSheet(background), out + "/changing-screen.png");
+  written += save(cartSheet(background), out + "/cart.png");
+  written += save(shoppingPropsSheet(background), out + "/presents-and-receipt.png");
   // Icons as the shell makes them: the tray icon (coloured, dimmed, plain),
   // enlarged, and the About icon, one row per preset colour.
   {
