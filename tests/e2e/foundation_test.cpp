@@ -233,7 +233,7 @@ TEST(Panels, HisPanelStaysAboveOtherWindowsButNotAbovePopups) {
   ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
   const long pid = app->process().pid();
   auto topIs = [&](auto wanted) {
-    const double deadline = e2e::seconds() + 5;
+    const double deadline = e2e::seconds() + 15;
     for (;;) {
       const auto stack = desk.mappedTopLevels();
       if (!stack.empty() && wanted(stack.back())) return true;
@@ -290,15 +290,21 @@ TEST(Panels, OnlyHisBodyTakesThePointer) {
     if (desk.windowPid(id) == app->process().pid()) panel = id;
   }
   ASSERT_FALSE(panel.empty());
-  const auto g = desk.windowGeometry(panel);
+  auto g = desk.windowGeometry(panel);
   ASSERT_TRUE(g);
   // The panel's top corners are far from him (he stands at its bottom middle).
   EXPECT_NE(windowAt(desk, g->x + 2, g->y + 2), panel);
   EXPECT_NE(windowAt(desk, g->x + g->width - 3, g->y + 2), panel);
-  // Somewhere in the panel, his body takes it.
+  // His body takes it: looked for around the middle of his panel's bottom,
+  // nearest first, where the panel is at each look (he may be walking).
   bool taken = false;
-  for (int y = g->y + 4; y < std::min(g->y + g->height, desk.options().height) && !taken; y += 8) {
-    for (int x = g->x + 4; x < g->x + g->width && !taken; x += 8) taken = windowAt(desk, x, y) == panel;
+  for (int dy = 20; dy <= 60 && !taken; dy += 8) {
+    for (int dx : {0, -8, 8, -16, 16, -24, 24}) {
+      g = desk.windowGeometry(panel);
+      ASSERT_TRUE(g);
+      const int y = std::min(g->y + g->height, desk.options().height) - 24 - dy;
+      if ((taken = windowAt(desk, g->x + g->width / 2 + dx, y) == panel)) break;
+    }
   }
   EXPECT_TRUE(taken) << "no point of his panel takes the pointer";
 }

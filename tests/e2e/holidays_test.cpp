@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -66,6 +67,40 @@ int costumePixels(const e2e::Desktop& desk, const std::string& name) {
   return n;
 }
 
+// Whether a move of the terminal off `rest` shows among xev's notices
+// within `timeoutSeconds`: each synthetic notice gives the place of the
+// window's outer corner, its border on the next line.
+bool seenOffPlace(const e2e::LineBuffer& notices, const e2e::WindowGeometry& rest, double timeoutSeconds) {
+  const double giveUp = e2e::seconds() + timeoutSeconds;
+  std::size_t from = 0;
+  while (true) {
+    const auto lines = notices.lines();
+    for (std::size_t i = from; i + 1 < lines.size(); ++i) {
+      const auto x = e2e::numberIn(lines[i], R"(window 0x[0-9a-f]+, \((-?[0-9]+),)");
+      const auto y = e2e::numberIn(lines[i], R"(window 0x[0-9a-f]+, \(-?[0-9]+,(-?[0-9]+)\))");
+      const auto border = e2e::numberIn(lines[i + 1], R"(border_width ([0-9]+))");
+      if (x && y && border && (*x + *border != rest.x || *y + *border != rest.y)) return true;
+      from = i;
+    }
+    if (e2e::seconds() > giveUp) return false;
+    notices.waitForIndex("border_width", 0.2, lines.size());
+  }
+}
+
+// Quits the program started through faketime as the user's session would:
+// the terminate signal goes to the program itself, which puts away what it
+// holds and exits, and faketime, waiting on it, follows. (Signalled too,
+// faketime would die at once, and the harness would then kill the group with
+// the program still putting things away.)
+void quitUnderFaketime(e2e::App& app) {
+  const pid_t wrapper = app.process().pid();
+  std::ifstream children("/proc/" + std::to_string(wrapper) + "/task/" + std::to_string(wrapper) + "/children");
+  pid_t program = 0;
+  if (children >> program && program > 0) ::kill(program, SIGTERM);
+  app.waitExit(20);
+  app.quit();
+}
+
 const char* kDressed = R"(wardrobe: now (the devil|the masked costume))";
 
 TEST(Holidays, OnHalloweenHeDressesUpAndAClickWhileHeAsksIsATreat) {
@@ -101,6 +136,16 @@ TEST(Holidays, APokeShakesTheTerminalHeStandsOnAndQuittingMidShakePutsItBack) {
   ASSERT_FALSE(term.id.empty());
   const auto rest = desk.windowGeometry(term.id);
   ASSERT_TRUE(rest);
+  // Every move of the terminal as the window manager reports it (its
+  // synthetic notices carry the client's place on the root window), watched
+  // from before the program starts: a change of a property shows it listens.
+  auto& moves = desk.spawn({"stdbuf", "-oL", "xev", "-id", term.id, "-event", "structure", "-event", "property"});
+  bool listening = false;
+  for (int i = 0; i < 40 && !listening; ++i) {
+    desk.runCommand({"xprop", "-id", term.id, "-f", "MOSSBIT_E2E", "8s", "-set", "MOSSBIT_E2E", std::to_string(i)});
+    listening = moves.out().waitForLine("PropertyNotify", 0.5).has_value();
+  }
+  ASSERT_TRUE(listening) << moves.out().joined();
   writeDefaults(desk, R"(, "holiday_props": true, "holiday_trickOrTreat": false, "allowMovingWindows": true)");
 
   // Only the devil carries the pitchfork: the masked costume (one time in
@@ -126,25 +171,18 @@ TEST(Holidays, APokeShakesTheTerminalHeStandsOnAndQuittingMidShakePutsItBack) {
   ASSERT_TRUE(app->waitForLine("land on window", 10, from)) << app->log().joined();
   desk.xdotool({"mousemove", "5", "5"});
 
-  // The shake lasts a tenth of a second: the terminal is watched all along,
-  // and the program quits as soon as it was seen off its place, while the
-  // poke still holds it.
-  bool moved = false, poked = false;
-  double pokedAt = 0;
-  const double giveUp = e2e::seconds() + 60;
-  while (e2e::seconds() < giveUp) {
-    const auto g = desk.windowGeometry(term.id);
-    moved = moved || (g && (g->x != rest->x || g->y != rest->y));
-    if (!poked && app->waitForLine("gag: poked .* window, and it jumped", 0, from)) {
-      poked = true;
-      pokedAt = e2e::seconds();
-    }
-    if (poked && (moved || e2e::seconds() - pokedAt > 0.4)) break;
-  }
-  ASSERT_TRUE(poked) << app->log().joined();
-  app->quit();
-  EXPECT_TRUE(moved) << "the terminal did not jump";
-  const auto after = desk.windowGeometry(term.id);
+  // The shake lasts a tenth of a second: the terminal's moves are read from
+  // the window manager's notices to it, and the program quits as soon as one
+  // shows it off its place, while the poke still holds it.
+  ASSERT_TRUE(app->waitForLine("gag: poked .* window, and it jumped", 60, from)) << app->log().joined();
+  EXPECT_TRUE(seenOffPlace(moves.out(), *rest, 10)) << moves.out().joined();
+  quitUnderFaketime(*app);
+  // Back where it rested, once the window manager has done the last move.
+  std::optional<e2e::WindowGeometry> after;
+  const double giveUp = e2e::seconds() + 10;
+  do {
+    after = desk.windowGeometry(term.id);
+  } while (after && (after->x != rest->x || after->y != rest->y) && e2e::seconds() < giveUp);
   ASSERT_TRUE(after);
   EXPECT_EQ(after->x, rest->x);
   EXPECT_EQ(after->y, rest->y);

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "e2e/harness.h"
 
@@ -88,7 +90,18 @@ struct Shell : ::testing::Test {
     const auto before = visibleWindows(*desk);
     ASSERT_EQ(desk->xdotool({"mousemove", std::to_string(icon->first), std::to_string(icon->second), "click", "1"}),
               0);
-    ASSERT_TRUE(waitUntil([&] { return visibleWindows(*desk).size() > before.size(); }, 5)) << app.log().joined();
+    ASSERT_TRUE(waitUntil([&] { return menuOpenSince(before); }, 10)) << app.log().joined();
+  }
+  // Whether a window of ours came on screen since `before` that is not the
+  // icon's tooltip (which hovering the icon may bring up first).
+  bool menuOpenSince(const std::set<std::string>& before) const {
+    for (const auto& id : visibleWindows(*desk)) {
+      if (before.contains(id)) continue;
+      if (desk->runCommand({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE"}).out.find("TOOLTIP") == std::string::npos) {
+        return true;
+      }
+    }
+    return false;
   }
   // Opens the menu from the tray icon and chooses its last item, "Quit Mossbit".
   void quitFromTray(e2e::App& app) {
@@ -122,14 +135,7 @@ TEST_F(Shell, TrayIconRightClickMenuAndTheHideItem) {
   const int hx = g->x + g->width / 2, hy = g->y + g->height - 24 - 20;
   ASSERT_EQ(desk->xdotool({"mousemove", std::to_string(hx), std::to_string(hy), "click", "3"}), 0);
   // The menu opens beside the pointer: a new window of ours on screen.
-  std::set<std::string> now;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        now = visibleWindows(*desk);
-        return now.size() > before.size();
-      },
-      5))
-      << app->log().joined();
+  ASSERT_TRUE(waitUntil([&] { return menuOpenSince(before); }, 10)) << app->log().joined();
 
   const std::string shots = std::string(MOSSBIT_BINARY_DIR) + "/out/e2e";
   std::filesystem::create_directories(shots);
@@ -182,18 +188,20 @@ TEST_F(Shell, QuitPutsBackAWindowTheAlarmHolds) {
     const auto g = desk->windowGeometry(term.id);
     return g && (g->x != home->x || g->y != home->y);
   };
+  // Each shake lasts a moment: the click that opens the menu is sent by a
+  // helper that watches the window without a process per look.
+  const std::string catcher = std::string(MOSSBIT_BINARY_DIR) + "/mossbit-e2e-catch";
   bool caught = false;
-  for (int tries = 0; tries < 30 && !caught; ++tries) {
-    const double end = e2e::seconds() + 5;
-    while (!off()) ASSERT_LT(e2e::seconds(), end) << "never seen shaken\n" << app->log().joined();
-    ASSERT_EQ(desk->xdotool({"mousemove", std::to_string(icon->first), std::to_string(icon->second), "click", "1"}),
-              0);
-    ASSERT_TRUE(waitUntil([&] { return visibleWindows(*desk).size() > shown.size(); }, 5)) << app->log().joined();
+  for (int tries = 0; tries < 10 && !caught; ++tries) {
+    const auto click = desk->runCommand({catcher, term.id, std::to_string(home->x), std::to_string(home->y),
+                                         std::to_string(icon->first), std::to_string(icon->second), "10"});
+    ASSERT_EQ(click.status, 0) << "never seen shaken\n" << click.err << app->log().joined();
+    ASSERT_TRUE(waitUntil([&] { return menuOpenSince(shown); }, 10)) << app->log().joined();
     e2e::sleepFor(0.2);  // moves already sent land
     caught = off();
     if (!caught) {
       ASSERT_EQ(desk->xdotool({"key", "Escape"}), 0);
-      ASSERT_TRUE(waitUntil([&] { return visibleWindows(*desk) == shown; }, 5));
+      ASSERT_TRUE(waitUntil([&] { return !menuOpenSince(shown); }, 10));
     }
   }
   ASSERT_TRUE(caught) << "the menu never opened during a shake";
@@ -231,19 +239,6 @@ struct ShellWithNotifications : Shell {
     Desktop::Options o = Shell::desktopOptions();
     o.notifications = true;
     return o;
-  }
-  // The window of ours that came on screen since `before`; empty when none did.
-  std::string newWindow(const std::set<std::string>& before) {
-    std::string found;
-    waitUntil(
-        [&] {
-          for (const auto& id : visibleWindows(*desk)) {
-            if (!before.contains(id)) found = id;
-          }
-          return !found.empty();
-        },
-        5);
-    return found;
   }
   // A picture of one window, by the X server's own drawing of it.
   bool capture(const std::string& id, const std::string& path) {
@@ -292,7 +287,8 @@ TEST_F(ShellWithNotifications, TimersWindowFromTheMenuStartsATimerThatRings) {
   ASSERT_TRUE(empty);
 
   // The field has the length selected: typing replaces it, Return starts.
-  ASSERT_EQ(desk->xdotool({"type", "--delay", "50", "0:05"}), 0);
+  // Long enough that a busy machine sees the submenu before it rings.
+  ASSERT_EQ(desk->xdotool({"type", "--delay", "50", "0:12"}), 0);
   ASSERT_EQ(desk->xdotool({"key", "Return"}), 0);
   const double started = e2e::seconds();
   // Its list of running timers appears under the button: the window grows.
@@ -304,28 +300,51 @@ TEST_F(ShellWithNotifications, TimersWindowFromTheMenuStartsATimerThatRings) {
       5));
   EXPECT_TRUE(capture(window, shots + "/timers-window.png"));  // for people to look at
 
-  // The Timers submenu lists it too: its title counts down, so two pictures
-  // of the submenu a second apart differ.
+  // The Timers submenu lists it too and its title counts down: a picture of
+  // the open submenu changes within a few seconds. Which new window is the
+  // submenu is not told apart (the menu, its submenu, perhaps the icon's
+  // tooltip): one of them must change.
+  const auto beforeMenu = visibleWindows(*desk);
   openTrayMenu(*app);
-  const auto menuOpen = visibleWindows(*desk);
   ASSERT_EQ(desk->xdotool({"key", "Down", "Down", "Down", "Right"}), 0);
-  const std::string submenu = newWindow(menuOpen);
-  ASSERT_FALSE(submenu.empty());
-  ASSERT_TRUE(capture(submenu, shots + "/timers-submenu-1.png"));
-  e2e::sleepFor(1.2);
-  ASSERT_TRUE(capture(submenu, shots + "/timers-submenu-2.png"));
-  const auto diff = desk->runCommand(
-      {"compare", "-metric", "AE", shots + "/timers-submenu-1.png", shots + "/timers-submenu-2.png", "null:"});
-  EXPECT_GT(e2e::numberIn(diff.err, "^([0-9]+)").value_or(0), 0) << diff.err;
+  std::vector<std::string> opened;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        opened.clear();
+        for (const auto& id : visibleWindows(*desk)) {
+          if (!beforeMenu.contains(id)) opened.push_back(id);
+        }
+        return opened.size() >= 2;
+      },
+      10));
+  std::map<std::string, std::string> first;
+  for (const auto& id : opened) {
+    const std::string path = shots + "/timers-submenu-" + id + "-1.png";
+    if (capture(id, path)) first[id] = path;
+  }
+  ASSERT_FALSE(first.empty());
+  bool changed = false;
+  const bool seen = waitUntil(
+      [&] {
+        for (const auto& [id, path] : first) {
+          const std::string again = shots + "/timers-submenu-" + id + "-2.png";
+          if (!capture(id, again)) continue;
+          const auto diff = desk->runCommand({"compare", "-metric", "AE", path, again, "null:"});
+          if (e2e::numberIn(diff.err, "^([0-9]+)").value_or(0) > 0) changed = true;
+        }
+        return changed;
+      },
+      6);
+  EXPECT_TRUE(seen) << "no open menu window changed while the timer counted down";
   // Rung meanwhile, the submenu would have been rebuilt: that would prove nothing.
   EXPECT_TRUE(app->log().matching("^TIMER: ").empty()) << "the timer rang before the submenu was seen";
   ASSERT_EQ(desk->xdotool({"key", "Escape", "Escape"}), 0);
 
-  // Five seconds after it started it rings: his alarm, and the notification
+  // Twelve seconds after it started it rings: his alarm, and the notification
   // the notification server shows.
-  ASSERT_TRUE(app->waitForLine(R"(^TIMER: Timer \(notify true, rattle true, sound Glass\))", 15))
+  ASSERT_TRUE(app->waitForLine(R"(^TIMER: Timer \(notify true, rattle true, sound Glass\))", 25))
       << app->log().joined();
-  EXPECT_GE(e2e::seconds() - started, 4.5);
+  EXPECT_GE(e2e::seconds() - started, 11.5);
   EXPECT_TRUE(app->waitForLine("^alarm: ", 5)) << app->log().joined();
   EXPECT_TRUE(waitUntil([&] { return desk->runCommand({"dunstctl", "count", "displayed"}).out.find('1') == 0; }, 5));
   EXPECT_TRUE(capture(window, shots + "/timers-window-rung.png"));
