@@ -262,7 +262,7 @@ TEST(ActivityTable, OneRowPerActivityInTheDrawOrderAndTheStatesTheyKeep) {
       Activity::watch,   Activity::stretch, Activity::dance, Activity::balloon, Activity::jump,
       Activity::swing,   Activity::hop,   Activity::skate,   Activity::look,    Activity::candy,
       Activity::eat,     Activity::lurk,  Activity::flap,    Activity::poke,    Activity::marshmallow,
-      Activity::change};
+      Activity::collect, Activity::shop,  Activity::change};
   EXPECT_EQ(order, drawOrder);
   EXPECT_EQ(activityRowFor(State::sitting), activityRow(Activity::sit));
   EXPECT_EQ(activityRowFor(State::napping), activityRow(Activity::nap));

@@ -536,11 +536,9 @@ TEST(Shopping, SwitchedOffMidOutingEveryShoppingPropIsPutAway) {
   EXPECT_FALSE(p.shop.cart || p.shop.shopping || p.shop.receipt);
   EXPECT_TRUE(p.shop.looseGifts.empty());
   // Only the panels of other things may still be up: none of ours is.
-  for (const auto* panel : w.desk.panels.stack())
-    EXPECT_NE(panel->content().kind(), PanelKind::cart);
-  for (const auto* panel : w.desk.panels.stack()) {
-    EXPECT_NE(panel->content().kind(), PanelKind::gift);
-    EXPECT_NE(panel->content().kind(), PanelKind::receipt);
+  for (auto* panel : w.desk.panels.stack()) {
+    const PanelKind kind = panel->content().kind();
+    EXPECT_TRUE(kind != PanelKind::cart && kind != PanelKind::gift && kind != PanelKind::receipt);
   }
 }
 
