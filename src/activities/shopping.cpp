@@ -34,17 +34,22 @@ double sign(double v) { return v < 0 ? -1 : 1; }
 
 }  // namespace
 
-double PetController::cartOffset() const { return 54.5284 * unit() / 44; }
+double PetController::cartOffset() const { return cartMeasures().D; }
 
-double PetController::cartRoomAhead(const geo::Platform& p, double f) const {
+PetController::CartMeasures PetController::cartMeasures() const {
   const double s = unit() / 44;
-  const double nose = cartOffset() + 21 * s + 3;
-  return f > 0 ? p.maxX - nose - x : x - (nose + p.minX);
+  const double D = 54.5284 * s;
+  return CartMeasures{s, D, D + 21 * s + 3};
+}
+
+double PetController::cartRoomAhead(const geo::Platform& p, double f, const CartMeasures& m) const {
+  return f > 0 ? p.maxX - m.nose - x : x - (m.nose + p.minX);
 }
 
 bool PetController::startShopping(const geo::Platform& p) {
   const double now = sys.clock->now();
-  const double s = unit() / 44;
+  const CartMeasures m = cartMeasures();
+  const double s = m.s;
   const double W = 39.6 * s;
   Random& random = *sys.random;
   if (shop.cart && shop.cart->usable()) {
@@ -77,7 +82,7 @@ bool PetController::startShopping(const geo::Platform& p) {
   } else {
     double f = 0;
     for (const double side : {facing, -facing}) {
-      if (cartRoomAhead(p, side) > 100) {
+      if (cartRoomAhead(p, side, m) > 100) {
         f = side;
         break;
       }
@@ -86,7 +91,7 @@ bool PetController::startShopping(const geo::Platform& p) {
     if (shop.cart && shop.cart->window) shop.cart->window->hide();
     facing = f;
     Cart cart;
-    cart.x = x + cartOffset() * f;
+    cart.x = x + m.D * f;
     cart.y = p.y;
     cart.look.facing = f;
     cart.look.gifts = Gift::randomLoad(random);
@@ -127,9 +132,10 @@ PetController::CartSpot PetController::cartSpot(const geo::Platform& p, const Ca
   return CartSpot{false, std::min(std::max(behind, p.minX + M), p.maxX - M)};
 }
 
-std::optional<double> PetController::presentStopAhead(const geo::Platform& p, const Cart& cart) const {
-  const double F = cartRoomAhead(p, facing);
-  const double D = cartOffset();
+std::optional<double> PetController::presentStopAhead(const geo::Platform& p, const Cart& cart,
+                                                      const CartMeasures& m) const {
+  const double F = cartRoomAhead(p, facing, m);
+  const double D = m.D;
   std::optional<double> best;
   for (const LooseGift& g : shop.looseGifts) {
     if (!g.resting || g.toss || g.givenUp || !(std::abs(g.y - p.y) < 2) || g.x < p.minX || g.x > p.maxX) continue;
@@ -143,6 +149,7 @@ std::optional<double> PetController::presentStopAhead(const geo::Platform& p, co
 
 void PetController::planNextLeg(Shopping& s, const geo::Platform& p, Cart& cart) {
   Random& random = *sys.random;
+  const CartMeasures m = cartMeasures();
   s.time = 0;
   s.racing = false;
   const auto showMood = [this](PetView::Mood mood, double seconds) {
@@ -157,7 +164,7 @@ void PetController::planNextLeg(Shopping& s, const geo::Platform& p, Cart& cart)
       return;
     }
   }
-  if (const auto stop = presentStopAhead(p, cart)) {
+  if (const auto stop = presentStopAhead(p, cart, m)) {
     s.targetX = *stop;
     s.racing = true;
     showMood(PetView::Mood::excited, 1.2);
@@ -169,7 +176,7 @@ void PetController::planNextLeg(Shopping& s, const geo::Platform& p, Cart& cart)
     if (!g.resting || g.toss || g.givenUp || !(std::abs(g.y - p.y) < 2) || g.x < p.minX || g.x > p.maxX) continue;
     anyHere = true;
     if ((g.x - cart.x) * facing < 0) {
-      if (cartRoomAhead(p, -facing) > 40) {
+      if (cartRoomAhead(p, -facing, m) > 40) {
         s.turnFrom = facing;
         setPhase(s, ShopPhase::turn);
         return;
@@ -186,7 +193,7 @@ void PetController::planNextLeg(Shopping& s, const geo::Platform& p, Cart& cart)
     setPhase(s, cart.look.gifts.empty() ? ShopPhase::done : ShopPhase::receipt);
     return;
   }
-  const double F = cartRoomAhead(p, facing), B = cartRoomAhead(p, -facing);
+  const double F = cartRoomAhead(p, facing, m), B = cartRoomAhead(p, -facing, m);
   const bool openAhead = p.kind == Kind::window && (facing > 0 ? !p.rightBlocked : !p.leftBlocked);
   if (openAhead && F < 30 && !s.letGone && random.nextClosed01() < 0.5) {
     s.letGone = true;
@@ -239,8 +246,9 @@ void PetController::updateShoppingPush(const geo::Platform& p, double dt) {
   const bool justEntered = t < 1.5 * dt;
   const double sf = speedFactor();
   const double ws = walkSpeed();
-  const double scale = unit() / 44;
-  const double D = cartOffset();
+  const CartMeasures m = cartMeasures();
+  const double scale = m.s;
+  const double D = m.D;
   double lean = 0;
   const auto showMood = [this](PetView::Mood mood, double seconds) {
     look.moodOverride = mood;
@@ -269,13 +277,13 @@ void PetController::updateShoppingPush(const geo::Platform& p, double dt) {
       }
       break;
     case ShopPhase::push: {
-      if (const auto stop = presentStopAhead(p, cart); stop && std::abs(*stop - s.targetX) > 1) {
+      if (const auto stop = presentStopAhead(p, cart, m); stop && std::abs(*stop - s.targetX) > 1) {
         s.targetX = *stop;
         s.racing = true;
       }
       const double v = ws * (s.racing ? 1.15 : 0.55) * std::min(t / 0.35, 1.0);
       const double step = v * dt;
-      const double F = cartRoomAhead(p, facing);
+      const double F = cartRoomAhead(p, facing, m);
       if (step >= std::abs(s.targetX - x) || F <= 0) {
         if (F > 0) x = s.targetX;
         s.pause = sys.random->uniform(1, 2.5);
@@ -298,7 +306,7 @@ void PetController::updateShoppingPush(const geo::Platform& p, double dt) {
       break;
     }
     case ShopPhase::wrestle: {
-      const double F = cartRoomAhead(p, facing);
+      const double F = cartRoomAhead(p, facing, m);
       const double v = ws * 0.55 * std::max(0.25 + 0.45 * std::sin(9 * t), 0.0);
       if (F > 0 && (s.targetX - x) * facing > 0) {
         x += facing * std::min({std::abs(s.targetX - x), F, v * dt});

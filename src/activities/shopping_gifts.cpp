@@ -193,8 +193,10 @@ void PetController::updateDoorbuster() {
   if (!shop.cart) return;
   const Cart& cart = *shop.cart;
   if (cart.fading || cart.spent || cart.crashed || cart.fallVy) return;
-  if (!isBlackFridayTime()) return;
+  // Not due yet: nothing happens whatever the date, which costs more to ask.
   const double now = sys.clock->now();
+  if (shop.nextDoorbusterAt != 0 && now < shop.nextDoorbusterAt) return;
+  if (!isBlackFridayTime()) return;
   Random& random = *sys.random;
   if (shop.nextDoorbusterAt == 0) shop.nextDoorbusterAt = now + random.uniform(15, 40);
   if (now < shop.nextDoorbusterAt) return;

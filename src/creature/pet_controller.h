@@ -464,9 +464,20 @@ class PetController {
   void endShopping(bool leaves);
   // D: from his x to the cart's centre while he holds it.
   double cartOffset() const;
+  // The cart's lengths at his size, read once for a frame's step.
+  struct CartMeasures {
+    double s = 1;     // his size unit / 44
+    double D = 0;     // his x to the cart's centre
+    double nose = 0;  // his x to the cart's nose, and 3 to spare
+  };
+  CartMeasures cartMeasures() const;
   // The free run ahead of the cart's nose (f +1 right, -1 left) on `p`.
-  double cartRoomAhead(const geo::Platform& p, double f) const;
-  std::optional<double> presentStopAhead(const geo::Platform& p, const Cart& cart) const;
+  double cartRoomAhead(const geo::Platform& p, double f) const { return cartRoomAhead(p, f, cartMeasures()); }
+  double cartRoomAhead(const geo::Platform& p, double f, const CartMeasures& m) const;
+  std::optional<double> presentStopAhead(const geo::Platform& p, const Cart& cart) const {
+    return presentStopAhead(p, cart, cartMeasures());
+  }
+  std::optional<double> presentStopAhead(const geo::Platform& p, const Cart& cart, const CartMeasures& m) const;
   void startReceipt(const Cart& cart, const geo::Platform& p);
   void updateReceiptBeats(Shopping& s, double t, double dt);
   // The cart on its own (activities/shopping_cart.cpp): sway, rolling,

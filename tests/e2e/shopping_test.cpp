@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -63,20 +64,20 @@ std::optional<double> gripX(const e2e::Desktop& desk, const std::string& name) {
   return sum / n;
 }
 
-// Our own mapped windows other than his panel (the largest of ours).
-std::vector<std::string> propWindows(const e2e::Desktop& desk, long pid) {
-  std::vector<std::string> ours;
+// The mapped top-level windows that are not in `before`.
+std::vector<std::string> newWindows(const e2e::Desktop& desk, const std::vector<std::string>& before) {
+  std::vector<std::string> added;
   for (const auto& id : desk.mappedTopLevels())
-    if (desk.windowPid(id) == pid) ours.push_back(id);
-  return ours;
+    if (std::find(before.begin(), before.end(), id) == before.end()) added.push_back(id);
+  return added;
 }
 
 TEST(Shopping, OnTheDayAfterThanksgivingHePushesACartThatFollowsHimAndQuitLeavesNoProp) {
   e2e::Desktop desk;
   ASSERT_TRUE(desk.ok()) << desk.error();
   writeDefaults(desk);
+  const auto before = desk.mappedTopLevels();
   auto app = launchOn(desk, "2026-11-27 12:00:00", "5");
-  const long pid = app->process().pid();
   ASSERT_TRUE(app->waitForLine("shopping: a cart piled with presents", 150)) << app->log().joined();
 
   // While he pushes, the cart's grip stays within reach of him and moves as
@@ -105,7 +106,7 @@ TEST(Shopping, OnTheDayAfterThanksgivingHePushesACartThatFollowsHimAndQuitLeaves
 
   // Mid-outing (the cart still up), the program quits: none of its windows
   // stays, by the server's own list.
-  const auto ours = propWindows(desk, pid);
+  const auto ours = newWindows(desk, before);
   ASSERT_GE(ours.size(), 2u) << "his panel and the cart's";
   app->quit();
   const std::string tree = desk.runCommand({"xwininfo", "-root", "-tree"}).out;
@@ -114,7 +115,7 @@ TEST(Shopping, OnTheDayAfterThanksgivingHePushesACartThatFollowsHimAndQuitLeaves
     std::snprintf(hex, sizeof hex, "0x%lx ", std::stoul(id));
     EXPECT_EQ(tree.find(hex), std::string::npos) << hex << " is still there\n" << tree;
   }
-  EXPECT_TRUE(propWindows(desk, pid).empty());
+  EXPECT_TRUE(newWindows(desk, before).empty());
 }
 
 }  // namespace
