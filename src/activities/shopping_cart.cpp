@@ -42,15 +42,15 @@ void PetController::checkShoppingOuting(double dt) {
     return;
   }
   Cart& cart = *shop.cart;
-  const double s = unit() / 44;
   CartLook& l = cart.look;
+  const double s = l.scale;  // his size when the cart was made
 
   // The pile rides a damped spring, kicked by changes of the push speed and
   // rocked by his steps.
   const double kick = shop.pushNow - shop.cartSpeed;
   shop.cartSpeed = shop.pushNow;
   shop.pushNow = 0;
-  shop.swayVelocity += kick / std::max(walkSpeed(), 1.0) * -2.6;
+  if (kick != 0) shop.swayVelocity += kick / std::max(walkSpeed(), 1.0) * -2.6;
   const double rock = shop.shopWalking ? 0.8 * std::sin(2 * ground.walkPhase) : 0;
   shop.swayVelocity += (-4 * shop.swayVelocity - 160 * l.sway + rock) * dt;
   l.sway = std::clamp(l.sway + shop.swayVelocity * dt, -kSwayLimit, kSwayLimit);

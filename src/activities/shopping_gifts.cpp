@@ -53,8 +53,8 @@ const geo::Platform* PetController::platformCrossed(double px, double fromY, dou
 void PetController::updateLooseGifts(double dt) {
   if (shop.looseGifts.empty()) return;
   const double now = sys.clock->now();
-  const double s = unit() / 44;
   Cart* cart = shop.cart ? &*shop.cart : nullptr;
+  const double s = cart ? cart->look.scale : unit() / 44;
   const bool usable = cart && cart->usable();
   const bool held = isShopping();
   const auto remove = [](LooseGift& g) {
