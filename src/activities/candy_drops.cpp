@@ -34,7 +34,6 @@ constexpr double kHoleGrowth = 2;
 
 void PetController::updateCandy(double dt) {
   const double now = sys.clock->now();
-  const double u = unit();
   const bool day = isTrickOrTreatTime();
   CandyState& c = candy;
 
@@ -52,6 +51,7 @@ void PetController::updateCandy(double dt) {
     log("candy: the sugar's wearing off");
   }
   if (c.candies.empty()) return;
+  const double u = unit();
 
   const auto remove = [](CandyPiece& piece) {
     if (piece.window) piece.window->hide();

@@ -53,12 +53,13 @@ const char* rawValue(GagKind kind) {
 
 void PetController::updatePointerGags(double dt) {
   const double now = sys.clock->now();
-  const double u = unit();
   const Point p = sys.pointer->location();
-  const Point head{x, y + 0.5 * u};
-  const double lastDist = distance(gags.lastPointer, head), dist = distance(p, head);
-  const double speed = distance(p, gags.lastPointer) / std::max(dt, 0.001);
+  const Point last = gags.lastPointer;
+  const double speed = distance(p, last) / std::max(dt, 0.001);
   gags.lastPointer = p;
+  // His head, where the stalk and the startle measure from: his size is
+  // looked up only when one of them could start.
+  const auto head = [&] { return Point{x, y + 0.5 * unit()}; };
 
   const bool dressed = wardrobe.outfit.kind != Outfit::Kind::none;
   const bool free = !gags.gag && !wardrobe.change && !unbuilt.webThrow;
@@ -86,7 +87,7 @@ void PetController::updatePointerGags(double dt) {
   // A pointer lingering near the masked costume: he stalks it, unless he is
   // about to go trick-or-treating.
   if (wardrobe.outfit.kind == Outfit::Kind::slasher && !gags.gag && !wardrobe.change && !unbuilt.webThrow && waiting &&
-      std::abs(p.x - x) < 450 && std::abs(p.y - head.y) < 260 && speed < 400 &&
+      std::abs(p.x - x) < 450 && speed < 400 && std::abs(p.y - head().y) < 260 &&
       !(now >= gags.nextTrickAt && trickOrTreatTime())) {
     gags.pointerLinger += dt;
     if (gags.pointerLinger > 1.8 && now >= gags.nextGagAt && ground.standing) {
@@ -101,9 +102,10 @@ void PetController::updatePointerGags(double dt) {
   unbuilt.startleCooldown -= dt;
   if (!isGroundState(state) || state == State::napping || state == State::surfing || state == State::tumbling) return;
   if (alarm.alarm || alarm.prepTimerID) return;
-  if (unbuilt.startleCooldown <= 0 && !unbuilt.fanfareTime && !wardrobe.change && !gags.gag && speed > 1200 &&
-      dist < 3 * u && dist < lastDist - 5)
-    unbuilt.startle(p);
+  if (unbuilt.startleCooldown > 0 || unbuilt.fanfareTime || wardrobe.change || gags.gag || speed <= 1200) return;
+  const Point h = head();
+  const double dist = distance(p, h);
+  if (dist < 3 * unit() && dist < distance(last, h) - 5) unbuilt.startle(p);
 }
 
 void PetController::beginGag(const Gag& g) {
