@@ -11,7 +11,9 @@ class ActivityBook final : public ActivityPort {
  public:
   void checkTimers(PetController& pet) override { pet.checkTimers(); }
   void updateAlarm(PetController& pet, double dt) override { pet.updateAlarm(dt); }
-  void updatePointerGags(PetController& pet, double dt) override { pet.updatePointerGags(dt); }
+  void watchGagPointer(PetController& pet, Point pointer, double speed, double dt) override {
+    pet.watchGagPointer(pointer, speed, dt);
+  }
   void interruptChange(PetController& pet) override { pet.interruptChange(); }
   void endGag(PetController& pet, bool interrupted) override { pet.endGag(interrupted); }
   void updateKnifeJab(PetController& pet, double dt) override { pet.updateKnifeJab(dt); }

@@ -204,8 +204,8 @@ void PetController::fire(const FriendTimer& timer) {
     case State::surfing: state = State::idle; break;
     case State::dockPeeking:
       state = State::idle;
-      y = unbuilt.dockPeekBaseY;
-      unbuilt.dockHands = 0;
+      y = dockPeek.dockPeekBaseY;
+      dockPeek.dockHands = 0;
       break;
     case State::napping:
       state = State::idle;
@@ -215,8 +215,8 @@ void PetController::fire(const FriendTimer& timer) {
       state = State::idle;
       unbuilt.board = look.lift = unbuilt.boardTilt = unbuilt.boardFlip = unbuilt.push = 0;
       break;
-    case State::climbing: unbuilt.letGoOfLadder(); break;
-    case State::floating: unbuilt.popBalloon(FallCause::planned); break;
+    case State::climbing: letGoOfLadder(); break;
+    case State::floating: popBalloon(FallCause::planned); break;
     case State::swinging: unbuilt.letGoOfWeb(false); break;
     case State::idle:
     case State::walking:

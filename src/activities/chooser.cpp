@@ -177,10 +177,9 @@ std::optional<double> PetController::walkTarget(const geo::Platform& p) const {
 }
 
 std::optional<geo::Platform> PetController::balloonTarget() const {
-  constexpr double balloonMinRise = 250;
   std::vector<const geo::Platform*> tops;
   for (const auto& v : census.visiblePlatforms) {
-    if (v.kind == Kind::window && v.y > y + balloonMinRise && v.maxX - v.minX >= bodyWidth()) tops.push_back(&v);
+    if (v.kind == Kind::window && v.y > y + BalloonState::balloonMinRise && v.maxX - v.minX >= bodyWidth()) tops.push_back(&v);
   }
   if (tops.empty()) return std::nullopt;
   return *tops[static_cast<std::size_t>(sys.random->integer(0, static_cast<std::int64_t>(tops.size()) - 1))];

@@ -51,14 +51,10 @@ const char* rawValue(GagKind kind) {
   return "lurk";
 }
 
-void PetController::updatePointerGags(double dt) {
+void PetController::watchGagPointer(Point p, double speed, double dt) {
   const double now = sys.clock->now();
-  const Point p = sys.pointer->location();
-  const Point last = gags.lastPointer;
-  const double speed = distance(p, last) / std::max(dt, 0.001);
-  gags.lastPointer = p;
-  // His head, where the stalk and the startle measure from: his size is
-  // looked up only when one of them could start.
+  // His head, where the stalk measures from: his size is looked up only
+  // when one could start.
   const auto head = [&] { return Point{x, y + 0.5 * unit()}; };
 
   const bool dressed = wardrobe.outfit.kind != Outfit::Kind::none;
@@ -97,15 +93,6 @@ void PetController::updatePointerGags(double dt) {
   } else {
     gags.pointerLinger = 0;
   }
-
-  // A fast jab of the pointer at his head startles him.
-  unbuilt.startleCooldown -= dt;
-  if (!isGroundState(state) || state == State::napping || state == State::surfing || state == State::tumbling) return;
-  if (alarm.alarm || alarm.prepTimerID) return;
-  if (unbuilt.startleCooldown > 0 || unbuilt.fanfareTime || wardrobe.change || gags.gag || speed <= 1200) return;
-  const Point h = head();
-  const double dist = distance(p, h);
-  if (dist < 3 * unit() && dist < distance(last, h) - 5) unbuilt.startle(p);
 }
 
 void PetController::beginGag(const Gag& g) {

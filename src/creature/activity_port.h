@@ -24,8 +24,9 @@ class ActivityPort {
   virtual void checkTimers(PetController& pet) = 0;
   // The alarm's own clock: sounds, giving up, clearing after a stop.
   virtual void updateAlarm(PetController& pet, double dt) = 0;
-  // The pointer watch of the costume gags: trick-or-treat, the stalk, a jab.
-  virtual void updatePointerGags(PetController& pet, double dt) = 0;
+  // The pointer watch of the costume gags (trick-or-treat, the stalk), given
+  // where the pointer is and how fast it moves.
+  virtual void watchGagPointer(PetController& pet, Point pointer, double speed, double dt) = 0;
   // A wardrobe change or a gag cut short when his state no longer allows it.
   virtual void interruptChange(PetController& pet) = 0;
   virtual void endGag(PetController& pet, bool interrupted) = 0;

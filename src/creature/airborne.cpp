@@ -26,15 +26,19 @@ bool finite(double a, double b, double c, double d) {
 
 }  // namespace
 
-void PetController::becomeAirborne(FallCause cause) {
+void PetController::leaveFooting() {
   ground.standing.reset();
-  unbuilt.standingWindowFrame.reset();
+  ride.standingWindowFrame.reset();
   ground.escapeTargetX.reset();
   ground.sitTargetX.reset();
   unbuilt.swingEdgeX.reset();
   unbuilt.pendingSwing.reset();
   flight.aimedLadder.reset();
   flight.plannedLanding.reset();
+}
+
+void PetController::becomeAirborne(FallCause cause) {
+  leaveFooting();
   occlusion.pendingDepth.reset();
   flight.fallCause = cause;
   flight.peakY = flight.launchY = y;
@@ -165,7 +169,7 @@ void PetController::updateAirborne(double dt) {
   }
 
   // 4: the turkey flaps his way down.
-  const bool flapping = flight.flapThisFall && !flight.parachuteOpen && !drag.tossing && !unbuilt.flung && vy < -260 && flight.peakY - y > units(1.5);
+  const bool flapping = flight.flapThisFall && !flight.parachuteOpen && !drag.tossing && !ride.flung && vy < -260 && flight.peakY - y > units(1.5);
   if (flapping && !flight.flappingFall) {
     log("flapping all the way down");
     look.moodOverride = PetView::Mood::worried;
@@ -276,7 +280,7 @@ void PetController::updateAirborne(double dt) {
   // 12: a ladder caught in mid-air.
   if (climbingTrait().allowed && flight.airTime > 0.1 && !drag.tossing && !alarm.alarm) {
     if (auto ladder = ladderToGrab()) {
-      unbuilt.climbUp(*ladder);
+      climbUp(*ladder);
       if (state != State::airborne) return;
     }
   }
@@ -294,7 +298,7 @@ void PetController::updateAirborne(double dt) {
   // 13: landing on a line he crossed in this frame.
   if (vy <= 0) {
     const double tol = units(0.27);
-    const bool hidden = !unbuilt.flung && !unbuilt.swung && depth.kind != Depth::Kind::front;
+    const bool hidden = !ride.flung && !unbuilt.swung && depth.kind != Depth::Kind::front;
     const bool checkVisible = hidden && !isBodyCovered();
     const auto& candidates = hidden ? census.platforms : census.visiblePlatforms;
     const geo::Platform* best = nullptr;
@@ -334,7 +338,7 @@ void PetController::land(const geo::Platform& p) {
   log(std::string("land on ") + platformKindName(p.kind) + " id=" + std::to_string(p.windowID) + " [" + text::whole(p.minX) +
       ".." + text::whole(p.maxX) + "] impact=" + text::whole(impact * 100));
   const FallCause cause = flight.fallCause;
-  const bool wasFlung = unbuilt.flung;
+  const bool wasFlung = ride.flung;
   const bool wasSwung = unbuilt.swung;
   const bool hadChute = flight.parachuteOpen;
   const double now = sys.clock->now();
@@ -342,9 +346,9 @@ void PetController::land(const geo::Platform& p) {
   y = p.y;
   vx = vy = 0;
   ground.standing = p;
-  unbuilt.standingWindowFrame.reset();
+  ride.standingWindowFrame.reset();
   if (p.kind == Kind::window && tracker) {
-    if (const TrackedWindow* w = trackedWindow(p.windowID)) unbuilt.standingWindowFrame = w->frame;
+    if (const TrackedWindow* w = trackedWindow(p.windowID)) ride.standingWindowFrame = w->frame;
   }
 
   // The new depth; he is not pushed behind a window that would then hide him.
@@ -353,7 +357,7 @@ void PetController::land(const geo::Platform& p) {
   const Depth oldDepth = depth;
   depth = ownDepth(p);
 
-  unbuilt.flung = false;
+  ride.flung = false;
   unbuilt.swung = false;
   if (wasSwung) {
     log("down off the web after " + std::to_string(unbuilt.swingsThisOuting) + " swing" +
@@ -404,11 +408,11 @@ void PetController::land(const geo::Platform& p) {
   flight.ignoredPlatform.reset();
   flight.ignoredLadder.reset();
   flight.aimedLadder.reset();
-  unbuilt.climbingLadder.reset();
+  climb.climbingLadder.reset();
   flight.plannedLanding.reset();
   flight.parachuteOpen = false;
-  unbuilt.inflate = 0;
-  unbuilt.floatKey.reset();
+  balloon.inflate = 0;
+  balloon.floatKey.reset();
   recordVisit(p);
   noteLanding(p);
 

@@ -74,7 +74,7 @@ bool noticeWindows(PetController& pet, const Context&) {
 }
 
 bool checkRide(PetController& pet, const Context&) {
-  pet.unbuilt.checkRide();
+  pet.checkRide();
   return false;
 }
 
@@ -84,7 +84,7 @@ bool leaveKeptOffWindow(PetController& pet, const Context& f) {
 }
 
 bool rideDraggedWindow(PetController& pet, const Context&) {
-  pet.unbuilt.rideDraggedWindow();
+  pet.rideDraggedWindow();
   return false;
 }
 
@@ -109,7 +109,7 @@ bool watchFriendName(PetController& pet, const Context& f) {
 }
 
 bool updatePointerGags(PetController& pet, const Context& f) {
-  pet.activities.updatePointerGags(pet, f.dt);
+  pet.updatePointerGags(f.dt);
   return false;
 }
 
@@ -121,8 +121,8 @@ bool updateAlarm(PetController& pet, const Context& f) {
 bool stateUpdate(PetController& pet, const Context& f) {
   switch (pet.state) {
     case State::airborne: pet.updateAirborne(f.dt); break;
-    case State::climbing: pet.unbuilt.updateClimbing(f.dt); break;
-    case State::floating: pet.unbuilt.updateFloating(f.dt); break;
+    case State::climbing: pet.updateClimbing(f.dt); break;
+    case State::floating: pet.updateFloating(f.dt); break;
     case State::swinging: pet.unbuilt.updateSwinging(f.dt); break;
     case State::travelling: pet.unbuilt.updateTravel(f.dt); break;
     case State::dragged: break;  // the pointer moves him

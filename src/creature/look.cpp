@@ -36,7 +36,7 @@ void PetController::updateLook(double dt) {
   if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
   const double u = unit();
   const double f = facing;
-  const bool climbingDown = state == State::climbing && unbuilt.climbDirection < 0;
+  const bool climbingDown = state == State::climbing && climb.climbDirection < 0;
 
   // ---- clocks
   unbuilt.updateDance(dt);
@@ -70,7 +70,7 @@ void PetController::updateLook(double dt) {
       if (look.lookAroundIn > 3) look.eyeTarget = {0.7 * f, -0.6};
       break;
     case State::skating: look.eyeTarget = {0.8 * f, unbuilt.skateTrick != SkateTrick::none ? 0.4 : 0}; break;
-    case State::surfing: look.eyeTarget = {0.8 * f, unbuilt.shake > 0.35 * gripTrait() ? -0.6 : 0.1}; break;
+    case State::surfing: look.eyeTarget = {0.8 * f, ride.shake > 0.35 * gripTrait() ? -0.6 : 0.1}; break;
     case State::tumbling:
     case State::dragged: look.eyeTarget = {0, 0}; break;
     case State::airborne: look.eyeTarget = {0.6 * f, vy > 0 ? 0.7 : -0.7}; break;
@@ -104,7 +104,7 @@ void PetController::updateLook(double dt) {
     case State::sitting: yawTarget = 0.35 * f; break;
     case State::watching: yawTarget = 0.3 * f; break;
     case State::skating: yawTarget = 0.55 * f; break;
-    case State::surfing: yawTarget = (unbuilt.rideV.length() > 60 ? 0.5 : 0.2) * f; break;
+    case State::surfing: yawTarget = (ride.rideV.length() > 60 ? 0.5 : 0.2) * f; break;
     case State::airborne: yawTarget = std::abs(vx) > 40 ? 0.4 * f : 0; break;
     case State::climbing: yawTarget = 0.45 * (climbingDown ? -f : f); break;
     case State::swinging: yawTarget = 0.5 * f; break;
@@ -122,15 +122,15 @@ void PetController::updateLook(double dt) {
   }
 
   // ---- body roll
-  const bool rollHeld = state == State::tumbling || (state == State::climbing && unbuilt.cornering) ||
+  const bool rollHeld = state == State::tumbling || (state == State::climbing && climb.cornering) ||
                         (state == State::airborne && drag.tossing);
   if (!rollHeld) {
     switch (state) {
       case State::climbing: look.rollTarget = f * std::numbers::pi / 2; break;
       case State::airborne:
-        look.rollTarget = unbuilt.flung ? std::clamp(-vx / 1200, -0.7, 0.7) : unbuilt.swung ? std::clamp(-vx / 1600, -0.45, 0.45) : 0;
+        look.rollTarget = ride.flung ? std::clamp(-vx / 1200, -0.7, 0.7) : unbuilt.swung ? std::clamp(-vx / 1600, -0.45, 0.45) : 0;
         break;
-      case State::floating: look.rollTarget = -0.35 * unbuilt.floatVx / 400; break;
+      case State::floating: look.rollTarget = -0.35 * balloon.floatVx / 400; break;
       case State::swinging:
         look.rollTarget = unbuilt.swingPhase == SwingPhase::swinging && unbuilt.webAnchor
                          ? std::atan2(x - unbuilt.webAnchor->point.x, unbuilt.webAnchor->point.y - (y + 0.55 * u))
@@ -157,8 +157,8 @@ void PetController::updateLook(double dt) {
     case State::napping: mood = Mood::sleepy; break;
     case State::skating: mood = unbuilt.skateTrick != SkateTrick::none ? Mood::determined : Mood::happy; break;
     case State::surfing: {
-      const double r = unbuilt.shake / gripTrait();
-      mood = r > 0.7 ? Mood::screaming : r > 0.35 ? Mood::worried : unbuilt.surfTopSpeed > 300 ? Mood::excited : Mood::happy;
+      const double r = ride.shake / gripTrait();
+      mood = r > 0.7 ? Mood::screaming : r > 0.35 ? Mood::worried : ride.surfTopSpeed > 300 ? Mood::excited : Mood::happy;
       break;
     }
     case State::tumbling: mood = drag.tumblePhase == TumblePhase::rolling ? Mood::worried : Mood::dizzy; break;
@@ -167,7 +167,7 @@ void PetController::updateLook(double dt) {
         mood = Mood::screaming;
       else if (flight.parachuteOpen)
         mood = Mood::happy;
-      else if (unbuilt.flung)
+      else if (ride.flung)
         mood = flight.airTime < 0.8 ? Mood::screaming : Mood::worried;
       else if (unbuilt.swung || (vy > 0 && flight.fallCause == FallCause::planned))
         mood = Mood::excited;
@@ -177,7 +177,7 @@ void PetController::updateLook(double dt) {
         mood = Mood::surprised;
       break;
     case State::climbing: mood = Mood::determined; break;
-    case State::floating: mood = unbuilt.inflate >= 1 ? Mood::determined : Mood::happy; break;
+    case State::floating: mood = balloon.inflate >= 1 ? Mood::determined : Mood::happy; break;
     case State::swinging:
       switch (unbuilt.swingPhase) {
         case SwingPhase::aiming:
@@ -225,13 +225,13 @@ void PetController::updateLook(double dt) {
   // ---- poses
   const bool slidingAway = unbuilt.sliding && unbuilt.awaySince && state != State::dockPeeking && state != State::sitting &&
                            state != State::napping;
-  if (state == State::surfing || (state == State::airborne && unbuilt.flung) || slidingAway)
-    ease(unbuilt.surfPose, 1, 12, dt);
+  if (state == State::surfing || (state == State::airborne && ride.flung) || slidingAway)
+    ease(ride.surfPose, 1, 12, dt);
   else
-    ease(unbuilt.surfPose, 0, 6, dt);
+    ease(ride.surfPose, 0, 6, dt);
   if (state != State::surfing) {
-    ease(unbuilt.surfLean, 0, 8, dt);
-    unbuilt.surfLeanV = 0;
+    ease(ride.surfLean, 0, 8, dt);
+    ride.surfLeanV = 0;
   }
   const bool webTravel = state == State::travelling && unbuilt.travelKind == TravelKind::web;
   const bool hanging = (state == State::swinging && unbuilt.swingPhase != SwingPhase::missed) || webTravel ||
@@ -257,11 +257,11 @@ void PetController::updateLook(double dt) {
   }
   double flail = 0;
   if (state == State::surfing)
-    flail = std::min(0.7 * unbuilt.surfBrink + std::abs(unbuilt.surfSlip) / 400 + unbuilt.shake / gripTrait(), 1.0);
-  else if (unbuilt.flung)
+    flail = std::min(0.7 * ride.surfBrink + std::abs(ride.surfSlip) / 400 + ride.shake / gripTrait(), 1.0);
+  else if (ride.flung)
     flail = 1;
   if (slidingAway) flail = std::max(flail, std::min(0.35 + unbuilt.slideSpeed / 4000, 1.0));
-  unbuilt.armPhase += (5 + 16 * flail) * dt;
+  ride.armPhase += (5 + 16 * flail) * dt;
   double cartTarget = 0;
   if (isShopping())
     cartTarget = unbuilt.shopping->phase == ShopPhase::fetch && unbuilt.shopping->time < 0.2 ? 0 : 1;
@@ -287,7 +287,7 @@ void PetController::updateLook(double dt) {
   L.yaw = look.yaw;
   L.roll = look.roll;
   L.peeking = state == State::peeking;
-  L.dockHands = state == State::dockPeeking ? unbuilt.dockHands : 0;
+  L.dockHands = state == State::dockPeeking ? dockPeek.dockHands : 0;
   L.board = state == State::skating ? unbuilt.board : 0;
   L.boardTilt = unbuilt.boardTilt;
   L.boardFlip = unbuilt.boardFlip;
@@ -312,14 +312,14 @@ void PetController::updateLook(double dt) {
   L.napping = state == State::napping && ground.napPhase > 2;
   L.napPhase = ground.napPhase;
   L.dancing = state == State::idle && unbuilt.danceTimeLeft > 0;
-  L.wiggle = unbuilt.wiggle + (isGroundState(state) ? 0.1 * unbuilt.windNow : 0) + unbuilt.surfLean + unbuilt.travelLean + wardrobe.headTilt + unbuilt.shopLean +
+  L.wiggle = unbuilt.wiggle + (isGroundState(state) ? 0.1 * unbuilt.windNow : 0) + ride.surfLean + unbuilt.travelLean + wardrobe.headTilt + unbuilt.shopLean +
              fanfareWiggle;
-  L.inflate = unbuilt.inflate;
-  L.holdingBreath = state == State::floating && unbuilt.inflate < 1;
+  L.inflate = balloon.inflate;
+  L.holdingBreath = state == State::floating && balloon.inflate < 1;
   L.parachute = flight.parachute;
-  L.surf = unbuilt.surfPose;
+  L.surf = ride.surfPose;
   L.flail = flail;
-  L.armPhase = unbuilt.armPhase;
+  L.armPhase = ride.armPhase;
   L.cartArms = unbuilt.cartArmsPose;
   L.crossEyed = look.crossEyed;
   L.swing = unbuilt.swingPose;
@@ -343,13 +343,6 @@ void PetController::updateLook(double dt) {
   L.eyeBoost = 1;
   L.plain = false;
   if (panel) panel->setNeedsDisplay();
-}
-
-// Answered in full here, though the hover that stares back belongs to a
-// feature still to come: the nap and the mood ask it too.
-bool PetController::isPointerNearHead(double radius) const {
-  const Point p = sys.pointer->location();
-  return std::abs(p.x - x) < radius && std::abs(p.y - (y + 0.5 * unit())) < radius;
 }
 
 }  // namespace mossbit

@@ -54,7 +54,7 @@ PetController::PetController(Facilities& sys, Settings& settings, TimerStore& ti
       tracker(std::make_unique<WindowTracker>(sys)),
       self_(std::make_shared<PetController*>(this)) {
   startedAt = sys.clock->now();
-  gags.lastPointer = sys.pointer->location();
+  hover.lastPointer = sys.pointer->location();
   std::weak_ptr<PetController*> weak = self_;
   settings.onChange = [weak] {
     if (auto self = weak.lock()) (*self)->applySettings();

@@ -28,9 +28,12 @@
 #include "creature/activity_port.h"
 #include "creature/alarm_state.h"
 #include "creature/candy_state.h"
+#include "creature/balloon_state.h"
 #include "creature/census_state.h"
 #include "creature/chooser_state.h"
+#include "creature/climb_state.h"
 #include "creature/depth_state.h"
+#include "creature/dock_peek_state.h"
 #include "creature/desktop_state.h"
 #include "creature/drag_state.h"
 #include "creature/edge_state.h"
@@ -39,9 +42,11 @@
 #include "creature/goal_state.h"
 #include "creature/ground_state.h"
 #include "creature/holiday_calendar.h"
+#include "creature/hover_state.h"
 #include "creature/keep_off_state.h"
 #include "creature/look_state.h"
 #include "creature/placing_state.h"
+#include "creature/ride_state.h"
 #include "creature/state.h"
 #include "creature/unbuilt.h"
 #include "creature/wardrobe_state.h"
@@ -220,6 +225,9 @@ class PetController {
   void updateAirborne(double dt);
   // Leaving his feet: enters `airborne` with the cause; the caller sets vx and vy.
   void becomeAirborne(FallCause cause);
+  // What any way off his footing forgets: where he stood and every plan of
+  // where to walk to or come down.
+  void leaveFooting();
   void startFall(FallCause cause, double vx);
   void hop();
   void launchJump(const JumpPlan& plan);
@@ -271,6 +279,43 @@ class PetController {
   void goSlingWeb(double dir, double edgeX);
   void walkToWebCorner(const geo::Platform& p, double dt);
 
+  // ---- peeking over the Dock (dock_peek.cpp) ----
+  void startDockPeek(const Rect& dockFrame);
+  void updateDockPeek(double dt);
+  void endDockPeek();
+
+  // ---- climbing (climbing.cpp) ----
+  void climbUp(const Ladder& ladder);
+  void climbDown(const Ladder& ladder);
+  void updateClimbing(double dt);
+  void letGoOfLadder();
+  void hopOffWall(const Ladder& ladder);
+
+  // ---- the balloon (floating.cpp) ----
+  void startBalloon(const geo::Platform& p, double x);
+  void updateFloating(double dt);
+  void popBalloon(FallCause cause);
+
+  // ---- riding and surfing windows (riding.cpp) ----
+  void checkRide();
+  void sampleRide(bool reset, double dx, double dy);
+  void startSurfing();
+  void updateSurfing(const geo::Platform& p, double dt);
+  void shakeOff(std::string_view reason, double throwVx, double throwVy);
+  void endSurf();
+  void rideDraggedWindow();
+
+  // ---- hover and startle (hover.cpp) ----
+  // Whether the pointer rests on him (he stares back) and where his panel
+  // takes the mouse; the last step of placing his panel.
+  void updateHover();
+  // Whether the pointer is within `radius` of his head, horizontally and
+  // vertically (a square).
+  bool isPointerNearHead(double radius) const;
+  // The pointer's watch each frame: a jab at his head startles him.
+  void updatePointerGags(double dt);
+  void startle(Point pointer);
+
   // ---- keep-off windows (keep_off.cpp) ----
   void applyKeepOff();
   void leaveKeptOffWindow(double dt);
@@ -310,9 +355,6 @@ class PetController {
   // The unit vector from his head toward a screen point (shorter within a
   // point of the head).
   Point aimFromHead(Point target) const;
-  // Whether the pointer is within `radius` of his head, horizontally and
-  // vertically (a square).
-  bool isPointerNearHead(double radius) const;
 
   // ---- depth against other windows (depth.cpp) ----
   // The depth a surface gives him: behind all on the ground, in front on the
@@ -327,6 +369,9 @@ class PetController {
   // Lower is nearer the front.
   std::int64_t depthRank(const Depth& d) const;
   bool anyInFrontIntersects(const Rect& box) const;
+  // The Dock lies over his panel on this desktop: unless he is in front of
+  // every window, it hides him as a window in front would.
+  bool dockCutsHim() const;
   bool isCovered(double px, double py) const;
   bool isBodyCovered() const;
   void setDepth();
@@ -430,7 +475,7 @@ class PetController {
   void updateHolidayProps(double dt);
   PetView::Costume currentCostume() const;
   // The gags (activities/halloween_gags.cpp).
-  void updatePointerGags(double dt);
+  void watchGagPointer(Point p, double speed, double dt);
   void beginGag(const Gag& g);
   void updateGag(double dt);
   void endGag(bool interrupted);
@@ -487,6 +532,11 @@ class PetController {
   WardrobeState wardrobe;
   GagState gags;
   CandyState candy;
+  DockPeekState dockPeek;
+  ClimbState climb;
+  BalloonState balloon;
+  RideState ride;
+  HoverState hover;
   // What the built features read and call of the features still to come.
   Unbuilt unbuilt;
 

@@ -83,29 +83,6 @@ struct Unbuilt {
   double danceTimeLeft = 0;
   DanceKind danceKind = DanceKind::bounce;
   double wiggle = 0;  // written by the dance motion
-  // ---- peeking over the Dock
-  double dockHands = 0;      // 0...1, hands up on the Dock's edge
-  double dockPeekBaseY = 0;  // his y on the ground behind the Dock
-  // ---- climbing
-  std::optional<Ladder> climbingLadder;
-  bool cornering = false;
-  double climbDirection = 1;  // +1 up, -1 down
-  // ---- the balloon
-  std::optional<SurfaceKey> floatKey;
-  double floatVx = 0;
-  double inflate = 0;  // 0...1
-  // ---- riding and surfing windows
-  Point rideV;  // smoothed velocity of the window under him
-  std::optional<Rect> standingWindowFrame;
-  double surfLean = 0;
-  double surfLeanV = 0;
-  double surfSlip = 0;
-  double surfBrink = 0;
-  double surfTopSpeed = 0;
-  double surfPose = 0;
-  double armPhase = 0;
-  double shake = 0;
-  bool flung = false;
   // ---- desktops, following the user and the desktop slide
   std::optional<double> awaySince;
   bool spaceJustChanged = false;
@@ -125,6 +102,7 @@ struct Unbuilt {
   double pantPhase = 0;
   bool droppingIn = false;
   bool driftingIn = false;
+  double travelFrom = 1;  // the side an entrance comes in from: -1 left, +1 right
   // ---- skating
   SkateTrick skateTrick = SkateTrick::none;
   double board = 0, boardTilt = 0, boardFlip = 0, push = 0;
@@ -183,24 +161,7 @@ struct Unbuilt {
   void finishArrival() {}
   void bringHome() {}
   std::optional<DisplayDesktops> homeDesktop() const { return std::nullopt; }
-  // the Dock peek, riding, surfing
-  void startDockPeek(const Rect&) {}
-  void updateDockPeek(double) {}
-  void checkRide() {}
-  void rideDraggedWindow() {}
-  void updateSurfing(const geo::Platform&, double) {}
-  void shakeOff(std::string_view, double, double) {}
-  // climbing: until ladders can be climbed, no decision of his takes a route
-  // that ends on one
-  bool climbingBuilt() const { return false; }
-  void climbUp(const Ladder&) {}
-  void climbDown(const Ladder&) {}
-  void letGoOfLadder() {}
-  void updateClimbing(double) {}
-  // the balloon, the web, journeys
-  void startBalloon(const geo::Platform&, double) {}
-  void popBalloon(FallCause) {}
-  void updateFloating(double) {}
+  // the web, journeys
   std::optional<std::pair<WebAnchor, double>> webAnchors(bool, double, double, double) { return std::nullopt; }
   void shootWeb(const WebAnchor&, bool) {}
   void letGoOfWeb(bool) {}

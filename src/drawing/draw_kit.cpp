@@ -521,15 +521,6 @@ QSizeF measureText(QPainter& p, const QFont& font, const QString& text) {
   return r.size();
 }
 
-QString elideText(QPainter& p, const QFont& font, const QString& text, double maxWidth) {
-  if (!haveFonts() || text.isEmpty()) return text;
-  const QFontMetricsF fm(font, p.device());
-  const double width = std::max(0.0, finiteOr(maxWidth, 0));
-  QStringList lines = text.split(QLatin1Char('\n'));
-  for (QString& line : lines) line = fm.elidedText(line, Qt::ElideRight, width);
-  return lines.join(QLatin1Char('\n'));
-}
-
 void drawText(QPainter& p, const QFont& font, const QColor& c, const QString& text, QPointF origin,
               QSizeF box) {
   if (!haveFonts() || text.isEmpty()) return;

@@ -164,8 +164,6 @@ void drawInLayer(QPainter& p, double alpha, const std::function<void(QPainter&)>
 QFont systemFont(QPainter& p, double size, QFont::Weight weight, bool rounded = false);
 // Width and height of the text's box (several lines when it holds newlines).
 QSizeF measureText(QPainter& p, const QFont& font, const QString& text);
-// Shortens each line that is wider than `maxWidth` with an ellipsis.
-QString elideText(QPainter& p, const QFont& font, const QString& text, double maxWidth);
 // Draws the text upright with its box's lower-left corner at `origin`.
 void drawText(QPainter& p, const QFont& font, const QColor& c, const QString& text,
               QPointF origin, QSizeF box);

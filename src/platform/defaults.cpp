@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/atomic_file.h"
 #include "platform/log.h"
 #include "platform/run_loop.h"
 
@@ -251,35 +252,8 @@ std::optional<std::string> FileDefaultsStorage::load() {
 }
 
 bool FileDefaultsStorage::save(const std::string& bytes) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directories(fs::path(path_).parent_path(), ec);
-  const std::string tmp = path_ + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) {
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  // A temp file that did not reach the disk in full must never replace the
-  // good one: fsync and close report late write errors (full disk, NFS).
-  const bool synced = ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!synced || !closed) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  return true;
+  // Only its owner may read the settings: they hold his name and timers.
+  return writeFileAtomically(path_, bytes, 0600);
 }
 
 std::string FileDefaultsStorage::moveAside() {
@@ -298,18 +272,9 @@ std::string FileDefaultsStorage::moveAside() {
 }
 
 std::string configDirectory() {
-  namespace fs = std::filesystem;
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::string(home) + "/.config";
-  } else {
-    base = "/tmp";
-  }
-  const std::string dir = base + "/mossbit";
+  const std::string dir = configHome() + "/mossbit";
   std::error_code ec;
-  fs::create_directories(dir, ec);
+  std::filesystem::create_directories(dir, ec);
   return dir;
 }
 

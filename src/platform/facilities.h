@@ -26,6 +26,7 @@ class Desktops;
 class Accessibility;
 class Notifications;
 class Sounds;
+class LoginItem;
 
 // The do-nothing stand-ins, one shared instance each (main thread only).
 namespace standIn {
@@ -45,6 +46,7 @@ Desktops& desktops();
 Accessibility& accessibility();
 Notifications& notifications();
 Sounds& sounds();
+LoginItem& loginItem();
 }  // namespace standIn
 
 struct Facilities {
@@ -64,6 +66,7 @@ struct Facilities {
   Accessibility* accessibility = &standIn::accessibility();  // moving other applications' windows
   Notifications* notifications = &standIn::notifications();
   Sounds* sounds = &standIn::sounds();
+  LoginItem* loginItem = &standIn::loginItem();  // starting at login
   int ownPid = 0;
 };
 

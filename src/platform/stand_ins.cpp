@@ -10,6 +10,7 @@
 #include "platform/facilities.h"
 #include "platform/host.h"
 #include "platform/log.h"
+#include "platform/login_item.h"
 #include "platform/notifications.h"
 #include "platform/panels.h"
 #include "platform/pointer.h"
@@ -139,6 +140,7 @@ class NoWorkspace : public Workspace {
   std::optional<RunningApplication> application(std::int32_t) override { return std::nullopt; }
   std::vector<RunningApplication> runningApplications() override { return {}; }
   std::optional<InstalledApplication> installedApplication(std::string_view) override { return std::nullopt; }
+  std::optional<InstalledApplication> applicationAt(const std::string&) override { return std::nullopt; }
 };
 
 class NoDesktops : public Desktops {
@@ -169,6 +171,16 @@ class NoNotifications : public Notifications {
 class NoSounds : public Sounds {
  public:
   void play(std::string_view) override {}
+};
+
+// Nowhere to register: the program cannot start itself at login.
+class NoLoginItem : public LoginItem {
+ public:
+  Status status() const override { return Status::notFound; }
+  std::optional<std::string> registerItem() override {
+    return std::string("This desktop offers no way to start programs at login.");
+  }
+  std::optional<std::string> unregisterItem() override { return std::nullopt; }
 };
 
 }  // namespace
@@ -237,6 +249,10 @@ Notifications& notifications() {
 Sounds& sounds() {
   static NoSounds s;
   return s;
+}
+LoginItem& loginItem() {
+  static NoLoginItem l;
+  return l;
 }
 
 }  // namespace mossbit::standIn

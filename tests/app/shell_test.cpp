@@ -15,6 +15,7 @@
 #include "platform/panels.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_extras.h"
+#include "settings_window/settings_panel.h"
 
 namespace mossbit {
 namespace {
@@ -318,17 +319,32 @@ TEST_F(ShellTest, CensusLinesComeAtThePeriodGivenOrElseHisOwn) {
   }
 }
 
-TEST_F(ShellTest, SettingsItemIsOfferedOnlyWhenTheWindowExists) {
+TEST_F(ShellTest, SettingsOpensOneWindowWithTheWelcomeOnTheFirstRunAndAsLeftLater) {
   AppDelegate d(desk.facilities());
   d.applicationDidFinishLaunching();
-  d.menuNeedsUpdate();
-  EXPECT_FALSE(d.settingsItem->isEnabled());
-  int shown = 0;
-  d.showSettingsPanel = [&](bool welcome) { shown += welcome ? 100 : 1; };
+  EXPECT_FALSE(d.settingsPanel);  // made on first use
+  desk.runLoop.runFor(2.1);
+  ASSERT_TRUE(d.settingsPanel);
+  SettingsPanel* window = d.settingsPanel.get();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->model().welcome());
+  EXPECT_EQ(window->model().pane(), SettingsPane::appearance);
+  EXPECT_TRUE(desk.log.contains("settings window: shown on the appearance pane with the welcome"));
+
+  // Closed, another pane chosen, then "Settings…": the same window on that pane.
+  window->model().setPane(SettingsPane::moves);
+  window->close();
   d.menuNeedsUpdate();
   EXPECT_TRUE(d.settingsItem->isEnabled());
+  EXPECT_EQ(d.settingsItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
   d.settingsItem->trigger();
-  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(d.settingsPanel.get(), window);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->model().pane(), SettingsPane::moves);
+  EXPECT_TRUE(desk.log.contains("settings window: shown on the moves pane"));
+
+  // The window shows what the shell knows: the version.
+  EXPECT_EQ(window->model().versionText(), QString::fromStdString(Updates::versionString(mainBundleVersion())));
 }
 
 }  // namespace

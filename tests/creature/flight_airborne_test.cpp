@@ -290,8 +290,8 @@ TEST(Landing, ADroppedCreatureStaysOnTheWindowHeWasDroppedOn) {
   w.p().land(*w.visible(Kind::window, id));
   EXPECT_EQ(w.p().keepOff.homeWindowID, id);
   EXPECT_TRUE(w.desk.log.contains("dropped on window " + std::to_string(id) + ", staying"));
-  ASSERT_TRUE(w.p().unbuilt.standingWindowFrame);
-  EXPECT_EQ(*w.p().unbuilt.standingWindowFrame, Rect(300, 0, 400, 200));
+  ASSERT_TRUE(w.p().ride.standingWindowFrame);
+  EXPECT_EQ(*w.p().ride.standingWindowFrame, Rect(300, 0, 400, 200));
 
   fallFrom(w, 900, 1, FallCause::thrown);
   w.p().land(groundPlatform());

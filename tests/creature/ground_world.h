@@ -73,4 +73,18 @@ struct GroundWorld {
   }
 };
 
+// The one screen with a Dock from x 400 to 1040 on its bottom (the visible
+// frame leaves it out); he is started.
+struct DockWorld : GroundWorld {
+  explicit DockWorld(bool sneak, double dockHeight = 60, JumpPower power = JumpPower::medium) {
+    desk.screens.setScreens(
+        {ScreenInfo{Rect(0, 0, 1440, 900), Rect(0, dockHeight, 1440, 875 - dockHeight), "S", 1}});
+    ws().setDock(Rect(400, 0, 640, dockHeight));
+    settings.setSneakBehindDock(sneak);
+    settings.setJumpPower(power);
+    begin();
+  }
+  geo::Platform ground() const { return geo::Platform{geo::Platform::Kind::ground, 0, 0, 0, 1440, true, true, 0}; }
+};
+
 }  // namespace mossbit::testing

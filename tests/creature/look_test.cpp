@@ -126,7 +126,7 @@ TEST(Look, MoodRulesAndWhatWins) {
          p.look.dizzyLeft = 1;
        },
        Mood::dizzy},
-      {"thrown off a window, early", [](PetController& p) { p.state = State::airborne, p.unbuilt.flung = true; },
+      {"thrown off a window, early", [](PetController& p) { p.state = State::airborne, p.ride.flung = true; },
        Mood::screaming},
       {"under an open parachute",
        [](PetController& p) {
@@ -183,7 +183,7 @@ TEST(Look, ClimbingDownFacesTheOtherWayAndTurnsHisHeadThatWay) {
   Looking w;
   auto& p = w.p();
   p.state = State::climbing;
-  p.unbuilt.climbDirection = -1;
+  p.climb.climbDirection = -1;
   p.facing = 1;
   p.updateLook(1.0);
   EXPECT_EQ(w.look().facing, -1);

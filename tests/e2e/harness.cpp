@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 extern char** environ;
@@ -385,6 +386,10 @@ Desktop::Desktop(Options options) : options_(options) {
   }
   for (const char* d : {"/config", "/runtime", "/data", "/cache"}) fs::create_directories(home_ + d);
   ::chmod((home_ + "/runtime").c_str(), 0700);
+  if (!options_.firstRun) {
+    fs::create_directories(home_ + "/config/mossbit");
+    std::ofstream(home_ + "/config/mossbit/defaults.json") << "{\"settingsPane\": \"general\"}\n";
+  }
   ok_ = startServer();
 }
 

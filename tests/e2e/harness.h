@@ -146,6 +146,11 @@ class Desktop {
     bool systemBus = false;      // a private bus standing in for the system bus
     bool notifications = false;  // dunst on the session bus
     bool tray = false;           // trayer as the tray host
+    // No stored settings, as on a new user's first run: the Settings window
+    // then opens with its welcome two seconds in, over whatever the test is
+    // doing. Otherwise the config holds one setting only the Settings window
+    // reads, and tests may write their own over it.
+    bool firstRun = false;
   };
   Desktop();
   explicit Desktop(Options options);

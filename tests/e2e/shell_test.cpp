@@ -288,7 +288,7 @@ TEST_F(ShellWithNotifications, TimersWindowFromTheMenuStartsATimerThatRings) {
 
   // The field has the length selected: typing replaces it, Return starts.
   // Long enough that a busy machine sees the submenu before it rings.
-  ASSERT_EQ(desk->xdotool({"type", "--delay", "50", "0:12"}), 0);
+  ASSERT_EQ(desk->xdotool({"type", "--delay", "50", "0:20"}), 0);
   ASSERT_EQ(desk->xdotool({"key", "Return"}), 0);
   const double started = e2e::seconds();
   // Its list of running timers appears under the button: the window grows.
@@ -340,11 +340,11 @@ TEST_F(ShellWithNotifications, TimersWindowFromTheMenuStartsATimerThatRings) {
   EXPECT_TRUE(app->log().matching("^TIMER: ").empty()) << "the timer rang before the submenu was seen";
   ASSERT_EQ(desk->xdotool({"key", "Escape", "Escape"}), 0);
 
-  // Twelve seconds after it started it rings: his alarm, and the notification
+  // Twenty seconds after it started it rings: his alarm, and the notification
   // the notification server shows.
-  ASSERT_TRUE(app->waitForLine(R"(^TIMER: Timer \(notify true, rattle true, sound Glass\))", 25))
+  ASSERT_TRUE(app->waitForLine(R"(^TIMER: Timer \(notify true, rattle true, sound Glass\))", 35))
       << app->log().joined();
-  EXPECT_GE(e2e::seconds() - started, 11.5);
+  EXPECT_GE(e2e::seconds() - started, 19.5);
   EXPECT_TRUE(app->waitForLine("^alarm: ", 5)) << app->log().joined();
   EXPECT_TRUE(waitUntil([&] { return desk->runCommand({"dunstctl", "count", "displayed"}).out.find('1') == 0; }, 5));
   EXPECT_TRUE(capture(window, shots + "/timers-window-rung.png"));

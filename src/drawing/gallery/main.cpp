@@ -1,6 +1,7 @@
 // mossbit-gallery OUTDIR: renders sheets of the creature (every mood in every
-// face style, every pose, the bubble, steam and the icons) at the three sizes
-// and in each preset colour, so that a person can look at him.
+// face style, every pose, the bubble, steam, his moves on windows and the
+// Dock, and the icons) at the three sizes and in each preset colour, so that
+// a person can look at him.
 
 #include <QDir>
 #include <QGuiApplication>
@@ -295,6 +296,103 @@ QImage changingScreenSheet(const QColor& background) {
   return renderProps<ChangingScreenView>(cells, size, 4, &paintChangingScreen, background);
 }
 
+// His moves on other windows and on the Dock, each as his controller poses
+// it: on a window's side and round its corner, floating under the balloon,
+// peeking over the Dock (the Dock as a hole across the lower view), riding
+// a moving window, and the pointer's effects on him.
+struct Move {
+  const char* name;
+  std::function<void(PetView&)> apply;
+};
+
+std::vector<Move> moves() {
+  using Mood = PetView::Mood;
+  constexpr double pi = 3.14159265358979323846;
+  // The Dock's top lies this far above his soles at the height of a peek
+  // (10 less the peek depth of 0.53 of his height); below it he is hidden.
+  const auto behindDock = [](PetView& v, double rise) {
+    const double top = v.pad + v.bodyHeight * 0.53 - 10 + rise;
+    v.holes = {Rect(-50, -50, 340, top + 50)};
+  };
+  return {
+      {"up a left side", [](PetView& v) {
+         auto& l = v.look;
+         l.climbing = true, l.roll = pi / 2, l.walkPhase = 0.8, l.yaw = 0.45, l.eyeOffset = {0.3, 0.9};
+         l.mood = Mood::determined;
+       }},
+      {"up a right side", [](PetView& v) {
+         auto& l = v.look;
+         l.climbing = true, l.facing = -1, l.roll = -pi / 2, l.walkPhase = 2.2, l.yaw = -0.45;
+         l.eyeOffset = {-0.3, 0.9}, l.mood = Mood::determined;
+       }},
+      {"round the corner", [](PetView& v) {
+         auto& l = v.look;
+         l.climbing = true, l.roll = pi / 4, l.walkPhase = 1.5, l.yaw = 0.45, l.eyeOffset = {0.3, 0.9};
+         l.mood = Mood::determined;
+       }},
+      {"down a side", [](PetView& v) {
+         auto& l = v.look;
+         l.climbing = true, l.facing = 1, l.roll = -pi / 2, l.walkPhase = 0.4, l.yaw = 0.45;
+         l.eyeOffset = {0.3, 0.9}, l.mood = Mood::determined;
+       }},
+      {"blowing up", [](PetView& v) {
+         auto& l = v.look;
+         l.inflate = 0.45, l.holdingBreath = true, l.eyeOffset = {0.5, 0.6};
+       }},
+      {"floating, drifting", [](PetView& v) {
+         auto& l = v.look;
+         l.inflate = 1, l.roll = -0.18, l.eyeOffset = {0.5, 0.6}, l.mood = Mood::determined;
+       }},
+      {"dock peek: hands up", [&](PetView& v) {
+         behindDock(v, 0);
+         auto& l = v.look;
+         l.dockHands = 0.6, l.eyeOffset = {1, 0.1}, l.mood = Mood::shifty;
+       }},
+      {"dock peek: eyes over", [&](PetView& v) {
+         behindDock(v, 0);
+         auto& l = v.look;
+         l.dockHands = 1, l.eyeOffset = {1, 0.1}, l.mood = Mood::shifty;
+       }},
+      {"dock peek: shifty", [&](PetView& v) {
+         behindDock(v, 0);
+         auto& l = v.look;
+         l.dockHands = 1, l.eyeOffset = {-1, 0.25}, l.mood = Mood::shifty;
+       }},
+      {"caught peeking", [&](PetView& v) {
+         behindDock(v, v.bodyHeight * 0.3);
+         auto& l = v.look;
+         l.eyeOffset = {0, 0.4}, l.mood = Mood::surprised;
+       }},
+      {"riding a window", [](PetView& v) {
+         auto& l = v.look;
+         l.surf = 0.5, l.armPhase = 0.7, l.eyeOffset = {0.8, 0.1}, l.yaw = 0.2;
+       }},
+      {"surfing, leaning", [](PetView& v) {
+         auto& l = v.look;
+         l.surf = 1, l.wiggle = 0.35, l.armPhase = 2.1, l.flail = 0.2, l.yaw = 0.5, l.eyeOffset = {0.8, 0.1};
+         l.mood = Mood::excited;
+       }},
+      {"teetering at an end", [](PetView& v) {
+         auto& l = v.look;
+         l.surf = 1, l.wiggle = -0.4, l.armPhase = 3.4, l.flail = 1, l.squash = 0.35, l.eyeOffset = {0.8, -0.6};
+         l.mood = Mood::worried;
+       }},
+      {"shaken off", [](PetView& v) {
+         auto& l = v.look;
+         l.surf = 1, l.flail = 1, l.armPhase = 5.2, l.roll = -0.6, l.stretch = 0.6, l.eyeOffset = {0.6, -0.7};
+         l.mood = Mood::screaming;
+       }},
+      {"cross-eyed at the pointer", [](PetView& v) {
+         auto& l = v.look;
+         l.crossEyed = 1, l.mood = Mood::surprised;
+       }},
+      {"startled", [](PetView& v) {
+         auto& l = v.look;
+         l.squash = 0.5, l.facing = -1, l.mood = Mood::surprised;
+       }},
+  };
+}
+
 bool save(const QImage& img, const QString& path) {
   if (!img.save(path)) {
     std::fprintf(stderr, "could not write %s\n", qPrintable(path));
@@ -343,6 +441,14 @@ int main(int argc, char** argv) {
         poseCells.push_back({name, v, QSizeF(240, s.viewHeight)});
       }
       written += save(renderSheet(poseCells, 6, background), out + "/poses-" + tag + ".png");
+      // His moves on windows and the Dock, on a sheet of their own.
+      std::vector<Cell> moveCells;
+      for (const Move& m : moves()) {
+        PetView v = viewFor(s, presets[ci]);
+        m.apply(v);
+        moveCells.push_back({m.name, v, QSizeF(240, s.viewHeight)});
+      }
+      written += save(renderSheet(moveCells, 4, background), out + "/moves-" + tag + ".png");
     }
   }
   // Costumes and held things on every pose that shows them, at each size.

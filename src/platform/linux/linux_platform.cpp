@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/defaults.h"
+#include "platform/linux/autostart_login_item.h"
 #include "platform/linux/canberra_sounds.h"
 #include "platform/linux/dbus_notifications.h"
 #include "platform/linux/journal_log.h"
@@ -81,6 +82,7 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   accessibility = std::make_unique<X11Accessibility>(facilities_, wayland_ ? nullptr : x11_, windowServer.get());
   notifications = std::make_unique<DBusNotifications>(QDBusConnection::sessionBus(), log_.get());
   sounds = std::make_unique<CanberraSounds>(log_.get());
+  loginItem = std::make_unique<AutostartLoginItem>();
   if (options.traceTicks) runLoop->traceTicks(log_.get());
   wire();
 
@@ -121,6 +123,7 @@ void LinuxPlatform::wire() {
   p.accessibility = accessibility.get();
   p.notifications = notifications.get();
   p.sounds = sounds.get();
+  p.loginItem = loginItem.get();
   p.ownPid = static_cast<int>(::getpid());
 }
 

@@ -36,6 +36,7 @@ class X11WindowServer;
 class X11Workspace;
 class DBusNotifications;
 class CanberraSounds;
+class AutostartLoginItem;
 
 struct LinuxPlatformOptions {
   bool logToStderr = false;               // every log line also on standard error
@@ -76,6 +77,7 @@ class LinuxPlatform {
   std::unique_ptr<X11Accessibility> accessibility;
   std::unique_ptr<DBusNotifications> notifications;
   std::unique_ptr<CanberraSounds> sounds;
+  std::unique_ptr<AutostartLoginItem> loginItem;
 
  private:
   void wire();

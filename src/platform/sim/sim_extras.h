@@ -6,6 +6,7 @@
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_desktops.h"
 #include "platform/sim/sim_accessibility.h"
+#include "platform/sim/sim_login_item.h"
 #include "platform/sim/sim_notifications.h"
 #include "platform/sim/sim_window_server.h"
 #include "platform/sim/sim_workspace.h"
@@ -23,6 +24,7 @@ struct SimDesktop::Extras {
     p.accessibility = &accessibility;
     p.notifications = &notifications;
     p.sounds = &sounds;
+    p.loginItem = &loginItem;
   }
   SimDesktop& desk;
   SimDesktops desktops;
@@ -31,6 +33,7 @@ struct SimDesktop::Extras {
   SimAccessibility accessibility{windowServer, desk.screens, *desk.defaults};
   SimNotifications notifications;
   SimSounds sounds;
+  SimLoginItem loginItem;
 };
 
 }  // namespace mossbit::sim
