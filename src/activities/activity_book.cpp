@@ -38,6 +38,9 @@ class ActivityBook final : public ActivityPort {
   void updateCostumeChange(PetController& pet, double dt) override { pet.updateCostumeChange(dt); }
   void updateGag(PetController& pet, double dt) override { pet.updateGag(dt); }
   void giveTreat(PetController& pet, Point at) override { pet.giveTreat(at); }
+  std::optional<double> walkTarget(const PetController& pet, const geo::Platform& p) override {
+    return pet.walkTarget(p);
+  }
   void alarmHeadButt(PetController& pet) override { pet.alarmHeadButt(); }
   void alarmLanding(PetController& pet, std::uint32_t windowID) override { pet.alarmLanding(windowID); }
   void stopAlarm(PetController& pet, std::string_view reason) override { pet.stopAlarm(reason); }

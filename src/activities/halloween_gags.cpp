@@ -297,7 +297,7 @@ void PetController::updateGag(double dt) {
         gags.snackLift = std::max(gags.snackLift - 3 * dt, 0.0);
         if (g.time > 0.5) {
           candy.pailCount = std::max(candy.pailCount - 1, 0);
-          unbuilt.energy = std::min(unbuilt.energy + 0.2, 1.0);
+          body.energy = std::min(body.energy + 0.2, 1.0);
           auto& eaten = candy.candyEatenAt;
           eaten.push_back(now);
           std::erase_if(eaten, [now](double t) { return now - t > 300; });
@@ -356,7 +356,7 @@ void PetController::updateGag(double dt) {
           } else {
             log("trick-or-treat: no treat, so a stomp");
             endGag(false);
-            unbuilt.startDance(DanceKind::stomp, 1.4);
+            startDance(DanceKind::stomp, 1.4);
             return;
           }
         }

@@ -18,6 +18,14 @@ SettingsPanel& AppDelegate::settingsWindow() {
   model.checksForUpdates = [this] { return updates.controller().automaticallyChecksForUpdates(); };
   model.setChecksForUpdates = [this](bool on) { updates.controller().setAutomaticallyChecksForUpdates(on); };
   model.versionText = [] { return QString::fromStdString(Updates::versionString(mainBundleVersion())); };
+  model.cpuLoad = [this] { return pet ? pet->load.cpu : 0.0; };
+  if (pet) {
+    model.focusGoesHome = [this] { return pet && pet->focusFilter.goesHome(); };
+    // The Focus pane says whether Do Not Disturb sends him home right now.
+    pet->focusFilter.addHomeChangedObserver([this] {
+      if (settingsPanel) settingsPanel->model().announce();
+    });
+  }
   return *settingsPanel;
 }
 

@@ -5,6 +5,7 @@
 // given one at creation (activities/activity_book.h makes it).
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "drawing/look/pet_view.h"
@@ -57,6 +58,9 @@ class ActivityPort {
   // An idle frame owned by a wardrobe change or by a gag.
   virtual void updateCostumeChange(PetController& pet, double dt) = 0;
   virtual void updateGag(PetController& pet, double dt) = 0;
+  // Where on `p` he would settle to do something: his x kept clear of both
+  // ends; none on the ground or on a platform too narrow.
+  virtual std::optional<double> walkTarget(const PetController& pet, const geo::Platform& p) = 0;
 
   // ---- his flights
   // Rising into the underside of the window the alarm head-butts.

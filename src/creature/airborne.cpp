@@ -182,10 +182,10 @@ void PetController::updateAirborne(double dt) {
   if (flight.parachuteOpen) {
     const double w = settings.envWind();
     const double relief = std::max(0.0, 2 * w - 1);
-    const double gust = w > 0.01 ? std::abs(unbuilt.windNow) / w : 0;
+    const double gust = w > 0.01 ? std::abs(body.windNow) / w : 0;
     const double sink = 240 * sizeScale;
     vy = std::max(vy, relief * 420 * gust - sink);
-    const double pushX = unbuilt.windNow * 340;
+    const double pushX = body.windNow * 340;
     if (!flight.plannedLanding) {
       vx += (pushX - vx) * std::min(2 * dt, 1.0);
     } else {
@@ -249,9 +249,9 @@ void PetController::updateAirborne(double dt) {
 
   // 10: the ceiling under the menu bar.
   const double ceiling = ceilingY();
-  if (unbuilt.droppingIn) {
+  if (travel.droppingIn) {
     vy = std::min(vy, -120 * sizeScale);
-    if (y + u < ceiling - 1) unbuilt.droppingIn = false;
+    if (y + u < ceiling - 1) travel.droppingIn = false;
   } else if (y + u > ceiling) {
     y = ceiling - u;
     if (vy > 0) vy = 0;
@@ -364,7 +364,7 @@ void PetController::land(const geo::Platform& p) {
         (unbuilt.swingsThisOuting == 1 ? "" : "s"));
     look.moodOverride = PetView::Mood::excited;
     look.moodOverrideLeft = 1.8;
-    if (unbuilt.swingsThisOuting > 1) unbuilt.startDance(DanceKind::bounce, 1.2);
+    if (unbuilt.swingsThisOuting > 1) startDance(DanceKind::bounce, 1.2);
     unbuilt.swingsThisOuting = 0;
   }
 
@@ -424,10 +424,10 @@ void PetController::land(const geo::Platform& p) {
   }
 
   flight.passingSource = false;
-  unbuilt.droppingIn = false;
-  if (unbuilt.arrivalPending) {
-    unbuilt.finishArrival();
-    unbuilt.arrivalPending = false;
+  travel.droppingIn = false;
+  if (travel.arrivalPending) {
+    travel.arrivalPending = false;
+    finishArrival();
   }
   if (drag.tossing) toss();
   if (ground.grudge) {
@@ -435,7 +435,7 @@ void PetController::land(const geo::Platform& p) {
     if (sys.random->next01() < 0.6) {
       look.moodOverride = PetView::Mood::angry;
       look.moodOverrideLeft = 3;
-      unbuilt.startDance(DanceKind::stomp, sys.random->uniformHalfOpen(1.5, 2.8));
+      startDance(DanceKind::stomp, sys.random->uniformHalfOpen(1.5, 2.8));
     }
   }
   if (flight.watchAfterLanding) {

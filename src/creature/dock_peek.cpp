@@ -105,9 +105,9 @@ void PetController::endDockPeek() {
   dockPeek.dockHands = 0;
   state = State::walking;
   ground.walkTimeLeft = 5;  // he walks on behind the Dock
-  if (unbuilt.arrivalPending) {
-    unbuilt.arrivalPending = false;
-    unbuilt.finishArrival();
+  if (travel.arrivalPending) {
+    travel.arrivalPending = false;
+    finishArrival();
   }
 }
 

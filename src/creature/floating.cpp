@@ -92,7 +92,7 @@ void PetController::updateFloating(double dt) {
   const auto& phi = b.windPhases;
   const double sway = 70 * std::sin(0.35 * t + phi[0]) + 45 * std::sin(0.8 * t + phi[1]) + 25 * std::sin(1.7 * t + phi[2]);
   const double gust = 1 + 5 * wind;
-  const double push = unbuilt.windNow * 420;
+  const double push = body.windNow * 420;
   const double aimWeight = 1 - wind;
   ease(b.floatVx, (1 - 0.8 * q) * s * gust * sway + (0.35 + 0.65 * q) * aim * aimWeight + push, 2.5, dt);
   if (y < T || wind > 0.5) {
@@ -103,14 +103,14 @@ void PetController::updateFloating(double dt) {
     b.hoverTime += dt;
     ease(b.floatVx, push + aim * aimWeight, 4, dt);
   }
-  if (unbuilt.driftingIn && -unbuilt.travelFrom * b.floatVx < 110) b.floatVx = -110 * unbuilt.travelFrom;
+  if (travel.driftingIn && -travel.travelFrom * b.floatVx < 110) b.floatVx = -110 * travel.travelFrom;
 
   // Across, kept on the screens.
   x += b.floatVx * dt;
   const Rect all = allScreensFrame();
   if (!all.isNull()) {
-    if (unbuilt.driftingIn) {
-      if (x > all.minX() + W && x < all.maxX() - W) unbuilt.driftingIn = false;
+    if (travel.driftingIn) {
+      if (x > all.minX() + W && x < all.maxX() - W) travel.driftingIn = false;
     } else if (!wrapAtScreenEdges(all)) {
       x = std::clamp(x, all.minX() + W, std::max(all.minX() + W, all.maxX() - W));
     }
@@ -128,7 +128,7 @@ void PetController::updateFloating(double dt) {
     popBalloon(FallCause::planned);
     return;
   }
-  if (b.hoverTime > (unbuilt.arrivalPending ? 7 : 3)) {
+  if (b.hoverTime > (travel.arrivalPending ? 7 : 3)) {
     log("hovered too long");
     popBalloon(FallCause::lost);
     return;
@@ -138,7 +138,7 @@ void PetController::updateFloating(double dt) {
 
 void PetController::popBalloon(FallCause cause) {
   log(std::string("pop cause=") + fallCauseName(cause));
-  unbuilt.driftingIn = false;
+  travel.driftingIn = false;
   flight.ignoredPlatform.reset();
   if (cause == FallCause::planned) {
     look.moodOverride = PetView::Mood::content;

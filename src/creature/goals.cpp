@@ -86,7 +86,7 @@ void PetController::pursueGoal(const geo::Platform& p, double dt) {
     giveUpGoal(aimed);
     return;
   }
-  if (unbuilt.energy < 0.08) {
+  if (body.energy < 0.08) {
     log("too tired for this");
     giveUpGoal(aimed);
     return;

@@ -178,11 +178,11 @@ void PetController::updateIdle(const geo::Platform& p, double dt) {
     activities.updateGag(*this, dt);
     return;
   }
-  if (unbuilt.fanfareTime) {
+  if (fanfare.fanfareTime) {
     if (ground.stretchTimeLeft > 0) ground.stretchTimeLeft -= dt;
     return;
   }
-  if (unbuilt.danceTimeLeft <= 0 && ground.stretchTimeLeft <= 0) {
+  if (dance.danceTimeLeft <= 0 && ground.stretchTimeLeft <= 0) {
     const double m = 0.45 * unit();
     const double lo = p.minX + (p.leftBlocked ? 0 : m);
     const double hi = p.maxX - (p.rightBlocked ? 0 : m);

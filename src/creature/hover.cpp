@@ -63,7 +63,7 @@ void PetController::updatePointerGags(double dt) {
   hover.startleCooldown -= dt;
   if (!(speed > 1200) || hover.startleCooldown > 0) return;
   if (!isGroundState(state) || state == State::napping || state == State::surfing || state == State::tumbling) return;
-  if (alarm.alarm || alarm.prepTimerID || unbuilt.fanfareTime || wardrobe.change || gags.gag.has_value()) return;
+  if (alarm.alarm || alarm.prepTimerID || fanfare.fanfareTime || wardrobe.change || gags.gag.has_value()) return;
   const double u = unit();
   const Point head{x, y + 0.5 * u};
   const double dist = (p - head).length();

@@ -62,6 +62,7 @@ void PetController::syncWindows() {
   if (!(panel->frame().origin == origin)) panel->setFrame(placed);
   panel->display();
   updateHover();
+  placeMarquee();
   // The props, after his own panel, so that each is stacked against it.
   activities.syncChangingScreen(*this);
   activities.syncCandyWindows(*this);
@@ -87,6 +88,13 @@ void PetController::syncInputRegion() {
   panel->setInputRegion(placing.inputRegion);
 }
 
+void PetController::dropGroundPlans() {
+  ground.sitTargetX.reset();
+  ground.escapeTargetX.reset();
+  unbuilt.swingEdgeX.reset();
+  unbuilt.pendingSwing.reset();
+}
+
 void PetController::clearMotionAndPlans() {
   vx = 0;
   vy = 0;
@@ -99,6 +107,7 @@ void PetController::clearMotionAndPlans() {
   climb.clearMotion();
   balloon.clearMotion();
   ride.clearMotion();
+  travel.clearMotion();
   unbuilt.clearMotion();
 }
 
@@ -139,7 +148,9 @@ void PetController::resetMotion() {
   flight.parachute = 0;
   drag.tossing = false;
   look.resetPose();
+  dance.stop();
   ride.clearPoses();
+  travel.clearPoses();
   unbuilt.clearPoses();
 }
 

@@ -66,7 +66,7 @@ void PetController::mouseDown(Point at) {
   clearMotionAndPlans();
   keepOff.homeWindowID = home;
   ground.standing.reset();
-  unbuilt.travelLean = unbuilt.travelRoll = 0;
+  travel.travelLean = travel.travelRoll = 0;
   unbuilt.swingsThisOuting = 0;
   depth = Depth::front();  // held in the hand, he is in front of every window
 

@@ -109,12 +109,9 @@ void PetController::startSurfing() {
   if (state == State::sitting || state == State::skating) look.squash = 0.4;
   if (state == State::napping) look.startledLeft = 1;  // he wakes with a start
   unbuilt.board = look.lift = unbuilt.boardTilt = unbuilt.boardFlip = unbuilt.push = 0;
-  unbuilt.danceTimeLeft = 0;
+  dance.danceTimeLeft = 0;
   ground.stretchTimeLeft = 0;
-  ground.sitTargetX.reset();
-  unbuilt.swingEdgeX.reset();
-  unbuilt.pendingSwing.reset();
-  ground.escapeTargetX.reset();
+  dropGroundPlans();
   RideState& r = ride;
   r.surfLeanV = r.surfSlip = r.surfBrink = r.surfTime = r.surfStill = r.surfTopSpeed = 0;
   r.shake = r.shakePeak = 0;
@@ -233,7 +230,7 @@ void PetController::endSurf() {
     look.moodOverride = PetView::Mood::excited;
     look.moodOverrideLeft = 2.5;
     const DanceKind kind = sys.random->boolean() ? DanceKind::bounce : DanceKind::wiggle;
-    unbuilt.startDance(kind, sys.random->uniform(1.2, 2.2));
+    startDance(kind, sys.random->uniform(1.2, 2.2));
     // The dance makes him idle; should it not take him over, he rests.
     if (state != State::surfing) return;
   } else {

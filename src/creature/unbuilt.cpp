@@ -4,9 +4,6 @@ namespace mossbit {
 
 void Unbuilt::clearMotion() {
   swung = false;
-  droppingIn = false;
-  driftingIn = false;
-  arrivalPending = false;
   webAnchor.reset();
   swingEdgeX.reset();
   pendingSwing.reset();
@@ -14,11 +11,8 @@ void Unbuilt::clearMotion() {
 
 void Unbuilt::clearPoses() {
   strandFade = 0;
-  danceTimeLeft = 0;
   board = boardTilt = boardFlip = push = 0;
   swingsThisOuting = 0;
-  travelLean = travelRoll = travelTime = 0;
-  travelDucks = 0;
 }
 
 }  // namespace mossbit

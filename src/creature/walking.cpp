@@ -13,7 +13,7 @@
 namespace mossbit {
 
 bool PetController::walkStep(const geo::Platform& p, double dt) {
-  const double wind = std::max(0.5, 1 + unbuilt.windNow * facing * 0.35);
+  const double wind = std::max(0.5, 1 + body.windNow * facing * 0.35);
   const double newX = x + walkSpeed() * pace * facing * wind * dt;
 
   if (p.kind == geo::Platform::Kind::ground && tracker->dock &&

@@ -3,6 +3,7 @@
 // it, reach the disk, and only then take the file's place with a rename, so
 // that a crash or a full disk never leaves half a file behind.
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -15,7 +16,9 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, mode
                          std::string* error = nullptr);
 
 // The user's configuration home: $XDG_CONFIG_HOME when it is an absolute
-// path, else ~/.config (/tmp without a home).
-std::string configHome();
+// path, else .config in the home folder ($HOME, or the user's entry in the
+// password database without it). None without a home folder: never a
+// folder other users can write to.
+std::optional<std::string> configHome();
 
 }  // namespace mossbit

@@ -23,6 +23,7 @@ class Panels;
 class WindowServer;
 class Workspace;
 class Desktops;
+class Focus;
 class Accessibility;
 class Notifications;
 class Sounds;
@@ -43,6 +44,7 @@ Panels& panels();
 WindowServer& windowServer();
 Workspace& workspace();
 Desktops& desktops();
+Focus& focus();
 Accessibility& accessibility();
 Notifications& notifications();
 Sounds& sounds();
@@ -63,6 +65,7 @@ struct Facilities {
   WindowServer* windowServer = &standIn::windowServer();  // window lists and the Dock's sources
   Workspace* workspace = &standIn::workspace();           // running applications
   Desktops* desktops = &standIn::desktops();              // virtual desktops
+  Focus* focus = &standIn::focus();                       // Do Not Disturb, standing for a Focus
   Accessibility* accessibility = &standIn::accessibility();  // moving other applications' windows
   Notifications* notifications = &standIn::notifications();
   Sounds* sounds = &standIn::sounds();

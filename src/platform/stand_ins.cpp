@@ -8,6 +8,7 @@
 #include "platform/defaults.h"
 #include "platform/desktops.h"
 #include "platform/facilities.h"
+#include "platform/focus.h"
 #include "platform/host.h"
 #include "platform/log.h"
 #include "platform/login_item.h"
@@ -75,7 +76,7 @@ class NoPointer : public Pointer {
 class NoHost : public Host {
  public:
   std::optional<CpuTicks> cpuTicks() override { return std::nullopt; }
-  ThermalState thermalState() override { return ThermalState::nominal; }
+  std::optional<ThermalState> thermalState() override { return std::nullopt; }
   std::string hardwareModel() override { return {}; }
   std::string osVersion() override { return {}; }
 };
@@ -107,6 +108,7 @@ class NoPanel : public Panel {
   bool onAllDesktops() const override { return true; }
   void setDesktop(std::uint64_t) override {}
   std::uint64_t desktop() const override { return 0; }
+  std::optional<Rect> drawnFrame() const override { return std::nullopt; }
   void setNeedsDisplay() override {}
   void display() override {}
   std::uint32_t windowId() const override { return 0; }
@@ -148,8 +150,18 @@ class NoDesktops : public Desktops {
   bool available() const override { return false; }
   int count() const override { return 0; }
   std::uint64_t current() const override { return 0; }
-  std::string displayId() const override { return {}; }
+  const std::string& displayId() const override { return noId_; }
+  const std::vector<std::string>& names() const override { return none_; }
   void setOnChange(std::function<void()>) override {}
+
+ private:
+  std::string noId_;
+  std::vector<std::string> none_;
+};
+
+class NoFocus : public Focus {
+ public:
+  void watch(std::function<void(bool)>) override {}
 };
 
 class NoAccessibility : public Accessibility {
@@ -237,6 +249,10 @@ Workspace& workspace() {
 Desktops& desktops() {
   static NoDesktops d;
   return d;
+}
+Focus& focus() {
+  static NoFocus f;
+  return f;
 }
 Accessibility& accessibility() {
   static NoAccessibility a;

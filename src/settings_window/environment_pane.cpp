@@ -98,7 +98,7 @@ void EnvironmentPane::hideEvent(QHideEvent* e) {
 }
 
 void EnvironmentPane::refreshReadout() {
-  readout->setText(loadReadout(model.cpuLoad ? model.cpuLoad() : 0, model.sys.host->thermalState()));
+  readout->setText(loadReadout(model.cpuLoad ? model.cpuLoad() : 0, model.sys.host->thermalState().value_or(ThermalState::nominal)));
 }
 
 void EnvironmentPane::refresh() {

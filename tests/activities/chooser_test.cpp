@@ -75,8 +75,8 @@ TEST(Chooser, WeightsFollowTraitsEnergyHeatAndPlace) {
     ChooserWorld w;
     w.setTraits({{"curiosity", c.curiosity}, {"laziness", c.laziness}, {"jumpiness", c.jumpiness}});
     w.begin();
-    w.p().unbuilt.energy = c.energy;
-    w.p().unbuilt.heat = c.heat;
+    w.p().body.energy = c.energy;
+    w.p().body.heat = c.heat;
     const auto m = w.weights(w.ground());
     EXPECT_NEAR(m.at(Activity::goal), c.goal, 1e-9) << c.energy;
     EXPECT_NEAR(m.at(Activity::walk), c.walk, 1e-9) << c.energy;

@@ -125,6 +125,45 @@ TEST_F(ShellTest, TitlesCarryHisNameWhenTheMenuOpens) {
   }
 }
 
+TEST_F(ShellTest, HomeItemCallsHimOverFromAnotherDesktopOrBringsHimHome) {
+  desk.defaults->set("trait_loyalty", 0.0);  // he waits where he is
+  auto d = launch();
+  desk.extras->desktops.setNames({"Work", "", "Play"});
+  desk.extras->desktops.switchTo(3);
+  d->menuNeedsUpdate();
+  EXPECT_EQ(d->homeItem->text(), "Call Friend Over from Work");
+  d->homeItem->trigger();
+  EXPECT_TRUE(desk.log.contains("called over: Work -> Play, "));
+  d->menuNeedsUpdate();
+  EXPECT_EQ(d->homeItem->text(), "Bring Friend Home");
+
+  // Gone home for a Focus, the item brings him back while it holds.
+  d->settings.setFocusChoice(FocusChoice::goesHome);
+  desk.extras->focus.set(true);
+  ASSERT_TRUE(d->pet->home.goneHome);
+  desk.runLoop.runFor(3);
+  ASSERT_TRUE(d->pet->home.goneHome);
+  d->homeItem->trigger();
+  EXPECT_FALSE(d->pet->home.goneHome);
+  EXPECT_TRUE(desk.log.contains("back from home: "));
+  EXPECT_TRUE(d->pet->panel->isVisible());
+}
+
+TEST_F(ShellTest, TheSettingsWindowHearsWhenDoNotDisturbSendsHimHome) {
+  auto d = launch();
+  d->settings.setFocusChoice(FocusChoice::goesHome);
+  SettingsModel& model = d->settingsWindow().model();
+  int changes = 0;
+  QObject::connect(&model, &SettingsModel::changed, [&] { ++changes; });
+  EXPECT_FALSE(model.focusGoesHome());
+  desk.extras->focus.set(true);
+  EXPECT_TRUE(model.focusGoesHome());
+  EXPECT_EQ(changes, 1);
+  desk.extras->focus.set(false);
+  EXPECT_FALSE(model.focusGoesHome());
+  EXPECT_EQ(changes, 2);
+}
+
 TEST(MenuTexts, KeepOffAndHomeTitles) {
   const QString bob = QStringLiteral("Bob");
   EXPECT_EQ(keepOffWindowTitle(bob, "Mail", false), "Keep Bob Off This Mail Window");

@@ -116,14 +116,14 @@ TEST(DockPeek, OnlyAPointerNearHisFaceWhileHeHoldsMakesHimDuck) {
 
 TEST(DockPeek, AnArrivalFromBehindTheDockFinishesWithThePeekOnly) {
   PeekWorld w;
-  w.p().unbuilt.arrivalPending = true;
+  w.p().travel.arrivalPending = true;
   w.peek(2.5);
   w.through(DockPeekPhase::hands);
   w.through(DockPeekPhase::rise);
-  EXPECT_TRUE(w.p().unbuilt.arrivalPending);
+  EXPECT_TRUE(w.p().travel.arrivalPending);
   w.through(DockPeekPhase::hold);
   w.through(DockPeekPhase::sink);
-  EXPECT_FALSE(w.p().unbuilt.arrivalPending);
+  EXPECT_FALSE(w.p().travel.arrivalPending);
 }
 
 TEST(DockPeek, AWalkerBehindTheDockStopsAtHisSpotAndPeeks) {

@@ -123,7 +123,7 @@ TEST(Balloon, HowAFloatEnds) {
     w.p().startBalloon(w.top(), 800);
     w.p().balloon.inflate = 1;
     w.p().balloon.hoverTime = c.hoverTime;
-    w.p().unbuilt.arrivalPending = c.entrance;
+    w.p().travel.arrivalPending = c.entrance;
     w.p().y = 700 + kHover + c.above;
     w.p().updateFloating(0);
     if (c.line) {
@@ -182,10 +182,10 @@ TEST(Balloon, ADriftInEntranceComesInAtLeast110PointsASecondUntilWellInside) {
   w.p().x = -30;  // just off the left side
   w.p().startBalloon(w.top(), 800);
   w.p().balloon.inflate = 1;
-  w.p().unbuilt.driftingIn = true;
-  w.p().unbuilt.travelFrom = -1;
+  w.p().travel.driftingIn = true;
+  w.p().travel.travelFrom = -1;
   double lastX = w.p().x;
-  while (w.p().unbuilt.driftingIn) {
+  while (w.p().travel.driftingIn) {
     w.frames(1);
     EXPECT_GE(w.p().x - lastX, 110.0 / 60 - 1e-9);
     lastX = w.p().x;

@@ -92,7 +92,7 @@ TEST(Goals, TooTiredBelowEightHundredthsOfEnergy) {
     w.begin();
     w.standOn(groundPlatform(), 300);
     w.p().setGoal(*w.visible(Kind::window, id), 1000);
-    w.p().unbuilt.energy = energy;
+    w.p().body.energy = energy;
     w.p().pursueGoal(groundPlatform(), GroundWorld::kFrame);
     EXPECT_EQ(w.desk.log.contains("too tired for this"), energy < 0.08) << energy;
     EXPECT_EQ(static_cast<bool>(w.p().goals.goal), energy >= 0.08) << energy;

@@ -73,7 +73,7 @@ TEST(Walking, WindScalesHisStep) {
     w.begin();
     const geo::Platform pl{Kind::ground, 0, 0, 0, 1440, true, true, 0};
     startWalk(w, pl, 700, c.facing);
-    w.p().unbuilt.windNow = c.wind;
+    w.p().body.windNow = c.wind;
     ASSERT_TRUE(w.p().walkStep(pl, 0.05));
     EXPECT_NEAR(std::abs(w.p().x - 700), 75 * 0.05 * c.factor, 1e-9) << c.wind;
   }
@@ -185,9 +185,13 @@ TEST(Dock, SneakingHeWalksOnBehindItAndAPlainWalkEndsOnlyOnceClear) {
   DockWorld w(true);
   startWalk(w, w.ground(), 340, 1);
   w.p().ground.walkTimeLeft = 1;
+  // The crossing's draws are given, not left to the seed: any new draw
+  // elsewhere would otherwise decide whether this walk is plain or a peek.
+  w.desk.random.script({0.99, 0.99});  // no hop; no peek
   // Watched until the walk ends: once rested he may choose to walk again.
   for (int i = 0; i < 60 * 12 && w.p().state == State::walking; ++i) w.frames(1);
   EXPECT_TRUE(w.desk.log.contains("sneak behind the Dock"));
+  EXPECT_FALSE(w.desk.log.contains("peek at"));
   EXPECT_EQ(w.p().state, State::idle);
   // The walk time ran out under the Dock; he went on until he was out.
   EXPECT_GE(w.p().x, 1040 + 0.45 * kU);
@@ -219,12 +223,12 @@ TEST(Dock, AGoalDuringAPeekBringsHimDownFirst) {
   w.p().dockPeek.dockPeekBaseY = 0;
   w.p().y = 33;
   w.p().dockPeek.dockHands = 1;
-  w.p().unbuilt.arrivalPending = true;
+  w.p().travel.arrivalPending = true;
   w.p().setGoal(w.ground(), 1300);
   w.frames(1);
   EXPECT_EQ(w.p().y, 0);
   EXPECT_EQ(w.p().dockPeek.dockHands, 0);
-  EXPECT_FALSE(w.p().unbuilt.arrivalPending);
+  EXPECT_FALSE(w.p().travel.arrivalPending);
   EXPECT_EQ(w.p().state, State::walking);
 }
 

@@ -27,9 +27,11 @@ struct GroundWorld {
   std::unique_ptr<PetController> pet;
 
   explicit GroundWorld(std::uint64_t seed = 7) : desk(seed) {
-    // Traits that would start random side trips are off unless a test wants them.
+    // Traits that would start random side trips are off unless a test wants
+    // them, and no wind blows.
     for (const char* t : {"trait_climbing", "trait_balloon", "trait_webs", "trait_jumpiness", "trait_shyness"})
       desk.defaults->set(t, 0.0);
+    desk.defaults->set("env_wind", 0.0);
   }
 
   sim::SimWindowServer& ws() { return desk.extras->windowServer; }

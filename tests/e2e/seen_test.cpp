@@ -50,13 +50,15 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
   // A calm, cautious creature at his slowest that does not sneak behind
   // windows or step off edges: with the whole ground covered by the first
   // window, he starts in the middle of its top and stays on it, though he may
-  // stroll along it.
+  // stroll along it. He does not feel the machine's load either: on a busy
+  // machine he would fan himself and pant, and each screenshot would find a
+  // different outline of him.
   const std::string config = desk.env().at("XDG_CONFIG_HOME") + "/mossbit";
   std::filesystem::create_directories(config);
   std::ofstream(config + "/defaults.json")
       << R"({"trait_shyness": 0, "trait_curiosity": 0, "trait_jumpiness": 0, "trait_climbing": 0,)"
       << R"( "trait_bravery": 0, "trait_balloon": 0, "trait_skating": 0, "trait_webs": 0, "env_wind": 0,)"
-      << R"( "trait_laziness": 0,)"
+      << R"( "trait_laziness": 0, "reactToCPU": false,)"
       << R"( "speed": 3})";
 
   auto floor = desk.openXterm(0, 480, 1280, 420, "floor");

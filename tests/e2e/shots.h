@@ -38,24 +38,9 @@ struct Shot {
 };
 
 inline std::optional<Shot> screenshot(const e2e::Desktop& desk, const std::string& name) {
-  const std::string dir = std::string(MOSSBIT_BINARY_DIR) + "/out/e2e";
-  std::filesystem::create_directories(dir);
-  // The process id keeps two runs of this test from sharing a file.
-  const std::string base = dir + "/" + name + "-" + std::to_string(::getpid());
-  const std::string png = base + ".png", ppm = base + ".ppm";
-  if (!desk.screenshot(png)) return std::nullopt;
-  if (desk.runCommand({"convert", png, "-depth", "8", "ppm:" + ppm}).status != 0) return std::nullopt;
-  std::ifstream in(ppm, std::ios::binary);
-  std::string magic;
-  int maxv = 0;
-  Shot s;
-  in >> magic >> s.width >> s.height >> maxv;
-  in.get();
-  if (magic != "P6" || maxv != 255 || s.width <= 0 || s.height <= 0) return std::nullopt;
-  s.rgb.resize(static_cast<std::size_t>(s.width) * s.height * 3);
-  in.read(reinterpret_cast<char*>(s.rgb.data()), static_cast<std::streamsize>(s.rgb.size()));
-  if (!in) return std::nullopt;
-  return s;
+  auto px = desk.screenshotPixels(name);
+  if (!px) return std::nullopt;
+  return Shot{px->width, px->height, std::move(px->rgb)};
 }
 
 struct Box {

@@ -109,13 +109,16 @@ TEST_F(Panel, AChangeByAnyWriterShowsAtOnceAndActivationReadsTheRestAgain) {
 
 TEST_F(Panel, TraitAccessorClampsReadsAndWrites) {
   open<Pane>(SettingsPane::personality);
+  // A stored value of the wrong type reads as the registered default.
+  defaults().remove("trait_bravery");
+  const double registered = model().trait(Trait::bravery);
   const struct {
     nlohmann::json stored;
-    double reads;
-  } cases[] = {{1.7, 1}, {-0.2, 0}, {0.3, 0.3}, {"lots", 0}, {nullptr, 0}};
+    std::optional<double> reads;  // none: the registered default
+  } cases[] = {{1.7, 1}, {-0.2, 0}, {0.3, 0.3}, {"lots", std::nullopt}, {nullptr, std::nullopt}};
   for (const auto& c : cases) {
     defaults().set("trait_bravery", c.stored);
-    EXPECT_DOUBLE_EQ(model().trait(Trait::bravery), c.reads) << c.stored.dump();
+    EXPECT_DOUBLE_EQ(model().trait(Trait::bravery), c.reads.value_or(registered)) << c.stored.dump();
   }
   defaults().remove("trait_bravery");
   EXPECT_DOUBLE_EQ(model().trait(Trait::bravery), 0.1);  // its registered default

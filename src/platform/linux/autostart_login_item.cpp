@@ -77,7 +77,10 @@ std::string autostartEntry(const std::string& execValue) {
          "Terminal=false\n";
 }
 
-std::string autostartDirectory() { return configHome() + "/autostart"; }
+std::string autostartDirectory() {
+  const auto home = configHome();
+  return home ? *home + "/autostart" : std::string();
+}
 
 std::string ownExecutable() {
   char buf[4096];
@@ -92,7 +95,7 @@ std::string ownExecutable() {
 }
 
 AutostartLoginItem::AutostartLoginItem(std::string executable, std::string directory)
-    : executable_(std::move(executable)), path_(std::move(directory) + "/" + kEntryName) {}
+    : executable_(std::move(executable)), path_(directory.empty() ? std::string() : directory + "/" + kEntryName) {}
 
 AutostartLoginItem::AutostartLoginItem() : AutostartLoginItem(ownExecutable(), autostartDirectory()) {}
 
@@ -102,6 +105,7 @@ LoginItem::Status AutostartLoginItem::status() const {
 }
 
 std::optional<std::string> AutostartLoginItem::registerItem() {
+  if (path_.empty()) return std::string("There is no home folder to keep the login entry in.");
   const auto exec = desktopExecValue(executable_);
   if (!exec) {
     return executable_.empty() ? std::string("The program could not find its own path.")

@@ -41,7 +41,8 @@ std::optional<std::string> desktopExecValue(const std::string& program);
 // The autostart entry's whole text for an Exec= value.
 std::string autostartEntry(const std::string& execValue);
 
-// $XDG_CONFIG_HOME/autostart (or ~/.config/autostart).
+// $XDG_CONFIG_HOME/autostart (or ~/.config/autostart); empty without a home
+// folder (the entry then cannot be registered).
 std::string autostartDirectory();
 
 // The absolute path of the running program; empty when unknown.

@@ -5,6 +5,7 @@
 #include "platform/facilities.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_desktops.h"
+#include "platform/sim/sim_focus.h"
 #include "platform/sim/sim_accessibility.h"
 #include "platform/sim/sim_login_item.h"
 #include "platform/sim/sim_notifications.h"
@@ -19,6 +20,7 @@ struct SimDesktop::Extras {
   explicit Extras(SimDesktop& desk) : desk(desk) {}
   void wire(Facilities& p) {
     p.desktops = &desktops;
+    p.focus = &focus;
     p.windowServer = &windowServer;
     p.workspace = &workspace;
     p.accessibility = &accessibility;
@@ -28,6 +30,7 @@ struct SimDesktop::Extras {
   }
   SimDesktop& desk;
   SimDesktops desktops;
+  SimFocus focus{desk.runLoop};
   SimWindowServer windowServer{desk.screens};
   SimWorkspace workspace;
   SimAccessibility accessibility{windowServer, desk.screens, *desk.defaults};
