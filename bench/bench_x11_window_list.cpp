@@ -22,10 +22,12 @@
 
 #include "platform/linux/qt_screens.h"
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_desktops.h"
 #include "platform/linux/x11_window_server.h"
 #include "platform/linux/x11_workspace.h"
 #include "platform/facilities.h"
 #include "platform/sim/sim_core.h"
+#include "sensing/display_desktops.h"
 #include "sensing/window_tracker.h"
 
 namespace {
@@ -39,6 +41,7 @@ struct World {
   mossbit::sim::SimClock clock;
   mossbit::Facilities facilities;
   std::unique_ptr<mossbit::WindowTracker> tracker;
+  std::unique_ptr<mossbit::native::X11Desktops> desktops;
 };
 World* world = nullptr;
 
@@ -66,6 +69,31 @@ void BM_X11AllWindowsAndDock(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_X11AllWindowsAndDock);
+
+// The requests sent to the X server since `since` (a no-op request's
+// sequence number; the no-op sent here to learn the count is not counted).
+unsigned requestsSince(unsigned since) {
+  xcb_connection_t* c = mossbit::native::X11Connection::instance()->connection();
+  return xcb_no_operation(c).sequence - since - 1;
+}
+unsigned requestMark() {
+  return xcb_no_operation(mossbit::native::X11Connection::instance()->connection()).sequence;
+}
+
+// What a frame reads of the desktops: the once-a-second read of every
+// display's desktops (current, count, names). Kept current from the root's
+// PropertyNotify, it sends no request at all: the counter must stay 0.
+void BM_X11DesktopsRead(benchmark::State& state) {
+  std::vector<mossbit::DisplayDesktops> out;
+  const unsigned mark = requestMark();
+  for (auto _ : state) {
+    mossbit::DisplayDesktops::readAll(*world->desktops, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["x_requests"] = static_cast<double>(requestsSince(mark));
+  state.counters["desktops"] = out.empty() ? 0 : static_cast<double>(out.front().spaces.size());
+}
+BENCHMARK(BM_X11DesktopsRead);
 
 }  // namespace
 
@@ -104,6 +132,7 @@ int main(int argc, char** argv) {
   w.facilities.workspace = w.workspace.get();
   w.facilities.ownPid = static_cast<int>(::getpid());
   w.tracker = std::make_unique<mossbit::WindowTracker>(w.facilities);
+  w.desktops = std::make_unique<mossbit::native::X11Desktops>(x11, "bench");
   world = &w;
 
   QElapsedTimer waited;

@@ -11,7 +11,9 @@ class ActivityBook final : public ActivityPort {
  public:
   void checkTimers(PetController& pet) override { pet.checkTimers(); }
   void updateAlarm(PetController& pet, double dt) override { pet.updateAlarm(dt); }
-  void updatePointerGags(PetController& pet, double dt) override { pet.updatePointerGags(dt); }
+  void watchGagPointer(PetController& pet, Point pointer, double speed, double dt) override {
+    pet.watchGagPointer(pointer, speed, dt);
+  }
   void interruptChange(PetController& pet) override { pet.interruptChange(); }
   void endGag(PetController& pet, bool interrupted) override { pet.endGag(interrupted); }
   void updateKnifeJab(PetController& pet, double dt) override { pet.updateKnifeJab(dt); }
@@ -48,6 +50,9 @@ class ActivityBook final : public ActivityPort {
   void updateCostumeChange(PetController& pet, double dt) override { pet.updateCostumeChange(dt); }
   void updateGag(PetController& pet, double dt) override { pet.updateGag(dt); }
   void giveTreat(PetController& pet, Point at) override { pet.giveTreat(at); }
+  std::optional<double> walkTarget(const PetController& pet, const geo::Platform& p) override {
+    return pet.walkTarget(p);
+  }
   void alarmHeadButt(PetController& pet) override { pet.alarmHeadButt(); }
   void alarmLanding(PetController& pet, std::uint32_t windowID) override { pet.alarmLanding(windowID); }
   void stopAlarm(PetController& pet, std::string_view reason) override { pet.stopAlarm(reason); }

@@ -75,9 +75,9 @@ void PetController::checkTimers() {
 namespace {
 // He comes over from another desktop for a timer; not while switched off.
 void comeOverForTimer(PetController& pet) {
-  if (!pet.unbuilt.awaySince || pet.switchedOff()) return;
-  const auto home = pet.unbuilt.homeDesktop();
-  if (home && pet.mayShow(home->current, home->fullScreen)) pet.unbuilt.arrive(1, home);
+  if (!pet.spaces.awaySince || pet.switchedOff()) return;
+  const DisplayDesktops* home = pet.homeDesktop();
+  if (home && pet.mayShow(home->current, home->fullScreen)) pet.arrive(1, home);
 }
 }  // namespace
 
@@ -188,12 +188,9 @@ void PetController::fire(const FriendTimer& timer) {
 
   // He drops whatever he was doing.
   goals.goal.reset();
-  ground.sitTargetX.reset();
-  unbuilt.swingEdgeX.reset();
-  unbuilt.pendingSwing.reset();
-  ground.escapeTargetX.reset();
+  dropGroundPlans();
   flight.watchAfterLanding = false;
-  unbuilt.danceTimeLeft = 0;
+  dance.stop();
 
   if (timer.notify) notifier.post(timer);
 
@@ -204,8 +201,8 @@ void PetController::fire(const FriendTimer& timer) {
     case State::surfing: state = State::idle; break;
     case State::dockPeeking:
       state = State::idle;
-      y = unbuilt.dockPeekBaseY;
-      unbuilt.dockHands = 0;
+      y = dockPeek.dockPeekBaseY;
+      dockPeek.dockHands = 0;
       break;
     case State::napping:
       state = State::idle;
@@ -215,8 +212,8 @@ void PetController::fire(const FriendTimer& timer) {
       state = State::idle;
       unbuilt.board = look.lift = unbuilt.boardTilt = unbuilt.boardFlip = unbuilt.push = 0;
       break;
-    case State::climbing: unbuilt.letGoOfLadder(); break;
-    case State::floating: unbuilt.popBalloon(FallCause::planned); break;
+    case State::climbing: letGoOfLadder(); break;
+    case State::floating: popBalloon(FallCause::planned); break;
     case State::swinging: unbuilt.letGoOfWeb(false); break;
     case State::idle:
     case State::walking:
@@ -236,7 +233,7 @@ void PetController::updateAlarm(double dt) {
     return;
   }
   // Every frame: assigned only when it changed, so a ringing frame allocates nothing.
-  if (!look.bubbleText || *look.bubbleText != (alarm.alarm->label.empty() ? std::string_view("Timer") : std::string_view(alarm.alarm->label))) {
+  if (!look.bubbleText || !alarm.alarm->displays(*look.bubbleText)) {
     look.bubbleText = alarm.alarm->displayLabel();
   }
   look.bubbleTimeLeft = 2;

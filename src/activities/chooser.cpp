@@ -29,22 +29,25 @@ void PetController::decideNextActivity(const geo::Platform& p) {
   const double W = bodyWidth();
 
   if (keepOff.leavingWindowID) return;
-  if (unbuilt.focusGoesHome() && !unbuilt.focusOverride && !unbuilt.goneHome && !alarm.alarm) {
-    if (!unbuilt.leavingForFocus) {
-      unbuilt.leavingForFocus = true;
-      unbuilt.leaveDeadline = now + 40;
-      look.moodOverride = PetView::Mood::happy;
-      look.moodOverrideLeft = 2;
+  // A Focus that sends him home: he heads for the edge of his screen, runs
+  // off it once he is there (however late), and slips away once the time to
+  // walk out has passed.
+  if (focusFilter.goesHome() && !home.focusOverride && !home.goneHome && !alarm.alarm) {
+    if (home.slipping) return;
+    if (!home.leavingForFocus) {
+      home.leavingForFocus = true;
+      home.leaveDeadline = now + 40;
+      showMood(PetView::Mood::happy, 2);
     }
-    if (p.kind == Kind::ground && std::abs(x - unbuilt.leaveX) < W) {
-      unbuilt.startFocusExit();
+    if (p.kind == Kind::ground && std::abs(x - home.leaveX) < W) {
+      startFocusExit();
       return;
     }
-    if (now > unbuilt.leaveDeadline) {
-      unbuilt.slipAway();
+    if (now > home.leaveDeadline) {
+      slipAway();
       return;
     }
-    if (unbuilt.walkOutForFocus()) return;
+    if (walkOutForFocus()) return;
   }
 
   if (isBehindDock(p)) {
@@ -89,7 +92,7 @@ void PetController::decideNextActivity(const geo::Platform& p) {
   // A rush that has worn off ends in a nap before anything else.
   if (candy.sugarCrashDue) {
     candy.sugarCrashDue = false;
-    unbuilt.energy = 0.08;
+    body.energy = 0.08;
     ground.napTimeLeft = sys.random->uniform(60, 100);
     ground.napPhase = 0;
     log("sugar crash: nap for " + text::fixed(ground.napTimeLeft, 0) + "s");
@@ -112,7 +115,7 @@ void PetController::decideNextActivity(const geo::Platform& p) {
 }
 
 std::vector<std::pair<Activity, double>> PetController::activityWeights(const geo::Platform& p) {
-  return weighActivities(*this, p, unbuilt.energy, unbuilt.heat);
+  return weighActivities(*this, p, body.energy, body.heat);
 }
 
 std::vector<std::pair<Activity, double>> weighActivities(PetController& pet, const geo::Platform& p, double energy,
@@ -188,10 +191,9 @@ std::optional<double> PetController::walkTarget(const geo::Platform& p) const {
 }
 
 std::optional<geo::Platform> PetController::balloonTarget() const {
-  constexpr double balloonMinRise = 250;
   std::vector<const geo::Platform*> tops;
   for (const auto& v : census.visiblePlatforms) {
-    if (v.kind == Kind::window && v.y > y + balloonMinRise && v.maxX - v.minX >= bodyWidth()) tops.push_back(&v);
+    if (v.kind == Kind::window && v.y > y + BalloonState::balloonMinRise && v.maxX - v.minX >= bodyWidth()) tops.push_back(&v);
   }
   if (tops.empty()) return std::nullopt;
   return *tops[static_cast<std::size_t>(sys.random->integer(0, static_cast<std::int64_t>(tops.size()) - 1))];

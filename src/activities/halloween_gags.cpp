@@ -51,14 +51,10 @@ const char* rawValue(GagKind kind) {
   return "lurk";
 }
 
-void PetController::updatePointerGags(double dt) {
+void PetController::watchGagPointer(Point p, double speed, double dt) {
   const double now = sys.clock->now();
-  const Point p = sys.pointer->location();
-  const Point last = gags.lastPointer;
-  const double speed = distance(p, last) / std::max(dt, 0.001);
-  gags.lastPointer = p;
-  // His head, where the stalk and the startle measure from: his size is
-  // looked up only when one of them could start.
+  // His head, where the stalk measures from: his size is looked up only
+  // when one could start.
   const auto head = [&] { return Point{x, y + 0.5 * unit()}; };
 
   const bool dressed = wardrobe.outfit.kind != Outfit::Kind::none;
@@ -97,15 +93,6 @@ void PetController::updatePointerGags(double dt) {
   } else {
     gags.pointerLinger = 0;
   }
-
-  // A fast jab of the pointer at his head startles him.
-  unbuilt.startleCooldown -= dt;
-  if (!isGroundState(state) || state == State::napping || state == State::surfing || state == State::tumbling) return;
-  if (alarm.alarm || alarm.prepTimerID) return;
-  if (unbuilt.startleCooldown > 0 || unbuilt.fanfareTime || wardrobe.change || gags.gag || speed <= 1200) return;
-  const Point h = head();
-  const double dist = distance(p, h);
-  if (dist < 3 * unit() && dist < distance(last, h) - 5) unbuilt.startle(p);
 }
 
 void PetController::beginGag(const Gag& g) {
@@ -310,7 +297,7 @@ void PetController::updateGag(double dt) {
         gags.snackLift = std::max(gags.snackLift - 3 * dt, 0.0);
         if (g.time > 0.5) {
           candy.pailCount = std::max(candy.pailCount - 1, 0);
-          unbuilt.energy = std::min(unbuilt.energy + 0.2, 1.0);
+          body.energy = std::min(body.energy + 0.2, 1.0);
           auto& eaten = candy.candyEatenAt;
           eaten.push_back(now);
           std::erase_if(eaten, [now](double t) { return now - t > 300; });
@@ -369,7 +356,7 @@ void PetController::updateGag(double dt) {
           } else {
             log("trick-or-treat: no treat, so a stomp");
             endGag(false);
-            unbuilt.startDance(DanceKind::stomp, 1.4);
+            startDance(DanceKind::stomp, 1.4);
             return;
           }
         }

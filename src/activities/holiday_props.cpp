@@ -84,7 +84,7 @@ void PetController::updateHolidayProps(double dt) {
     case State::tumbling:
     case State::dragged: fanTarget = 0; break;
     case State::travelling:
-      if (unbuilt.travelKind == TravelKind::web) fanTarget = 0;
+      if (travel.travelKind == TravelKind::web) fanTarget = 0;
       break;
     case State::napping: fanTarget = 0.7; break;
     default: break;

@@ -15,7 +15,7 @@ bool devilWithProps(const PetController& pet) {
 }
 
 std::optional<double> weight(PetController& pet, const geo::Platform&, const Choice& c) {
-  if (!c.gagTime || !devilWithProps(pet) || !(pet.unbuilt.steamPose > 0.4)) return std::nullopt;
+  if (!c.gagTime || !devilWithProps(pet) || !(pet.body.steamPose > 0.4)) return std::nullopt;
   return 2.5;
 }
 

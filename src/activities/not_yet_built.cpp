@@ -13,12 +13,6 @@ std::optional<double> danceWeight(PetController&, const geo::Platform&, const Ch
   return c.jumpiness * 0.35 * c.energy;
 }
 
-std::optional<double> balloonWeight(PetController& pet, const geo::Platform&, const Choice& c) {
-  if (c.onHome || !(c.balloon > 0.02) || !(c.now > pet.flight.restAfterDescentUntil) || !pet.balloonTarget())
-    return std::nullopt;
-  return c.balloon * 0.4 * c.energy;
-}
-
 std::optional<double> swingWeight(PetController& pet, const geo::Platform& p, const Choice& c) {
   if (c.onHome || !(c.webs > 0.02) || !pet.webSwingSpot(p, 0, true)) return std::nullopt;
   return (c.energy + 0.3) * c.webs * 0.55;
@@ -34,7 +28,6 @@ std::optional<double> skateWeight(PetController&, const geo::Platform& p, const 
 
 extern const ActivityRow danceActivity{.activity = Activity::dance, .weight = danceWeight, .start = nullptr, .dampedWhenHidden = true,
                                        .inSugarRush = 3, .dayAfterHalloween = 0.4};
-extern const ActivityRow balloonActivity{.activity = Activity::balloon, .weight = balloonWeight, .start = nullptr};
 extern const ActivityRow swingActivity{.activity = Activity::swing, .weight = swingWeight, .start = nullptr};
 extern const ActivityRow skateActivity{.activity = Activity::skate, .weight = skateWeight, .start = nullptr, .dampedWhenHidden = true};
 

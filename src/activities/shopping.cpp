@@ -492,7 +492,7 @@ void PetController::updateReceiptBeats(Shopping& s, double t, double dt) {
         shop.shopping.reset();
         shop.shopWalking = false;
         r.look.hands.reset();
-        unbuilt.energy = std::min(unbuilt.energy, 0.15);
+        body.energy = std::min(body.energy, 0.15);
         ground.napTimeLeft = sys.random->uniform(25, 50);
         ground.napPhase = 0;
         state = State::napping;

@@ -156,7 +156,7 @@ void PetController::crashCart(Cart& cart, const geo::Platform& p) {
   if (shop.shopping && shop.shopping->phase == ShopPhase::runaway) {
     look.moodOverride = PetView::Mood::worried;
     look.moodOverrideLeft = 2;
-    unbuilt.earsLeft = std::max(unbuilt.earsLeft, 1.0);
+    banners.earsLeft = std::max(banners.earsLeft, 1.0);
   }
 }
 

@@ -315,7 +315,7 @@ void PetController::interruptChange() {
 void PetController::showOff(Outfit into) {
   switch (into.kind) {
     case Kind::devil:
-      unbuilt.startDance(DanceKind::spin, 1.3);
+      startDance(DanceKind::spin, 1.3);
       look.moodOverride = PetView::Mood::excited;
       look.moodOverrideLeft = 2;
       break;

@@ -13,6 +13,7 @@
 #include "app/status_menu_popper.h"
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "settings_window/settings_panel.h"
 #include "timers/window/timers_panel.h"
 
 namespace mossbit {
@@ -28,7 +29,8 @@ AppDelegate::AppDelegate(Facilities& sys, QObject* parent)
       menu(std::make_unique<QMenu>()),
       consent(std::make_unique<ConsentDialog>(settings.defaults())),
       openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
-      terminate([] { QCoreApplication::exit(0); }) {
+      terminate([] { QCoreApplication::exit(0); }),
+      showSettingsPanel([this](bool welcome) { openSettings(welcome); }) {
   connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
 }
 
@@ -40,7 +42,8 @@ AppDelegate::~AppDelegate() {
   if (welcomeTimer_ != 0) sys.runLoop->cancel(welcomeTimer_);
   updates.onChange = nullptr;
   timerStore.onChange = nullptr;
-  // The Timers window uses the controller's notifier and the timer store.
+  // The windows read the settings, the timers and the creature: they go first.
+  settingsPanel.reset();
   timersPanel.reset();
   consent.reset();
   // The controller goes before the menu it pops up.

@@ -37,6 +37,7 @@ namespace mossbit {
 
 class AboutDialog;
 class ConsentDialog;
+class SettingsPanel;
 class StatusMenuPopper;
 class TimersPanel;
 
@@ -79,6 +80,12 @@ class AppDelegate : public QObject {
   void checkForUpdates();
   void quit();
 
+  // ---- the Settings window (settings_link.cpp) ----
+  // The window, made on first use and kept.
+  SettingsPanel& settingsWindow();
+  // Shows it: with the welcome on the Appearance pane, or as it was left.
+  void openSettings(bool welcome);
+
   // ---- About and feedback (about.cpp) ----
   void showAbout();
   void sendFeedback();
@@ -100,7 +107,8 @@ class AppDelegate : public QObject {
   std::unique_ptr<QMenu> menu;              // also his context menu
   std::unique_ptr<QSystemTrayIcon> statusItem;
   std::unique_ptr<PetController> pet;
-  std::unique_ptr<TimersPanel> timersPanel;  // made on first use
+  std::unique_ptr<SettingsPanel> settingsPanel;  // made on first use
+  std::unique_ptr<TimersPanel> timersPanel;      // made on first use
   std::unique_ptr<ConsentDialog> consent;
   QAction* showItem = nullptr;
   QAction* homeItem = nullptr;
@@ -121,8 +129,8 @@ class AppDelegate : public QObject {
   // Hooks with the desktop's defaults; tests replace them.
   std::function<void(const QUrl&)> openUrl;  // the desktop's URL handler
   std::function<void()> terminate;            // asks the application to quit (status 0)
-  // Shows the Settings window (with the welcome when true); none until that
-  // window exists, in which case its menu item is disabled.
+  // Shows the Settings window (with the welcome when true): openSettings
+  // unless a test replaces it; without one the menu item is disabled.
   std::function<void(bool welcome)> showSettingsPanel;
   // The desktop's screen points as the toolkit's coordinates, where his
   // context menu opens; set by the composition root before launching (none:

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -22,6 +21,7 @@
 #include "drawing/register_painters.h"
 #include "platform/linux/journal_log.h"
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/x11_instance.h"
 
 namespace mossbit {
 
@@ -54,9 +54,16 @@ void quitOnSignals(QObject* context) {
   });
 }
 
-std::string runtimeDirectory() {
-  if (const char* d = std::getenv("XDG_RUNTIME_DIR"); d && *d == '/') return d;
-  return "/tmp";
+// Watches the display's instance selection: another instance taking it over
+// ends this one as Quit does.
+void quitWhenTakenOver(native::DisplayInstance& instance, Log& log, QObject* context) {
+  auto* notifier = new QSocketNotifier(instance.fileDescriptor(), QSocketNotifier::Read, context);
+  QObject::connect(notifier, &QSocketNotifier::activated, context, [&instance, &log, notifier] {
+    if (!instance.lostSelection()) return;
+    notifier->setEnabled(false);
+    log.write("another Mossbit took over this display; quitting");
+    QCoreApplication::quit();
+  });
 }
 }  // namespace
 
@@ -167,41 +174,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   return c;
 }
 
-std::string instanceLockName(const std::string& display) {
-  std::string safe;
-  for (char ch : display) {
-    const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-                    ch == '.' || ch == '-' || ch == '_';
-    safe.push_back(ok ? ch : '_');
-  }
-  if (safe.size() > 100) safe.resize(100);
-  return "mossbit-" + std::to_string(::getuid()) + "-" + safe + ".lock";
-}
-
-InstanceLock::InstanceLock(const std::string& display) {
-  path_ = runtimeDirectory() + "/" + instanceLockName(display);
-  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    char buf[32] = {};
-    const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
-    long pid = 0;
-    if (n > 0 && std::from_chars(buf, buf + n, pid).ec == std::errc() && pid > 0) holder_ = pid;
-    ::close(fd);
-    return;
-  }
-  // The lock itself is the flock, released by the system when we end;
-  // the pid is only for the message a second instance prints.
-  const std::string pid = std::to_string(::getpid()) + "\n";
-  if (::ftruncate(fd, 0) == 0) [[maybe_unused]] auto w = ::pwrite(fd, pid.data(), pid.size(), 0);
-  fd_ = fd;
-}
-
-InstanceLock::~InstanceLock() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-int runMossbit(int argc, char** argv) {
+int runMossbit(int argc, char** argv, const std::function<void(AppDelegate&)>& launched) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLine cmd = parseCommandLine(args);
   if (cmd.exitStatus) {
@@ -209,22 +182,30 @@ int runMossbit(int argc, char** argv) {
     return *cmd.exitStatus;
   }
 
+  // A reader of his standard error that went away (a closed terminal, a
+  // pipe) must cost a log line, never the program and its unsaved changes.
+  ::signal(SIGPIPE, SIG_IGN);
+
   std::string why;
   if (!native::canOpenX11Display(&why)) {
     std::fprintf(stderr, "mossbit: %s\n", why.c_str());
     return 1;
   }
   const std::string display = std::getenv("DISPLAY");
-  InstanceLock lock(display);
-  if (!lock.acquired()) {
-    if (lock.holder()) {
-      std::fprintf(stderr, "mossbit: already running on display %s (process %ld)\n", display.c_str(), *lock.holder());
+  native::DisplayInstance instance(nullptr);
+  if (!instance.held()) {
+    if (instance.holder()) {
+      std::fprintf(stderr, "mossbit: already running on display %s (process %ld)\n", display.c_str(),
+                   *instance.holder());
+    } else if (!instance.error().empty()) {
+      std::fprintf(stderr, "mossbit: %s %s\n", instance.error().c_str(), display.c_str());
     } else {
-      std::fprintf(stderr, "mossbit: already running on display %s, or %s cannot be written\n", display.c_str(),
-                   lock.path().c_str());
+      std::fprintf(stderr, "mossbit: already running on display %s\n", display.c_str());
     }
     return 1;
   }
+  // Before anything asks for the session bus.
+  const std::string busNote = native::useOnlyARunningSessionBus();
 
   // On X11 even inside a Wayland session: the window list needs it.
   qputenv("QT_QPA_PLATFORM", "xcb");
@@ -242,6 +223,8 @@ int runMossbit(int argc, char** argv) {
   options.traceTicks = trace && *trace && std::string(trace) != "0";
   native::LinuxPlatform real(options);
   registerPainters(&registerPanelPainter);
+  if (!busNote.empty()) real.log().write(busNote);
+  quitWhenTakenOver(instance, real.log(), &app);
 
   AppDelegate delegate(real.facilities());
   delegate.pointsToToolkit = native::pointsToToolkit;
@@ -250,6 +233,7 @@ int runMossbit(int argc, char** argv) {
   // The delegate ends its work on aboutToQuit, which the event loop sends
   // however it is left (quit, exit, a signal).
   delegate.applicationDidFinishLaunching();
+  if (launched) launched(delegate);
   return app.exec();
 }
 

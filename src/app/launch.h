@@ -1,14 +1,18 @@
 #pragma once
 // The program's start: its command line, the checks that come before Qt
-// (an X display, one instance per session and display), the orderly quit on
-// SIGTERM, SIGINT and SIGHUP, and the real desktop handed to the shell.
+// (an X display, one instance per display, a session bus that is running or
+// none), the orderly quit on SIGTERM, SIGINT and SIGHUP, and the real
+// desktop handed to the shell.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace mossbit {
+
+class AppDelegate;
 
 struct CommandLine {
   bool logToStderr = false;
@@ -27,29 +31,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args);
 std::string helpText();
 std::string versionText();
 
-// Holds a lock per user, session and display while the program runs; a
-// second holder is refused. `display` names the X display (":0").
-class InstanceLock {
- public:
-  explicit InstanceLock(const std::string& display);
-  ~InstanceLock();
-  InstanceLock(const InstanceLock&) = delete;
-  InstanceLock& operator=(const InstanceLock&) = delete;
-  bool acquired() const { return fd_ >= 0; }
-  // The pid written by the holder, when another one holds it.
-  std::optional<long> holder() const { return holder_; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-  std::optional<long> holder_;
-};
-
-// The lock file's name for a display: only letters, digits, '.', '-' and '_'.
-std::string instanceLockName(const std::string& display);
-
-// The whole program: returns its exit status.
-int runMossbit(int argc, char** argv);
+// The whole program: returns its exit status. `launched`, when given, is
+// called once the shell has launched, before the event loop runs (the
+// end-to-end tests' way in).
+int runMossbit(int argc, char** argv, const std::function<void(AppDelegate&)>& launched = {});
 
 }  // namespace mossbit

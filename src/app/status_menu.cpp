@@ -48,8 +48,8 @@ void AppDelegate::menuNeedsUpdate() {
   showItem->setChecked(d.boolValue("enabled"));
 
   std::optional<std::string> away;
-  if (pet && pet->unbuilt.awaySince) {
-    if (auto home = pet->unbuilt.homeDesktop()) away = home->name(pet->spaces.homeSpace);
+  if (pet && pet->spaces.awaySince) {
+    if (const DisplayDesktops* home = pet->homeDesktop()) away = home->name(pet->spaces.homeSpace);
   }
   homeItem->setText(actionText(homeTitle(name, away)));
 
@@ -103,7 +103,7 @@ void AppDelegate::toggleEnabled() {
 }
 
 void AppDelegate::bringHome() {
-  if (pet) pet->unbuilt.bringHome();
+  if (pet) pet->bringHome();
 }
 
 void AppDelegate::toggleKeepOffWindow() {

@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
+#include <utility>
+
 #include "app/menu_texts.h"
 #include "timers/timer_store.h"
 
@@ -39,10 +42,18 @@ void fillTimersMenu(QMenu& menu, const std::vector<FriendTimer>& timers, double 
     command(stop, commands.stopAlarm);
     menu.addSeparator();
   }
-  for (const auto& t : timers) {
+  const std::size_t listed = std::min(timers.size(), kMostTimersListed);
+  for (std::size_t i = 0; i < listed; ++i) {
+    const FriendTimer& t = timers[i];
     QAction* item = menu.addAction(actionText(runningTimerTitle(t, wallNow)));
     item->setData(QString::fromStdString(t.id.toString()));
     command(item, commands.showTimers);
+  }
+  if (const std::size_t more = timers.size() - listed; more > 0) {
+    QAction* rest = menu.addAction(more == 1 ? QStringLiteral("1 More Timer\u2026")
+                                             : QStringLiteral("%1 More Timers\u2026").arg(qulonglong(more)));
+    command(rest, commands.showTimers);
+    rest->setEnabled(static_cast<bool>(commands.showTimers));
   }
   if (timers.empty()) menu.addAction(QStringLiteral("No timers running"))->setEnabled(false);
   menu.addSeparator();
@@ -59,14 +70,22 @@ void fillTimersMenu(QMenu& menu, const std::vector<FriendTimer>& timers, double 
 }
 
 void refreshTimersMenuTitles(QMenu& menu, const std::vector<FriendTimer>& timers, double wallNow) {
+  std::vector<std::pair<Uuid, QAction*>> items;
   for (QAction* item : menu.actions()) {
     const QVariant data = item->data();
     if (!data.isValid()) continue;
-    const auto id = Uuid::parse(data.toString().toStdString());
-    if (!id) continue;
-    for (const auto& t : timers) {
-      if (t.id == *id) {
+    if (const auto id = Uuid::parse(data.toString().toStdString())) items.emplace_back(*id, item);
+  }
+  // The listed timers are the first ones: the walk ends as soon as each item
+  // has found its timer.
+  std::size_t found = 0;
+  for (const auto& t : timers) {
+    if (found == items.size()) break;
+    for (auto& [id, item] : items) {
+      if (item != nullptr && id == t.id) {
         item->setText(actionText(runningTimerTitle(t, wallNow)));
+        item = nullptr;
+        ++found;
         break;
       }
     }

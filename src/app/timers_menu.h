@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,13 +28,19 @@ struct TimersMenuCommands {
   std::function<void(int minutes)> quickTimer;   // the four quick timers
 };
 
+// The most running timers the submenu lists, so that it fits on a screen
+// however many there are; the rest are reached through an item that opens
+// the Timers window.
+inline constexpr std::size_t kMostTimersListed = 20;
+
 // Removes every item of `menu` and fills it anew. `ringingLabel` is the
 // ringing timer's label ("Timer" when it has none), none when no alarm rings.
 void fillTimersMenu(QMenu& menu, const std::vector<FriendTimer>& timers, double wallNow,
                     const std::optional<std::string>& ringingLabel, const TimersMenuCommands& commands);
 
 // Retitles the running timers' items with the time left as of `wallNow`; an
-// item whose timer is gone keeps its title until the next fill.
+// item whose timer is gone keeps its title until the next fill. Costs what
+// the listed items cost, however many timers run.
 void refreshTimersMenuTitles(QMenu& menu, const std::vector<FriendTimer>& timers, double wallNow);
 
 // The title of a running timer's item, e.g. "Tea — 4:59".

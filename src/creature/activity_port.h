@@ -5,6 +5,7 @@
 // given one at creation (activities/activity_book.h makes it).
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "drawing/look/pet_view.h"
@@ -24,8 +25,9 @@ class ActivityPort {
   virtual void checkTimers(PetController& pet) = 0;
   // The alarm's own clock: sounds, giving up, clearing after a stop.
   virtual void updateAlarm(PetController& pet, double dt) = 0;
-  // The pointer watch of the costume gags: trick-or-treat, the stalk, a jab.
-  virtual void updatePointerGags(PetController& pet, double dt) = 0;
+  // The pointer watch of the costume gags (trick-or-treat, the stalk), given
+  // where the pointer is and how fast it moves.
+  virtual void watchGagPointer(PetController& pet, Point pointer, double speed, double dt) = 0;
   // A wardrobe change or a gag cut short when his state no longer allows it.
   virtual void interruptChange(PetController& pet) = 0;
   virtual void endGag(PetController& pet, bool interrupted) = 0;
@@ -66,6 +68,9 @@ class ActivityPort {
   // An idle frame owned by a wardrobe change or by a gag.
   virtual void updateCostumeChange(PetController& pet, double dt) = 0;
   virtual void updateGag(PetController& pet, double dt) = 0;
+  // Where on `p` he would settle to do something: his x kept clear of both
+  // ends; none on the ground or on a platform too narrow.
+  virtual std::optional<double> walkTarget(const PetController& pet, const geo::Platform& p) = 0;
 
   // ---- his flights
   // Rising into the underside of the window the alarm head-butts.

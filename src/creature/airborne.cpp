@@ -26,15 +26,19 @@ bool finite(double a, double b, double c, double d) {
 
 }  // namespace
 
-void PetController::becomeAirborne(FallCause cause) {
+void PetController::leaveFooting() {
   ground.standing.reset();
-  unbuilt.standingWindowFrame.reset();
+  ride.standingWindowFrame.reset();
   ground.escapeTargetX.reset();
   ground.sitTargetX.reset();
   unbuilt.swingEdgeX.reset();
   unbuilt.pendingSwing.reset();
   flight.aimedLadder.reset();
   flight.plannedLanding.reset();
+}
+
+void PetController::becomeAirborne(FallCause cause) {
+  leaveFooting();
   occlusion.pendingDepth.reset();
   flight.fallCause = cause;
   flight.peakY = flight.launchY = y;
@@ -165,7 +169,7 @@ void PetController::updateAirborne(double dt) {
   }
 
   // 4: the turkey flaps his way down.
-  const bool flapping = flight.flapThisFall && !flight.parachuteOpen && !drag.tossing && !unbuilt.flung && vy < -260 && flight.peakY - y > units(1.5);
+  const bool flapping = flight.flapThisFall && !flight.parachuteOpen && !drag.tossing && !ride.flung && vy < -260 && flight.peakY - y > units(1.5);
   if (flapping && !flight.flappingFall) {
     log("flapping all the way down");
     look.moodOverride = PetView::Mood::worried;
@@ -178,10 +182,10 @@ void PetController::updateAirborne(double dt) {
   if (flight.parachuteOpen) {
     const double w = settings.envWind();
     const double relief = std::max(0.0, 2 * w - 1);
-    const double gust = w > 0.01 ? std::abs(unbuilt.windNow) / w : 0;
+    const double gust = w > 0.01 ? std::abs(body.windNow) / w : 0;
     const double sink = 240 * sizeScale;
     vy = std::max(vy, relief * 420 * gust - sink);
-    const double pushX = unbuilt.windNow * 340;
+    const double pushX = body.windNow * 340;
     if (!flight.plannedLanding) {
       vx += (pushX - vx) * std::min(2 * dt, 1.0);
     } else {
@@ -245,9 +249,9 @@ void PetController::updateAirborne(double dt) {
 
   // 10: the ceiling under the menu bar.
   const double ceiling = ceilingY();
-  if (unbuilt.droppingIn) {
+  if (travel.droppingIn) {
     vy = std::min(vy, -120 * sizeScale);
-    if (y + u < ceiling - 1) unbuilt.droppingIn = false;
+    if (y + u < ceiling - 1) travel.droppingIn = false;
   } else if (y + u > ceiling) {
     y = ceiling - u;
     if (vy > 0) vy = 0;
@@ -276,7 +280,7 @@ void PetController::updateAirborne(double dt) {
   // 12: a ladder caught in mid-air.
   if (climbingTrait().allowed && flight.airTime > 0.1 && !drag.tossing && !alarm.alarm) {
     if (auto ladder = ladderToGrab()) {
-      unbuilt.climbUp(*ladder);
+      climbUp(*ladder);
       if (state != State::airborne) return;
     }
   }
@@ -294,7 +298,7 @@ void PetController::updateAirborne(double dt) {
   // 13: landing on a line he crossed in this frame.
   if (vy <= 0) {
     const double tol = units(0.27);
-    const bool hidden = !unbuilt.flung && !unbuilt.swung && depth.kind != Depth::Kind::front;
+    const bool hidden = !ride.flung && !unbuilt.swung && depth.kind != Depth::Kind::front;
     const bool checkVisible = hidden && !isBodyCovered();
     const auto& candidates = hidden ? census.platforms : census.visiblePlatforms;
     const geo::Platform* best = nullptr;
@@ -334,7 +338,7 @@ void PetController::land(const geo::Platform& p) {
   log(std::string("land on ") + platformKindName(p.kind) + " id=" + std::to_string(p.windowID) + " [" + text::whole(p.minX) +
       ".." + text::whole(p.maxX) + "] impact=" + text::whole(impact * 100));
   const FallCause cause = flight.fallCause;
-  const bool wasFlung = unbuilt.flung;
+  const bool wasFlung = ride.flung;
   const bool wasSwung = unbuilt.swung;
   const bool hadChute = flight.parachuteOpen;
   const double now = sys.clock->now();
@@ -342,9 +346,9 @@ void PetController::land(const geo::Platform& p) {
   y = p.y;
   vx = vy = 0;
   ground.standing = p;
-  unbuilt.standingWindowFrame.reset();
+  ride.standingWindowFrame.reset();
   if (p.kind == Kind::window && tracker) {
-    if (const TrackedWindow* w = trackedWindow(p.windowID)) unbuilt.standingWindowFrame = w->frame;
+    if (const TrackedWindow* w = trackedWindow(p.windowID)) ride.standingWindowFrame = w->frame;
   }
 
   // The new depth; he is not pushed behind a window that would then hide him.
@@ -353,14 +357,14 @@ void PetController::land(const geo::Platform& p) {
   const Depth oldDepth = depth;
   depth = ownDepth(p);
 
-  unbuilt.flung = false;
+  ride.flung = false;
   unbuilt.swung = false;
   if (wasSwung) {
     log("down off the web after " + std::to_string(unbuilt.swingsThisOuting) + " swing" +
         (unbuilt.swingsThisOuting == 1 ? "" : "s"));
     look.moodOverride = PetView::Mood::excited;
     look.moodOverrideLeft = 1.8;
-    if (unbuilt.swingsThisOuting > 1) unbuilt.startDance(DanceKind::bounce, 1.2);
+    if (unbuilt.swingsThisOuting > 1) startDance(DanceKind::bounce, 1.2);
     unbuilt.swingsThisOuting = 0;
   }
 
@@ -404,11 +408,11 @@ void PetController::land(const geo::Platform& p) {
   flight.ignoredPlatform.reset();
   flight.ignoredLadder.reset();
   flight.aimedLadder.reset();
-  unbuilt.climbingLadder.reset();
+  climb.climbingLadder.reset();
   flight.plannedLanding.reset();
   flight.parachuteOpen = false;
-  unbuilt.inflate = 0;
-  unbuilt.floatKey.reset();
+  balloon.inflate = 0;
+  balloon.floatKey.reset();
   recordVisit(p);
   noteLanding(p);
 
@@ -420,10 +424,10 @@ void PetController::land(const geo::Platform& p) {
   }
 
   flight.passingSource = false;
-  unbuilt.droppingIn = false;
-  if (unbuilt.arrivalPending) {
-    unbuilt.finishArrival();
-    unbuilt.arrivalPending = false;
+  travel.droppingIn = false;
+  if (travel.arrivalPending) {
+    travel.arrivalPending = false;
+    finishArrival();
   }
   if (drag.tossing) toss();
   if (ground.grudge) {
@@ -431,7 +435,7 @@ void PetController::land(const geo::Platform& p) {
     if (sys.random->next01() < 0.6) {
       look.moodOverride = PetView::Mood::angry;
       look.moodOverrideLeft = 3;
-      unbuilt.startDance(DanceKind::stomp, sys.random->uniformHalfOpen(1.5, 2.8));
+      startDance(DanceKind::stomp, sys.random->uniformHalfOpen(1.5, 2.8));
     }
   }
   if (flight.watchAfterLanding) {

@@ -97,8 +97,8 @@ void PetController::noticeWindows() {
   const auto watch = [&] {
     if (!census.hasSeenWindows) return;
     if (state == State::dragged || alarm.alarm || alarm.prepTimerID) return;
-    if (unbuilt.spaceJustChanged) {
-      unbuilt.spaceJustChanged = false;
+    if (spaces.spaceJustChanged) {
+      spaces.spaceJustChanged = false;
       return;
     }
     if (keepOff.homeWindowID && std::binary_search(current.begin(), current.end(), *keepOff.homeWindowID)) return;

@@ -67,6 +67,8 @@ bool PetController::anyInFrontIntersects(const Rect& box) const {
   return false;
 }
 
+bool PetController::dockCutsHim() const { return depth.kind != Depth::Kind::front && tracker->dock.has_value(); }
+
 bool PetController::isCovered(double px, double py) const {
   const double u = unit();
   return anyInFrontIntersects(Rect(px - 0.27 * u, py + 1, 0.54 * u, 0.5 * u));

@@ -30,7 +30,7 @@ void PetController::decideAtEdge(const geo::Platform& p) {
       "] blocked=" + (blocked ? "true" : "false") + " goal=" + (goals.goal ? "true" : "false"));
 
   const double climbing = trait("trait_climbing");
-  const bool mayClimb = climbing > 0.02 && unbuilt.climbingBuilt();
+  const bool mayClimb = climbing > 0.02;
   // The side of a taller window that rises from this end.
   const auto ladderUp = [&]() -> const Ladder* {
     const auto side = facing > 0 ? Ladder::Side::left : Ladder::Side::right;
@@ -45,7 +45,7 @@ void PetController::decideAtEdge(const geo::Platform& p) {
     if (mayClimb) {
       const Ladder* l = ladderUp();
       if (l && !isBoring(l->windowID) && sys.random->next01() < climbing) {
-        unbuilt.climbUp(*l);
+        climbUp(*l);
         return;
       }
     }
@@ -86,7 +86,7 @@ void PetController::decideAtEdge(const geo::Platform& p) {
   }
   if (mayClimb && goals.goal->y > y + 1) {
     if (const Ladder* l = ladderUp()) {
-      unbuilt.climbUp(*l);
+      climbUp(*l);
       return;
     }
   }
@@ -96,7 +96,8 @@ void PetController::decideAtEdge(const geo::Platform& p) {
       return;
     }
   }
-  if (goals.goal->y < y - 1 && p.kind != Kind::ground && !keepOff.homeWindowID) {
+  // Only over an open end: at a blocked one he would leap behind what blocks it.
+  if (goals.goal->y < y - 1 && p.kind != Kind::ground && !blocked && !keepOff.homeWindowID) {
     PeekPlan plan = PeekPlan::leap;
     if (mayClimb && ladderAtEdge(p)) {
       plan = sys.random->next01() < 0.4 + 0.4 * climbing ? PeekPlan::climbDown : PeekPlan::leap;
@@ -151,11 +152,9 @@ void PetController::followPeekPlan(const geo::Platform& p) {
       return;
     }
     case PeekPlan::climbDown: {
-      if (unbuilt.climbingBuilt()) {
-        if (auto l = ladderAtEdge(p)) {
-          unbuilt.climbDown(*l);
-          return;
-        }
+      if (auto l = ladderAtEdge(p)) {
+        climbDown(*l);
+        return;
       }
       walkAway();
       return;
@@ -212,7 +211,7 @@ std::optional<JumpPlan> PetController::chooseClimbRoute(double dir, bool free) {
   }
 
   const double climbing = trait("trait_climbing");
-  if (climbing > 0.02 && unbuilt.climbingBuilt()) {
+  if (climbing > 0.02) {
     for (const auto& l : census.ladders) {
       if (!(l.maxY > y + unit())) continue;
       if (from.kind == Kind::window && l.windowID == from.windowID) continue;

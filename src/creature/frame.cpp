@@ -27,39 +27,39 @@ bool checkTimers(PetController& pet, const Context&) {
 }
 
 bool sampleLoad(PetController& pet, const Context&) {
-  pet.unbuilt.sampleLoad();
+  pet.load.sample();
   return false;
 }
 
 // While he is gone home he comes back at once for an alarm, stays while a
 // Focus keeps him home, and otherwise comes back after a short while.
 bool stayHome(PetController& pet, const Context& f) {
-  if (!pet.unbuilt.goneHome) return false;
+  if (!pet.home.goneHome) return false;
   if (pet.alarmSet()) {
-    pet.unbuilt.comeBack(true);
+    pet.comeBack(true);
     return false;
   }
-  if (pet.unbuilt.focusGoesHome() && !pet.unbuilt.focusOverride) return true;
-  if (f.now - pet.unbuilt.goneHomeAt > kMinTimeHome) {
-    pet.unbuilt.comeBack(false);
+  if (pet.focusFilter.goesHome() && !pet.home.focusOverride) return true;
+  if (f.now - pet.home.goneHomeAt > kMinTimeHome) {
+    pet.comeBack(false);
     return false;
   }
   return true;
 }
 
-bool updateFollowing(PetController& pet, const Context& f) { return pet.unbuilt.updateFollowing(f.dt); }
+bool updateFollowing(PetController& pet, const Context& f) { return pet.updateFollowing(f.dt); }
 
-bool watchDesktopSlide(PetController& pet, const Context& f) { return pet.unbuilt.watchDesktopSlide(f.dt); }
+bool watchDesktopSlide(PetController& pet, const Context& f) { return pet.watchDesktopSlide(f.dt); }
 
 bool refreshWindows(PetController& pet, const Context&) {
   pet.tracker->refreshAll();
   return false;
 }
 
-bool checkFullScreen(PetController& pet, const Context&) { return pet.unbuilt.checkFullScreen(); }
+bool checkFullScreen(PetController& pet, const Context&) { return pet.checkFullScreen(); }
 
 bool updateWind(PetController& pet, const Context& f) {
-  pet.unbuilt.updateWind(f.dt);
+  pet.updateWind(f.dt);
   return false;
 }
 
@@ -74,7 +74,7 @@ bool noticeWindows(PetController& pet, const Context&) {
 }
 
 bool checkRide(PetController& pet, const Context&) {
-  pet.unbuilt.checkRide();
+  pet.checkRide();
   return false;
 }
 
@@ -84,32 +84,32 @@ bool leaveKeptOffWindow(PetController& pet, const Context& f) {
 }
 
 bool rideDraggedWindow(PetController& pet, const Context&) {
-  pet.unbuilt.rideDraggedWindow();
+  pet.rideDraggedWindow();
   return false;
 }
 
 bool updateEnergy(PetController& pet, const Context& f) {
-  pet.unbuilt.updateEnergy(f.dt);
+  pet.updateEnergy(f.dt);
   return false;
 }
 
 bool updateHeat(PetController& pet, const Context& f) {
-  pet.unbuilt.updateHeat(f.dt);
+  pet.updateHeat(f.dt);
   return false;
 }
 
 bool watchBanners(PetController& pet, const Context& f) {
-  pet.unbuilt.watchBanners(f.dt);
+  pet.watchBanners(f.dt);
   return false;
 }
 
 bool watchFriendName(PetController& pet, const Context& f) {
-  pet.unbuilt.watchFriendName(f.dt);
+  pet.watchFriendName(f.dt);
   return false;
 }
 
 bool updatePointerGags(PetController& pet, const Context& f) {
-  pet.activities.updatePointerGags(pet, f.dt);
+  pet.updatePointerGags(f.dt);
   return false;
 }
 
@@ -121,10 +121,10 @@ bool updateAlarm(PetController& pet, const Context& f) {
 bool stateUpdate(PetController& pet, const Context& f) {
   switch (pet.state) {
     case State::airborne: pet.updateAirborne(f.dt); break;
-    case State::climbing: pet.unbuilt.updateClimbing(f.dt); break;
-    case State::floating: pet.unbuilt.updateFloating(f.dt); break;
+    case State::climbing: pet.updateClimbing(f.dt); break;
+    case State::floating: pet.updateFloating(f.dt); break;
     case State::swinging: pet.unbuilt.updateSwinging(f.dt); break;
-    case State::travelling: pet.unbuilt.updateTravel(f.dt); break;
+    case State::travelling: pet.updateTravel(f.dt); break;
     case State::dragged: break;  // the pointer moves him
     default:
       if (isGroundState(pet.state)) pet.updateGround(f.dt);

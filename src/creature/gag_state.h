@@ -36,7 +36,6 @@ struct GagState {
   std::optional<Gag> gag;
   double nextGagAt = 0;       // no chooser gag and no stalk before this
   double nextFlapAt = 0;      // no flap gag before this
-  Point lastPointer;          // the pointer at the previous frame
   double pointerRest = 0;     // seconds the pointer has rested above him
   double pointerLinger = 0;   // seconds the pointer has lingered near him
   double nextTrickAt = 0;     // no trick-or-treat before this

@@ -86,7 +86,7 @@ void PetController::pursueGoal(const geo::Platform& p, double dt) {
     giveUpGoal(aimed);
     return;
   }
-  if (unbuilt.energy < 0.08) {
+  if (body.energy < 0.08) {
     log("too tired for this");
     giveUpGoal(aimed);
     return;
@@ -154,7 +154,7 @@ bool PetController::takeRouteOption(const geo::Platform& p, const geo::Platform&
     options.push_back({Option::Kind::jump, 1 + 2 * trait("trait_climbing"), *plan, {}});
 
   const double balloon = trait("trait_balloon");
-  if (balloon > 0.02 && goals.goal->balloon && target.y > y + 250)
+  if (balloon > 0.02 && goals.goal->balloon && target.y > y + BalloonState::balloonMinRise)
     options.push_back({Option::Kind::balloon, 0.5 + 2.5 * balloon, {}, {}});
 
   if (auto swing = canSlingWeb(*goals.goal, p))
@@ -174,15 +174,14 @@ bool PetController::takeRouteOption(const geo::Platform& p, const geo::Platform&
   }
   switch (chosen->kind) {
     case Option::Kind::jump: launchJump(chosen->jump); break;
-    case Option::Kind::balloon: unbuilt.startBalloon(target, tx); break;
+    case Option::Kind::balloon: startBalloon(target, tx); break;
     case Option::Kind::web: goSlingWeb(chosen->swing.dir, chosen->swing.edgeX); break;
   }
   return true;
 }
 
 std::optional<JumpPlan> PetController::ladderRouteToward(const geo::Platform& p, const Goal& g) {
-  // A ladder jump is only worth planning once he can climb what he catches.
-  if (!(trait("trait_climbing") > 0.02) || !unbuilt.climbingBuilt() || !(g.y > y + 1)) return std::nullopt;
+  if (!(trait("trait_climbing") > 0.02) || !(g.y > y + 1)) return std::nullopt;
   double best = std::abs(g.y - y) * 1.5 + std::abs(g.x - x) - 80;
   std::optional<JumpPlan> bestPlan;
   for (const auto& l : census.ladders) {
@@ -210,7 +209,7 @@ void PetController::headForGoal(const geo::Platform& p, const geo::Platform& tar
 
   if (dy > 1) {
     const bool withinReach = dy <= jumpApexReach() - unit();
-    if (trait("trait_climbing") > 0.02 && unbuilt.climbingBuilt()) {
+    if (trait("trait_climbing") > 0.02) {
       const std::optional<std::uint32_t> preferred =
           goals.goal->key.kind == Kind::window ? std::optional<std::uint32_t>(goals.goal->key.windowID) : std::nullopt;
       if (auto l = ladderAtPlatformEnd(p, preferred)) {
@@ -226,8 +225,8 @@ void PetController::headForGoal(const geo::Platform& p, const geo::Platform& tar
       walkToward(tx);
       return;
     }
-    if (trait("trait_balloon") > 0.02 && goals.goal->balloon && dy > 250) {
-      unbuilt.startBalloon(target, tx);
+    if (trait("trait_balloon") > 0.02 && goals.goal->balloon && dy > BalloonState::balloonMinRise) {
+      startBalloon(target, tx);
       return;
     }
   } else if (dy < -1) {

@@ -73,7 +73,7 @@ void PetController::updateGround(double dt) {
   occlusion.escapeReplanIn = 0;  // the next time he is hidden, he plans at once
   if (support.kind == Support::Kind::none) {
     if (state == State::surfing) {
-      unbuilt.shakeOff("carried off the end", std::clamp(unbuilt.rideV.x * 0.4 + unbuilt.surfSlip, -900.0, 900.0), 0);
+      shakeOff("carried off the end", std::clamp(ride.rideV.x * 0.4 + ride.surfSlip, -900.0, 900.0), 0);
       return;
     }
     if (ground.standing && ground.standing->kind == geo::Platform::Kind::window) {
@@ -126,19 +126,13 @@ void PetController::updateGround(double dt) {
         ground.sitTargetX.reset();
         pursueGoal(platform_, dt);
         return;
-      case State::surfing: unbuilt.updateSurfing(platform_, dt); return;
+      case State::surfing: updateSurfing(platform_, dt); return;
       case State::tumbling: updateTumbling(platform_, dt); return;
       case State::dockPeeking:
         // A goal that comes during a peek over the Dock: he drops back to the
         // ground first, as the end of the peek would, so that he never walks
         // or plans jumps from the peek's height.
-        y = unbuilt.dockPeekBaseY;
-        unbuilt.dockHands = 0;
-        if (unbuilt.arrivalPending) {
-          unbuilt.arrivalPending = false;
-          unbuilt.finishArrival();
-        }
-        state = State::walking;
+        endDockPeek();
         ground.sitTargetX.reset();
         pursueGoal(platform_, dt);
         return;
@@ -159,9 +153,9 @@ void PetController::updateGround(double dt) {
     case State::idle: updateIdle(platform_, dt); return;
     case State::walking: updateWalking(platform_, dt); return;
     case State::peeking: updatePeeking(platform_, dt); return;
-    case State::dockPeeking: unbuilt.updateDockPeek(dt); return;
+    case State::dockPeeking: updateDockPeek(dt); return;
     case State::skating: unbuilt.updateSkating(platform_, dt); return;
-    case State::surfing: unbuilt.updateSurfing(platform_, dt); return;
+    case State::surfing: updateSurfing(platform_, dt); return;
     case State::tumbling: updateTumbling(platform_, dt); return;
     default: activities.updateActivity(*this, platform_, dt); return;
   }
@@ -184,11 +178,11 @@ void PetController::updateIdle(const geo::Platform& p, double dt) {
     activities.updateGag(*this, dt);
     return;
   }
-  if (unbuilt.fanfareTime) {
+  if (fanfare.fanfareTime) {
     if (ground.stretchTimeLeft > 0) ground.stretchTimeLeft -= dt;
     return;
   }
-  if (unbuilt.danceTimeLeft <= 0 && ground.stretchTimeLeft <= 0) {
+  if (dance.danceTimeLeft <= 0 && ground.stretchTimeLeft <= 0) {
     const double m = 0.45 * unit();
     const double lo = p.minX + (p.leftBlocked ? 0 : m);
     const double hi = p.maxX - (p.rightBlocked ? 0 : m);

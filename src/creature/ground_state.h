@@ -34,7 +34,6 @@ struct GroundState {
   double watchTimeLeft = 0;
   double stretchTimeLeft = 0;             // a stretch lasts 1.2 s
   bool grudge = false;                    // the window he stood on vanished under him
-  std::optional<double> dockPeekX;        // where a walker behind the Dock stops to peek
 
   // Forgets where he was walking to: a reset.
   void clearTargets() {

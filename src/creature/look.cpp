@@ -36,11 +36,11 @@ void PetController::updateLook(double dt) {
   if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
   const double u = unit();
   const double f = facing;
-  const bool climbingDown = state == State::climbing && unbuilt.climbDirection < 0;
+  const bool climbingDown = state == State::climbing && climb.climbDirection < 0;
 
   // ---- clocks
-  unbuilt.updateDance(dt);
-  const bool dancing = unbuilt.danceTimeLeft > 0;
+  updateDance(dt);
+  const bool dancing = dance.danceTimeLeft > 0;
   look.squash = std::max(look.squash - 4 * dt, 0.0);
   if (ground.stretchTimeLeft <= 0) look.stretch = std::max(look.stretch - 3 * dt, 0.0);
   look.dizzyLeft = std::max(look.dizzyLeft - dt, 0.0);
@@ -70,7 +70,7 @@ void PetController::updateLook(double dt) {
       if (look.lookAroundIn > 3) look.eyeTarget = {0.7 * f, -0.6};
       break;
     case State::skating: look.eyeTarget = {0.8 * f, unbuilt.skateTrick != SkateTrick::none ? 0.4 : 0}; break;
-    case State::surfing: look.eyeTarget = {0.8 * f, unbuilt.shake > 0.35 * gripTrait() ? -0.6 : 0.1}; break;
+    case State::surfing: look.eyeTarget = {0.8 * f, ride.shake > 0.35 * gripTrait() ? -0.6 : 0.1}; break;
     case State::tumbling:
     case State::dragged: look.eyeTarget = {0, 0}; break;
     case State::airborne: look.eyeTarget = {0.6 * f, vy > 0 ? 0.7 : -0.7}; break;
@@ -80,7 +80,7 @@ void PetController::updateLook(double dt) {
       if (unbuilt.webAnchor) look.eyeTarget = aimFromHead(unbuilt.webAnchor->point);
       break;
     case State::travelling:
-      switch (unbuilt.travelPhase) {
+      switch (travel.travelPhase) {
         case TravelPhase::run:
         case TravelPhase::skid:
         case TravelPhase::exit: look.eyeTarget = {f, 0}; break;
@@ -104,39 +104,39 @@ void PetController::updateLook(double dt) {
     case State::sitting: yawTarget = 0.35 * f; break;
     case State::watching: yawTarget = 0.3 * f; break;
     case State::skating: yawTarget = 0.55 * f; break;
-    case State::surfing: yawTarget = (unbuilt.rideV.length() > 60 ? 0.5 : 0.2) * f; break;
+    case State::surfing: yawTarget = (ride.rideV.length() > 60 ? 0.5 : 0.2) * f; break;
     case State::airborne: yawTarget = std::abs(vx) > 40 ? 0.4 * f : 0; break;
     case State::climbing: yawTarget = 0.45 * (climbingDown ? -f : f); break;
     case State::swinging: yawTarget = 0.5 * f; break;
     case State::travelling:
-      if (unbuilt.travelKind == TravelKind::web)
+      if (travel.travelKind == TravelKind::web)
         yawTarget = 0;
       else
-        yawTarget = (unbuilt.travelPhase == TravelPhase::run || unbuilt.travelPhase == TravelPhase::skid ? 0.45 : 0.6) * f;
+        yawTarget = (travel.travelPhase == TravelPhase::run || travel.travelPhase == TravelPhase::skid ? 0.45 : 0.6) * f;
       break;
     default: break;  // dockPeeking, napping, tumbling, floating, dragged
   }
-  if (!(dancing && unbuilt.danceKind == DanceKind::spin)) {
+  if (!(dancing && dance.danceKind == DanceKind::spin)) {
     if (look.glanceLeft > 0 && isGroundState(state)) yawTarget = 0.3 * f;
     ease(look.yaw, yawTarget, 5, dt);
   }
 
   // ---- body roll
-  const bool rollHeld = state == State::tumbling || (state == State::climbing && unbuilt.cornering) ||
+  const bool rollHeld = state == State::tumbling || (state == State::climbing && climb.cornering) ||
                         (state == State::airborne && drag.tossing);
   if (!rollHeld) {
     switch (state) {
       case State::climbing: look.rollTarget = f * std::numbers::pi / 2; break;
       case State::airborne:
-        look.rollTarget = unbuilt.flung ? std::clamp(-vx / 1200, -0.7, 0.7) : unbuilt.swung ? std::clamp(-vx / 1600, -0.45, 0.45) : 0;
+        look.rollTarget = ride.flung ? std::clamp(-vx / 1200, -0.7, 0.7) : unbuilt.swung ? std::clamp(-vx / 1600, -0.45, 0.45) : 0;
         break;
-      case State::floating: look.rollTarget = -0.35 * unbuilt.floatVx / 400; break;
+      case State::floating: look.rollTarget = -0.35 * balloon.floatVx / 400; break;
       case State::swinging:
         look.rollTarget = unbuilt.swingPhase == SwingPhase::swinging && unbuilt.webAnchor
                          ? std::atan2(x - unbuilt.webAnchor->point.x, unbuilt.webAnchor->point.y - (y + 0.55 * u))
                          : 0;
         break;
-      case State::travelling: look.rollTarget = unbuilt.travelRoll; break;
+      case State::travelling: look.rollTarget = travel.travelRoll; break;
       default: look.rollTarget = 0; break;
     }
     ease(look.roll, look.rollTarget, 8, dt);
@@ -148,7 +148,7 @@ void PetController::updateLook(double dt) {
   const bool goalTowardPointer = goals.goal && goals.goal->toYou;
   Mood mood = Mood::happy;
   switch (state) {
-    case State::idle: mood = dancing ? Mood::excited : unbuilt.energy < 0.3 ? Mood::bored : Mood::happy; break;
+    case State::idle: mood = dancing ? Mood::excited : body.energy < 0.3 ? Mood::bored : Mood::happy; break;
     case State::walking: mood = goals.goal && !goals.goal->toYou ? Mood::determined : Mood::happy; break;
     case State::peeking:
     case State::watching: mood = Mood::curious; break;
@@ -157,8 +157,8 @@ void PetController::updateLook(double dt) {
     case State::napping: mood = Mood::sleepy; break;
     case State::skating: mood = unbuilt.skateTrick != SkateTrick::none ? Mood::determined : Mood::happy; break;
     case State::surfing: {
-      const double r = unbuilt.shake / gripTrait();
-      mood = r > 0.7 ? Mood::screaming : r > 0.35 ? Mood::worried : unbuilt.surfTopSpeed > 300 ? Mood::excited : Mood::happy;
+      const double r = ride.shake / gripTrait();
+      mood = r > 0.7 ? Mood::screaming : r > 0.35 ? Mood::worried : ride.surfTopSpeed > 300 ? Mood::excited : Mood::happy;
       break;
     }
     case State::tumbling: mood = drag.tumblePhase == TumblePhase::rolling ? Mood::worried : Mood::dizzy; break;
@@ -167,7 +167,7 @@ void PetController::updateLook(double dt) {
         mood = Mood::screaming;
       else if (flight.parachuteOpen)
         mood = Mood::happy;
-      else if (unbuilt.flung)
+      else if (ride.flung)
         mood = flight.airTime < 0.8 ? Mood::screaming : Mood::worried;
       else if (unbuilt.swung || (vy > 0 && flight.fallCause == FallCause::planned))
         mood = Mood::excited;
@@ -177,7 +177,7 @@ void PetController::updateLook(double dt) {
         mood = Mood::surprised;
       break;
     case State::climbing: mood = Mood::determined; break;
-    case State::floating: mood = unbuilt.inflate >= 1 ? Mood::determined : Mood::happy; break;
+    case State::floating: mood = balloon.inflate >= 1 ? Mood::determined : Mood::happy; break;
     case State::swinging:
       switch (unbuilt.swingPhase) {
         case SwingPhase::aiming:
@@ -187,12 +187,12 @@ void PetController::updateLook(double dt) {
       }
       break;
     case State::travelling:
-      switch (unbuilt.travelPhase) {
+      switch (travel.travelPhase) {
         case TravelPhase::approach:
         case TravelPhase::look:
         case TravelPhase::duck:
         case TravelPhase::hide: mood = Mood::shifty; break;
-        case TravelPhase::run: mood = unbuilt.travelSpeed > 150 * u / 44 ? Mood::determined : Mood::happy; break;
+        case TravelPhase::run: mood = travel.travelSpeed > 150 * u / 44 ? Mood::determined : Mood::happy; break;
         case TravelPhase::skid: mood = Mood::surprised; break;
         case TravelPhase::descend:
         case TravelPhase::dangle: mood = Mood::curious; break;
@@ -201,39 +201,39 @@ void PetController::updateLook(double dt) {
       break;
     case State::dragged: mood = Mood::surprised; break;
   }
-  const bool inFanfare = unbuilt.fanfareTime && *unbuilt.fanfareTime >= 0.9 && *unbuilt.fanfareTime < 3.6;
-  if (unbuilt.fanfareTime && *unbuilt.fanfareTime < 0.9 && state != State::napping) look.eyeTarget = {0, 1};
-  if (unbuilt.heat > 0.6 && !dancing && !goalTowardPointer &&
+  const bool inFanfare = fanfare.fanfareTime && *fanfare.fanfareTime >= 0.9 && *fanfare.fanfareTime < 3.6;
+  if (fanfare.fanfareTime && *fanfare.fanfareTime < 0.9 && state != State::napping) look.eyeTarget = {0, 1};
+  if (body.heat > 0.6 && !dancing && !goalTowardPointer &&
       (state == State::idle || state == State::walking || state == State::sitting || state == State::watching))
     mood = Mood::hot;
   if (look.moodOverride && state != State::climbing && state != State::dragged) mood = *look.moodOverride;
   if (isGroundState(state) && state != State::napping && state != State::surfing && isPointerNearHead(1.2 * u))
     mood = Mood::surprised;
   if (look.startledLeft > 0) mood = Mood::surprised;
-  if (unbuilt.sliding && state != State::napping) {
-    if (unbuilt.awaySince) {
+  if (slide.sliding && state != State::napping) {
+    if (spaces.awaySince) {
       mood = Mood::excited;
     } else {
       const ScreenInfo* screen = sys.screens->mainScreen();
       const double limit = screen ? 0.2 * screen->frame.width() : 280;
-      mood = std::abs(unbuilt.slideShift) > limit ? Mood::worried : Mood::surprised;
+      mood = std::abs(slide.slideShift) > limit ? Mood::worried : Mood::surprised;
     }
   }
   if (inFanfare) mood = Mood::giggle;
   if (look.dizzyLeft > 0) mood = Mood::dizzy;
 
   // ---- poses
-  const bool slidingAway = unbuilt.sliding && unbuilt.awaySince && state != State::dockPeeking && state != State::sitting &&
+  const bool slidingAway = slide.sliding && spaces.awaySince && state != State::dockPeeking && state != State::sitting &&
                            state != State::napping;
-  if (state == State::surfing || (state == State::airborne && unbuilt.flung) || slidingAway)
-    ease(unbuilt.surfPose, 1, 12, dt);
+  if (state == State::surfing || (state == State::airborne && ride.flung) || slidingAway)
+    ease(ride.surfPose, 1, 12, dt);
   else
-    ease(unbuilt.surfPose, 0, 6, dt);
+    ease(ride.surfPose, 0, 6, dt);
   if (state != State::surfing) {
-    ease(unbuilt.surfLean, 0, 8, dt);
-    unbuilt.surfLeanV = 0;
+    ease(ride.surfLean, 0, 8, dt);
+    ride.surfLeanV = 0;
   }
-  const bool webTravel = state == State::travelling && unbuilt.travelKind == TravelKind::web;
+  const bool webTravel = state == State::travelling && travel.travelKind == TravelKind::web;
   const bool hanging = (state == State::swinging && unbuilt.swingPhase != SwingPhase::missed) || webTravel ||
                        (unbuilt.webThrow && (unbuilt.webThrow->phase == WebThrowPhase::aim || unbuilt.webThrow->phase == WebThrowPhase::shoot));
   if (hanging)
@@ -246,36 +246,36 @@ void PetController::updateLook(double dt) {
     unbuilt.strandFade = std::max(unbuilt.strandFade - dt / 0.8, 0.0);
   }
   ease(look.crossEyed, look.hoverStaring && state != State::napping ? 1 : 0, 12, dt);
-  if (unbuilt.pantLeft > 0) {
-    unbuilt.pantLeft -= dt;
-    unbuilt.pantPhase += dt;
-    if (state == State::idle) look.squash = std::max(look.squash, 0.06 + 0.035 * (1 + std::sin(15 * unbuilt.pantPhase)));
+  if (travel.pantLeft > 0) {
+    travel.pantLeft -= dt;
+    travel.pantPhase += dt;
+    if (state == State::idle) look.squash = std::max(look.squash, 0.06 + 0.035 * (1 + std::sin(15 * travel.pantPhase)));
   }
   if (state != State::travelling) {
-    unbuilt.travelLean = 0;
-    unbuilt.travelRoll = 0;
+    travel.travelLean = 0;
+    travel.travelRoll = 0;
   }
   double flail = 0;
   if (state == State::surfing)
-    flail = std::min(0.7 * unbuilt.surfBrink + std::abs(unbuilt.surfSlip) / 400 + unbuilt.shake / gripTrait(), 1.0);
-  else if (unbuilt.flung)
+    flail = std::min(0.7 * ride.surfBrink + std::abs(ride.surfSlip) / 400 + ride.shake / gripTrait(), 1.0);
+  else if (ride.flung)
     flail = 1;
-  if (slidingAway) flail = std::max(flail, std::min(0.35 + unbuilt.slideSpeed / 4000, 1.0));
-  unbuilt.armPhase += (5 + 16 * flail) * dt;
+  if (slidingAway) flail = std::max(flail, std::min(0.35 + slide.slideSpeed / 4000, 1.0));
+  ride.armPhase += (5 + 16 * flail) * dt;
   double cartTarget = 0;
   if (isShopping())
     cartTarget = shop.shopping->phase == ShopPhase::fetch && shop.shopping->time < 0.2 ? 0 : 1;
   else
     cartTarget = shop.shopping && shop.shopping->phase == ShopPhase::right ? 1 : 0;
   ease(shop.cartArmsPose, cartTarget, 10, dt);
-  ease(unbuilt.fanPose, unbuilt.fanLeft > 0 ? 1 : 0, 10, dt);
-  ease(unbuilt.steamPose, unbuilt.steaming ? 1 : 0, 1.5, dt);
-  const bool squeeze = unbuilt.earsPose > 0.5;
-  ease(unbuilt.earsPose, unbuilt.earsLeft > 0 ? 1 : 0, 10, dt);
+  ease(body.fanPose, body.fanLeft > 0 ? 1 : 0, 10, dt);
+  ease(body.steamPose, body.steaming ? 1 : 0, 1.5, dt);
+  const bool squeeze = banners.earsPose > 0.5;
+  ease(banners.earsPose, banners.earsLeft > 0 ? 1 : 0, 10, dt);
   const double lookSquash = look.squash;
   double fanfareWiggle = 0;
   if (inFanfare) {
-    const double t = *unbuilt.fanfareTime;
+    const double t = *fanfare.fanfareTime;
     fanfareWiggle = 0.05 * std::sin(38 * t);
     look.squash = std::max(look.squash, 0.07 + 0.05 * std::sin(21 * t));  // shows from the next frame on
   }
@@ -287,7 +287,7 @@ void PetController::updateLook(double dt) {
   L.yaw = look.yaw;
   L.roll = look.roll;
   L.peeking = state == State::peeking;
-  L.dockHands = state == State::dockPeeking ? unbuilt.dockHands : 0;
+  L.dockHands = state == State::dockPeeking ? dockPeek.dockHands : 0;
   L.board = state == State::skating ? unbuilt.board : 0;
   L.boardTilt = unbuilt.boardTilt;
   L.boardFlip = unbuilt.boardFlip;
@@ -303,7 +303,7 @@ void PetController::updateLook(double dt) {
   L.eyeOffset = look.eyeCurrent;
   L.mood = mood;
   L.walkPhase = ground.walkPhase;
-  L.walking = state == State::walking || (state == State::travelling && unbuilt.travelPhase == TravelPhase::run) ||
+  L.walking = state == State::walking || (state == State::travelling && travel.travelPhase == TravelPhase::run) ||
               (wardrobe.change && (wardrobe.change->phase == ChangePhase::walkIn || wardrobe.change->phase == ChangePhase::walkOut)) ||
               gags.gagWalking || shop.shopWalking;
   L.climbing = state == State::climbing;
@@ -311,28 +311,28 @@ void PetController::updateLook(double dt) {
   L.legSwing = look.legSwing;
   L.napping = state == State::napping && ground.napPhase > 2;
   L.napPhase = ground.napPhase;
-  L.dancing = state == State::idle && unbuilt.danceTimeLeft > 0;
-  L.wiggle = unbuilt.wiggle + (isGroundState(state) ? 0.1 * unbuilt.windNow : 0) + unbuilt.surfLean + unbuilt.travelLean + wardrobe.headTilt + shop.shopLean +
+  L.dancing = state == State::idle && dance.danceTimeLeft > 0;
+  L.wiggle = dance.wiggle + (isGroundState(state) ? 0.1 * body.windNow : 0) + ride.surfLean + travel.travelLean + wardrobe.headTilt + shop.shopLean +
              fanfareWiggle;
-  L.inflate = unbuilt.inflate;
-  L.holdingBreath = state == State::floating && unbuilt.inflate < 1;
+  L.inflate = balloon.inflate;
+  L.holdingBreath = state == State::floating && balloon.inflate < 1;
   L.parachute = flight.parachute;
-  L.surf = unbuilt.surfPose;
+  L.surf = ride.surfPose;
   L.flail = flail;
-  L.armPhase = unbuilt.armPhase;
+  L.armPhase = ride.armPhase;
   L.cartArms = shop.cartArmsPose;
   L.crossEyed = look.crossEyed;
   L.swing = unbuilt.swingPose;
   L.swingSide = unbuilt.swingSide;
   L.swinging = webTravel || (state == State::swinging && unbuilt.swingPhase == SwingPhase::swinging);
   L.color = settings.color();
-  L.flush = std::max({std::min(1.4 * unbuilt.heat, 1.0), inFanfare ? 0.85 : 0.0, 0.0});
-  L.sweat = std::max((unbuilt.heat - 0.55) / 0.45, 0.0);
-  L.steam = unbuilt.steamPose;
-  L.heatPhase = unbuilt.heatPhase;
-  L.fanSide = unbuilt.fanSide;
-  L.fan = unbuilt.fanPose;
-  L.coverEars = unbuilt.earsPose;
+  L.flush = std::max({std::min(1.4 * body.heat, 1.0), inFanfare ? 0.85 : 0.0, 0.0});
+  L.sweat = std::max((body.heat - 0.55) / 0.45, 0.0);
+  L.steam = body.steamPose;
+  L.heatPhase = body.heatPhase;
+  L.fanSide = body.fanSide;
+  L.fan = body.fanPose;
+  L.coverEars = banners.earsPose;
   L.squeeze = squeeze;
   L.feet = true;
   L.cornerRadius.reset();
@@ -343,13 +343,6 @@ void PetController::updateLook(double dt) {
   L.eyeBoost = 1;
   L.plain = false;
   if (panel) panel->setNeedsDisplay();
-}
-
-// Answered in full here, though the hover that stares back belongs to a
-// feature still to come: the nap and the mood ask it too.
-bool PetController::isPointerNearHead(double radius) const {
-  const Point p = sys.pointer->location();
-  return std::abs(p.x - x) < radius && std::abs(p.y - (y + 0.5 * unit())) < radius;
 }
 
 }  // namespace mossbit

@@ -47,7 +47,7 @@ PetController::ClimbingTrait PetController::climbingTrait() const {
 
 double PetController::gripTrait() const { return 3 + 9 * trait("trait_grip"); }
 
-double PetController::walkSpeed() const { return unit() / 44 * 75 * speedFactor() * (1 - 0.35 * unbuilt.heat); }
+double PetController::walkSpeed() const { return unit() / 44 * 75 * speedFactor() * (1 - 0.35 * body.heat); }
 double PetController::climbSpeed() const { return unit() / 44 * 135 * speedFactor(); }
 double PetController::skateSpeed() const { return unit() / 44 * 190 * speedFactor(); }
 
@@ -98,16 +98,6 @@ std::optional<double> PetController::desktopDirection(std::uint64_t from, std::u
 bool PetController::mayShow(std::uint64_t space, const std::set<std::uint64_t>& fullScreen) const {
   if (!fullScreen.contains(space)) return true;
   return settings.showOverFullScreen();
-}
-
-std::optional<DisplayDesktops> PetController::desktop(Point at) const {
-  if (spaces.desktops.empty()) return std::nullopt;
-  // All screens of an X display switch desktops together: one entry serves them all.
-  for (const ScreenInfo& s : sys.screens->screens()) {
-    const Rect& f = s.frame;
-    if (at.x >= f.minX() && at.x <= f.maxX() && at.y >= f.minY() && at.y <= f.maxY()) return spaces.desktops.front();
-  }
-  return std::nullopt;
 }
 
 const TrackedWindow* PetController::trackedWindow(std::uint32_t id) const {

@@ -54,13 +54,14 @@ PetController::PetController(Facilities& sys, Settings& settings, TimerStore& ti
       tracker(std::make_unique<WindowTracker>(sys)),
       self_(std::make_shared<PetController*>(this)) {
   startedAt = sys.clock->now();
-  gags.lastPointer = sys.pointer->location();
+  body.windPhase = sys.random->uniform(0, 6);
+  hover.lastPointer = sys.pointer->location();
   std::weak_ptr<PetController*> weak = self_;
   settings.onChange = [weak] {
     if (auto self = weak.lock()) (*self)->applySettings();
   };
   sys.desktops->setOnChange([weak] {
-    if (auto self = weak.lock()) (*self)->unbuilt.spaceChanged();
+    if (auto self = weak.lock()) (*self)->spaceChanged();
   });
 }
 
@@ -79,11 +80,20 @@ void PetController::start() {
   applySettings();
   observeUnseenReasons();
   startedAt = sys.clock->now();
-  unbuilt.watchFocus();
-  unbuilt.rememberKnownName();
+  // A Focus change reaches him through the filter; the first read answers
+  // later, through the same callback.
+  std::weak_ptr<PetController*> weak = self_;
+  focusFilter.onChange = [weak](bool goesHome) {
+    if (auto self = weak.lock()) (*self)->focusChanged(goesHome);
+  };
+  focusFilter.readCurrent();
+  // The name he has at launch gets no fanfare.
+  fanfare.knownName = sys.defaults->stringValue("friendName").value_or("");
   spaces.desktops = DisplayDesktops::all(*sys.desktops);
-  const auto here = desktop(Point{x, y});
+  const DisplayDesktops* here = desktop(Point{x, y});
   spaces.homeSpace = here ? here->current : 0;
+  // His panel lives on his desktop alone, and goes where he goes.
+  if (panel && spaces.homeSpace != 0) DisplayDesktops::move(*sys.desktops, *panel, spaces.homeSpace);
 
   std::string line = "desktops: ";
   for (std::size_t i = 0; i < spaces.desktops.size(); ++i) {
@@ -103,7 +113,7 @@ void PetController::applySettings() {
   if (sys.defaults->boolValue("enabled")) {
     activities.watchTimersWhileOff(*this, false);
     if (!timer_) scheduleTick();
-    if (panel && !panel->isVisible() && !unbuilt.goneHome) panel->orderFront();
+    if (panel && !panel->isVisible() && !home.goneHome) orderPanelFront();
   } else {
     if (timer_) sys.runLoop->cancel(timer_);
     timer_ = 0;
@@ -197,7 +207,7 @@ void PetController::menuClosed() { frozen = false; }
 
 void PetController::log(std::string_view message) {
   char numbers[160];
-  std::snprintf(numbers, sizeof numbers, " x=%.0f y=%.0f face=%+.0f energy=%.2f", x, y, facing, unbuilt.energy);
+  std::snprintf(numbers, sizeof numbers, " x=%.0f y=%.0f face=%+.0f energy=%.2f", x, y, facing, body.energy);
   std::string line;
   line.reserve(message.size() + 16 + sizeof numbers);
   line.append(message);

@@ -28,28 +28,44 @@
 #include "creature/activity_port.h"
 #include "creature/alarm_state.h"
 #include "creature/candy_state.h"
+#include "creature/balloon_state.h"
+#include "creature/banner_state.h"
+#include "creature/body_state.h"
 #include "creature/census_state.h"
 #include "creature/chooser_state.h"
+#include "creature/climb_state.h"
+#include "creature/dance_state.h"
 #include "creature/depth_state.h"
+#include "creature/dock_peek_state.h"
 #include "creature/desktop_state.h"
 #include "creature/drag_state.h"
 #include "creature/edge_state.h"
+#include "creature/fanfare_state.h"
 #include "creature/flight_state.h"
 #include "creature/gag_state.h"
+#include "creature/full_screen_state.h"
 #include "creature/goal_state.h"
+#include "creature/home_state.h"
 #include "creature/ground_state.h"
 #include "creature/holiday_calendar.h"
+#include "creature/hover_state.h"
 #include "creature/keep_off_state.h"
 #include "creature/look_state.h"
 #include "creature/placing_state.h"
+#include "creature/ride_state.h"
+#include "creature/slide_state.h"
 #include "creature/shopping_state.h"
 #include "creature/state.h"
+#include "creature/travel_state.h"
 #include "creature/unbuilt.h"
 #include "creature/wardrobe_state.h"
 #include "creature/weighted_pick.h"
 #include "platform/facilities.h"
 #include "platform/geometry.h"
+#include "platform/screens.h"
+#include "sensing/mac_load.h"
 #include "sensing/window_shaker.h"
+#include "settings/focus_filter.h"
 #include "timers/notifier.h"
 
 namespace mossbit {
@@ -155,8 +171,9 @@ class PetController {
   static std::optional<double> desktopDirection(std::uint64_t from, std::uint64_t to,
                                                 const std::vector<std::uint64_t>& spaces);
   bool mayShow(std::uint64_t space, const std::set<std::uint64_t>& fullScreen) const;
-  // The entry of the display whose screen holds the point; none off every screen.
-  std::optional<DisplayDesktops> desktop(Point at) const;
+  // The entry of the display whose screen holds the point (on X11 one entry
+  // serves every screen); null while no desktops are known.
+  const DisplayDesktops* desktop(Point at) const;
   // The tracked window with this id; null when it is not listed.
   const TrackedWindow* trackedWindow(std::uint32_t id) const;
 
@@ -218,6 +235,9 @@ class PetController {
   void updateAirborne(double dt);
   // Leaving his feet: enters `airborne` with the cause; the caller sets vx and vy.
   void becomeAirborne(FallCause cause);
+  // What any way off his footing forgets: where he stood and every plan of
+  // where to walk to or come down.
+  void leaveFooting();
   void startFall(FallCause cause, double vx);
   void hop();
   void launchJump(const JumpPlan& plan);
@@ -269,6 +289,43 @@ class PetController {
   void goSlingWeb(double dir, double edgeX);
   void walkToWebCorner(const geo::Platform& p, double dt);
 
+  // ---- peeking over the Dock (dock_peek.cpp) ----
+  void startDockPeek(const Rect& dockFrame);
+  void updateDockPeek(double dt);
+  void endDockPeek();
+
+  // ---- climbing (climbing.cpp) ----
+  void climbUp(const Ladder& ladder);
+  void climbDown(const Ladder& ladder);
+  void updateClimbing(double dt);
+  void letGoOfLadder();
+  void hopOffWall(const Ladder& ladder);
+
+  // ---- the balloon (floating.cpp) ----
+  void startBalloon(const geo::Platform& p, double x);
+  void updateFloating(double dt);
+  void popBalloon(FallCause cause);
+
+  // ---- riding and surfing windows (riding.cpp) ----
+  void checkRide();
+  void sampleRide(bool reset, double dx, double dy);
+  void startSurfing();
+  void updateSurfing(const geo::Platform& p, double dt);
+  void shakeOff(std::string_view reason, double throwVx, double throwVy);
+  void endSurf();
+  void rideDraggedWindow();
+
+  // ---- hover and startle (hover.cpp) ----
+  // Whether the pointer rests on him (he stares back) and where his panel
+  // takes the mouse; the last step of placing his panel.
+  void updateHover();
+  // Whether the pointer is within `radius` of his head, horizontally and
+  // vertically (a square).
+  bool isPointerNearHead(double radius) const;
+  // The pointer's watch each frame: a jab at his head startles him.
+  void updatePointerGags(double dt);
+  void startle(Point pointer);
+
   // ---- keep-off windows (keep_off.cpp) ----
   void applyKeepOff();
   void leaveKeptOffWindow(double dt);
@@ -308,9 +365,6 @@ class PetController {
   // The unit vector from his head toward a screen point (shorter within a
   // point of the head).
   Point aimFromHead(Point target) const;
-  // Whether the pointer is within `radius` of his head, horizontally and
-  // vertically (a square).
-  bool isPointerNearHead(double radius) const;
 
   // ---- depth against other windows (depth.cpp) ----
   // The depth a surface gives him: behind all on the ground, in front on the
@@ -325,10 +379,37 @@ class PetController {
   // Lower is nearer the front.
   std::int64_t depthRank(const Depth& d) const;
   bool anyInFrontIntersects(const Rect& box) const;
+  // The Dock lies over his panel on this desktop: unless he is in front of
+  // every window, it hides him as a window in front would.
+  bool dockCutsHim() const;
   bool isCovered(double px, double py) const;
   bool isBodyCovered() const;
   void setDepth();
   void handleOccludedSupport(const Surface& surface, double dt);
+
+  // ---- wind, energy and heat (body.cpp) ----
+  // The wind of this frame: answers and keeps windNow.
+  double updateWind(double dt);
+  void updateEnergy(double dt);
+  void updateHeat(double dt);
+
+  // ---- notification banners (banners.cpp) ----
+  void watchBanners(double dt);
+  // A banner came: `count` dings in the last half minute, this one included;
+  // he looks at `at`.
+  void ding(int count, Point at);
+
+  // ---- his name in lights (fanfare.cpp) and dancing (dance.cpp) ----
+  void watchFriendName(double dt);
+  // A new name, not empty, was stored.
+  void readFriendName();
+  // Begins the fanfare: the marquee rises above him.
+  void showNameInLights();
+  // Places the marquee above him while the fanfare runs; part of syncWindows.
+  void placeMarquee();
+  void startDance(DanceKind kind, double seconds);
+  // The dance's motion, frame by frame; the first step of the look.
+  void updateDance(double dt);
 
   // ---- placing the panels, and the two resets (placing.cpp) ----
   void syncWindows();
@@ -342,6 +423,106 @@ class PetController {
   // What both resets clear: velocity, flight flags, depth plans, footing
   // records and every plan of where to go.
   void clearMotionAndPlans();
+  // Forgets where on his surface he meant to sit, escape to or swing from:
+  // what anything that takes him over drops.
+  void dropGroundPlans();
+
+  // ---- desktops and following the user (desktops.cpp) ----
+  // The desktop change observer.
+  void spaceChanged();
+  void refreshDesktops();
+  // What a desktop switch does when the desktops cannot be read.
+  void noteDesktopChange();
+  void compareDesktops(const std::vector<DisplayDesktops>& old);
+  // The entry of the display that holds his home desktop; null when none does.
+  const DisplayDesktops* homeDesktop() const;
+  // The once-a-second check and the countdowns while the user is elsewhere;
+  // true ends the frame.
+  bool updateFollowing(double dt);
+  void userLeftDesktop(const DisplayDesktops& d, std::uint64_t cur);
+  // The follow delay in seconds; none when he will not follow.
+  std::optional<double> decideToFollow();
+  void dozeOffWaiting();
+  void welcomeBack(std::optional<double> direction, double away);
+  // This frame's look, then his panels placed: for the steps that end a
+  // frame early but still show what he does.
+  void lookAndPlace(double dt);
+  // A mood shown for a while.
+  void showMood(PetView::Mood mood, double seconds);
+
+  // ---- desktop slide (desktop_slide.cpp) ----
+  // True when this frame ends here.
+  bool watchDesktopSlide(double dt);
+  // How far from its frame the window system draws his panel; 0 when it
+  // does not or cannot tell.
+  double samplePanelSlide();
+  void recordPanelX();
+
+  // ---- full-screen hiding (full_screen.cpp) ----
+  // Whether he is hidden for a full-screen window after the check; true ends the frame.
+  bool checkFullScreen();
+  // A window of another application that covers a whole screen.
+  bool coversScreen(const TrackedWindow& w, const Rect& screen) const;
+  // Orders his panel front, unless a full-screen window keeps it hidden.
+  void orderPanelFront();
+
+  // ---- going home and the Focus (going_home.cpp) ----
+  // The Focus filter's change callback.
+  void focusChanged(bool goesHome);
+  void goHome();
+  // Sets his goal near the outer edge of his screen; false when no edge can
+  // be walked out of.
+  bool walkOutForFocus();
+  // A hop and a fade on the spot, then gone home.
+  void slipAway();
+  void startFocusExit();
+  // The menu's home item.
+  void bringHome();
+  // The screen whose frame holds (x, y + 1), else the main screen; null without screens.
+  const ScreenInfo* screenUnderHim() const;
+
+  // ---- coming back: entrances (entrances.cpp) ----
+  void comeBack(bool forTimer);
+  // Why he arrives: 0 following the user, 1 a timer, 2 called over, 3 his desktop went away.
+  void arrive(std::uint8_t cause, const DisplayDesktops* display);
+  // Picks an entrance by weighted chance and starts it; answers what started.
+  TravelKind chooseEntrance(const ScreenInfo& screen, bool forTimer, bool seeksPointer, double side);
+  struct WebSpot {
+    double x = 0;
+    geo::Platform platform;  // where the strand comes down
+  };
+  std::optional<WebSpot> webEntranceCandidates(const Rect& screenFrame, double visibleTop);
+  struct BalloonSpot {
+    geo::Platform platform;  // the window top he floats to
+    double x = 0;
+  };
+  std::optional<BalloonSpot> balloonEntranceCandidates(const Rect& screenFrame, double visibleTop);
+  // The entrances the screen allows on `side`, weighed by his traits and
+  // energy, recent ones made less likely; with the spots found. Sets the
+  // journey's side and edge.
+  struct EntranceOptions {
+    std::vector<std::pair<TravelKind, double>> weights;  // in draw order
+    std::optional<WebSpot> web;
+    std::optional<BalloonSpot> balloon;
+    std::optional<Rect> dock;  // the Dock's frame when it is on this screen
+  };
+  EntranceOptions entranceOptions(const ScreenInfo& screen, bool forTimer, double side);
+  bool enterByDock(const Rect& dockFrame, double floorY);
+  void enterRunning(TravelKind kind, const Rect& screenFrame);
+  void enterByWeb(const geo::Platform& p, const Rect& screenFrame, double visibleTop, double x);
+  void enterByParachute(const Rect& screenFrame, double visibleTop);
+  void enterByBalloon(const geo::Platform& p, double x, double floorY);
+  // The screen holding the pointer, else the main one; null without screens.
+  const ScreenInfo* screenUnderPointer() const;
+
+  // ---- travel (travel.cpp) ----
+  void updateTravel(double dt);
+  // Ends a ground journey where he stands.
+  void settleAfterTravel();
+  // Ends every entrance.
+  void finishArrival();
+  // A goal at the user's pointer.
+  void goFindUser();
 
   // ---- the activities' side (activities/): the chooser, the activities
   //      and the alarm. The creature reaches these only through `activities`;
@@ -428,7 +609,7 @@ class PetController {
   void updateHolidayProps(double dt);
   PetView::Costume currentCostume() const;
   // The gags (activities/halloween_gags.cpp).
-  void updatePointerGags(double dt);
+  void watchGagPointer(Point p, double speed, double dt);
   void beginGag(const Gag& g);
   void updateGag(double dt);
   void endGag(bool interrupted);
@@ -532,6 +713,10 @@ class PetController {
   DragState drag;
   PlacingState placing;
   DesktopState spaces;
+  SlideState slide;
+  FullScreenState fullScreen;
+  HomeState home;
+  TravelState travel;
   CensusState census;
   GroundState ground;
   EdgeState edge;
@@ -541,6 +726,15 @@ class PetController {
   WardrobeState wardrobe;
   GagState gags;
   CandyState candy;
+  BodyState body;
+  BannerState banners;
+  DanceState dance;
+  FanfareState fanfare;
+  DockPeekState dockPeek;
+  ClimbState climb;
+  BalloonState balloon;
+  RideState ride;
+  HoverState hover;
   ShoppingState shop;
   // What the built features read and call of the features still to come.
   Unbuilt unbuilt;
@@ -556,7 +750,9 @@ class PetController {
   std::unique_ptr<WindowTracker> tracker;
   WindowShaker shaker{sys};   // shakes the alarm's window
   WindowShaker pokeShaker{sys};  // shakes the window a gag pokes or rattles
+  MacLoad load{sys};          // the machine's load and temperature, read by the heat
   Notifier notifier{sys};     // the timers' notifications and sounds
+  FocusFilter focusFilter{*sys.focus, settings};  // whether the running Focus sends him home
 
  private:
   std::uint64_t timer_ = 0;  // the main-loop timer; 0 while switched off

@@ -50,6 +50,10 @@ void PetController::syncWindows() {
     const Rect hole = holeOf(w);
     if (hole.intersects(placed)) holes.push_back(hole.offsetBy(-origin.x, -origin.y));
   }
+  // The Dock is not in the window list, but behind it he must not show:
+  // his panel floats over it, so what it covers is cut out too.
+  if (dockCutsHim() && tracker->dock->frame.intersects(placed))
+    holes.push_back(tracker->dock->frame.offsetBy(-origin.x, -origin.y));
   if (holes != petView->holes) {
     petView->holes.swap(holes);
     panel->setNeedsDisplay();
@@ -57,7 +61,8 @@ void PetController::syncWindows() {
 
   if (!(panel->frame().origin == origin)) panel->setFrame(placed);
   panel->display();
-  syncInputRegion();
+  updateHover();
+  placeMarquee();
   // The props, after his own panel, so that each is stacked against it.
   activities.syncChangingScreen(*this);
   activities.syncCandyWindows(*this);
@@ -84,6 +89,13 @@ void PetController::syncInputRegion() {
   panel->setInputRegion(placing.inputRegion);
 }
 
+void PetController::dropGroundPlans() {
+  ground.sitTargetX.reset();
+  ground.escapeTargetX.reset();
+  unbuilt.swingEdgeX.reset();
+  unbuilt.pendingSwing.reset();
+}
+
 void PetController::clearMotionAndPlans() {
   vx = 0;
   vy = 0;
@@ -93,6 +105,10 @@ void PetController::clearMotionAndPlans() {
   ground.clearTargets();
   goals.goal.reset();
   keepOff.homeWindowID.reset();
+  climb.clearMotion();
+  balloon.clearMotion();
+  ride.clearMotion();
+  travel.clearMotion();
   shop.clearPlans();
   unbuilt.clearMotion();
 }
@@ -134,6 +150,9 @@ void PetController::resetMotion() {
   flight.parachute = 0;
   drag.tossing = false;
   look.resetPose();
+  dance.stop();
+  ride.clearPoses();
+  travel.clearPoses();
   unbuilt.clearPoses();
 }
 

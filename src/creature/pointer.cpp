@@ -58,7 +58,7 @@ void PetController::mouseDown(Point at) {
   }
 
   state = State::dragged;
-  unbuilt.rideDraggedWindow();
+  rideDraggedWindow();
 
   // Whatever journey or flight he was on ends in the user's hand; the
   // window he was dropped on stays his until he is dropped somewhere else.
@@ -66,7 +66,7 @@ void PetController::mouseDown(Point at) {
   clearMotionAndPlans();
   keepOff.homeWindowID = home;
   ground.standing.reset();
-  unbuilt.travelLean = unbuilt.travelRoll = 0;
+  travel.travelLean = travel.travelRoll = 0;
   unbuilt.swingsThisOuting = 0;
   depth = Depth::front();  // held in the hand, he is in front of every window
 
@@ -113,7 +113,7 @@ void PetController::mouseUp(Point at) {
   flight.parachuteOpen = false;
   state = State::airborne;
   flight.airTime = 0;
-  unbuilt.rideDraggedWindow();
+  rideDraggedWindow();
 
   drag.tossing = std::abs(vx) > kTossSpeed;
   if (drag.tossing) {
@@ -184,9 +184,9 @@ void PetController::startTumble(const geo::Platform& p) {
   log("tumble at " + text::fixed(std::abs(vx), 0) + " px/s");
   y = p.y;
   ground.standing = p;
-  unbuilt.standingWindowFrame.reset();
+  ride.standingWindowFrame.reset();
   if (p.kind == geo::Platform::Kind::window)
-    if (const TrackedWindow* w = trackedWindow(p.windowID)) unbuilt.standingWindowFrame = w->frame;
+    if (const TrackedWindow* w = trackedWindow(p.windowID)) ride.standingWindowFrame = w->frame;
   depth = Depth::front();
 
   drag.tumbleVx = std::isfinite(vx) ? vx * 0.85 : 0;

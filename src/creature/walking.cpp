@@ -13,7 +13,7 @@
 namespace mossbit {
 
 bool PetController::walkStep(const geo::Platform& p, double dt) {
-  const double wind = std::max(0.5, 1 + unbuilt.windNow * facing * 0.35);
+  const double wind = std::max(0.5, 1 + body.windNow * facing * 0.35);
   const double newX = x + walkSpeed() * pace * facing * wind * dt;
 
   if (p.kind == geo::Platform::Kind::ground && tracker->dock &&
@@ -25,11 +25,11 @@ bool PetController::walkStep(const geo::Platform& p, double dt) {
     } else if (facing < 0 && newX <= dock.maxX() + m && dock.maxX() + m < x) {
       if (travelByDock(dock.maxX(), dock)) return false;
     }
-    if (ground.dockPeekX) {
-      const double peek = *ground.dockPeekX;
+    if (dockPeek.dockPeekX) {
+      const double peek = *dockPeek.dockPeekX;
       if ((facing > 0 && peek > x && newX >= peek) || (facing < 0 && peek < x && newX <= peek)) {
         x = peek;
-        unbuilt.startDockPeek(dock);
+        startDockPeek(dock);
         return false;
       }
     }
@@ -72,11 +72,11 @@ bool PetController::travelByDock(double edgeX, const Rect& dockFrame) {
   const double w = 1.35 * unit();
   if ((!goals.goal || sys.random->next01() < 0.5) && dockFrame.width() > 2 * w + 0.9 * unit() &&
       sys.random->next01() < 0.55) {
-    ground.dockPeekX = sys.random->uniform(dockFrame.minX() + w, dockFrame.maxX() - w);
-    log("sneak behind the Dock, peek at " + text::whole(*ground.dockPeekX));
+    dockPeek.dockPeekX = sys.random->uniform(dockFrame.minX() + w, dockFrame.maxX() - w);
+    log("sneak behind the Dock, peek at " + text::whole(*dockPeek.dockPeekX));
     return false;
   }
-  ground.dockPeekX.reset();
+  dockPeek.dockPeekX.reset();
   log("sneak behind the Dock");
   return false;
 }

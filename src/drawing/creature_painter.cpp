@@ -136,15 +136,12 @@ QString bubbleText(const std::string& raw) {
   return text;
 }
 
-double bubblePadX(double H) { return 0.22 * H; }
-
 // The bubble's text as drawn, with its font and size: worked out again only
 // when the text or what its measure depends on changes, not every frame
 // the bubble shows.
 struct PreparedBubble {
   std::string raw;
   double H = 0;
-  double viewWidth = 0;
   int dpi = 0;
   const QCoreApplication* app = nullptr;
   bool valid = false;
@@ -161,8 +158,7 @@ std::unique_ptr<PreparedBubble>& preparedBubbleSlot() {
 // Its font goes before the application that made the font's engines does.
 void dropPreparedBubble() { preparedBubbleSlot().reset(); }
 
-const PreparedBubble& prepareBubble(QPainter& p, const std::string& raw, double H,
-                                    double viewWidth) {
+const PreparedBubble& prepareBubble(QPainter& p, const std::string& raw, double H) {
   std::unique_ptr<PreparedBubble>& slot = preparedBubbleSlot();
   if (!slot) {
     slot = std::make_unique<PreparedBubble>();
@@ -171,37 +167,28 @@ const PreparedBubble& prepareBubble(QPainter& p, const std::string& raw, double 
   PreparedBubble& b = *slot;
   const int dpi = p.device() != nullptr ? p.device()->logicalDpiY() : 0;
   const QCoreApplication* app = QCoreApplication::instance();
-  if (b.valid && b.raw == raw && b.H == H && b.viewWidth == viewWidth && b.dpi == dpi &&
-      b.app == app) {
-    return b;
-  }
+  if (b.valid && b.raw == raw && b.H == H && b.dpi == dpi && b.app == app) return b;
   b.raw = raw;
   b.H = H;
-  b.viewWidth = viewWidth;
   b.dpi = dpi;
   b.app = app;
   b.valid = true;
   b.text = bubbleText(raw);
   if (b.text.isEmpty()) return b;
   b.font = kit::systemFont(p, std::max(0.28 * H, 10.0), QFont::DemiBold);
+  // A text wider than the box keeps its width and overhangs the box evenly
+  // on both sides (drawBubble centres it).
   b.size = kit::measureText(p, b.font, b.text);
-  // A text wider than the view would show only its middle; shorten it so
-  // that it ends with an ellipsis a little inside the box's ends.
-  const double room = viewWidth - 4 - bubblePadX(H);
-  if (b.size.width() > room) {
-    b.text = kit::elideText(p, b.font, b.text, room);
-    b.size = kit::measureText(p, b.font, b.text);
-  }
   return b;
 }
 
 void drawBubble(QPainter& p, const CreatureFrame& f, const std::string& raw, double viewWidth) {
   const double H = f.H;
-  const PreparedBubble& prepared = prepareBubble(p, raw, H, viewWidth);
+  const PreparedBubble& prepared = prepareBubble(p, raw, H);
   if (prepared.text.isEmpty()) return;
   const QString& text = prepared.text;
   const QSizeF size = prepared.size;
-  const double px = bubblePadX(H), py = 0.14 * H;
+  const double px = 0.22 * H, py = 0.14 * H;
   const double tw = size.width(), th = size.height();
   const double bw = std::min(2 * px + tw, viewWidth - 4);
   if (!(bw > 0)) return;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
+#include <QRadialGradient>
 #include <QPaintDevice>
 #include <QPen>
 #include <QTransform>
@@ -457,6 +458,35 @@ void fillLinearGradient(QPainter& p, const Path& path, QPointF from, const QColo
   p.fillPath(path.qt(), QBrush(g));
 }
 
+void glow(QPainter& p, const Path& path, const QColor& c, double blur) {
+  if (path.isEmpty() || !std::isfinite(blur) || blur <= 0) return;
+  // Each ring adds a little; where they all overlap, at the outline, the
+  // glow is about half the colour's strength, fading to nothing at `blur`.
+  constexpr int kRings = 8;
+  QColor ring = c;
+  ring.setAlphaF(unit(c.alphaF()) * 0.095);
+  for (int k = kRings; k >= 1; --k) stroke(p, path, ring, 2 * blur * k / kRings, Cap::round, Join::round);
+}
+
+void glowAroundDisc(QPainter& p, double cx, double cy, double r, const QColor& c, double blur) {
+  if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r) || !std::isfinite(blur) || r < 0 || blur <= 0)
+    return;
+  const double outer = r + blur;
+  QRadialGradient g(QPointF(cx, cy), outer);
+  QColor at = c;
+  const double a = unit(c.alphaF());
+  at.setAlphaF(0.55 * a);
+  g.setColorAt(0, at);
+  g.setColorAt(r / outer, at);
+  at.setAlphaF(0.15 * a);
+  g.setColorAt((r + 0.45 * blur) / outer, at);
+  at.setAlphaF(0);
+  g.setColorAt(1, at);
+  QPainterPath disc;
+  disc.addEllipse(QPointF(cx, cy), outer, outer);
+  p.fillPath(disc, QBrush(g));
+}
+
 // ---- state
 
 void enterYUp(QPainter& p, double viewHeight) {
@@ -521,15 +551,6 @@ QSizeF measureText(QPainter& p, const QFont& font, const QString& text) {
   return r.size();
 }
 
-QString elideText(QPainter& p, const QFont& font, const QString& text, double maxWidth) {
-  if (!haveFonts() || text.isEmpty()) return text;
-  const QFontMetricsF fm(font, p.device());
-  const double width = std::max(0.0, finiteOr(maxWidth, 0));
-  QStringList lines = text.split(QLatin1Char('\n'));
-  for (QString& line : lines) line = fm.elidedText(line, Qt::ElideRight, width);
-  return lines.join(QLatin1Char('\n'));
-}
-
 void drawText(QPainter& p, const QFont& font, const QColor& c, const QString& text, QPointF origin,
               QSizeF box) {
   if (!haveFonts() || text.isEmpty()) return;
@@ -539,6 +560,24 @@ void drawText(QPainter& p, const QFont& font, const QColor& c, const QString& te
   p.setFont(font);
   p.setPen(textPen(c));
   p.drawText(QRectF(QPointF(0, 0), box), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+}
+
+Path textPath(QPainter& p, const QFont& font, const QString& text, QPointF origin, QSizeF box) {
+  Path path;
+  if (!haveFonts() || text.isEmpty() || !std::isfinite(origin.x()) || !std::isfinite(origin.y())) return path;
+  // A path's text is laid out at the application's resolution, the painter's
+  // text at its device's: the path is scaled to the device's size.
+  const QFontMetricsF onDevice(font, p.device());
+  const QFontMetricsF laidOut(font);
+  const double k = laidOut.height() > 0 ? onDevice.height() / laidOut.height() : 1;
+  QPainterPath upsideDown;
+  // As drawText lays out one line: its top at the box's top, so its
+  // baseline an ascent below.
+  upsideDown.addText(QPointF(0, laidOut.ascent()), font, text);
+  const QTransform upright = QTransform::fromScale(k, -k) *
+                             QTransform::fromTranslate(origin.x(), origin.y() + finiteOr(box.height(), 0));
+  path.path_ = upright.map(upsideDown);
+  return path;
 }
 
 }  // namespace mossbit::kit

@@ -21,6 +21,9 @@
 
 namespace mossbit::kit {
 
+class Path;
+Path textPath(QPainter& p, const QFont& font, const QString& text, QPointF origin, QSizeF box);
+
 // ---- numbers
 
 // Finite values pass; NaN and infinities become `fallback`.
@@ -77,6 +80,7 @@ class Path {
   const QPainterPath& qt() const { return path_; }
 
  private:
+  friend Path textPath(QPainter& p, const QFont& font, const QString& text, QPointF origin, QSizeF box);
   bool ok(double a, double b) const;
   QPainterPath path_;
   bool hasCurrent_ = false;
@@ -96,6 +100,12 @@ void fillAndStroke(QPainter& p, const Path& path, const QColor& fillColor, const
 // A two-colour linear gradient between two points of the current frame.
 void fillLinearGradient(QPainter& p, const Path& path, QPointF from, const QColor& fromColor,
                         QPointF to, const QColor& toColor);
+// A soft glow around the shape, as a shadow without offset blurred by
+// `blur` points would give: its outline stroked in rings that widen as
+// their alpha falls. The shape itself is drawn after, over it.
+void glow(QPainter& p, const Path& path, const QColor& c, double blur);
+// The same glow around a disc of radius r, as one smooth radial fill.
+void glowAroundDisc(QPainter& p, double cx, double cy, double r, const QColor& c, double blur);
 
 // ---- state
 
@@ -164,10 +174,11 @@ void drawInLayer(QPainter& p, double alpha, const std::function<void(QPainter&)>
 QFont systemFont(QPainter& p, double size, QFont::Weight weight, bool rounded = false);
 // Width and height of the text's box (several lines when it holds newlines).
 QSizeF measureText(QPainter& p, const QFont& font, const QString& text);
-// Shortens each line that is wider than `maxWidth` with an ellipsis.
-QString elideText(QPainter& p, const QFont& font, const QString& text, double maxWidth);
 // Draws the text upright with its box's lower-left corner at `origin`.
 void drawText(QPainter& p, const QFont& font, const QColor& c, const QString& text,
               QPointF origin, QSizeF box);
+// The outline of one line of text, placed as drawText places it: to fill,
+// or to give a glow.
+Path textPath(QPainter& p, const QFont& font, const QString& text, QPointF origin, QSizeF box);
 
 }  // namespace mossbit::kit

@@ -7,9 +7,11 @@
 #include "drawing/creature_painter.h"
 #include "drawing/look/candy_view.h"
 #include "drawing/look/changing_screen_view.h"
+#include "drawing/look/marquee_view.h"
 #include "drawing/look/pet_view.h"
 #include "drawing/look/shopping_view.h"
 #include "drawing/look/web_strand_view.h"
+#include "drawing/marquee_painter.h"
 #include "drawing/shopping_painter.h"
 #include "drawing/web_strand_painter.h"
 
@@ -37,6 +39,11 @@ void registerPainters(PanelPainterRegistrar registrar) {
   registrar(PanelKind::changingScreen, [](QPainter& p, PanelContent& c, QSizeF size) {
     paintChangingScreen(p, static_cast<ChangingScreenView&>(c), size);
   });
+  registrar(PanelKind::marquee, [](QPainter& p, PanelContent& c, QSizeF size) {
+    paintMarquee(p, static_cast<MarqueeView&>(c), size.width(), size.height());
+  });
+  // The controller sizes the marquee's panel from the name as this font sets it.
+  MarqueeView::setNameMeasure(&marqueeNameWidth);
 }
 
 }  // namespace mossbit

@@ -1,5 +1,6 @@
 #include "platform/defaults.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -9,8 +10,10 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/atomic_file.h"
 #include "platform/log.h"
 #include "platform/run_loop.h"
 
@@ -59,18 +62,42 @@ Defaults::Defaults(std::unique_ptr<DefaultsStorage> storage, RunLoop* runLoop, L
   enlist(this);
 }
 
+namespace {
+// What keeps stored bytes from being the settings object, in words for the
+// log: where the text stops making sense, or what it holds instead.
+std::string whyNotAnObject(const std::string& bytes, nlohmann::json& parsed) {
+  if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) return "the file is empty";
+  try {
+    parsed = nlohmann::json::parse(bytes);
+  } catch (const nlohmann::json::parse_error& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 7:
+    // syntax error while parsing object - invalid literal; last read: '...'"
+    // without the library's tag, and without the bytes last read, which may
+    // be anything.
+    std::string what = e.what();
+    if (const auto tag = what.find("] "); what.rfind("[json.exception", 0) == 0 && tag != std::string::npos) {
+      what.erase(0, tag + 2);
+    }
+    if (const auto last = what.find("; last read:"); last != std::string::npos) what.erase(last);
+    return what;
+  }
+  if (parsed.is_object()) return std::string();
+  return std::string("it holds a JSON ") + parsed.type_name() + ", not an object";
+}
+}  // namespace
+
 void Defaults::loadStored() {
   std::string problem;
   try {
     const auto bytes = storage_->load();
     if (!bytes) return;
-    nlohmann::json parsed = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
-    if (!parsed.is_discarded() && parsed.is_object()) {
+    nlohmann::json parsed;
+    problem = whyNotAnObject(*bytes, parsed);
+    if (problem.empty()) {
       persisted_ = std::move(parsed);
       firstRun_ = persisted_.empty();
       return;
     }
-    problem = "not a JSON object";
   } catch (const std::exception& e) {
     problem = e.what();
   }
@@ -78,7 +105,7 @@ void Defaults::loadStored() {
   const std::string where = storage_->moveAside();
   savesBlocked_ = where.empty();
   if (log_) {
-    log_->write("defaults: stored settings could not be read (" + problem + "); kept aside as " +
+    log_->write("defaults: " + storage_->name() + " could not be read (" + problem + "); kept aside as " +
                 (where.empty() ? std::string("(nowhere)") : where) + ", starting from the defaults");
   }
 }
@@ -92,6 +119,7 @@ Defaults::~Defaults() {
 void Defaults::registerDefaults(const nlohmann::json& dict) {
   if (!dict.is_object()) return;
   for (auto it = dict.begin(); it != dict.end(); ++it) registered_[it.key()] = it.value();
+  ++generation_;
 }
 
 const nlohmann::json* Defaults::object(std::string_view key) const {
@@ -101,52 +129,79 @@ const nlohmann::json* Defaults::object(std::string_view key) const {
 
 bool Defaults::hasPersisted(std::string_view key) const { return find(persisted_, key) != nullptr; }
 
-bool Defaults::boolValue(std::string_view key) const {
-  const auto* v = object(key);
-  if (!v) return false;
-  if (v->is_boolean()) return v->get<bool>();
-  if (v->is_number()) {
-    const double d = v->get<double>();
-    return std::isfinite(d) && d != 0;
+template <class Reader>
+auto Defaults::read(std::string_view key, const char* kind, Reader readable) const
+    -> decltype(readable(nlohmann::json())) {
+  if (const auto* v = find(persisted_, key)) {
+    if (auto value = readable(*v)) return value;
+    // Written by hand or by another program: the registered default stands
+    // in, and the user hears once where his setting went.
+    if (log_ && std::find(illTypedLogged_.begin(), illTypedLogged_.end(), key) == illTypedLogged_.end()) {
+      illTypedLogged_.emplace_back(key);
+      std::string shown = v->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+      log_->write("defaults: the stored " + std::string(key) + " is " + shown + ", not " + kind +
+                  "; using the default");
+    }
   }
-  return false;
+  if (const auto* v = find(registered_, key)) return readable(*v);
+  return std::nullopt;
 }
 
-std::optional<double> Defaults::numberValue(std::string_view key) const {
-  const auto* v = object(key);
-  if (!v || !v->is_number()) return std::nullopt;
-  const double d = v->get<double>();
+namespace {
+std::optional<bool> asBool(const nlohmann::json& v) {
+  if (v.is_boolean()) return v.get<bool>();
+  if (v.is_number()) {
+    const double d = v.get<double>();
+    if (std::isfinite(d)) return d != 0;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> asNumber(const nlohmann::json& v) {
+  if (!v.is_number()) return std::nullopt;
+  const double d = v.get<double>();
   if (!std::isfinite(d)) return std::nullopt;
   return d;
 }
 
-double Defaults::doubleValue(std::string_view key) const { return numberValue(key).value_or(0.0); }
-
-std::optional<std::int64_t> Defaults::integerValue(std::string_view key) const {
-  const auto* v = object(key);
-  if (!v) return std::nullopt;
-  if (v->is_number_integer()) {
-    if (v->is_number_unsigned()) {
-      const auto u = v->get<std::uint64_t>();
-      if (u > static_cast<std::uint64_t>(INT32_MAX)) return std::nullopt;
-      return static_cast<std::int64_t>(u);
-    }
-    const auto i = v->get<std::int64_t>();
+std::optional<std::int64_t> asInteger(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(INT32_MAX)) return std::nullopt;
+    return static_cast<std::int64_t>(u);
+  }
+  if (v.is_number_integer()) {
+    const auto i = v.get<std::int64_t>();
     if (i < INT32_MIN || i > INT32_MAX) return std::nullopt;
     return i;
   }
-  if (v->is_number_float()) {
-    const double d = v->get<double>();
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
     if (!std::isfinite(d) || d != std::trunc(d) || d < INT32_MIN || d > INT32_MAX) return std::nullopt;
     return static_cast<std::int64_t>(d);
   }
   return std::nullopt;
 }
 
+std::optional<std::string> asString(const nlohmann::json& v) {
+  if (!v.is_string()) return std::nullopt;
+  return v.get<std::string>();
+}
+}  // namespace
+
+bool Defaults::boolValue(std::string_view key) const { return read(key, "a Bool", asBool).value_or(false); }
+
+std::optional<double> Defaults::numberValue(std::string_view key) const { return read(key, "a number", asNumber); }
+
+double Defaults::doubleValue(std::string_view key) const { return numberValue(key).value_or(0.0); }
+
+std::optional<std::int64_t> Defaults::integerValue(std::string_view key) const {
+  return read(key, "a whole number", asInteger);
+}
+
 std::optional<std::string> Defaults::stringValue(std::string_view key) const {
-  const auto* v = object(key);
-  if (!v || !v->is_string()) return std::nullopt;
-  return v->get<std::string>();
+  return read(key, "a text", asString);
 }
 
 void Defaults::set(std::string_view key, nlohmann::json value) {
@@ -176,6 +231,7 @@ void Defaults::removeObserver(ObserverId id) {
 }
 
 void Defaults::changed() {
+  ++generation_;
   dirty_ = true;
   scheduleSave();
   // Copy: an observer may add or remove observers.
@@ -200,86 +256,156 @@ void Defaults::scheduleSave() {
 void Defaults::flush() {
   if (!dirty_) return;
   if (savesBlocked_) {
-    if (log_) log_->write("defaults: not saving, the unreadable settings file could not be kept aside");
+    saveFailed("the unreadable settings file could not be kept aside");
     return;
   }
   try {
     // Stored text comes from outside (window app ids, labels): bytes that are
     // not UTF-8 are replaced rather than failing the whole save.
     const std::string bytes = persisted_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    if (storage_->save(bytes)) {
-      dirty_ = false;
-    } else if (log_) {
-      log_->write("defaults: could not save the settings; will try again at the next change");
+    // Never write what the next start would refuse to read.
+    if (bytes.size() > kMaxStoredBytes) {
+      saveFailed("they would take " + std::to_string(bytes.size()) + " bytes, more than the " +
+                 std::to_string(kMaxStoredBytes >> 20) + " MiB a settings file may hold");
+      return;
     }
+    storage_->save(bytes);
+    dirty_ = false;
+    lastSaveProblem_.clear();
   } catch (const std::exception& e) {
-    if (log_) {
-      log_->write(std::string("defaults: could not save the settings (") + e.what() +
-                  "); will try again at the next change");
-    }
+    saveFailed(e.what());
   }
+}
+
+void Defaults::saveFailed(const std::string& why) {
+  // Once per reason: a full disk is not worth a line at every change.
+  if (why == lastSaveProblem_) return;
+  lastSaveProblem_ = why;
+  if (log_) log_->write("defaults: could not save the settings (" + why + "); will try again at the next change");
 }
 
 // ---------------------------------------------------------------------------
 
 FileDefaultsStorage::FileDefaultsStorage(std::string path) : path_(std::move(path)) {}
 
+namespace {
+std::string errorText(int err) { return std::generic_category().message(err); }
+
+// Closes a descriptor however the function is left.
+struct FileDescriptor {
+  int fd = -1;
+  explicit FileDescriptor(int f) : fd(f) {}
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+};
+
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+std::string tooLarge(const std::string& path) {
+  return path + " is larger than the " + std::to_string(kMaxStoredBytes >> 20) + " MiB a settings file may hold";
+}
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file `path` names once every symbolic link at its end is followed
+// (a link to a link is followed on); `path` itself when it is no link.
+std::string finalTarget(const std::string& path) {
+  std::string p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::string target(4096, '\0');
+    const ssize_t n = ::readlink(p.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return p;
+    target.resize(static_cast<std::size_t>(n));
+    p = target.front() == '/' ? target : folderOf(p) + "/" + target;
+  }
+  return p;
+}
+}  // namespace
+
 std::optional<std::string> FileDefaultsStorage::load() {
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  // Non-blocking: a FIFO in its place must not hold up the start. Only a
+  // regular file is read; a device would never end.
+  FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.fd < 0) {
     // Only a missing file is "nothing stored"; a file we may not or cannot
     // read still holds the user's settings.
     const int err = errno;
     if (err == ENOENT) return std::nullopt;
     throw std::system_error(err, std::generic_category(), "opening " + path_);
   }
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0) throw std::system_error(errno, std::generic_category(), "reading " + path_);
+  if (!S_ISREG(st.st_mode)) throw std::runtime_error(path_ + " is " + kindOf(st.st_mode) + ", not a regular file");
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxStoredBytes) throw std::runtime_error(tooLarge(path_));
   std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buf[16384];
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::read(file.fd, buf, sizeof buf);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      throw std::system_error(err, std::generic_category(), "reading " + path_);
+      throw std::system_error(errno, std::generic_category(), "reading " + path_);
     }
     bytes.append(buf, static_cast<std::size_t>(n));
+    // A file still growing while it is read.
+    if (bytes.size() > kMaxStoredBytes) throw std::runtime_error(tooLarge(path_));
   }
-  ::close(fd);
   return bytes;
 }
 
-bool FileDefaultsStorage::save(const std::string& bytes) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directories(fs::path(path_).parent_path(), ec);
-  const std::string tmp = path_ + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+void FileDefaultsStorage::save(const std::string& bytes) {
+  // Through a symbolic link to the file it names, so that the link stays.
+  const std::string target = finalTarget(path_);
+  const std::string tmp = target + ".tmp";
+  // The folder was made at start; it may have been removed since.
+  ::mkdir(folderOf(target).c_str(), 0700);
+  // Always a new file: never through a link, never into a file someone left
+  // there. A leftover from an interrupted save (or a planted link) is removed
+  // first; removing a link leaves what it names alone.
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(tmp.c_str(), flags, 0600);
+  if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0) fd = ::open(tmp.c_str(), flags, 0600);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), "creating " + tmp);
+  // Reads errno before anything else can change it.
+  const auto fail = [&](const char* what, const std::string& path, int err = errno) {
+    ::unlink(tmp.c_str());
+    throw std::system_error(err, std::generic_category(), what + path);
+  };
+  FileDescriptor file(fd);
+  // The file keeps the permissions it had (a dotfiles folder may share it).
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 0777);
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) {
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail("writing ", tmp);
+    if (n == 0) fail("writing ", tmp, ENOSPC);
     done += static_cast<std::size_t>(n);
   }
   // A temp file that did not reach the disk in full must never replace the
   // good one: fsync and close report late write errors (full disk, NFS).
-  const bool synced = ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!synced || !closed) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  return true;
+  if (::fsync(fd) != 0) fail("writing ", tmp);
+  file.fd = -1;
+  if (::close(fd) != 0) fail("writing ", tmp);
+  if (::rename(tmp.c_str(), target.c_str()) != 0) fail("replacing ", target);
 }
 
 std::string FileDefaultsStorage::moveAside() {
@@ -290,26 +416,56 @@ std::string FileDefaultsStorage::moveAside() {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
   std::string target = path_ + ".broken-" + stamp;
-  for (int i = 1; fs::exists(target); ++i) target = path_ + ".broken-" + stamp + "-" + std::to_string(i);
+  for (int i = 1; fs::exists(fs::symlink_status(target)); ++i) target = path_ + ".broken-" + stamp + "-" + std::to_string(i);
   std::error_code ec;
   fs::rename(path_, target, ec);
   if (ec) return std::string();
   return target;
 }
 
-std::string configDirectory() {
-  namespace fs = std::filesystem;
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::string(home) + "/.config";
-  } else {
-    base = "/tmp";
+namespace {
+// Makes `dir` and the folders above it that are missing, each for the user only.
+bool makeFolders(const std::string& dir, std::string* why) {
+  for (std::size_t i = 1; i <= dir.size(); ++i) {
+    if (i < dir.size() && dir[i] != '/') continue;
+    const std::string folder = dir.substr(0, i);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0) continue;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+      if (why) *why = "cannot create " + folder + " (" + errorText(errno) + ")";
+      return false;
+    }
   }
-  const std::string dir = base + "/mossbit";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
+  return true;
+}
+}  // namespace
+
+std::optional<std::string> configDirectoryPath(std::string* why) {
+  const auto home = configHome();
+  if (!home) {
+    if (why) *why = "no home folder for user " + std::to_string(::geteuid());
+    return std::nullopt;
+  }
+  std::string base = *home;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return base + "/mossbit";
+}
+
+std::optional<std::string> configDirectory(std::string* why) {
+  const auto path = configDirectoryPath(why);
+  if (!path) return std::nullopt;
+  const std::string& dir = *path;
+  if (!makeFolders(dir, why)) return std::nullopt;
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (why) *why = dir + " is not a folder";
+    return std::nullopt;
+  }
+  // Someone else's folder could hold settings planted for us, or links.
+  if (st.st_uid != ::geteuid()) {
+    if (why) *why = dir + " belongs to another user";
+    return std::nullopt;
+  }
   return dir;
 }
 

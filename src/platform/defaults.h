@@ -7,11 +7,13 @@
 // fallback. Writes are kept in memory at once and saved through the storage
 // within a second (coalesced), and at flush().
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,18 +25,26 @@ namespace mossbit {
 class Log;
 class RunLoop;
 
+// The most the stored object may take. A file larger than this is not read
+// (kept aside like any unreadable file), so nothing larger is ever saved.
+inline constexpr std::size_t kMaxStoredBytes = 8u << 20;
+
 // Where the persisted object lives.
 class DefaultsStorage {
  public:
   virtual ~DefaultsStorage() = default;
   // The stored bytes; none when nothing is stored yet. Throws (a
-  // std::system_error, say) when something is stored but cannot be read.
+  // std::system_error, say) when something is stored but cannot be read;
+  // what() says what and where, for the log.
   virtual std::optional<std::string> load() = 0;
-  // Replaces the stored bytes as a whole (atomically where it can); false on failure.
-  virtual bool save(const std::string& bytes) = 0;
+  // Replaces the stored bytes as a whole (atomically where it can). Throws
+  // on failure; what() says what and where, for the log.
+  virtual void save(const std::string& bytes) = 0;
   // Keeps unreadable bytes aside so that the next save cannot overwrite them;
   // answers where they went, for the log (empty when nothing was kept).
   virtual std::string moveAside() = 0;
+  // Where the bytes are, for the log ("/home/pat/.config/mossbit/defaults.json").
+  virtual std::string name() const = 0;
 };
 
 class Defaults {
@@ -56,8 +66,10 @@ class Defaults {
   const nlohmann::json* object(std::string_view key) const;
   bool hasPersisted(std::string_view key) const;
 
-  // Typed readers with the database's fallbacks.
-  bool boolValue(std::string_view key) const;             // missing or ill-typed: false
+  // Typed readers with the database's fallbacks. A persisted value the
+  // reader cannot take (a string where a Bool belongs, say) reads as the
+  // registered default, and is logged once per key.
+  bool boolValue(std::string_view key) const;             // a Bool or a number; else false
   double doubleValue(std::string_view key) const;         // missing or ill-typed: 0
   std::optional<double> numberValue(std::string_view key) const;  // a finite number, else none
   // An integral number inside the int range; anything else is none.
@@ -67,6 +79,10 @@ class Defaults {
   // Writers; each fires the change signal once.
   void set(std::string_view key, nlohmann::json value);
   void remove(std::string_view key);
+
+  // Counts the changes (writes, removals, newly registered defaults): a
+  // reader that asks every frame may keep what it read until this moves.
+  std::uint64_t generation() const { return generation_; }
 
   // Called after every change, synchronously on the writer's thread (main).
   using ObserverId = std::uint64_t;
@@ -83,6 +99,11 @@ class Defaults {
   void loadStored();
   void changed();
   void scheduleSave();
+  void saveFailed(const std::string& why);
+  // The persisted value of `key` when `readable` takes it, else the
+  // registered one (the persisted one logged once); none when neither is.
+  template <class Reader>
+  auto read(std::string_view key, const char* kind, Reader readable) const -> decltype(readable(nlohmann::json()));
 
   std::unique_ptr<DefaultsStorage> storage_;
   RunLoop* runLoop_;
@@ -91,21 +112,30 @@ class Defaults {
   nlohmann::json registered_ = nlohmann::json::object();
   bool firstRun_ = true;
   bool dirty_ = false;
+  std::uint64_t generation_ = 1;
   bool savesBlocked_ = false;  // unreadable bytes that could not be kept aside
+  std::string lastSaveProblem_;  // logged already; empty after a save
   std::uint64_t saveTimer_ = 0;
   ObserverId nextObserver_ = 1;
   std::vector<std::pair<ObserverId, std::function<void()>>> observers_;
+  mutable std::vector<std::string> illTypedLogged_;  // keys whose stored value was passed over
 };
 
 // Keeps the object in a file, written through a temporary file and a rename.
 // Only a missing file means nothing is stored; any other error reading it
-// throws, so that the file is kept aside rather than saved over.
+// throws, so that the file is kept aside rather than saved over. Only a
+// regular file of at most kMaxStoredBytes is read (never a device, a FIFO or
+// a directory, and never blocking). A settings file that is a symbolic link
+// (into a folder of dotfiles, say) stays one: its target is replaced, in the
+// target's own folder. The temporary file is always made afresh, never
+// through a link someone left in its place.
 class FileDefaultsStorage : public DefaultsStorage {
  public:
   explicit FileDefaultsStorage(std::string path);
   std::optional<std::string> load() override;
-  bool save(const std::string& bytes) override;
+  void save(const std::string& bytes) override;
   std::string moveAside() override;
+  std::string name() const override { return path_; }
   const std::string& path() const { return path_; }
 
  private:
@@ -119,16 +149,16 @@ class MemoryDefaultsStorage : public DefaultsStorage {
                                      std::make_shared<std::optional<std::string>>())
       : bytes_(std::move(bytes)) {}
   std::optional<std::string> load() override { return *bytes_; }
-  bool save(const std::string& bytes) override {
-    if (failSaves) return false;
+  void save(const std::string& bytes) override {
+    if (failSaves) throw std::runtime_error("the storage refused it");
     *bytes_ = bytes;
     ++saves;
-    return true;
   }
   std::string moveAside() override {
     aside = *bytes_;
     return "memory (aside)";
   }
+  std::string name() const override { return "the stored settings"; }
   std::shared_ptr<std::optional<std::string>> bytes() const { return bytes_; }
   bool failSaves = false;
   int saves = 0;
@@ -138,7 +168,13 @@ class MemoryDefaultsStorage : public DefaultsStorage {
   std::shared_ptr<std::optional<std::string>> bytes_;
 };
 
-// $XDG_CONFIG_HOME/mossbit (or ~/.config/mossbit), created when missing.
-std::string configDirectory();
+// The folder of the settings file: $XDG_CONFIG_HOME/mossbit, else
+// <home>/.config/mossbit, the home being $HOME or, without it, the user's
+// entry in the password database (never a shared folder such as /tmp).
+// Created with mode 0700 where missing. None when there is no home, when it
+// cannot be made, or when it belongs to another user; `why` then says which.
+std::optional<std::string> configDirectory(std::string* why = nullptr);
+// The same folder's path, without making or checking it.
+std::optional<std::string> configDirectoryPath(std::string* why = nullptr);
 
 }  // namespace mossbit

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace mossbit {
 
@@ -21,8 +22,13 @@ class Desktops {
   // The current desktop, 1...count(); 0 when unknown.
   virtual std::uint64_t current() const = 0;
   // A stable identifier of the display, for the log.
-  virtual std::string displayId() const = 0;
-  // Called on the main thread after the current desktop changed.
+  virtual const std::string& displayId() const = 0;
+  // The names the window manager gives the desktops, in their order (plain
+  // text from another program); shorter than count() or empty where it
+  // names none, and an empty entry for a desktop without a name.
+  virtual const std::vector<std::string>& names() const = 0;
+  // Called on the main thread after the current desktop, the number of
+  // desktops or their names changed.
   virtual void setOnChange(std::function<void()> fn) = 0;
 };
 

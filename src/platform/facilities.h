@@ -23,9 +23,11 @@ class Panels;
 class WindowServer;
 class Workspace;
 class Desktops;
+class Focus;
 class Accessibility;
 class Notifications;
 class Sounds;
+class LoginItem;
 
 // The do-nothing stand-ins, one shared instance each (main thread only).
 namespace standIn {
@@ -42,9 +44,11 @@ Panels& panels();
 WindowServer& windowServer();
 Workspace& workspace();
 Desktops& desktops();
+Focus& focus();
 Accessibility& accessibility();
 Notifications& notifications();
 Sounds& sounds();
+LoginItem& loginItem();
 }  // namespace standIn
 
 struct Facilities {
@@ -61,9 +65,11 @@ struct Facilities {
   WindowServer* windowServer = &standIn::windowServer();  // window lists and the Dock's sources
   Workspace* workspace = &standIn::workspace();           // running applications
   Desktops* desktops = &standIn::desktops();              // virtual desktops
+  Focus* focus = &standIn::focus();                       // Do Not Disturb, standing for a Focus
   Accessibility* accessibility = &standIn::accessibility();  // moving other applications' windows
   Notifications* notifications = &standIn::notifications();
   Sounds* sounds = &standIn::sounds();
+  LoginItem* loginItem = &standIn::loginItem();  // starting at login
   int ownPid = 0;
 };
 

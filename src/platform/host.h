@@ -21,7 +21,8 @@ class Host {
   virtual ~Host() = default;
   // Cumulative ticks of all processors; none when they cannot be read.
   virtual std::optional<CpuTicks> cpuTicks() = 0;
-  virtual ThermalState thermalState() = 0;
+  // How hot the machine runs; none where it has no temperature sensor.
+  virtual std::optional<ThermalState> thermalState() = 0;
   // Hardware model name, for the feedback mail ("" when unknown).
   virtual std::string hardwareModel() = 0;
   // Operating system and version, for the feedback mail.

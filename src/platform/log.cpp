@@ -3,8 +3,16 @@
 namespace mossbit {
 
 std::string sanitizeLogText(std::string_view text) {
+  bool cut = false;
+  if (text.size() > kMaxLogLineBytes) {
+    std::size_t end = kMaxLogLineBytes;
+    // Back over continuation bytes, so that no sequence is split.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+    text = text.substr(0, end);
+    cut = true;
+  }
   std::string out;
-  out.reserve(text.size());
+  out.reserve(text.size() + 3);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x20 || c == 0x7f) {
@@ -18,6 +26,7 @@ std::string sanitizeLogText(std::string_view text) {
       out.push_back(static_cast<char>(c));
     }
   }
+  if (cut) out += "\u2026";
   return out;
 }
 

@@ -2,6 +2,7 @@
 // The system log. Lines are plain text: every control character (newlines
 // included) is replaced, because names and labels come from outside.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,12 @@ class Log {
   virtual void write(std::string_view line) = 0;
 };
 
+// The longest line written, in bytes; the rest of a longer one is cut.
+inline constexpr std::size_t kMaxLogLineBytes = 4096;
+
 // `text` with every control character (C0, DEL and the C1 range of UTF-8)
-// replaced by a space; valid UTF-8 otherwise passes unchanged.
+// replaced by a space, and cut to kMaxLogLineBytes (never inside a UTF-8
+// sequence) with "…" after; valid UTF-8 otherwise passes unchanged.
 std::string sanitizeLogText(std::string_view text);
 
 }  // namespace mossbit

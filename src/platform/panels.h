@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -79,6 +80,11 @@ class Panel {
   // 1-based desktop number; 0 means none (then it follows the current one).
   virtual void setDesktop(std::uint64_t desktop) = 0;
   virtual std::uint64_t desktop() const = 0;
+  // Where the window system draws the panel right now. It differs from
+  // frame() only while the system itself moves it, as a desktop switch
+  // that slides whole desktops does; none when it cannot tell. Answered
+  // without a round trip to the window system.
+  virtual std::optional<Rect> drawnFrame() const = 0;
 
   // Marks the content as changed; it is painted before the next screen update.
   virtual void setNeedsDisplay() = 0;

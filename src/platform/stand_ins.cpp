@@ -8,8 +8,10 @@
 #include "platform/defaults.h"
 #include "platform/desktops.h"
 #include "platform/facilities.h"
+#include "platform/focus.h"
 #include "platform/host.h"
 #include "platform/log.h"
+#include "platform/login_item.h"
 #include "platform/notifications.h"
 #include "platform/panels.h"
 #include "platform/pointer.h"
@@ -74,7 +76,7 @@ class NoPointer : public Pointer {
 class NoHost : public Host {
  public:
   std::optional<CpuTicks> cpuTicks() override { return std::nullopt; }
-  ThermalState thermalState() override { return ThermalState::nominal; }
+  std::optional<ThermalState> thermalState() override { return std::nullopt; }
   std::string hardwareModel() override { return {}; }
   std::string osVersion() override { return {}; }
 };
@@ -106,6 +108,7 @@ class NoPanel : public Panel {
   bool onAllDesktops() const override { return true; }
   void setDesktop(std::uint64_t) override {}
   std::uint64_t desktop() const override { return 0; }
+  std::optional<Rect> drawnFrame() const override { return std::nullopt; }
   void setNeedsDisplay() override {}
   void display() override {}
   std::uint32_t windowId() const override { return 0; }
@@ -139,6 +142,7 @@ class NoWorkspace : public Workspace {
   std::optional<RunningApplication> application(std::int32_t) override { return std::nullopt; }
   std::vector<RunningApplication> runningApplications() override { return {}; }
   std::optional<InstalledApplication> installedApplication(std::string_view) override { return std::nullopt; }
+  std::optional<InstalledApplication> applicationAt(const std::string&) override { return std::nullopt; }
 };
 
 class NoDesktops : public Desktops {
@@ -146,8 +150,18 @@ class NoDesktops : public Desktops {
   bool available() const override { return false; }
   int count() const override { return 0; }
   std::uint64_t current() const override { return 0; }
-  std::string displayId() const override { return {}; }
+  const std::string& displayId() const override { return noId_; }
+  const std::vector<std::string>& names() const override { return none_; }
   void setOnChange(std::function<void()>) override {}
+
+ private:
+  std::string noId_;
+  std::vector<std::string> none_;
+};
+
+class NoFocus : public Focus {
+ public:
+  void watch(std::function<void(bool)>) override {}
 };
 
 class NoAccessibility : public Accessibility {
@@ -169,6 +183,16 @@ class NoNotifications : public Notifications {
 class NoSounds : public Sounds {
  public:
   void play(std::string_view) override {}
+};
+
+// Nowhere to register: the program cannot start itself at login.
+class NoLoginItem : public LoginItem {
+ public:
+  Status status() const override { return Status::notFound; }
+  std::optional<std::string> registerItem() override {
+    return std::string("This desktop offers no way to start programs at login.");
+  }
+  std::optional<std::string> unregisterItem() override { return std::nullopt; }
 };
 
 }  // namespace
@@ -226,6 +250,10 @@ Desktops& desktops() {
   static NoDesktops d;
   return d;
 }
+Focus& focus() {
+  static NoFocus f;
+  return f;
+}
 Accessibility& accessibility() {
   static NoAccessibility a;
   return a;
@@ -237,6 +265,10 @@ Notifications& notifications() {
 Sounds& sounds() {
   static NoSounds s;
   return s;
+}
+LoginItem& loginItem() {
+  static NoLoginItem l;
+  return l;
 }
 
 }  // namespace mossbit::standIn

@@ -34,6 +34,7 @@ struct WindowInfo {
   std::optional<std::int32_t> ownerPid;   // the owning process
   std::optional<std::string> ownerName;   // the owning application's name, plain text
   std::optional<double> alpha;            // 0...1 opacity
+  bool fullScreen = false;                // the window asked to be shown full screen
 };
 
 // Which windows a list holds.

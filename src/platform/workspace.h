@@ -36,6 +36,10 @@ class Workspace {
   virtual std::vector<RunningApplication> runningApplications() = 0;
   // The installed application with this identifier; none when not installed.
   virtual std::optional<InstalledApplication> installedApplication(std::string_view bundleID) = 0;
+  // The application a file the user chose describes (a desktop entry), read
+  // as data only: nothing of it is run or expanded. None when the file is no
+  // application entry, cannot be read, is too large, or yields no identifier.
+  virtual std::optional<InstalledApplication> applicationAt(const std::string& path) = 0;
 };
 
 }  // namespace mossbit

@@ -83,6 +83,7 @@ void WindowTracker::refresh() {
       w.bundleID.reset();
     }
     w.frame = cocoaRect(*entry.bounds, height);
+    w.fullScreen = entry.fullScreen;
   }
   result.erase(result.begin() + static_cast<std::ptrdiff_t>(count), result.end());
   windows.swap(result);

@@ -52,6 +52,7 @@ struct TrackedWindow {
   std::string owner;                    // the owning application's name; empty when missing
   std::optional<std::string> bundleID;  // the application's identifier, from the tracker's cache
   Rect frame;                           // program coordinates
+  bool fullScreen = false;              // the window asked to be shown full screen
 };
 
 class WindowTracker {

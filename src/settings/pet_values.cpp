@@ -107,6 +107,16 @@ std::optional<Trait> traitFromRaw(std::string_view raw) {
   return std::nullopt;
 }
 
+const char* focusChoiceRawValue(FocusChoice c) { return c == FocusChoice::goesHome ? "goesHome" : "stays"; }
+
+std::optional<FocusChoice> focusChoiceFromRaw(std::string_view raw) {
+  if (raw == "goesHome") return FocusChoice::goesHome;
+  if (raw == "stays") return FocusChoice::stays;
+  return std::nullopt;
+}
+
+const char* focusChoiceTitle(FocusChoice c) { return c == FocusChoice::goesHome ? "Goes home" : "Stays"; }
+
 std::string traitKey(Trait t) { return std::string("trait_") + row(t).raw; }
 double traitDefault(Trait t) { return row(t).fallback; }
 const char* traitTitle(Trait t) { return row(t).title; }

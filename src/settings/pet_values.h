@@ -57,4 +57,13 @@ const char* traitTitle(Trait t);
 const char* traitHelp(Trait t);
 std::array<const char*, 2> traitEndLabels(Trait t);
 
+// What he does while a Focus (the desktop's Do Not Disturb) is on.
+enum class FocusChoice : std::uint8_t { goesHome, stays };
+// "goesHome", "stays".
+const char* focusChoiceRawValue(FocusChoice c);
+// None for any other text.
+std::optional<FocusChoice> focusChoiceFromRaw(std::string_view raw);
+// As the choice is offered: "Goes home", "Stays".
+const char* focusChoiceTitle(FocusChoice c);
+
 }  // namespace mossbit

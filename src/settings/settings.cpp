@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/clock.h"
@@ -15,6 +17,7 @@ constexpr const char* kCustomColor = "customColor";
 constexpr const char* kFriendName = "friendName";
 constexpr const char* kFriendNamedOn = "friendNamedOn";
 constexpr const char* kKeepOffApps = "keepOffApps";
+constexpr const char* kFocusChoice = "focusChoice";
 
 // Below 0 or not a number gives 0, above 1 gives 1.
 double clampFraction(double v) {
@@ -194,10 +197,12 @@ std::vector<std::string> Settings::keepOffApps() const {
   const auto* v = defaults_.object(kKeepOffApps);
   if (!v || !v->is_array()) return out;
   // Anything else in the list (written by another version or by hand) is
-  // passed over, not a reason to forget the apps around it.
-  for (const auto& e : *v) {
-    if (e.is_string()) out.push_back(e.get<std::string>());
+  // passed over, not a reason to forget the apps around it. Added ones go
+  // to the end, so the end is what counts.
+  for (auto it = v->rbegin(); it != v->rend() && out.size() < kMostKeptOffApps; ++it) {
+    if (it->is_string()) out.push_back(it->get<std::string>());
   }
+  std::reverse(out.begin(), out.end());
   return out;
 }
 
@@ -219,6 +224,19 @@ void Settings::reset(const std::vector<Trait>& traits, bool alsoMoves) {
     defaults_.remove("speed");
     defaults_.remove("jumpPower");
   }
+  changed();
+}
+
+std::optional<FocusChoice> Settings::focusChoice() const {
+  const auto raw = defaults_.stringValue(kFocusChoice);
+  return raw ? focusChoiceFromRaw(*raw) : std::nullopt;
+}
+
+void Settings::setFocusChoice(std::optional<FocusChoice> choice) {
+  if (choice)
+    defaults_.set(kFocusChoice, focusChoiceRawValue(*choice));
+  else
+    defaults_.remove(kFocusChoice);
   changed();
 }
 

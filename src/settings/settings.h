@@ -78,7 +78,16 @@ class Settings {
   std::optional<double> friendNamedOn() const;
   void setFriendNamedOn(std::optional<double> wallSeconds);
 
+  // What he does during a Focus, stored under "focusChoice"; no choice (or
+  // anything but a known one) means he stays.
+  std::optional<FocusChoice> focusChoice() const;
+  void setFocusChoice(std::optional<FocusChoice> choice);
+
+  // The applications kept off, at most kMostKeptOffApps of them (the ones
+  // added last): a list grown without end costs no more than that. The
+  // stored list is kept whole.
   std::vector<std::string> keepOffApps() const;
+  static constexpr std::size_t kMostKeptOffApps = 1000;
   void setKeepOff(const std::string& bundleID, bool kept);
 
   void reset(const std::vector<Trait>& traits, bool alsoMoves);

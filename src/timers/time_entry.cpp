@@ -142,6 +142,8 @@ std::optional<double> parseTimeText(std::string_view input) {
       }
       total = total * 60 + v;
     }
+    // Pieces too large on both sides (-1e400:1e400) add up to no number at all.
+    if (std::isnan(total)) return std::nullopt;
     return total;
   }
 

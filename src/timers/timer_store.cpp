@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -14,7 +15,41 @@
 
 namespace mossbit {
 
-std::string FriendTimer::displayLabel() const { return label.empty() ? std::string("Timer") : label; }
+namespace {
+constexpr std::string_view kEllipsis = "\u2026";
+
+// The byte where `text` is cut to `maxCodePoints` code points; npos when it
+// is no longer.
+std::size_t cutPoint(std::string_view text, std::size_t maxCodePoints) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // Count lead bytes only; continuation bytes (10xxxxxx) belong to the code point before.
+    if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80) {
+      if (count == maxCodePoints) return i;
+      ++count;
+    }
+  }
+  return std::string_view::npos;
+}
+}  // namespace
+
+std::string shortenedText(std::string_view text, std::size_t maxCodePoints) {
+  const std::size_t cut = cutPoint(text, maxCodePoints);
+  if (cut == std::string_view::npos) return std::string(text);
+  return std::string(text.substr(0, cut)).append(kEllipsis);
+}
+
+std::string FriendTimer::displayLabel() const {
+  return label.empty() ? std::string("Timer") : shortenedText(label, kShownLabelLength);
+}
+
+bool FriendTimer::displays(std::string_view shown) const {
+  if (label.empty()) return shown == "Timer";
+  const std::size_t cut = cutPoint(label, kShownLabelLength);
+  if (cut == std::string_view::npos) return shown == label;
+  return shown.size() == cut + kEllipsis.size() && shown.starts_with(std::string_view(label).substr(0, cut)) &&
+         shown.ends_with(kEllipsis);
+}
 
 std::string formatRemaining(double seconds) {
   // Stored dates and chosen lengths are outside input: keep the conversion
@@ -180,11 +215,15 @@ void TimerStore::load() {
   } catch (const std::exception&) {
     // Only finite records are decoded, so this cannot fail; the copy is kept either way.
   }
+  defaults.flush();
 }
 
 void TimerStore::save() {
   try {
     defaults.set(kKey, encode(timers));
+    // Not left to the coalesced save: a crash in the next second must not
+    // take a timer just set (or bring back one just rung).
+    defaults.flush();
   } catch (const std::exception& e) {
     // Never store a broken list nor drop the key: the last good list stays.
     if (log_) log_->write(std::string("timers: could not save the timer list (") + e.what() + "); the stored list is unchanged");
@@ -197,8 +236,9 @@ void TimerStore::add(FriendTimer timer) {
     if (log_) log_->write("timers: refused a timer whose length or due date is not a finite number");
     return;
   }
-  timers.push_back(std::move(timer));
-  sortByDue(timers);
+  const auto at = std::upper_bound(timers.begin(), timers.end(), timer.fireDate,
+                                   [](double date, const FriendTimer& t) { return date < t.fireDate; });
+  timers.insert(at, std::move(timer));
   save();
 }
 
@@ -208,12 +248,10 @@ void TimerStore::remove(const Uuid& id) {
 }
 
 std::vector<FriendTimer> TimerStore::takeDue(double wallNow) {
-  std::vector<FriendTimer> due;
-  for (const auto& t : timers) {
-    if (t.fireDate <= wallNow) due.push_back(t);
-  }
-  if (due.empty()) return due;
-  std::erase_if(timers, [&](const FriendTimer& t) { return t.fireDate <= wallNow; });
+  const auto end = std::find_if(timers.begin(), timers.end(), [&](const FriendTimer& t) { return t.fireDate > wallNow; });
+  if (end == timers.begin()) return {};
+  std::vector<FriendTimer> due(std::make_move_iterator(timers.begin()), std::make_move_iterator(end));
+  timers.erase(timers.begin(), end);
   save();
   return due;
 }

@@ -39,11 +39,20 @@ struct FriendTimer {
   bool rattle = true;    // he rattles a window when due
   std::string sound;     // a sound name; empty for none
 
-  // The label, or "Timer" when it is empty.
+  // The label as it is shown (notification, menu, bubble, log): "Timer"
+  // when it is empty, and cut to kShownLabelLength code points with an
+  // ellipsis when longer. The label itself is kept whole.
   std::string displayLabel() const;
+  // Whether `shown` is what displayLabel() gives, without making it.
+  bool displays(std::string_view shown) const;
+  static constexpr std::size_t kShownLabelLength = 64;
 
   friend bool operator==(const FriendTimer&, const FriendTimer&) = default;
 };
+
+// `text` cut to `maxCodePoints` UTF-8 code points, with "…" in place of
+// the rest; whole when it is no longer.
+std::string shortenedText(std::string_view text, std::size_t maxCodePoints);
 
 // A length of time as "m:ss" below an hour and "h:mm:ss" from an hour on,
 // rounded to whole seconds (halves away from zero). Negative, not-a-number
@@ -62,21 +71,26 @@ class TimerStore {
   Defaults& defaults;  // also where the Timers window's last choices live
   const Clock& clock;
 
-  // The running timers, earliest due first (writers keep it sorted).
+  // The running timers, earliest due first (writers keep it sorted), so
+  // that what is due next is always the first: a look at the due timers
+  // costs the same for one timer as for ten thousand.
   std::vector<FriendTimer> timers;
 
   // Called after every save.
   std::function<void()> onChange;
 
-  // Writes the list and calls onChange. A list that cannot be encoded leaves
-  // the stored value as it was (logged); onChange still runs.
+  // Writes the list, saves the defaults at once (a timer just set must
+  // survive a crash a moment later), and calls onChange. A list that cannot
+  // be encoded leaves the stored value as it was (logged); onChange still runs.
   void save();
-  // Appends `timer`, sorts by due date (equal dates keep their order), saves.
+  // Puts `timer` in its place by due date (after those due at the same
+  // time), saves.
   void add(FriendTimer timer);
   // Removes every timer with `id`, then saves (also when none matched).
   void remove(const Uuid& id);
   // Takes out and returns, in list order, the timers due at or before
-  // `wallNow`; saves once when there were any.
+  // `wallNow`; saves once when there were any. Looks no further than the
+  // first timer not yet due.
   std::vector<FriendTimer> takeDue(double wallNow);
 
   // The key the unreadable stored list was copied to at load; empty when

@@ -259,7 +259,7 @@ TEST(Candy, TheRushMakesHimLivelyAndEndsInACrashNap) {
   EXPECT_TRUE(w.logged("sugar crash: nap for "));
   EXPECT_GE(p.ground.napTimeLeft, 60);
   EXPECT_LE(p.ground.napTimeLeft, 100);
-  EXPECT_EQ(p.unbuilt.energy, 0.08);
+  EXPECT_EQ(p.body.energy, 0.08);
   EXPECT_FALSE(p.candy.sugarCrashDue);
 }
 

@@ -32,8 +32,7 @@ TEST(Chooser, AnActivityWithoutItsMachineryIsNeverChosenEvenWithItsTraitAtOne) {
   ChooserWorld w;
   w.setTraits({{"curiosity", 1}, {"laziness", 1}, {"jumpiness", 1}, {"balloon", 1}, {"webs", 1}, {"skating", 1},
                {"fishing", 1}, {"shyness", 0}});
-  // A wide window top with a higher one to float up to, so that skating and
-  // the balloon both qualify.
+  // A wide window top, so that skating qualifies.
   const auto low = w.ws().addWindow(Rect(100, 100, 900, 200));
   w.ws().addWindow(Rect(300, 600, 400, 100));
   w.begin();
@@ -42,7 +41,7 @@ TEST(Chooser, AnActivityWithoutItsMachineryIsNeverChosenEvenWithItsTraitAtOne) {
   w.standOn(top, 550);
 
   const auto m = w.weights(top);
-  for (const Activity a : {Activity::dance, Activity::balloon, Activity::skate}) {
+  for (const Activity a : {Activity::dance, Activity::skate}) {
     ASSERT_TRUE(m.contains(a)) << rawValue(a);
     EXPECT_EQ(m.at(a), 0) << rawValue(a);
   }
@@ -55,7 +54,7 @@ TEST(Chooser, AnActivityWithoutItsMachineryIsNeverChosenEvenWithItsTraitAtOne) {
       ASSERT_TRUE(activityBuilt(a)) << rawValue(a);
     }
   }
-  for (const char* never : {"dance ", "skate", "balloon", "sling a web"})
+  for (const char* never : {"dance ", "skate", "sling a web"})
     EXPECT_FALSE(w.desk.log.contains(never)) << never;
 }
 
@@ -76,8 +75,8 @@ TEST(Chooser, WeightsFollowTraitsEnergyHeatAndPlace) {
     ChooserWorld w;
     w.setTraits({{"curiosity", c.curiosity}, {"laziness", c.laziness}, {"jumpiness", c.jumpiness}});
     w.begin();
-    w.p().unbuilt.energy = c.energy;
-    w.p().unbuilt.heat = c.heat;
+    w.p().body.energy = c.energy;
+    w.p().body.heat = c.heat;
     const auto m = w.weights(w.ground());
     EXPECT_NEAR(m.at(Activity::goal), c.goal, 1e-9) << c.energy;
     EXPECT_NEAR(m.at(Activity::walk), c.walk, 1e-9) << c.energy;

@@ -170,7 +170,7 @@ TEST(Gags, EatingTakesFromThePailDropsAWrapperAndTheThirdCandyBringsARush) {
   w.wear(kDevil);
   PetController& p = w.p();
   p.candy.pailCount = 3;
-  p.unbuilt.energy = 0.5;
+  p.body.energy = 0.5;
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(p.startActivity(Activity::eat, *p.ground.standing));
     bool wrapper = false;
@@ -187,7 +187,7 @@ TEST(Gags, EatingTakesFromThePailDropsAWrapperAndTheThirdCandyBringsARush) {
   EXPECT_TRUE(w.logged("candy: ate one (2 left, 1 in five minutes)"));
   EXPECT_TRUE(w.logged("candy: ate one (0 left, 3 in five minutes)"));
   EXPECT_TRUE(w.logged("candy: sugar rush!"));
-  EXPECT_EQ(p.unbuilt.energy, 1);
+  EXPECT_EQ(p.body.energy, 1);
   EXPECT_TRUE(p.candy.sugarRushing);
   EXPECT_TRUE(p.candy.candyEatenAt.empty());
   EXPECT_FALSE(p.startActivity(Activity::eat, *p.ground.standing)) << "an empty pail";
@@ -198,6 +198,8 @@ TEST(Gags, TrickOrTreatStartsUnderAPointerRestingAbove) {
   w.beginOnGround(700);
   w.wear(kDevil);
   PetController& p = w.p();
+  // The pointer's leap from its corner to above him is not a jab at him.
+  p.hover.startleCooldown = 1000;
   // A pointer that keeps moving restarts the count.
   for (int i = 0; i < 200; ++i) {
     w.desk.pointer.moveTo({750 + (i % 2) * 3.0, 100});

@@ -265,7 +265,7 @@ TEST(Shopping, LetGoOffALedgeTheCartRollsFallsAndCrashesSpillingEverything) {
   EXPECT_TRUE(w.cart().look.gifts.empty());
   EXPECT_EQ(p.shop.looseGifts.size(), 6u) << "every present flung out at once";
   EXPECT_TRUE(w.logged("shopping: crash! presents everywhere"));
-  EXPECT_GE(p.unbuilt.earsLeft, 1 - 0.05) << "he covers his ears";
+  EXPECT_GE(p.banners.earsLeft, 1 - 0.05) << "he covers his ears";
   // The outing ends with the cart kept, and he will come back to it.
   w.frames(2);
   EXPECT_FALSE(p.shop.shopping);

@@ -15,6 +15,7 @@
 #include "platform/panels.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_extras.h"
+#include "settings_window/settings_panel.h"
 
 namespace mossbit {
 namespace {
@@ -122,6 +123,45 @@ TEST_F(ShellTest, TitlesCarryHisNameWhenTheMenuOpens) {
     EXPECT_EQ(d->showItem->text(), c.show);
     EXPECT_EQ(d->homeItem->text(), c.home);
   }
+}
+
+TEST_F(ShellTest, HomeItemCallsHimOverFromAnotherDesktopOrBringsHimHome) {
+  desk.defaults->set("trait_loyalty", 0.0);  // he waits where he is
+  auto d = launch();
+  desk.extras->desktops.setNames({"Work", "", "Play"});
+  desk.extras->desktops.switchTo(3);
+  d->menuNeedsUpdate();
+  EXPECT_EQ(d->homeItem->text(), "Call Friend Over from Work");
+  d->homeItem->trigger();
+  EXPECT_TRUE(desk.log.contains("called over: Work -> Play, "));
+  d->menuNeedsUpdate();
+  EXPECT_EQ(d->homeItem->text(), "Bring Friend Home");
+
+  // Gone home for a Focus, the item brings him back while it holds.
+  d->settings.setFocusChoice(FocusChoice::goesHome);
+  desk.extras->focus.set(true);
+  ASSERT_TRUE(d->pet->home.goneHome);
+  desk.runLoop.runFor(3);
+  ASSERT_TRUE(d->pet->home.goneHome);
+  d->homeItem->trigger();
+  EXPECT_FALSE(d->pet->home.goneHome);
+  EXPECT_TRUE(desk.log.contains("back from home: "));
+  EXPECT_TRUE(d->pet->panel->isVisible());
+}
+
+TEST_F(ShellTest, TheSettingsWindowHearsWhenDoNotDisturbSendsHimHome) {
+  auto d = launch();
+  d->settings.setFocusChoice(FocusChoice::goesHome);
+  SettingsModel& model = d->settingsWindow().model();
+  int changes = 0;
+  QObject::connect(&model, &SettingsModel::changed, [&] { ++changes; });
+  EXPECT_FALSE(model.focusGoesHome());
+  desk.extras->focus.set(true);
+  EXPECT_TRUE(model.focusGoesHome());
+  EXPECT_EQ(changes, 1);
+  desk.extras->focus.set(false);
+  EXPECT_FALSE(model.focusGoesHome());
+  EXPECT_EQ(changes, 2);
 }
 
 TEST(MenuTexts, KeepOffAndHomeTitles) {
@@ -318,17 +358,32 @@ TEST_F(ShellTest, CensusLinesComeAtThePeriodGivenOrElseHisOwn) {
   }
 }
 
-TEST_F(ShellTest, SettingsItemIsOfferedOnlyWhenTheWindowExists) {
+TEST_F(ShellTest, SettingsOpensOneWindowWithTheWelcomeOnTheFirstRunAndAsLeftLater) {
   AppDelegate d(desk.facilities());
   d.applicationDidFinishLaunching();
-  d.menuNeedsUpdate();
-  EXPECT_FALSE(d.settingsItem->isEnabled());
-  int shown = 0;
-  d.showSettingsPanel = [&](bool welcome) { shown += welcome ? 100 : 1; };
+  EXPECT_FALSE(d.settingsPanel);  // made on first use
+  desk.runLoop.runFor(2.1);
+  ASSERT_TRUE(d.settingsPanel);
+  SettingsPanel* window = d.settingsPanel.get();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->model().welcome());
+  EXPECT_EQ(window->model().pane(), SettingsPane::appearance);
+  EXPECT_TRUE(desk.log.contains("settings window: shown on the appearance pane with the welcome"));
+
+  // Closed, another pane chosen, then "Settings…": the same window on that pane.
+  window->model().setPane(SettingsPane::moves);
+  window->close();
   d.menuNeedsUpdate();
   EXPECT_TRUE(d.settingsItem->isEnabled());
+  EXPECT_EQ(d.settingsItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
   d.settingsItem->trigger();
-  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(d.settingsPanel.get(), window);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->model().pane(), SettingsPane::moves);
+  EXPECT_TRUE(desk.log.contains("settings window: shown on the moves pane"));
+
+  // The window shows what the shell knows: the version.
+  EXPECT_EQ(window->model().versionText(), QString::fromStdString(Updates::versionString(mainBundleVersion())));
 }
 
 }  // namespace

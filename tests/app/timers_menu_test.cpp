@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sim/sim_core.h"
 #include "timers/timer_store.h"
 
 namespace mossbit {
@@ -81,6 +82,50 @@ TEST_F(TimersMenuTest, RingingAlarmAndRunningTimersCountingDown) {
   fillTimersMenu(menu, {timers[1]}, 1001, std::nullopt, commands);
   EXPECT_EQ(titles(menu)[0], "Tea && <b>cake</b> \u2014 59:59");
   EXPECT_EQ(menu.actions().size(), 8);
+}
+
+// However many timers run, the submenu lists a screenful and opens the
+// Timers window for the rest; its titles are kept current by a walk over
+// the listed ones only.
+TEST_F(TimersMenuTest, ManyTimersListAScreenfulAndTheRest) {
+  struct Case {
+    std::size_t running;
+    QString rest;  // the item after the listed timers; empty: none
+  };
+  const Case cases[] = {
+      {kMostTimersListed, QString()},
+      {kMostTimersListed + 1, QStringLiteral("1 More Timer\u2026")},
+      {10000, QStringLiteral("9980 More Timers\u2026")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.running);
+    std::vector<FriendTimer> timers;
+    sim::SimRandom random(7);
+    for (std::size_t i = 0; i < c.running; ++i) {
+      FriendTimer t;
+      t.id = Uuid::random(random);
+      t.label = "T" + std::to_string(i);
+      t.fireDate = 1000 + 60 * double(i);
+      timers.push_back(t);
+    }
+    fillTimersMenu(menu, timers, 1000, std::nullopt, commands);
+    const QStringList t = titles(menu);
+    EXPECT_EQ(t.size(), qsizetype(kMostTimersListed + (c.rest.isEmpty() ? 0 : 1) + 7));
+    EXPECT_EQ(t[0], "T0 \u2014 0:00");
+    EXPECT_EQ(t[kMostTimersListed - 1], QString("T%1 \u2014 %2:00").arg(kMostTimersListed - 1).arg(kMostTimersListed - 1));
+    if (!c.rest.isEmpty()) {
+      EXPECT_EQ(t[kMostTimersListed], c.rest);
+      shows = 0;
+      menu.actions()[kMostTimersListed]->trigger();
+      EXPECT_EQ(shows, 1);
+    }
+    refreshTimersMenuTitles(menu, timers, 1030);
+    EXPECT_EQ(menu.actions()[1]->text(), "T1 \u2014 0:30");
+  }
+  // Without a Timers window the rest cannot be opened.
+  std::vector<FriendTimer> many(kMostTimersListed + 5);
+  fillTimersMenu(menu, many, 0, std::nullopt, {});
+  EXPECT_FALSE(menu.actions()[kMostTimersListed]->isEnabled());
 }
 
 }  // namespace

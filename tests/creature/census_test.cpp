@@ -138,11 +138,11 @@ TEST(WindowWatch, WindowsOpenedWhileBusyAreNotNewAfterwards) {
 
 TEST(WindowWatch, AfterADesktopChangeTheFirstWatchOnlyClearsTheFlag) {
   WatchWorld w;
-  w.p().unbuilt.spaceJustChanged = true;
+  w.p().spaces.spaceJustChanged = true;
   w.open(Rect(600, 300, 400, 200));
   w.desk.random.script({0.0, 0.0, 0.0});
   w.p().noticeWindows();
-  EXPECT_FALSE(w.p().unbuilt.spaceJustChanged);
+  EXPECT_FALSE(w.p().spaces.spaceJustChanged);
   EXPECT_FALSE(w.p().goals.goal);
 }
 

@@ -95,7 +95,7 @@ TEST_F(ControllerTest, LogLineFormatsStatePositionFacingAndEnergy) {
   pet->x = -3.6;
   pet->y = 99.5;
   pet->facing = -1;
-  pet->unbuilt.energy = 0.125;
+  pet->body.energy = 0.125;
   pet->state = State::travelling;
   pet->log("two\nlines");
   ASSERT_EQ(desk.log.lines().size(), 2u);
@@ -110,8 +110,8 @@ TEST_F(ControllerTest, FrameRunsEveryStepInOrder) {
 
 TEST_F(ControllerTest, FrameEndsEarlyWhileHomeThenComesBack) {
   begin();
-  pet->unbuilt.goneHome = true;
-  pet->unbuilt.goneHomeAt = desk.clock.now();
+  pet->home.goneHome = true;
+  pet->home.goneHomeAt = desk.clock.now();
   const std::vector<std::string_view> ended = {"checkTimers", "sampleLoad", "stayHome"};
   EXPECT_EQ(oneFrame(), ended);
   desk.clock.advance(1.0);
@@ -232,7 +232,7 @@ TEST_F(ControllerTest, SwitchedOnWhileHomeKeepsHisPanelHidden) {
   begin();
   desk.defaults->set("enabled", false);
   pet->applySettings();
-  pet->unbuilt.goneHome = true;
+  pet->home.goneHome = true;
   desk.defaults->set("enabled", true);
   pet->applySettings();
   EXPECT_NE(pet->timerId(), 0u);

@@ -109,6 +109,7 @@ struct Hidden : GroundWorld {
 TEST(HiddenFooting, WalksOutToTheNearestVisibleStretch) {
   Hidden w;
   auto& p = w.p();
+  w.desk.random.script({0.99, 0.99, 0.99, 0.99});  // each plan walks rather than jumps up
   p.handleOccludedSupport(w.ground(), 1.0 / 60);
   EXPECT_TRUE(w.desk.log.contains("occluded on ground"));
   ASSERT_TRUE(p.ground.escapeTargetX);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "flight_world.h"
 
@@ -158,11 +159,14 @@ TEST(Flight, AGustLiftsTheCanopyAndTheCeilingFoldsIt) {
   w.begin();
   fallFrom(w, 400, 800, FallCause::lost);
   w.p().flight.parachuteOpen = true;
-  w.p().unbuilt.windNow = 1;  // a full gust: lift 420 against a sink of 240
-  for (int i = 0; i < 120 && w.p().flight.parachuteOpen; ++i) {
-    w.p().unbuilt.windNow = 1;
-    w.frames(1);
-  }
+  // The gust pattern at its crest, where both of its waves peak: a full
+  // gust, lift 420 against a sink of 240, easing only slowly.
+  auto& b = w.p().body;
+  const double crest = std::numbers::pi / 2 / 0.67;
+  b.windTime = crest;
+  b.windPhase = std::numbers::pi / 2 - 0.4 * crest;
+  b.windDirectionIn = 1e9;
+  for (int i = 0; i < 120 && w.p().flight.parachuteOpen; ++i) w.frames(1);
   // The collapse draw may beat the ceiling; either way the canopy is gone.
   EXPECT_FALSE(w.p().flight.parachuteOpen);
   EXPECT_FALSE(w.p().flight.chuteAllowed);
@@ -290,8 +294,8 @@ TEST(Landing, ADroppedCreatureStaysOnTheWindowHeWasDroppedOn) {
   w.p().land(*w.visible(Kind::window, id));
   EXPECT_EQ(w.p().keepOff.homeWindowID, id);
   EXPECT_TRUE(w.desk.log.contains("dropped on window " + std::to_string(id) + ", staying"));
-  ASSERT_TRUE(w.p().unbuilt.standingWindowFrame);
-  EXPECT_EQ(*w.p().unbuilt.standingWindowFrame, Rect(300, 0, 400, 200));
+  ASSERT_TRUE(w.p().ride.standingWindowFrame);
+  EXPECT_EQ(*w.p().ride.standingWindowFrame, Rect(300, 0, 400, 200));
 
   fallFrom(w, 900, 1, FallCause::thrown);
   w.p().land(groundPlatform());

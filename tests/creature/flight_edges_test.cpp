@@ -34,11 +34,11 @@ TEST(Edge, AnOpenWindowEndGetsAPeekWhosePlanFollowsTheTraits) {
     PeekPlan plan;
   };
   const Case cases[] = {
+      // Climbing at 1 and a ladder down this end: thresholds 0.4 and 0.75.
       {0, 1, false, 0.39, PeekPlan::leap},
-      // With climbing at 1 and a ladder down this end, 0.4 to 0.75 would climb
-      // down; until he can climb, he walks away.
-      {0, 1, false, 0.41, PeekPlan::walkAway},
-      {0, 1, false, 0.74, PeekPlan::walkAway},
+      {0, 1, false, 0.41, PeekPlan::climbDown},
+      {0, 1, false, 0.74, PeekPlan::climbDown},
+      {0, 1, false, 0.76, PeekPlan::walkAway},
       {1, 1, false, 0.49, PeekPlan::sit},
       // A home window: no leap, whatever his bravery.
       {0, 1, true, 0.1, PeekPlan::walkAway},
@@ -82,6 +82,28 @@ TEST(Edge, AGoalOutOfReachBouncesHimBackAndTheThirdBounceGivesItUp) {
     EXPECT_EQ(w.p().goals.goal.has_value(), bounce < 3);
   }
   EXPECT_TRUE(w.desk.log.contains("give up goal at (700, 800)"));
+}
+
+// Only an open end may be leapt from toward a lower goal: at an end blocked
+// by a window in front he would leap behind that window.
+TEST(Edge, AtAnEndBlockedByAWindowInFrontALowerGoalIsNoLeapButABounce) {
+  GroundWorld w;
+  const auto mine = w.ws().addWindow(Rect(-100, 0, 700, 300));  // its top from the screen's left side
+  w.ws().addWindow(Rect(550, 250, 300, 600));                    // in front, too tall to jump onto
+  w.begin();
+  const auto top = w.visible(Kind::window, mine);
+  ASSERT_TRUE(top);
+  ASSERT_TRUE(top->leftBlocked && top->rightBlocked);
+  w.standOn(*top, top->maxX - 0.405 * kU);
+  const auto ground = w.visible(Kind::ground);
+  ASSERT_TRUE(ground);
+  w.p().setGoal(*ground, 1400);  // lower, and too far for a jump
+  w.p().facing = 1;
+  w.p().decideAtEdge(*top);
+  EXPECT_FALSE(w.desk.log.contains("peek over the edge"));
+  EXPECT_NE(w.p().state, State::peeking);
+  EXPECT_TRUE(w.desk.log.contains("bounce 1"));
+  EXPECT_EQ(w.p().facing, -1);
 }
 
 TEST(Edge, AtAnEdgeHeJumpsStraightToAGoalWithinReach) {
@@ -153,7 +175,7 @@ TEST(Edge, PeekPlansWalkAwayOrSitBackFromTheEdge) {
 
   w.p().ground.sitTargetX.reset();
   w.p().facing = -1;
-  w.p().edge.peekPlan = PeekPlan::climbDown;  // no climbing yet: he walks away
+  w.p().edge.peekPlan = PeekPlan::climbDown;  // he does not climb: no ladder down, he walks away
   w.p().followPeekPlan(top);
   EXPECT_EQ(w.p().facing, 1);
   EXPECT_GE(w.p().ground.walkTimeLeft, 1);

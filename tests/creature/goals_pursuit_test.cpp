@@ -92,7 +92,7 @@ TEST(Goals, TooTiredBelowEightHundredthsOfEnergy) {
     w.begin();
     w.standOn(groundPlatform(), 300);
     w.p().setGoal(*w.visible(Kind::window, id), 1000);
-    w.p().unbuilt.energy = energy;
+    w.p().body.energy = energy;
     w.p().pursueGoal(groundPlatform(), GroundWorld::kFrame);
     EXPECT_EQ(w.desk.log.contains("too tired for this"), energy < 0.08) << energy;
     EXPECT_EQ(static_cast<bool>(w.p().goals.goal), energy >= 0.08) << energy;
@@ -148,29 +148,6 @@ TEST(Goals, ALowerGoalWithBothEndsBlockedHasNoRoute) {
   w.frames(1);
   EXPECT_TRUE(w.desk.log.contains("no route"));
   EXPECT_FALSE(w.p().goals.goal);
-}
-
-TEST(Goals, ALadderOnlyHeCouldClimbIsNoRouteWhileHeCannotClimb) {
-  // Weighing the options now, or walking between two weighings.
-  for (const bool weighNow : {true, false}) {
-    GroundWorld w;
-    w.desk.defaults->set("trait_climbing", 1.0);
-    const auto id = w.ws().addWindow(Rect(700, 0, 300, 600));  // too tall to jump onto
-    w.begin();
-    w.standOn(*w.visible(Kind::ground), 500);
-    // The ladder up its left side is there and a jump would catch it.
-    const auto ladder = w.p().ladderAtPlatformEnd(*w.p().ground.standing, id);
-    ASSERT_TRUE(ladder) << weighNow;
-    ASSERT_TRUE(w.p().ladderJumpPlan(*ladder)) << weighNow;
-
-    w.p().setGoal(*w.visible(Kind::window, id), 850);
-    if (!weighNow) w.p().goals.goalReplanIn = 1;
-    w.frames(1);
-    EXPECT_FALSE(w.desk.log.contains("ladder=yes")) << weighNow;
-    EXPECT_TRUE(w.desk.log.contains("no route")) << weighNow;
-    EXPECT_FALSE(w.p().goals.goal) << weighNow;
-    EXPECT_EQ(w.p().y, 0) << weighNow;
-  }
 }
 
 TEST(Goals, ForALowerGoalHeHeadsForTheCheaperOpenEnd) {

@@ -73,7 +73,7 @@ TEST(Walking, WindScalesHisStep) {
     w.begin();
     const geo::Platform pl{Kind::ground, 0, 0, 0, 1440, true, true, 0};
     startWalk(w, pl, 700, c.facing);
-    w.p().unbuilt.windNow = c.wind;
+    w.p().body.windNow = c.wind;
     ASSERT_TRUE(w.p().walkStep(pl, 0.05));
     EXPECT_NEAR(std::abs(w.p().x - 700), 75 * 0.05 * c.factor, 1e-9) << c.wind;
   }
@@ -151,18 +151,6 @@ TEST(Standing, SupportIsVisibleOccludedOrNone) {
   (void)front;
 }
 
-struct DockWorld : GroundWorld {
-  explicit DockWorld(bool sneak, double dockHeight = 60, JumpPower power = JumpPower::medium) {
-    desk.screens.setScreens(
-        {ScreenInfo{Rect(0, 0, 1440, 900), Rect(0, dockHeight, 1440, 875 - dockHeight), "S", 1}});
-    ws().setDock(Rect(400, 0, 640, dockHeight));
-    settings.setSneakBehindDock(sneak);
-    settings.setJumpPower(power);
-    begin();
-  }
-  geo::Platform ground() const { return geo::Platform{Kind::ground, 0, 0, 0, 1440, true, true, 0}; }
-};
-
 TEST(Dock, WithoutSneakingHeHopsOnOrWithNoWayUpTurnsBack) {
   struct Case {
     double dockHeight;
@@ -197,9 +185,13 @@ TEST(Dock, SneakingHeWalksOnBehindItAndAPlainWalkEndsOnlyOnceClear) {
   DockWorld w(true);
   startWalk(w, w.ground(), 340, 1);
   w.p().ground.walkTimeLeft = 1;
+  // The crossing's draws are given, not left to the seed: any new draw
+  // elsewhere would otherwise decide whether this walk is plain or a peek.
+  w.desk.random.script({0.99, 0.99});  // no hop; no peek
   // Watched until the walk ends: once rested he may choose to walk again.
   for (int i = 0; i < 60 * 12 && w.p().state == State::walking; ++i) w.frames(1);
   EXPECT_TRUE(w.desk.log.contains("sneak behind the Dock"));
+  EXPECT_FALSE(w.desk.log.contains("peek at"));
   EXPECT_EQ(w.p().state, State::idle);
   // The walk time ran out under the Dock; he went on until he was out.
   EXPECT_GE(w.p().x, 1040 + 0.45 * kU);
@@ -209,7 +201,7 @@ TEST(Dock, SneakingHeWalksOnBehindItAndAPlainWalkEndsOnlyOnceClear) {
 TEST(Dock, APeekSpotCrossedInOneStepPutsHimExactlyThere) {
   DockWorld w(true);
   startWalk(w, w.ground(), 500, 1);
-  w.p().ground.dockPeekX = 500.5;
+  w.p().dockPeek.dockPeekX = 500.5;
   EXPECT_FALSE(w.p().walkStep(w.ground(), 0.05));
   EXPECT_DOUBLE_EQ(w.p().x, 500.5);
 }
@@ -219,8 +211,8 @@ TEST(Dock, CrossingPlansAPeekWithinTheDock) {
   w.p().facing = 1;
   w.desk.random.script({0.99, 0.0, 0.5});  // no hop; peek; the spot mid-range
   EXPECT_FALSE(w.p().travelByDock(400, Rect(400, 0, 640, 60)));
-  ASSERT_TRUE(w.p().ground.dockPeekX);
-  EXPECT_DOUBLE_EQ(*w.p().ground.dockPeekX, 720);
+  ASSERT_TRUE(w.p().dockPeek.dockPeekX);
+  EXPECT_DOUBLE_EQ(*w.p().dockPeek.dockPeekX, 720);
   EXPECT_TRUE(w.desk.log.contains("sneak behind the Dock, peek at 720"));
 }
 
@@ -228,15 +220,15 @@ TEST(Dock, AGoalDuringAPeekBringsHimDownFirst) {
   DockWorld w(true);
   w.standOn(w.ground(), 700);
   w.p().state = State::dockPeeking;
-  w.p().unbuilt.dockPeekBaseY = 0;
+  w.p().dockPeek.dockPeekBaseY = 0;
   w.p().y = 33;
-  w.p().unbuilt.dockHands = 1;
-  w.p().unbuilt.arrivalPending = true;
+  w.p().dockPeek.dockHands = 1;
+  w.p().travel.arrivalPending = true;
   w.p().setGoal(w.ground(), 1300);
   w.frames(1);
   EXPECT_EQ(w.p().y, 0);
-  EXPECT_EQ(w.p().unbuilt.dockHands, 0);
-  EXPECT_FALSE(w.p().unbuilt.arrivalPending);
+  EXPECT_EQ(w.p().dockPeek.dockHands, 0);
+  EXPECT_FALSE(w.p().travel.arrivalPending);
   EXPECT_EQ(w.p().state, State::walking);
 }
 

@@ -27,9 +27,11 @@ struct GroundWorld {
   std::unique_ptr<PetController> pet;
 
   explicit GroundWorld(std::uint64_t seed = 7) : desk(seed) {
-    // Traits that would start random side trips are off unless a test wants them.
+    // Traits that would start random side trips are off unless a test wants
+    // them, and no wind blows.
     for (const char* t : {"trait_climbing", "trait_balloon", "trait_webs", "trait_jumpiness", "trait_shyness"})
       desk.defaults->set(t, 0.0);
+    desk.defaults->set("env_wind", 0.0);
   }
 
   sim::SimWindowServer& ws() { return desk.extras->windowServer; }
@@ -71,6 +73,20 @@ struct GroundWorld {
     for (const auto& s : desk.screens.screens()) all = all.unite(s.frame);
     return pet->x >= all.minX() && pet->x <= all.maxX() && pet->y >= all.minY() && pet->y <= all.maxY();
   }
+};
+
+// The one screen with a Dock from x 400 to 1040 on its bottom (the visible
+// frame leaves it out); he is started.
+struct DockWorld : GroundWorld {
+  explicit DockWorld(bool sneak, double dockHeight = 60, JumpPower power = JumpPower::medium) {
+    desk.screens.setScreens(
+        {ScreenInfo{Rect(0, 0, 1440, 900), Rect(0, dockHeight, 1440, 875 - dockHeight), "S", 1}});
+    ws().setDock(Rect(400, 0, 640, dockHeight));
+    settings.setSneakBehindDock(sneak);
+    settings.setJumpPower(power);
+    begin();
+  }
+  geo::Platform ground() const { return geo::Platform{geo::Platform::Kind::ground, 0, 0, 0, 1440, true, true, 0}; }
 };
 
 }  // namespace mossbit::testing

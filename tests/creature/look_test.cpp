@@ -71,7 +71,7 @@ TEST(Look, MoodRulesAndWhatWins) {
   };
   const std::vector<Case> cases = {
       {"idle, rested", [](PetController&) {}, Mood::happy},
-      {"idle, tired", [](PetController& p) { p.unbuilt.energy = 0.2; }, Mood::bored},
+      {"idle, tired", [](PetController& p) { p.body.energy = 0.2; }, Mood::bored},
       {"walking toward a goal",
        [](PetController& p) {
          p.state = State::walking;
@@ -85,8 +85,8 @@ TEST(Look, MoodRulesAndWhatWins) {
          p.goals.goal->toYou = true;
        },
        Mood::happy},
-      {"hot while idle", [](PetController& p) { p.unbuilt.heat = 0.7; }, Mood::hot},
-      {"hot but climbing", [](PetController& p) { p.unbuilt.heat = 0.7, p.state = State::climbing; }, Mood::determined},
+      {"hot while idle", [](PetController& p) { p.body.heat = 0.7; }, Mood::hot},
+      {"hot but climbing", [](PetController& p) { p.body.heat = 0.7, p.state = State::climbing; }, Mood::determined},
       {"dragged, even with an imposed mood",
        [](PetController& p) {
          p.state = State::dragged;
@@ -117,16 +117,16 @@ TEST(Look, MoodRulesAndWhatWins) {
       {"fanfare giggle over a startle",
        [](PetController& p) {
          p.look.startledLeft = 1;
-         p.unbuilt.fanfareTime = 1.0;
+         p.fanfare.fanfareTime = 1.0;
        },
        Mood::giggle},
       {"dizzy over the fanfare",
        [](PetController& p) {
-         p.unbuilt.fanfareTime = 1.0;
+         p.fanfare.fanfareTime = 1.0;
          p.look.dizzyLeft = 1;
        },
        Mood::dizzy},
-      {"thrown off a window, early", [](PetController& p) { p.state = State::airborne, p.unbuilt.flung = true; },
+      {"thrown off a window, early", [](PetController& p) { p.state = State::airborne, p.ride.flung = true; },
        Mood::screaming},
       {"under an open parachute",
        [](PetController& p) {
@@ -183,7 +183,7 @@ TEST(Look, ClimbingDownFacesTheOtherWayAndTurnsHisHeadThatWay) {
   Looking w;
   auto& p = w.p();
   p.state = State::climbing;
-  p.unbuilt.climbDirection = -1;
+  p.climb.climbDirection = -1;
   p.facing = 1;
   p.updateLook(1.0);
   EXPECT_EQ(w.look().facing, -1);
@@ -197,7 +197,7 @@ TEST(Look, SweatAndFlushFollowTheHeat) {
   };
   for (const Case& c : {Case{0, 0, 0}, Case{0.55, 0, 0.77}, Case{1, 1, 1}, Case{1.45, 2, 1}}) {
     Looking w;
-    w.p().unbuilt.heat = c.heat;
+    w.p().body.heat = c.heat;
     w.p().updateLook(0);
     EXPECT_NEAR(w.look().sweat, c.sweat, 1e-9) << c.heat;
     EXPECT_NEAR(w.look().flush, c.flush, 1e-9) << c.heat;
@@ -240,7 +240,7 @@ TEST(Look, FieldsComeFromHisStateAndTheSettings) {
   w.settings.setColor(PetColor{0.1, 0.2, 0.3});
   p.state = State::skating;
   p.unbuilt.board = 0.8;
-  p.unbuilt.windNow = 0.5;
+  p.body.windNow = 0.5;
   p.wardrobe.headTilt = 0.1;
   p.updateLook(0);
   EXPECT_EQ(w.look().color, (PetColor{0.1, 0.2, 0.3}));

@@ -33,7 +33,7 @@ TEST_F(MeasuresTest, TraitsClampAndClimbingKeepsItsOwnRule) {
   }
   EXPECT_DOUBLE_EQ(pet.trait("trait_loyalty"), 0.5) << "registered default";
   db.set("trait_loyalty", "high");
-  EXPECT_DOUBLE_EQ(pet.trait("trait_loyalty"), 0);
+  EXPECT_DOUBLE_EQ(pet.trait("trait_loyalty"), 0.5) << "not a number: the registered default";
 
   struct Climb {
     double stored;
@@ -61,7 +61,7 @@ TEST_F(MeasuresTest, SizeUnitsAndSpeeds) {
 
   settings.setSize(PetSize::large);
   settings.setSpeed(PetSpeed::fast);
-  pet.unbuilt.heat = 1;
+  pet.body.heat = 1;
   EXPECT_NEAR(pet.walkSpeed(), 64.0 / 44 * 75 * 1.7 * 0.65, 1e-9);
   EXPECT_NEAR(pet.walkSpeed(), 120.5, 0.1);
   EXPECT_DOUBLE_EQ(pet.units(0.27), 17.28);

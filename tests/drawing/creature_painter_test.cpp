@@ -156,18 +156,30 @@ TEST_F(Painter, YawBeyondOneIsCappedAndParachuteHasAThreshold) {
   EXPECT_EQ(at(paint(open), -90, 201).alpha(), 0);
 }
 
-TEST_F(Painter, ABubbleIsCappedFourPointsNarrowerThanTheViewAndCentred) {
+TEST_F(Painter, ABubbleIsCappedFourPointsNarrowerThanTheViewAndItsTextOverhangsEvenly) {
   PetView v;  // 40 x 44, pad 4
-  v.look.bubble = std::string(60, 'W');
   const QSizeF size(200, 150);
-  const QImage img = paint(v, size);
   // The middle of the box's height: bottom 1.3 H above the floor.
   const int row = static_cast<int>(150 - 4 - 1.3 * 44 - 12);
-  // Its edge line is 1 point wide about x = 2 and x = 198.
-  EXPECT_EQ(qAlpha(img.pixel(0, row)), 0);
-  EXPECT_GT(qAlpha(img.pixel(3, row)), 0);
-  EXPECT_GT(qAlpha(img.pixel(196, row)), 0);
-  EXPECT_EQ(qAlpha(img.pixel(199, row)), 0);
+  // A long row of full stops leaves the middle of the box without ink: its
+  // edge line is 1 point wide about x = 2 and x = 198.
+  v.look.bubble = std::string(200, '.');
+  const QImage dots = paint(v, size);
+  EXPECT_EQ(qAlpha(dots.pixel(0, row)), 0);
+  EXPECT_GT(qAlpha(dots.pixel(3, row)), 0);
+  EXPECT_GT(qAlpha(dots.pixel(196, row)), 0);
+  EXPECT_EQ(qAlpha(dots.pixel(199, row)), 0);
+
+  // A wide text keeps its width and overhangs the box on both sides.
+  v.look.bubble = std::string(60, 'W');
+  const QImage img = paint(v, size);
+  const auto inked = [&](int x) {
+    for (int y = row - 8; y <= row + 8; ++y)
+      if (qAlpha(img.pixel(x, y)) > 0 && qRed(img.pixel(x, y)) < 100) return true;
+    return false;
+  };
+  EXPECT_TRUE(inked(1)) << "past the box's left edge";
+  EXPECT_TRUE(inked(198)) << "past its right edge";
 
   v.look.bubble = "Hi";
   const QImage small = paint(v, size);

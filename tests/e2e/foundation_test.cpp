@@ -178,14 +178,32 @@ TEST_F(Running, AnotherSessionInFrontAndSleepAreReasonsToo) {
   EXPECT_EQ(app->log().matching("^seen again").size(), 1u) << app->log().joined();
 }
 
+// One creature per display, however the display is spelled and wherever
+// (if anywhere) the runtime folder is.
 TEST_F(Running, ASecondInstanceOnTheSameDisplayEndsAtOnce) {
   auto first = launch();
   ASSERT_TRUE(first->waitForLine(kStartLine, 15)) << first->log().joined();
-  auto second = desk->launch({"--log-stderr"});
-  EXPECT_EQ(second->waitExit(10), 1);
-  EXPECT_TRUE(second->log().waitForLine("already running on display " + desk->display(), 1))
-      << second->log().joined();
+  const std::string number = desk->display().substr(1);
+  const e2e::Env spellings[] = {
+      {},
+      {{"DISPLAY", desk->display() + ".0"}},
+      {{"DISPLAY", "unix:" + number}},
+      {{"XDG_RUNTIME_DIR", ""}},
+      {{"XDG_RUNTIME_DIR", desk->home() + "/elsewhere"}},
+  };
+  for (const auto& env : spellings) {
+    SCOPED_TRACE(env.empty() ? std::string("as the first") : env.begin()->first + "=" + env.begin()->second);
+    auto second = desk->launch({"--log-stderr"}, env);
+    EXPECT_EQ(second->waitExit(10), 1);
+    EXPECT_TRUE(second->log().waitForLine(
+        "already running on display .* \\(process " + std::to_string(first->process().pid()) + "\\)", 1))
+        << second->log().joined();
+  }
   EXPECT_TRUE(first->process().running());
+  // Gone, the display is free again at once: nothing is left behind to clear.
+  EXPECT_EQ(first->quit(), 0);
+  auto next = desk->launch({"--log-stderr"}, {{"DISPLAY", "unix:" + number}});
+  EXPECT_TRUE(next->waitForLine(kStartLine, 15)) << next->log().joined();
 }
 
 TEST(Screensaver, OnlyTheServiceOwnerIsBelieved) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 extern char** environ;
@@ -28,6 +29,15 @@ double seconds() {
 }
 
 void sleepFor(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+
+bool waitUntil(const std::function<bool()>& ok, double seconds) {
+  const double end = e2e::seconds() + seconds;
+  while (e2e::seconds() < end) {
+    if (ok()) return true;
+    sleepFor(0.1);
+  }
+  return ok();
+}
 
 std::optional<double> numberIn(const std::string& line, const std::string& pattern) {
   std::smatch m;
@@ -343,26 +353,30 @@ Env baseEnvironment() {
   return env;
 }
 
-bool selectionOwned(const std::string& display, const std::string& selection) {
+xcb_window_t selectionOwnerOf(const std::string& display, const std::string& selection) {
   int screen = 0;
   xcb_connection_t* c = xcb_connect(display.c_str(), &screen);
   if (!c || xcb_connection_has_error(c)) {
     if (c) xcb_disconnect(c);
-    return false;
+    return XCB_WINDOW_NONE;
   }
-  bool owned = false;
+  xcb_window_t owned = XCB_WINDOW_NONE;
   auto* atom = xcb_intern_atom_reply(
       c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(selection.size()), selection.c_str()), nullptr);
   if (atom) {
     auto* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
     if (owner) {
-      owned = owner->owner != XCB_WINDOW_NONE;
+      owned = owner->owner;
       std::free(owner);
     }
     std::free(atom);
   }
   xcb_disconnect(c);
   return owned;
+}
+
+bool selectionOwned(const std::string& display, const std::string& selection) {
+  return selectionOwnerOf(display, selection) != XCB_WINDOW_NONE;
 }
 
 std::string makeTempDir() {
@@ -374,6 +388,7 @@ std::string makeTempDir() {
 
 std::string Desktop::mossbitPath() { return std::string(MOSSBIT_BINARY_DIR) + "/mossbit"; }
 std::string Desktop::busHelperPath() { return std::string(MOSSBIT_BINARY_DIR) + "/mossbit-e2e-bus"; }
+std::string Desktop::namedHelperPath() { return std::string(MOSSBIT_BINARY_DIR) + "/mossbit-e2e-named"; }
 
 Desktop::Desktop() : Desktop(Options{}) {}
 
@@ -385,6 +400,10 @@ Desktop::Desktop(Options options) : options_(options) {
   }
   for (const char* d : {"/config", "/runtime", "/data", "/cache"}) fs::create_directories(home_ + d);
   ::chmod((home_ + "/runtime").c_str(), 0700);
+  if (!options_.firstRun) {
+    fs::create_directories(home_ + "/config/mossbit");
+    std::ofstream(home_ + "/config/mossbit/defaults.json") << "{\"settingsPane\": \"general\"}\n";
+  }
   ok_ = startServer();
 }
 
@@ -552,6 +571,12 @@ std::optional<long> Desktop::windowPid(const std::string& id) const {
   return static_cast<long>(*v);
 }
 
+std::optional<std::string> Desktop::selectionOwner(const std::string& selection) const {
+  const xcb_window_t owner = selectionOwnerOf(display_, selection);
+  if (owner == XCB_WINDOW_NONE) return std::nullopt;
+  return std::to_string(owner);
+}
+
 Xterm Desktop::openXterm(int x, int y, int width, int height, const std::string& title) {
   static std::atomic<int> serial{0};
   const std::string name = title.empty() ? "e2e-term-" + std::to_string(::getpid()) + "-" + std::to_string(++serial)
@@ -592,10 +617,38 @@ bool Desktop::screenshot(const std::string& path) const {
   return runCommand({"import", "-window", "root", path}, 30).status == 0;
 }
 
+std::optional<Pixels> Desktop::screenshotPixels(const std::string& name) const {
+  const std::string dir = std::string(MOSSBIT_BINARY_DIR) + "/out/e2e";
+  // The process id keeps two runs of a test from sharing a file.
+  const std::string base = dir + "/" + name + "-" + std::to_string(::getpid());
+  const std::string png = base + ".png", ppm = base + ".ppm";
+  if (!screenshot(png)) return std::nullopt;
+  if (runCommand({"convert", png, "-depth", "8", "ppm:" + ppm}).status != 0) return std::nullopt;
+  std::ifstream in(ppm, std::ios::binary);
+  std::string magic;
+  int maxValue = 0;
+  Pixels px;
+  in >> magic >> px.width >> px.height >> maxValue;
+  in.get();
+  if (magic != "P6" || maxValue != 255 || px.width <= 0 || px.height <= 0) return std::nullopt;
+  px.rgb.resize(static_cast<std::size_t>(px.width) * static_cast<std::size_t>(px.height) * 3);
+  in.read(reinterpret_cast<char*>(px.rgb.data()), static_cast<std::streamsize>(px.rgb.size()));
+  std::error_code ec;
+  fs::remove(ppm, ec);
+  if (!in) return std::nullopt;
+  return px;
+}
+
 std::unique_ptr<App> Desktop::launch(std::vector<std::string> args, const Env& extra) const {
   std::vector<std::string> argv{mossbitPath()};
   argv.insert(argv.end(), args.begin(), args.end());
   return std::make_unique<App>(ProcessOptions{argv, env(extra), false, home_});
+}
+
+std::unique_ptr<App> Desktop::launchNamed(std::vector<std::string> args, const Env& extra) const {
+  std::vector<std::string> argv{namedHelperPath()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return std::make_unique<App>(ProcessOptions{argv, env(extra), true, home_});
 }
 
 Process* Desktop::startBusHelper(const std::string& mode) {

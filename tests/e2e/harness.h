@@ -126,6 +126,17 @@ class App {
   Process process_;
 };
 
+// A screenshot's pixels: RGB, rows from the top.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  // The pixel at (x, y), three bytes; null outside the image.
+  const unsigned char* at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+    return &rgb[3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x))];
+  }
+};
+
 struct WindowGeometry {
   int x = 0, y = 0, width = 0, height = 0;  // root pixels, top-left origin (the client area)
 };
@@ -146,6 +157,11 @@ class Desktop {
     bool systemBus = false;      // a private bus standing in for the system bus
     bool notifications = false;  // dunst on the session bus
     bool tray = false;           // trayer as the tray host
+    // No stored settings, as on a new user's first run: the Settings window
+    // then opens with its welcome two seconds in, over whatever the test is
+    // doing. Otherwise the config holds one setting only the Settings window
+    // reads, and tests may write their own over it.
+    bool firstRun = false;
   };
   Desktop();
   explicit Desktop(Options options);
@@ -187,12 +203,22 @@ class Desktop {
   std::vector<std::string> mappedTopLevels() const;
   // _NET_WM_PID of a window; none when it has none.
   std::optional<long> windowPid(const std::string& id) const;
+  // The window owning an X selection ("_NET_WM_CM_S0"), in decimal; none
+  // when nobody owns it.
+  std::optional<std::string> selectionOwner(const std::string& selection) const;
 
   // Saves a PNG of the whole screen; false on failure.
   bool screenshot(const std::string& path) const;
+  // A screenshot's pixels; the PNG is kept as out/e2e/<name>-<pid>.png in
+  // the build. None on failure.
+  std::optional<Pixels> screenshotPixels(const std::string& name) const;
 
   // Starts build/mossbit with `args` (default --log-stderr) on this desktop.
   std::unique_ptr<App> launch(std::vector<std::string> args = {"--log-stderr"}, const Env& extra = {}) const;
+  // The same program with a way in for the tests (helpers/named_helper.cpp):
+  // app->process().writeLine("name Pip") stores his name as the Settings
+  // window's name field does.
+  std::unique_ptr<App> launchNamed(std::vector<std::string> args = {"--log-stderr"}, const Env& extra = {}) const;
 
   // The test helper (tests/e2e/helpers) in a mode: "screensaver" owns
   // org.freedesktop.ScreenSaver on the session bus, "login1" stands in for
@@ -203,6 +229,7 @@ class Desktop {
   // Paths of the build.
   static std::string mossbitPath();
   static std::string busHelperPath();
+  static std::string namedHelperPath();
 
  private:
   bool startServer();
@@ -222,6 +249,8 @@ class Desktop {
 double seconds();
 // Sleeps for `s` seconds.
 void sleepFor(double s);
+// Asks `ok` every tenth of a second until it holds; false when `seconds` pass first.
+bool waitUntil(const std::function<bool()>& ok, double seconds);
 // The number in the first capture group of `pattern` in `line`; none when it does not match.
 std::optional<double> numberIn(const std::string& line, const std::string& pattern);
 

@@ -11,81 +11,16 @@
 #include <unistd.h>
 
 #include "e2e/harness.h"
+#include "e2e/shots.h"
 
 namespace {
 
-// A screenshot as RGB pixels.
-struct Shot {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  bool coral(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return false;
-    const unsigned char* p = &rgb[3 * (static_cast<std::size_t>(y) * width + x)];
-    // His default colour, (0.98, 0.45, 0.40), allowing for shading.
-    return std::abs(p[0] - 250) < 35 && std::abs(p[1] - 115) < 40 && std::abs(p[2] - 102) < 40;
-  }
-  int coralIn(int x0, int y0, int x1, int y1) const {  // inclusive-exclusive box
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += coral(x, y);
-    return n;
-  }
-};
-
-std::optional<Shot> screenshot(const e2e::Desktop& desk, const std::string& name) {
-  const std::string dir = std::string(MOSSBIT_BINARY_DIR) + "/out/e2e";
-  std::filesystem::create_directories(dir);
-  // The process id keeps two runs of this test from sharing a file.
-  const std::string base = dir + "/" + name + "-" + std::to_string(::getpid());
-  const std::string png = base + ".png", ppm = base + ".ppm";
-  if (!desk.screenshot(png)) return std::nullopt;
-  if (desk.runCommand({"convert", png, "-depth", "8", "ppm:" + ppm}).status != 0) return std::nullopt;
-  std::ifstream in(ppm, std::ios::binary);
-  std::string magic;
-  int maxv = 0;
-  Shot s;
-  in >> magic >> s.width >> s.height >> maxv;
-  in.get();
-  if (magic != "P6" || maxv != 255 || s.width <= 0 || s.height <= 0) return std::nullopt;
-  s.rgb.resize(static_cast<std::size_t>(s.width) * s.height * 3);
-  in.read(reinterpret_cast<char*>(s.rgb.data()), static_cast<std::streamsize>(s.rgb.size()));
-  if (!in) return std::nullopt;
-  return s;
-}
-
-struct Box {
-  int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
-  bool empty() const { return maxX < 0; }
-};
-
-Box coralBox(const Shot& s) {
-  Box b;
-  for (int y = 0; y < s.height; ++y)
-    for (int x = 0; x < s.width; ++x)
-      if (s.coral(x, y)) {
-        b.minX = std::min(b.minX, x);
-        b.maxX = std::max(b.maxX, x);
-        b.minY = std::min(b.minY, y);
-        b.maxY = std::max(b.maxY, y);
-      }
-  return b;
-}
-
-// The window's outer frame (decorations included), root pixels.
-std::optional<e2e::WindowGeometry> frameOf(const e2e::Desktop& desk, const std::string& id) {
-  auto g = desk.windowGeometry(id);
-  if (!g) return std::nullopt;
-  const auto r = desk.runCommand({"xprop", "-id", id, "_NET_FRAME_EXTENTS"});
-  int l = 0, rt = 0, t = 0, b = 0;
-  const auto eq = r.out.find('=');
-  if (eq != std::string::npos) {
-    std::string nums = r.out.substr(eq + 1);
-    for (char& c : nums)
-      if (c == ',') c = ' ';
-    std::istringstream(nums) >> l >> rt >> t >> b;
-  }
-  return e2e::WindowGeometry{g->x - l, g->y - t, g->width + l + rt, g->height + t + b};
-}
+using e2e::Box;
+using e2e::coralBox;
+using e2e::frameOf;
+using e2e::moveFrameTo;
+using e2e::screenshot;
+using e2e::Shot;
 
 std::string activeWindow(const e2e::Desktop& desk) {
   std::string out;
@@ -94,23 +29,13 @@ std::string activeWindow(const e2e::Desktop& desk) {
   return out;
 }
 
+// Glides the pointer there and clicks: a pointer put on him at once would be
+// a jab at him, and startle him.
 void click(const e2e::Desktop& desk, int x, int y) {
-  desk.xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+  e2e::glideTo(desk, x, y);
   e2e::sleepFor(0.2);
   desk.xdotool({"click", "1"});
   e2e::sleepFor(0.5);
-}
-
-// Moves a window so that its outer frame's top-left corner is at (x, y): a
-// move may place the frame or the client, so move once, see where the frame
-// went, and move again by the difference.
-void moveFrameTo(const e2e::Desktop& desk, const std::string& id, int x, int y) {
-  desk.xdotool({"windowmove", "--sync", id, std::to_string(x), std::to_string(y)});
-  e2e::sleepFor(0.2);
-  const auto f = frameOf(desk, id);
-  if (!f) return;
-  desk.xdotool({"windowmove", "--sync", id, std::to_string(x - (f->x - x)), std::to_string(y - (f->y - y))});
-  e2e::sleepFor(0.2);
 }
 
 // Log lines of his setting off on foot by himself.
@@ -125,13 +50,15 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
   // A calm, cautious creature at his slowest that does not sneak behind
   // windows or step off edges: with the whole ground covered by the first
   // window, he starts in the middle of its top and stays on it, though he may
-  // stroll along it.
+  // stroll along it. He does not feel the machine's load either: on a busy
+  // machine he would fan himself and pant, and each screenshot would find a
+  // different outline of him.
   const std::string config = desk.env().at("XDG_CONFIG_HOME") + "/mossbit";
   std::filesystem::create_directories(config);
   std::ofstream(config + "/defaults.json")
       << R"({"trait_shyness": 0, "trait_curiosity": 0, "trait_jumpiness": 0, "trait_climbing": 0,)"
       << R"( "trait_bravery": 0, "trait_balloon": 0, "trait_skating": 0, "trait_webs": 0, "env_wind": 0,)"
-      << R"( "trait_laziness": 0,)"
+      << R"( "trait_laziness": 0, "reactToCPU": false,)"
       << R"( "speed": 3})";
 
   auto floor = desk.openXterm(0, 480, 1280, 420, "floor");
@@ -277,8 +204,8 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
     if (!before || !straddles(*before)) return false;
     // One xdotool run: the key stays down only while the client that pressed it lives.
     const std::size_t lines = app->log().size();
-    desk.xdotool({"mousemove", std::to_string(cf->x + 8), std::to_string((him.minY + him.maxY) / 2), "keydown",
-                  "Alt_L", "sleep", "0.3", "click", "1", "keyup", "Alt_L"});
+    e2e::glideTo(desk, cf->x + 8, (him.minY + him.maxY) / 2);
+    desk.xdotool({"keydown", "Alt_L", "sleep", "0.3", "click", "1", "keyup", "Alt_L"});
     e2e::sleepFor(0.5);
     const bool taken = app->waitForLine("dropped onto a ledge", 3, lines).has_value();
     if (!taken && (setOff() || movedSince(*before))) return false;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +19,10 @@
 namespace {
 
 using e2e::Desktop;
+using e2e::waitUntil;
 
 const char* kStartLine = R"(^settings applied \(windows on\) \| idle x=(-?[0-9]+) y=(-?[0-9]+))";
+const char* kTicks = "^trace: ticks [0-9]+ in the last second";
 
 std::set<std::string> ids(const std::string& out) {
   std::set<std::string> s;
@@ -56,15 +60,6 @@ std::optional<std::pair<int, int>> trayIconCentre(const Desktop& desk, const std
     }
   }
   return std::nullopt;
-}
-
-bool waitUntil(const std::function<bool()>& ok, double seconds) {
-  const double end = e2e::seconds() + seconds;
-  while (e2e::seconds() < end) {
-    if (ok()) return true;
-    e2e::sleepFor(0.1);
-  }
-  return ok();
 }
 
 struct Shell : ::testing::Test {
@@ -217,6 +212,44 @@ TEST_F(Shell, QuitPutsBackAWindowTheAlarmHolds) {
       5));
 }
 
+// Ten thousand running timers: the Timers submenu opens as quickly as with
+// one, and a SIGTERM while it is open ends him in order at once.
+TEST_F(Shell, TenThousandTimersOpenTheSubmenuAndQuitAtOnce) {
+  {
+    const std::string dir = desk->home() + "/config/mossbit";
+    std::filesystem::create_directories(dir);
+    const double start = static_cast<double>(std::time(nullptr)) + 3600 - 978'307'200.0;
+    std::ostringstream timers;
+    timers << std::fixed << "[";
+    for (int i = 0; i < 10000; ++i) {
+      char id[40];
+      std::snprintf(id, sizeof id, "6F1C2D3E-4A5B-4C6D-8E9F-%012X", i);
+      timers << (i ? "," : "") << R"({"id":")" << id << R"(","label":"Tea )" << i
+             << R"(","duration":60,"fireDate":)" << start + i << R"(,"notify":true,"rattle":true,"sound":""})";
+    }
+    timers << "]";
+    std::ofstream(dir + "/defaults.json") << R"({"timers":)" << std::quoted(timers.str()) << "}";
+  }
+  auto app = desk->launch({"--log-stderr"}, {{"MOSSBIT_TRACE_TICKS", "1"}});
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  const auto icon = trayIcon();
+  ASSERT_TRUE(icon);
+  const auto before = visibleWindows(*desk);
+  ASSERT_EQ(desk->xdotool({"mousemove", std::to_string(icon->first), std::to_string(icon->second), "click", "1"}), 0);
+  ASSERT_TRUE(waitUntil([&] { return visibleWindows(*desk).size() > before.size(); }, 5)) << app->log().joined();
+  // Show, Bring Home, then Timers (no window to keep him off here); Right opens it.
+  const auto menuOpen = visibleWindows(*desk);
+  ASSERT_EQ(desk->xdotool({"key", "Down", "Down", "Down", "Right"}), 0);
+  ASSERT_TRUE(waitUntil([&] { return visibleWindows(*desk).size() > menuOpen.size(); }, 10)) << app->log().joined();
+  // Two seconds of his own with the submenu open, its titles counting down.
+  const auto mark = app->log().size();
+  const auto first = app->log().waitForIndex(kTicks, 10, mark);
+  ASSERT_TRUE(first) << "his event loop stands still";
+  ASSERT_TRUE(app->log().waitForIndex(kTicks, 10, *first)) << "his event loop stands still";
+  app->process().signal(SIGTERM);
+  EXPECT_EQ(app->waitExit(10), 0) << app->log().joined();
+}
+
 TEST_F(Shell, OfTwoStartedAtOnceOneRunsAndTheOtherSaysWhy) {
   auto a = desk->launch();
   auto b = desk->launch();
@@ -288,7 +321,7 @@ TEST_F(ShellWithNotifications, TimersWindowFromTheMenuStartsATimerThatRings) {
 
   // The field has the length selected: typing replaces it, Return starts.
   // Long enough that a busy machine sees the submenu before it rings.
-  ASSERT_EQ(desk->xdotool({"type", "--delay", "50", "0:12"}), 0);
+  ASSERT_EQ(desk->xdotool({"type", "--delay", "50", "0:20"}), 0);
   ASSERT_EQ(desk->xdotool({"key", "Return"}), 0);
   const double started = e2e::seconds();
   // Its list of running timers appears under the button: the window grows.
@@ -340,13 +373,42 @@ TEST_F(ShellWithNotifications, TimersWindowFromTheMenuStartsATimerThatRings) {
   EXPECT_TRUE(app->log().matching("^TIMER: ").empty()) << "the timer rang before the submenu was seen";
   ASSERT_EQ(desk->xdotool({"key", "Escape", "Escape"}), 0);
 
-  // Twelve seconds after it started it rings: his alarm, and the notification
+  // Twenty seconds after it started it rings: his alarm, and the notification
   // the notification server shows.
-  ASSERT_TRUE(app->waitForLine(R"(^TIMER: Timer \(notify true, rattle true, sound Glass\))", 25))
+  ASSERT_TRUE(app->waitForLine(R"(^TIMER: Timer \(notify true, rattle true, sound Glass\))", 35))
       << app->log().joined();
-  EXPECT_GE(e2e::seconds() - started, 11.5);
+  EXPECT_GE(e2e::seconds() - started, 19.5);
   EXPECT_TRUE(app->waitForLine("^alarm: ", 5)) << app->log().joined();
   EXPECT_TRUE(waitUntil([&] { return desk->runCommand({"dunstctl", "count", "displayed"}).out.find('1') == 0; }, 5));
   EXPECT_TRUE(capture(window, shots + "/timers-window-rung.png"));
   EXPECT_EQ(app->quit(), 0);
+}
+
+TEST_F(ShellWithNotifications, BringHomeFromTheTrayMenuWhileDoNotDisturbKeepsHimHome) {
+  {
+    const std::string dir = desk->home() + "/config/mossbit";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/defaults.json") << R"({"focusChoice": "goesHome"})";
+  }
+  ASSERT_EQ(desk->runCommand({"dunstctl", "set-paused", "true"}).status, 0);
+
+  auto app = desk->launch();
+  ASSERT_TRUE(app->waitForLine(R"(^Focus: opened during one that keeps him home \|)", 15)) << app->log().joined();
+  ASSERT_TRUE(app->waitForLine(R"(^gone home for the Focus \|)", 5)) << app->log().joined();
+
+  const std::size_t mark = app->log().size();
+  openTrayMenu(*app);
+  // The second item, "Bring Friend Home".
+  ASSERT_EQ(desk->xdotool({"key", "Down", "Down", "Return"}), 0);
+  ASSERT_TRUE(app->waitForLine(R"(^back from home: (run|peek|parachute) in from the (left|right) \|)", 10, mark))
+      << app->log().joined();
+  // Back while Do Not Disturb holds: his panel is shown again.
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        for (const auto& id : visibleWindows(*desk))
+          if (auto g = desk->windowGeometry(id); g && g->width == 240) return true;
+        return false;
+      },
+      10))
+      << app->log().joined();
 }

@@ -1,13 +1,16 @@
 // The defaults database against outside text, a storage that fails, a
 // settings file that cannot be read, and an exit without unwinding.
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <stdexcept>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,12 +67,37 @@ TEST(DefaultsSave, TextThatIsNotUtf8IsSavedWithReplacements) {
   EXPECT_EQ(*again.object("keepOffApps"), nlohmann::json::array({"Caf\xEF\xBF\xBD", "org.example.App"}));
 }
 
+// Readers that keep a value until the generation moves must see every way a
+// value can change, and reads alone must not move it.
+TEST(DefaultsGeneration, MovesWithEveryChangeAndOnlyThen) {
+  Defaults d(std::make_unique<MemoryDefaultsStorage>(), nullptr, nullptr);
+  auto g = d.generation();
+  const auto moved = [&] {
+    const bool m = d.generation() != g;
+    g = d.generation();
+    return m;
+  };
+  (void)d.boolValue("reactToCPU");
+  (void)d.object("friendName");
+  EXPECT_FALSE(moved()) << "reading";
+  d.registerDefaults({{"env_wind", 0.12}});
+  EXPECT_TRUE(moved()) << "registering";
+  d.set("friendName", "Pip");
+  EXPECT_TRUE(moved()) << "writing";
+  d.set("friendName", "Pip");
+  EXPECT_TRUE(moved()) << "writing the same again";
+  d.remove("friendName");
+  EXPECT_TRUE(moved()) << "removing";
+  d.set("env_wind", std::nan(""));
+  EXPECT_FALSE(moved()) << "a refused write";
+}
+
 TEST(DefaultsSave, AStorageThatThrowsIsLoggedAndTriedAgain) {
   struct ThrowingStorage : MemoryDefaultsStorage {
     bool throws = true;
-    bool save(const std::string& bytes) override {
+    void save(const std::string& bytes) override {
       if (throws) throw std::runtime_error("disk gone");
-      return MemoryDefaultsStorage::save(bytes);
+      MemoryDefaultsStorage::save(bytes);
     }
   };
   sim::SimLog log;
@@ -138,6 +166,212 @@ TEST(FileDefaultsStorage, OnlyAMissingFileIsNothingStored) {
   Defaults d(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
   EXPECT_FALSE(d.firstRun());
   EXPECT_EQ(d.integerValue("size"), 0);
+}
+
+// What a failed save says names the file and the reason, once per reason;
+// nothing larger than a start would read back is ever written.
+TEST(DefaultsSave, AFailedSaveSaysWhereAndWhyOnce) {
+  TempDir tmp("defaults-failing");
+  // A folder where the temporary file goes: not even root can write there.
+  fs::create_directories(tmp.file() + ".tmp/inside");
+  sim::SimLog log;
+  Defaults d(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
+  d.set("size", 2);
+  d.set("size", 0);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines().front(), "defaults: could not save the settings (creating " + tmp.file() +
+                                     ".tmp: Is a directory); will try again at the next change");
+
+  auto bytes = std::make_shared<std::optional<std::string>>();
+  Defaults big(std::make_unique<MemoryDefaultsStorage>(bytes), nullptr, &log);
+  big.set("size", 1);
+  big.set("label", std::string(kMaxStoredBytes, 'x'));
+  EXPECT_TRUE(log.contains("more than the 8 MiB a settings file may hold"));
+  EXPECT_EQ(nlohmann::json::parse(**bytes), (nlohmann::json{{"size", 1}}));
+  EXPECT_TRUE(big.dirty());
+}
+
+// A settings file that does not parse is logged with what is wrong and where.
+TEST(FileDefaultsStorage, AnUnreadableFileIsLoggedWithWhatAndWhere) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string says;  // a pattern
+  };
+  const Case cases[] = {
+      {"cut short", R"({"size": 2, "friendName": "Pip")", R"(parse error at line 1, column 3[0-9]: .*end of input)"},
+      {"not UTF-8", "{\n  \"friendName\": \"Caf\xE9\"\n}", R"(parse error at line 2, column [0-9]+: .*UTF-8)"},
+      {"a list", "[1, 2]", R"(it holds a JSON array, not an object)"},
+      {"empty", "\n", R"(the file is empty)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp("defaults-parse");
+    std::ofstream(tmp.file(), std::ios::binary) << c.bytes;
+    sim::SimLog log;
+    Defaults d(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::string& line = log.lines().front();
+    EXPECT_EQ(line.rfind("defaults: " + tmp.file() + " could not be read (", 0), 0u) << line;
+    EXPECT_TRUE(std::regex_search(line, std::regex(c.says))) << line;
+    EXPECT_EQ(line.find("last read"), std::string::npos) << line;
+  }
+}
+
+// Only a regular file of a sane size is read, and opening it never blocks:
+// a FIFO, a device or a huge file is kept aside as unreadable.
+TEST(FileDefaultsStorage, OnlyARegularFileOfASaneSizeIsRead) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }, "is a FIFO, not a regular file"},
+      {"link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+       "is a character device, not a regular file"},
+      {"link to /dev/urandom", [](const std::string& p) { fs::create_symlink("/dev/urandom", p); },
+       "is a character device, not a regular file"},
+      {"too large",
+       [](const std::string& p) {
+         std::ofstream(p) << "{";
+         fs::resize_file(p, kMaxStoredBytes + 1);
+       },
+       "is larger than the 8 MiB a settings file may hold"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp("defaults-special");
+    c.make(tmp.file());
+    // In a child with an alarm: a start that blocks or reads without end fails
+    // here instead of hanging the run.
+    const auto start = [&] {
+      ::alarm(10);
+      sim::SimLog log;
+      Defaults d(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
+      const bool said = log.contains(c.says);
+      const bool aside = tmp.keptAside().size() == 1;
+      d.set("size", 2);
+      const bool saved = nlohmann::json::parse(readAll(tmp.file())) == nlohmann::json{{"size", 2}};
+      std::exit(d.firstRun() && said && aside && saved ? 0 : 1);
+    };
+    EXPECT_EXIT(start(), ::testing::ExitedWithCode(0), "");
+  }
+}
+
+// Saving writes a fresh temporary file: a link planted in its place is
+// removed, never written through.
+TEST(FileDefaultsStorage, ALinkInPlaceOfTheTemporaryFileIsNeverWrittenThrough) {
+  TempDir tmp("defaults-planted");
+  const fs::path victim = tmp.dir / "victim";
+  std::ofstream(victim) << "precious";
+  fs::create_symlink(victim, tmp.file() + ".tmp");
+  {
+    Defaults d(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, nullptr);
+    d.set("size", 2);
+  }
+  EXPECT_EQ(readAll(victim.string()), "precious");
+  EXPECT_EQ(nlohmann::json::parse(readAll(tmp.file())), (nlohmann::json{{"size", 2}}));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tmp.file() + ".tmp")));
+}
+
+// A settings file kept in a folder of dotfiles through a link stays a link:
+// the file it names is replaced, in its own folder.
+TEST(FileDefaultsStorage, ASettingsFileThatIsALinkStaysOne) {
+  struct Case {
+    const char* name;
+    bool relative;
+    bool chained;
+    bool targetExists;
+  };
+  const Case cases[] = {
+      {"absolute", false, false, true},
+      {"relative", true, false, true},
+      {"a link to a link", true, true, true},
+      {"to a file not made yet", false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp("defaults-linked");
+    fs::create_directories(tmp.dir / "dotfiles");
+    fs::create_directories(tmp.dir / "config");
+    const fs::path real = tmp.dir / "dotfiles" / "defaults.json";
+    if (c.targetExists) std::ofstream(real) << R"({"size": 2})";
+    fs::path link = tmp.dir / "config" / "defaults.json";
+    fs::path target = c.relative ? fs::path("../dotfiles/defaults.json") : real;
+    if (c.chained) {
+      fs::create_symlink(target, tmp.dir / "config" / "middle");
+      target = "middle";
+    }
+    fs::create_symlink(target, link);
+    {
+      Defaults d(std::make_unique<FileDefaultsStorage>(link.string()), nullptr, nullptr);
+      EXPECT_EQ(d.integerValue("size"), c.targetExists ? std::optional<std::int64_t>(2) : std::nullopt);
+      d.set("size", 0);
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(nlohmann::json::parse(readAll(real.string())), (nlohmann::json{{"size", 0}}));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(real.string() + ".tmp")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link.string() + ".tmp")));
+  }
+}
+
+// Environment variables set for one test and put back afterwards.
+struct EnvScope {
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  void set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~EnvScope() {
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+      if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      else ::unsetenv(it->first.c_str());
+    }
+  }
+};
+
+// The settings folder is the user's own: never a shared folder such as /tmp,
+// made for the user only, and refused when it is someone else's.
+TEST(ConfigDirectory, IsTheUsersOwnFolder) {
+  {
+    EnvScope env;
+    env.set("XDG_CONFIG_HOME", nullptr);
+    env.set("HOME", nullptr);
+    const passwd* me = ::getpwuid(::geteuid());
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(configDirectoryPath(), std::string(me->pw_dir) + "/.config/mossbit");
+    env.set("HOME", "relative/home");
+    EXPECT_EQ(configDirectoryPath(), std::string(me->pw_dir) + "/.config/mossbit");
+  }
+
+  TempDir tmp("config-dir");
+  EnvScope env;
+  env.set("XDG_CONFIG_HOME", nullptr);
+  env.set("HOME", (tmp.dir / "home").c_str());
+  const auto made = configDirectory();
+  ASSERT_EQ(made, (tmp.dir / "home" / ".config" / "mossbit").string());
+  for (const fs::path& folder : {tmp.dir / "home", tmp.dir / "home" / ".config", tmp.dir / "home" / ".config" / "mossbit"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+  }
+
+  std::ofstream(tmp.dir / "file") << "x";
+  env.set("XDG_CONFIG_HOME", (tmp.dir / "file").c_str());
+  std::string why;
+  EXPECT_FALSE(configDirectory(&why));
+  EXPECT_EQ(why, "cannot create " + (tmp.dir / "file" / "mossbit").string() + " (Not a directory)");
+
+  if (::geteuid() == 0) {  // only root can make a folder someone else's
+    env.set("XDG_CONFIG_HOME", (tmp.dir / "shared").c_str());
+    fs::create_directories(tmp.dir / "shared" / "mossbit");
+    ASSERT_EQ(::chown((tmp.dir / "shared" / "mossbit").c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(configDirectory(&why));
+    EXPECT_EQ(why, (tmp.dir / "shared" / "mossbit").string() + " belongs to another user");
+  }
 }
 
 // The X connection breaking at logout ends the process through exit(): a

@@ -39,6 +39,19 @@ TEST(LogText, ControlCharactersAreReplaced) {
   EXPECT_EQ(sanitizeLogText("caf\xc3\xa9 \xc2\x85x"), "caf\xc3\xa9  x");
 }
 
+// A line of outside text a megabyte long is cut, never inside a character.
+TEST(LogText, LongLinesAreCut) {
+  const std::string exact(kMaxLogLineBytes, 'x');
+  EXPECT_EQ(sanitizeLogText(exact), exact);
+  EXPECT_EQ(sanitizeLogText(std::string(1 << 20, 'x')), exact + "\u2026");
+  std::string accents = "yy";  // puts the limit between the two bytes of an é
+  while (accents.size() < kMaxLogLineBytes + 10) accents += "x\xc3\xa9";
+  const std::string cut = sanitizeLogText(accents);
+  EXPECT_LE(cut.size(), kMaxLogLineBytes + 3);
+  EXPECT_EQ(cut.substr(0, cut.size() - 3), accents.substr(0, cut.size() - 3));
+  EXPECT_EQ(cut[cut.size() - 4], 'x');  // the é the limit fell into is left out whole
+}
+
 TEST(Defaults, UnreadableStoredBytesAreKeptAsideAndNotOverwrittenSilently) {
   auto bytes = std::make_shared<std::optional<std::string>>("{not json");
   sim::SimLog log;
@@ -53,21 +66,42 @@ TEST(Defaults, UnreadableStoredBytesAreKeptAsideAndNotOverwrittenSilently) {
   EXPECT_EQ(d.integerValue("size"), 2);
 }
 
-TEST(Defaults, TypedReadersFallBackAndRejectBadNumbers) {
+// A stored value a reader cannot take (written by hand, or by another
+// program) reads as the registered default, and the user hears of it once;
+// a key without a registered default reads as the reader's fallback.
+TEST(Defaults, TypedReadersFallBackToTheRegisteredDefault) {
   sim::SimDesktop desk;
   auto& d = *desk.defaults;
-  d.registerDefaults({{"flag", true}, {"n", 1}});
-  EXPECT_TRUE(d.boolValue("flag"));
+  d.registerDefaults({{"enabled", true}, {"n", 1}, {"name", "Pip"}});
+  EXPECT_TRUE(d.boolValue("enabled"));
   EXPECT_EQ(d.integerValue("n"), 1);
-  d.set("n", 1e300);
-  EXPECT_FALSE(d.integerValue("n").has_value());
-  d.set("n", 2.5);
-  EXPECT_FALSE(d.integerValue("n").has_value());
-  d.set("n", "seven");
-  EXPECT_FALSE(d.integerValue("n").has_value());
-  EXPECT_EQ(d.doubleValue("n"), 0.0);
-  d.remove("n");
-  EXPECT_EQ(d.integerValue("n"), 1);
+
+  struct Case {
+    const char* key;
+    nlohmann::json stored;
+  };
+  const Case cases[] = {
+      {"enabled", "true"}, {"enabled", nullptr}, {"n", 1e300}, {"n", 2.5}, {"n", "seven"}, {"name", 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.dump());
+    d.set(c.key, c.stored);
+    EXPECT_TRUE(d.boolValue("enabled"));
+    EXPECT_EQ(d.integerValue("n"), 1);
+    EXPECT_EQ(d.stringValue("name"), "Pip");
+    d.remove(c.key);
+  }
+  // One line per key and run, however often it is read or rewritten.
+  EXPECT_TRUE(desk.log.contains(R"(defaults: the stored enabled is "true", not a Bool; using the default)"));
+  for (const char* key : {"enabled", "n", "name"}) {
+    EXPECT_EQ(desk.log.count(std::string("the stored ") + key + " is "), 1u) << key;
+  }
+
+  d.set("answer", "x");
+  EXPECT_FALSE(d.integerValue("answer").has_value());
+  EXPECT_EQ(d.doubleValue("answer"), 0.0);
+  EXPECT_FALSE(d.boolValue("answer"));
+
   d.set("x", std::numeric_limits<double>::infinity());
   EXPECT_FALSE(d.hasPersisted("x"));
 }

@@ -48,10 +48,10 @@ TEST(Thermal, HottestZoneAgainstItsOwnTripPoints) {
   using S = ThermalState;
   struct Case {
     std::vector<ThermalZone> zones;
-    S expected;
+    std::optional<S> expected;
   };
   const Case cases[] = {
-      {{}, S::nominal},
+      {{}, std::nullopt},  // no sensor: not measured
       {{zone(45'000, 85'000, 105'000)}, S::nominal},
       {{zone(78'000, 85'000, 105'000)}, S::fair},
       {{zone(86'000, 85'000, 105'000)}, S::serious},
@@ -61,8 +61,10 @@ TEST(Thermal, HottestZoneAgainstItsOwnTripPoints) {
       {{zone(72'000)}, S::fair},
       {{zone(88'000)}, S::serious},
       {{zone(99'000)}, S::critical},
-      // The worst zone decides.
+      // The hottest zone decides, against its own trip points: a cooler zone
+      // past its low passive point does not.
       {{zone(40'000), zone(88'000)}, S::serious},
+      {{zone(60'000, 55'000), zone(70'000, 95'000, 105'000)}, S::nominal},
   };
   for (const Case& c : cases) EXPECT_EQ(thermalStateOf(c.zones), c.expected) << c.zones.size();
 }
@@ -93,11 +95,20 @@ TEST(ProcHost, ReadsFromItsRoot) {
   EXPECT_EQ(host.hardwareModel(), "ThinkPad X1");
   EXPECT_EQ(host.thermalState(), ThermalState::critical);
   EXPECT_EQ(host.osVersion().rfind("Test OS 1 (", 0), 0u);
-  fs::remove_all(root);
-  // Gone: no ticks, nothing known, the last thermal reading kept for a while.
+  // The counters file is kept open: each reading sees what it holds now.
+  std::ofstream(root / "proc/stat") << "cpu  12 0 6 130 0 0 0 0 0 0\n";
+  EXPECT_EQ(host.cpuTicks()->user, 12u);
+  std::ofstream(root / "proc/stat") << "";
   EXPECT_FALSE(host.cpuTicks());
+  std::ofstream(root / "proc/stat") << "cpu  14 0 6 150 0 0 0 0 0 0\n";
+  EXPECT_EQ(host.cpuTicks()->user, 14u);
+  fs::remove_all(root);
+  // Gone: nothing known, the last thermal reading kept for a while.
+  EXPECT_FALSE(ProcHost(root.string()).cpuTicks());
   EXPECT_EQ(host.hardwareModel(), "");
   EXPECT_EQ(host.thermalState(), ThermalState::critical);
+  // A machine without any thermal zone: not measured.
+  EXPECT_EQ(ProcHost(root.string()).thermalState(), std::nullopt);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace mossbit::native {
@@ -116,6 +117,16 @@ TEST(X11Properties, TextIsAnyEightBitValue) {
   EXPECT_EQ(textOf(Reply::text("").get()), "");
   EXPECT_EQ(textOf(Reply::cardinals({0x41414141}, kCardinalLength, XCB_ATOM_STRING).get()), "");
   EXPECT_EQ(textOf(nullptr), "");
+}
+
+TEST(X11Properties, DesktopNamesAreTheNulSeparatedList) {
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(desktopNamesOf(Reply::text(std::string_view("Mail\0Web\0\0Chat\0", 15), kUtf8String).get(), 10),
+            (Names{"Mail", "Web", "", "Chat"}));
+  EXPECT_EQ(desktopNamesOf(Reply::text("Solo", kUtf8String).get(), 10), Names{"Solo"}) << "no final NUL";
+  EXPECT_EQ(desktopNamesOf(Reply::text(std::string_view("a\0b\0c\0", 6)).get(), 2), (Names{"a", "b"}));
+  EXPECT_TRUE(desktopNamesOf(Reply::cardinals({1, 2}, kCardinalLength).get(), 10).empty());
+  EXPECT_TRUE(desktopNamesOf(nullptr, 10).empty());
 }
 
 }  // namespace

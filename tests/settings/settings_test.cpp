@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -105,14 +106,16 @@ TEST_F(SettingsTest, IntegerReadersFallBackOnBadStoredValues) {
 }
 
 TEST_F(SettingsTest, FractionsClampOnReadAndWrite) {
-  const std::pair<nlohmann::json, double> reads[] = {
-      {1.7, 1}, {-0.2, 0}, {0.3, 0.3}, {1e308, 1}, {-1e308, 0}, {"0.5", 0}, {nullptr, 0}, {1, 1},
+  // What is not a number at all reads as the registered default (0.12 and 0.5).
+  const std::tuple<nlohmann::json, double, double> reads[] = {
+      {1.7, 1, 1},       {-0.2, 0, 0},          {0.3, 0.3, 0.3},          {1e308, 1, 1},
+      {-1e308, 0, 0},    {"0.5", 0.12, 0.5},    {nullptr, 0.12, 0.5},     {1, 1, 1},
   };
-  for (const auto& [stored, expected] : reads) {
+  for (const auto& [stored, wind, dressUp] : reads) {
     db.set("env_wind", stored);
     db.set("holiday_dressUp", stored);
-    EXPECT_DOUBLE_EQ(settings.envWind(), expected) << stored;
-    EXPECT_DOUBLE_EQ(settings.holidayDressUp(), expected) << stored;
+    EXPECT_DOUBLE_EQ(settings.envWind(), wind) << stored;
+    EXPECT_DOUBLE_EQ(settings.holidayDressUp(), dressUp) << stored;
   }
   settings.setEnvWind(-0.2);
   EXPECT_EQ(*db.object("env_wind"), 0.0);
@@ -253,6 +256,25 @@ TEST_F(SettingsTest, KeepOffListMovesRemovesAndTolerates) {
   EXPECT_TRUE(settings.keepOffApps().empty());
   settings.setKeepOff("b", true);
   EXPECT_EQ(*db.object("keepOffApps"), nlohmann::json::array({"b"}));
+}
+
+// A list grown without end (by hand, by another program) costs no more than
+// the most he uses, the ones added last; the stored list stays whole, and an
+// old entry kept off again counts once more.
+TEST_F(SettingsTest, AHugeKeepOffListIsUsedOnlyInPart) {
+  constexpr std::size_t kStored = 20'000;
+  nlohmann::json apps = nlohmann::json::array();
+  for (std::size_t i = 0; i < kStored; ++i) apps.push_back("org.example.App" + std::to_string(i));
+  db.set("keepOffApps", std::move(apps));
+
+  const auto used = settings.keepOffApps();
+  ASSERT_EQ(used.size(), Settings::kMostKeptOffApps);
+  EXPECT_EQ(used.front(), "org.example.App" + std::to_string(kStored - Settings::kMostKeptOffApps));
+  EXPECT_EQ(used.back(), "org.example.App" + std::to_string(kStored - 1));
+
+  settings.setKeepOff("org.example.App0", true);
+  EXPECT_EQ(db.object("keepOffApps")->size(), kStored);
+  EXPECT_EQ(settings.keepOffApps().back(), "org.example.App0");
 }
 
 TEST_F(SettingsTest, ResetRestoresTraitsAndMovesOnly) {

@@ -42,6 +42,63 @@ TEST(Notifier, PostsTitleBodyAndSoundChoice) {
   desk.defaults->set("friendName", longName);
   notifier.post(timer("", ""));
   EXPECT_EQ(posted[2].body, "Time's up. Click " + longName.substr(0, 64) + "\u2026 to stop the racket.");
+
+  // A label a megabyte long is shown cut.
+  desk.clock.advance(Notifier::kBurstSeconds);
+  notifier.post(timer(std::string(1 << 20, 'x'), ""));
+  EXPECT_EQ(posted[3].title, std::string(FriendTimer::kShownLabelLength, 'x') + "\u2026");
+}
+
+// Many timers due at once (ten thousand overdue at a start) never flood the
+// notification server: a few go out, the rest are summed up in one at the
+// end of the burst, which opens like any timer's.
+TEST(Notifier, ManyDueAtOncePostAFewAndOneSummary) {
+  struct Case {
+    int due;
+    std::vector<std::string> titles;  // after the burst
+  };
+  const Case cases[] = {
+      {1, {"T0"}},
+      {Notifier::kBurst + 1, {"T0", "T1", "T2", "T3"}},  // a single one held is shown as itself
+      {10000, {"T0", "T1", "T2", "9997 more timers are due"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.due);
+    sim::SimDesktop desk;
+    auto& notifications = desk.extras->notifications;
+    Notifier notifier(desk.facilities());
+    std::vector<Uuid> opened;
+    notifier.onOpened = [&](const Uuid& id) { opened.push_back(id); };
+    std::vector<FriendTimer> timers;
+    for (int i = 0; i < c.due; ++i) {
+      FriendTimer t = timer("T" + std::to_string(i), "");
+      t.id = Uuid::random(desk.random);
+      timers.push_back(t);
+      notifier.post(t);
+    }
+    EXPECT_EQ(notifications.posted.size(), std::min<std::size_t>(c.due, Notifier::kBurst));
+    desk.runLoop.runFor(Notifier::kBurstSeconds);
+    std::vector<std::string> titles;
+    for (const auto& r : notifications.posted) titles.push_back(r.title);
+    EXPECT_EQ(titles, c.titles);
+    EXPECT_TRUE(notifications.open(notifications.posted.back().identifier));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], timers.back().id);
+  }
+}
+
+// After a burst, timers ring with their own notifications again.
+TEST(Notifier, TheNextBurstPostsAgain) {
+  sim::SimDesktop desk;
+  auto& posted = desk.extras->notifications.posted;
+  Notifier notifier(desk.facilities());
+  for (int i = 0; i < 10; ++i) notifier.post(timer("early", ""));
+  desk.runLoop.runFor(Notifier::kBurstSeconds);
+  ASSERT_EQ(posted.size(), 4u);
+  desk.clock.advance(Notifier::kBurstSeconds);
+  notifier.post(timer("later", ""));
+  ASSERT_EQ(posted.size(), 5u);
+  EXPECT_EQ(posted.back().title, "later");
 }
 
 TEST(Notifier, OpeningPassesOnOurIdOnce) {

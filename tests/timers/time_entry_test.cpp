@@ -67,6 +67,7 @@ TEST(ParseTimeText, NumbersAndTrimming) {
       {"1:1:1", 3661},
       {"-1:30", -30},       // signs are allowed inside pieces; the commit rejects the result
       {"1:-", std::nullopt},
+      {"-1e400:1e400", std::nullopt},  // pieces too large to add up to any length
   };
   for (const auto& c : cases) {
     EXPECT_EQ(parseTimeText(c.text), c.seconds) << '"' << c.text << '"';

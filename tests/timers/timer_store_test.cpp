@@ -106,6 +106,53 @@ TEST_F(StoreFixture, NonFiniteNumbersNeverReachTheStore) {
   EXPECT_TRUE(desk.log.contains("timers: could not save the timer list"));
 }
 
+// Every change to the list reaches the stored bytes at once: killed a moment
+// after setting a timer (or after one rang), he comes back with the list as
+// it was, not as it was a second before.
+TEST_F(StoreFixture, EveryChangeIsSavedAtOnce) {
+  const auto storedList = [&] {
+    const auto& bytes = *desk.defaultsStore();
+    if (!bytes) return std::vector<FriendTimer>();
+    const auto all = nlohmann::json::parse(*bytes);
+    return TimerStore::decode(all.at("timers").get<std::string>()).timers;
+  };
+  store.add(makeTimer(kA, 1000));
+  store.add(makeTimer(kB, 2000));
+  EXPECT_EQ(storedList(), store.timers);
+  store.remove(*Uuid::parse(kB));
+  EXPECT_EQ(storedList(), store.timers);
+  store.takeDue(1000);
+  EXPECT_TRUE(storedList().empty());
+}
+
+// A label of any length is kept whole and shown cut, by code points.
+TEST(FriendTimerLabel, IsShownCutAndKeptWhole) {
+  std::string accents;
+  for (int i = 0; i < 100; ++i) accents += "\xc3\xa9";  // é
+  const std::string exact(FriendTimer::kShownLabelLength, 'x');
+  struct Case {
+    std::string label;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"", "Timer"},
+      {"Tea", "Tea"},
+      {exact, exact},
+      {exact + "y", exact + "\u2026"},
+      {accents, accents.substr(0, 2 * FriendTimer::kShownLabelLength) + "\u2026"},
+      {std::string(1 << 20, 'z'), std::string(FriendTimer::kShownLabelLength, 'z') + "\u2026"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label.substr(0, 20));
+    FriendTimer t = makeTimer(kA, 1000, c.label);
+    EXPECT_EQ(t.displayLabel(), c.shown);
+    EXPECT_TRUE(t.displays(c.shown));
+    EXPECT_FALSE(t.displays(c.shown + "x"));
+    EXPECT_FALSE(t.displays(c.label + "x"));
+    EXPECT_EQ(TimerStore::decode(TimerStore::encode({t})).timers.at(0).label, c.label);
+  }
+}
+
 TEST(TimerStoreRestart, RoundTripsThroughTheDefaultsFile) {
   auto bytes = std::make_shared<std::optional<std::string>>();
   std::vector<FriendTimer> saved;

@@ -1,6 +1,8 @@
 // mossbit-gallery OUTDIR: renders sheets of the creature (every mood in every
-// face style, every pose, the bubble, steam and the icons) at the three sizes
-// and in each preset colour, so that a person can look at him.
+// face style, every pose, the bubble, steam, his moves on windows and the
+// Dock, and the icons) at the three sizes and in each preset colour, his heat
+// looks, and his name in lights, so that
+// a person can look at him.
 
 #include <QDir>
 #include <QGuiApplication>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "drawing/candy_painter.h"
@@ -24,7 +27,9 @@
 #include "drawing/look/candy_view.h"
 #include "drawing/look/shopping_view.h"
 #include "drawing/look/changing_screen_view.h"
+#include "drawing/look/marquee_view.h"
 #include "drawing/look/pet_view.h"
+#include "drawing/marquee_painter.h"
 #include "settings/pet_values.h"
 
 using namespace mossbit;
@@ -215,6 +220,58 @@ QImage renderProps(const std::vector<std::pair<std::string, View>>& cells, QSize
     p.drawImage(QPointF(x, y), view);
     p.setPen(QColor(40, 40, 40));
     p.drawText(QRectF(x, y + size.height(), size.width(), kLabel), Qt::AlignCenter, QString::fromStdString(cells[i].first));
+  }
+  return sheet;
+}
+
+// His heat as the look builder shows it: flushed from the first warmth,
+// sweating and hot past 0.55, fanning himself in bouts, steaming at worst.
+std::vector<std::pair<std::string, std::function<void(PetView::Look&)>>> heatLooks() {
+  using L = PetView::Look;
+  const auto heat = [](L& l, double h) {
+    l.flush = std::min(1.4 * h, 1.0);
+    l.sweat = std::max((h - 0.55) / 0.45, 0.0);
+    if (h > 0.6) l.mood = PetView::Mood::hot;
+  };
+  return {
+      {"cool", [heat](L& l) { heat(l, 0); }},
+      {"warming up", [heat](L& l) { heat(l, 0.3); }},
+      {"flushed", [heat](L& l) { heat(l, 0.5); }},
+      {"hot", [heat](L& l) { heat(l, 0.75); l.heatPhase = 0.4; }},
+      {"fanning, right hand", [heat](L& l) { heat(l, 0.9); l.fan = 1; l.fanSide = 1; l.heatPhase = 0.3; }},
+      {"fanning, left hand", [heat](L& l) { heat(l, 0.9); l.fan = 1; l.fanSide = -1; l.heatPhase = 0.55; }},
+      {"fanning, sitting", [heat](L& l) { heat(l, 0.9); l.fan = 1; l.sitting = true; l.heatPhase = 0.8; }},
+      {"steam", [heat](L& l) { heat(l, 1); l.steam = 1; l.heatPhase = 0.7; }},
+      {"steam, fanning", [heat](L& l) { heat(l, 1); l.steam = 1; l.fan = 1; l.heatPhase = 1.9; }},
+      {"steam rising", [heat](L& l) { heat(l, 1); l.steam = 0.5; l.heatPhase = 2.6; }},
+  };
+}
+
+// Images in a grid with a label under each, on `background`.
+QImage renderImages(const std::vector<std::pair<std::string, QImage>>& cells, int columns, const QColor& background) {
+  int cw = 0, ch = 0;
+  for (const auto& [label, img] : cells) {
+    cw = std::max(cw, img.width());
+    ch = std::max(ch, img.height());
+  }
+  const int label = static_cast<int>(kLabel * kZoom);
+  const int rows = (static_cast<int>(cells.size()) + columns - 1) / columns;
+  QImage sheet(columns * cw, rows * (ch + label), QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(background);
+  QPainter p(&sheet);
+  QFont labelFont;
+  labelFont.setPixelSize(static_cast<int>(10 * kZoom));
+  p.setFont(labelFont);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const auto& [text, img] = cells[i];
+    const int x = static_cast<int>(i % static_cast<std::size_t>(columns)) * cw;
+    const int y = static_cast<int>(i / static_cast<std::size_t>(columns)) * (ch + label);
+    const QPointF at(x + (cw - img.width()) / 2.0, y + ch - img.height());
+    p.setPen(QColor(0, 0, 0, 30));
+    p.drawRect(QRectF(at, QSizeF(img.width(), img.height())));
+    p.drawImage(at, img);
+    p.setPen(QColor(40, 40, 40));
+    p.drawText(QRect(x, y + ch, cw, label), Qt::AlignCenter, QString::fromStdString(text));
   }
   return sheet;
 }
@@ -415,6 +472,124 @@ QImage shoppingPropsSheet(const QColor& background) {
   return sheet;
 }
 
+// The marquee's panel as it shows `name` at `time`, sized as the controller
+// sizes it for a screen `screenWidth` points wide.
+QImage marqueeImage(const std::string& name, double fontSize, double time, double opacity, double screenWidth) {
+  MarqueeView v;
+  v.name = MarqueeView::fitName(name, fontSize, screenWidth);
+  v.fontSize = fontSize;
+  v.time = time;
+  v.opacity = opacity;
+  const Size s = MarqueeView::panelSize(MarqueeView::size(v.name, fontSize), fontSize);
+  QImage img(static_cast<int>(s.width * kZoom), static_cast<int>(s.height * kZoom), QImage::Format_ARGB32_Premultiplied);
+  img.setDevicePixelRatio(kZoom);
+  img.fill(Qt::transparent);
+  {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintMarquee(p, v, s.width, s.height);
+  }
+  img.setDevicePixelRatio(1);
+  return img;
+}
+
+// His moves on other windows and on the Dock, each as his controller poses
+// it: on a window's side and round its corner, floating under the balloon,
+// peeking over the Dock (the Dock as a hole across the lower view), riding
+// a moving window, and the pointer's effects on him.
+struct Move {
+  const char* name;
+  std::function<void(PetView&)> apply;
+};
+
+std::vector<Move> moves() {
+  using Mood = PetView::Mood;
+  constexpr double pi = 3.14159265358979323846;
+  // The Dock's top lies this far above his soles at the height of a peek
+  // (10 less the peek depth of 0.53 of his height); below it he is hidden.
+  const auto behindDock = [](PetView& v, double rise) {
+    const double top = v.pad + v.bodyHeight * 0.53 - 10 + rise;
+    v.holes = {Rect(-50, -50, 340, top + 50)};
+  };
+  return {
+      {"up a left side", [](PetView& v) {
+         auto& l = v.look;
+         l.climbing = true, l.roll = pi / 2, l.walkPhase = 0.8, l.yaw = 0.45, l.eyeOffset = {0.3, 0.9};
+         l.mood = Mood::determined;
+       }},
+      {"up a right side", [](PetView& v) {
+         auto& l = v.look;
+         l.climbing = true, l.facing = -1, l.roll = -pi / 2, l.walkPhase = 2.2, l.yaw = -0.45;
+         l.eyeOffset = {-0.3, 0.9}, l.mood = Mood::determined;
+       }},
+      {"round the corner", [](PetView& v) {
+         auto& l = v.look;
+         l.climbing = true, l.roll = pi / 4, l.walkPhase = 1.5, l.yaw = 0.45, l.eyeOffset = {0.3, 0.9};
+         l.mood = Mood::determined;
+       }},
+      {"down a side", [](PetView& v) {
+         auto& l = v.look;
+         l.climbing = true, l.facing = 1, l.roll = -pi / 2, l.walkPhase = 0.4, l.yaw = 0.45;
+         l.eyeOffset = {0.3, 0.9}, l.mood = Mood::determined;
+       }},
+      {"blowing up", [](PetView& v) {
+         auto& l = v.look;
+         l.inflate = 0.45, l.holdingBreath = true, l.eyeOffset = {0.5, 0.6};
+       }},
+      {"floating, drifting", [](PetView& v) {
+         auto& l = v.look;
+         l.inflate = 1, l.roll = -0.18, l.eyeOffset = {0.5, 0.6}, l.mood = Mood::determined;
+       }},
+      {"dock peek: hands up", [&](PetView& v) {
+         behindDock(v, 0);
+         auto& l = v.look;
+         l.dockHands = 0.6, l.eyeOffset = {1, 0.1}, l.mood = Mood::shifty;
+       }},
+      {"dock peek: eyes over", [&](PetView& v) {
+         behindDock(v, 0);
+         auto& l = v.look;
+         l.dockHands = 1, l.eyeOffset = {1, 0.1}, l.mood = Mood::shifty;
+       }},
+      {"dock peek: shifty", [&](PetView& v) {
+         behindDock(v, 0);
+         auto& l = v.look;
+         l.dockHands = 1, l.eyeOffset = {-1, 0.25}, l.mood = Mood::shifty;
+       }},
+      {"caught peeking", [&](PetView& v) {
+         behindDock(v, v.bodyHeight * 0.3);
+         auto& l = v.look;
+         l.eyeOffset = {0, 0.4}, l.mood = Mood::surprised;
+       }},
+      {"riding a window", [](PetView& v) {
+         auto& l = v.look;
+         l.surf = 0.5, l.armPhase = 0.7, l.eyeOffset = {0.8, 0.1}, l.yaw = 0.2;
+       }},
+      {"surfing, leaning", [](PetView& v) {
+         auto& l = v.look;
+         l.surf = 1, l.wiggle = 0.35, l.armPhase = 2.1, l.flail = 0.2, l.yaw = 0.5, l.eyeOffset = {0.8, 0.1};
+         l.mood = Mood::excited;
+       }},
+      {"teetering at an end", [](PetView& v) {
+         auto& l = v.look;
+         l.surf = 1, l.wiggle = -0.4, l.armPhase = 3.4, l.flail = 1, l.squash = 0.35, l.eyeOffset = {0.8, -0.6};
+         l.mood = Mood::worried;
+       }},
+      {"shaken off", [](PetView& v) {
+         auto& l = v.look;
+         l.surf = 1, l.flail = 1, l.armPhase = 5.2, l.roll = -0.6, l.stretch = 0.6, l.eyeOffset = {0.6, -0.7};
+         l.mood = Mood::screaming;
+       }},
+      {"cross-eyed at the pointer", [](PetView& v) {
+         auto& l = v.look;
+         l.crossEyed = 1, l.mood = Mood::surprised;
+       }},
+      {"startled", [](PetView& v) {
+         auto& l = v.look;
+         l.squash = 0.5, l.facing = -1, l.mood = Mood::surprised;
+       }},
+  };
+}
+
 bool save(const QImage& img, const QString& path) {
   if (!img.save(path)) {
     std::fprintf(stderr, "could not write %s\n", qPrintable(path));
@@ -463,6 +638,14 @@ int main(int argc, char** argv) {
         poseCells.push_back({name, v, QSizeF(240, s.viewHeight)});
       }
       written += save(renderSheet(poseCells, 6, background), out + "/poses-" + tag + ".png");
+      // His moves on windows and the Dock, on a sheet of their own.
+      std::vector<Cell> moveCells;
+      for (const Move& m : moves()) {
+        PetView v = viewFor(s, presets[ci]);
+        m.apply(v);
+        moveCells.push_back({m.name, v, QSizeF(240, s.viewHeight)});
+      }
+      written += save(renderSheet(moveCells, 4, background), out + "/moves-" + tag + ".png");
     }
   }
   // Costumes and held things on every pose that shows them, at each size.
@@ -483,6 +666,40 @@ int main(int argc, char** argv) {
   written += save(changingScreenSheet(background), out + "/changing-screen.png");
   written += save(cartSheet(background), out + "/cart.png");
   written += save(shoppingPropsSheet(background), out + "/presents-and-receipt.png");
+  // His heat, at each size in the first colour.
+  for (const BodySize& s : kSizes) {
+    std::vector<Cell> cells;
+    for (const auto& [name, apply] : heatLooks()) {
+      PetView v = viewFor(s, presets[0]);
+      apply(v.look);
+      cells.push_back({name, v, QSizeF(240, s.viewHeight)});
+    }
+    written += save(renderSheet(cells, 5, background), out + "/heat-" + s.name + ".png");
+  }
+  // His name in lights: a short name through its time line at the medium
+  // size, the three sizes, and a 60-character name cut to a 1024-point screen.
+  {
+    MarqueeView::setNameMeasure(&marqueeNameWidth);
+    const double medium = 24.2;
+    std::vector<std::pair<std::string, QImage>> cells;
+    for (const auto& [label, t, opacity] : std::vector<std::tuple<std::string, double, double>>{
+             {"0.10 s popping in", 0.1, 1},
+             {"0.32 s overshoot", 0.32, 1},
+             {"0.42 s flicker", 0.42, 1},
+             {"1.00 s lit", 1.0, 1},
+             {"1.50 s lit", 1.5, 1},
+             {"5.40 s fading", 5.4, 0.5}}) {
+      cells.emplace_back(label, marqueeImage("Pip", medium, t, opacity, 1440));
+    }
+    cells.emplace_back("small", marqueeImage("Pip", 18, 1.2, 1, 1440));
+    cells.emplace_back("large", marqueeImage("Pip", 35.2, 1.2, 1, 1440));
+    cells.emplace_back("Bartholomew", marqueeImage("Bartholomew", medium, 1.2, 1, 1440));
+    written += save(renderImages(cells, 3, QColor(60, 64, 72)), out + "/marquee.png");
+    const std::string sixty = "Sir Reginald Bartholomew Fluffington-Smythe of Mossbury Hall";
+    written += save(renderImages({{"60 characters on a 1024-point screen", marqueeImage(sixty, medium, 1.2, 1, 1024)}},
+                                 1, QColor(60, 64, 72)),
+                    out + "/marquee-long-name.png");
+  }
   // Icons as the shell makes them: the tray icon (coloured, dimmed, plain),
   // enlarged, and the About icon, one row per preset colour.
   {

@@ -103,7 +103,8 @@ void DBusNotifications::send(const NotificationRequest& request) {
   }
   hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("mossbit"));
   auto msg = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-  msg << QStringLiteral("Mossbit") << uint(0) << QString() << QString::fromStdString(request.title)
+  // The program's icon, by its name in the icon theme (installed with it).
+  msg << QStringLiteral("Mossbit") << uint(0) << QStringLiteral("mossbit") << QString::fromStdString(request.title)
       << bodyFor(request.body, bodyMarkup_.value_or(false))
       << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << int(-1);
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(msg), this);

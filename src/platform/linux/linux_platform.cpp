@@ -1,13 +1,16 @@
 #include "platform/linux/linux_platform.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 
 #include "platform/defaults.h"
+#include "platform/linux/autostart_login_item.h"
 #include "platform/linux/canberra_sounds.h"
 #include "platform/linux/dbus_notifications.h"
+#include "platform/linux/do_not_disturb.h"
 #include "platform/linux/journal_log.h"
 #include "platform/linux/proc_host.h"
 #include "platform/linux/qt_run_loop.h"
@@ -31,6 +34,45 @@ bool envSet(const char* name) {
   return v && *v;
 }
 }  // namespace
+
+namespace {
+// A value of a D-Bus address: bytes outside the few it allows as they are
+// are written %XX.
+std::string busAddressValue(const std::string& raw) {
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (const char ch : raw) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+                       c == '_' || c == '/' || c == '.' || c == '\\' || c == '*';
+    if (plain) {
+      out.push_back(ch);
+    } else {
+      out.push_back('%');
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    }
+  }
+  return out;
+}
+}  // namespace
+
+std::string useOnlyARunningSessionBus() {
+  if (envSet("DBUS_SESSION_BUS_ADDRESS")) return std::string();
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
+    const std::string path = std::string(runtime) + "/bus";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid()) {
+      ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + busAddressValue(path)).c_str(), 1);
+      return "session bus: " + path + " (DBUS_SESSION_BUS_ADDRESS is not set)";
+    }
+  }
+  // An address of no known kind: every connection fails at once, and nothing
+  // is started for it.
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  return "session bus: none (DBUS_SESSION_BUS_ADDRESS is not set and there is no user bus); no notifications and "
+         "no screensaver watch";
+}
 
 bool canOpenX11Display(std::string* why) {
   if (!envSet("DISPLAY")) {
@@ -59,9 +101,19 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   clock = std::make_unique<SystemClock>();
   runLoop = std::make_unique<QtRunLoop>();
   random = std::make_unique<SystemRandom>(options.seed);
-  const std::string path =
-      options.defaultsPath.empty() ? configDirectory() + "/defaults.json" : options.defaultsPath;
-  defaults = std::make_unique<Defaults>(std::make_unique<FileDefaultsStorage>(path), runLoop.get(), log_.get());
+  std::string path = options.defaultsPath;
+  std::string why;
+  if (path.empty()) {
+    if (const auto dir = configDirectory(&why)) path = *dir + "/defaults.json";
+  }
+  if (path.empty()) {
+    // Nowhere safe to keep them: he still runs, with what is changed kept
+    // until he ends.
+    log_->write("defaults: " + why + "; settings are not saved in this run");
+    defaults = std::make_unique<Defaults>(std::make_unique<MemoryDefaultsStorage>(), runLoop.get(), log_.get());
+  } else {
+    defaults = std::make_unique<Defaults>(std::make_unique<FileDefaultsStorage>(path), runLoop.get(), log_.get());
+  }
 
   x11_ = X11Connection::instance();
   const char* sessionType = std::getenv("XDG_SESSION_TYPE");
@@ -80,7 +132,9 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   // Reads the consent through the platform and the windows from the window server's cache.
   accessibility = std::make_unique<X11Accessibility>(facilities_, wayland_ ? nullptr : x11_, windowServer.get());
   notifications = std::make_unique<DBusNotifications>(QDBusConnection::sessionBus(), log_.get());
+  focus = std::make_unique<DoNotDisturb>(QDBusConnection::sessionBus(), log_.get());
   sounds = std::make_unique<CanberraSounds>(log_.get());
+  loginItem = std::make_unique<AutostartLoginItem>();
   if (options.traceTicks) runLoop->traceTicks(log_.get());
   wire();
 
@@ -92,6 +146,7 @@ LinuxPlatform::~LinuxPlatform() {
   if (defaults) defaults->flush();
   // The X11 facilities go before the defaults and the log they write to.
   systemEvents.reset();
+  focus.reset();
   notifications.reset();
   accessibility.reset();
   workspace.reset();
@@ -115,12 +170,14 @@ void LinuxPlatform::wire() {
   p.host = host.get();
   p.systemEvents = systemEvents.get();
   p.desktops = desktops.get();
+  p.focus = focus.get();
   p.panels = panels.get();
   p.windowServer = windowServer.get();
   p.workspace = workspace.get();
   p.accessibility = accessibility.get();
   p.notifications = notifications.get();
   p.sounds = sounds.get();
+  p.loginItem = loginItem.get();
   p.ownPid = static_cast<int>(::getpid());
 }
 

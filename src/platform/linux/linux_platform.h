@@ -35,13 +35,15 @@ class X11Accessibility;
 class X11WindowServer;
 class X11Workspace;
 class DBusNotifications;
+class DoNotDisturb;
 class CanberraSounds;
+class AutostartLoginItem;
 
 struct LinuxPlatformOptions {
   bool logToStderr = false;               // every log line also on standard error
   std::optional<std::uint64_t> seed;      // a fixed random seed
   bool traceTicks = false;                // log the frame rate once a second
-  std::string defaultsPath;               // empty: configDirectory() + "/defaults.json"
+  std::string defaultsPath;               // empty: configDirectory() + "/defaults.json", or none saved
 };
 
 class LinuxPlatform {
@@ -75,7 +77,9 @@ class LinuxPlatform {
   std::unique_ptr<X11Workspace> workspace;
   std::unique_ptr<X11Accessibility> accessibility;
   std::unique_ptr<DBusNotifications> notifications;
+  std::unique_ptr<DoNotDisturb> focus;
   std::unique_ptr<CanberraSounds> sounds;
+  std::unique_ptr<AutostartLoginItem> loginItem;
 
  private:
   void wire();
@@ -83,6 +87,14 @@ class LinuxPlatform {
   bool wayland_ = false;
   Facilities facilities_;
 };
+
+// Keeps libdbus from starting a session bus of its own when none is named
+// ("autolaunch": a bus for the display, and the services it starts, all
+// outliving him). Without DBUS_SESSION_BUS_ADDRESS: the user's bus at
+// $XDG_RUNTIME_DIR/bus when there is one, else no session bus at all. Call
+// before anything asks for the bus. Answers a line for the log; empty when
+// the address was given.
+std::string useOnlyARunningSessionBus();
 
 // Whether an X display can be opened, before Qt tries (Qt aborts when it
 // cannot). On failure `why` says what is missing, for the user.

@@ -1,6 +1,8 @@
 #include "platform/linux/proc_host.h"
 
+#include <fcntl.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -51,45 +53,51 @@ std::string cleanText(std::string_view s) {
 }  // namespace
 
 std::optional<CpuTicks> parseProcStat(std::string_view text) {
-  std::istringstream in{std::string(text)};
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("cpu ", 0) != 0) continue;
-    std::istringstream fields(line.substr(4));
-    std::uint64_t v[8] = {};
-    int n = 0;
-    for (; n < 8; ++n) {
-      std::string word;
-      if (!(fields >> word)) break;
-      auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v[n]);
-      if (ec != std::errc() || p != word.data() + word.size()) return std::nullopt;
-    }
-    if (n < 4) return std::nullopt;
-    // user nice system idle iowait irq softirq steal
-    CpuTicks t;
-    t.user = v[0];
-    t.nice = v[1];
-    t.system = v[2] + v[5] + v[6];
-    t.idle = v[3] + v[4];
-    return t;
+  // The aggregate line comes first in every kernel's /proc/stat, but look
+  // for it anyway.
+  while (!text.empty() && text.substr(0, 4) != "cpu ") {
+    const auto nl = text.find('\n');
+    if (nl == std::string_view::npos) return std::nullopt;
+    text.remove_prefix(nl + 1);
   }
-  return std::nullopt;
+  if (text.empty()) return std::nullopt;
+  std::string_view line = text.substr(0, text.find('\n')).substr(4);
+  std::uint64_t v[8] = {};
+  int n = 0;
+  for (; n < 8; ++n) {
+    const auto b = line.find_first_not_of(" \t\r");
+    if (b == std::string_view::npos) break;
+    line.remove_prefix(b);
+    const auto e = std::min(line.find_first_of(" \t\r"), line.size());
+    const std::string_view word = line.substr(0, e);
+    auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v[n]);
+    if (ec != std::errc() || p != word.data() + word.size()) return std::nullopt;
+    line.remove_prefix(e);
+  }
+  if (n < 4) return std::nullopt;
+  // user nice system idle iowait irq softirq steal
+  CpuTicks t;
+  t.user = v[0];
+  t.nice = v[1];
+  t.system = v[2] + v[5] + v[6];
+  t.idle = v[3] + v[4];
+  return t;
 }
 
-ThermalState thermalStateOf(const std::vector<ThermalZone>& zones) {
-  ThermalState worst = ThermalState::nominal;
-  for (const auto& z : zones) {
-    const long t = z.temperature;
-    const long critical = z.critical.value_or(100'000);
-    const long hot = z.hot.value_or(std::min(critical - 5'000, 90'000L));
-    const long passive = z.passive.value_or(std::min(hot - 5'000, 80'000L));
-    ThermalState s = ThermalState::nominal;
-    if (t >= critical - 3'000) s = ThermalState::critical;
-    else if (t >= hot || t >= passive) s = ThermalState::serious;
-    else if (t >= passive - 10'000) s = ThermalState::fair;
-    worst = std::max(worst, s);
-  }
-  return worst;
+std::optional<ThermalState> thermalStateOf(const std::vector<ThermalZone>& zones) {
+  const auto hottest = std::max_element(zones.begin(), zones.end(), [](const ThermalZone& a, const ThermalZone& b) {
+    return a.temperature < b.temperature;
+  });
+  if (hottest == zones.end()) return std::nullopt;
+  const ThermalZone& z = *hottest;
+  const long t = z.temperature;
+  const long critical = z.critical.value_or(100'000);
+  const long hot = z.hot.value_or(std::min(critical - 5'000, 90'000L));
+  const long passive = z.passive.value_or(std::min(hot - 5'000, 80'000L));
+  if (t >= critical - 3'000) return ThermalState::critical;
+  if (t >= hot || t >= passive) return ThermalState::serious;
+  if (t >= passive - 10'000) return ThermalState::fair;
+  return ThermalState::nominal;
 }
 
 std::string parseOsRelease(std::string_view text) {
@@ -115,13 +123,34 @@ std::string parseOsRelease(std::string_view text) {
 
 ProcHost::ProcHost(std::string root) : root_(std::move(root)) {}
 
-std::optional<CpuTicks> ProcHost::cpuTicks() {
-  auto text = readFile(root_ + "/proc/stat");
-  if (!text) return std::nullopt;
-  return parseProcStat(*text);
+ProcHost::~ProcHost() {
+  if (statFd_ >= 0) ::close(statFd_);
 }
 
-ThermalState ProcHost::thermalState() {
+std::optional<CpuTicks> ProcHost::cpuTicks() {
+  // Read once a second all day: the file stays open and only its first
+  // line, the aggregate one, is read, into a buffer on the stack.
+  char buf[512];
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (statFd_ < 0) statFd_ = ::open((root_ + "/proc/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (statFd_ < 0) return std::nullopt;
+    const ssize_t n = ::pread(statFd_, buf, sizeof buf, 0);
+    if (n > 0) {
+      std::string_view text(buf, static_cast<std::size_t>(n));
+      // A line cut off by the buffer's end is no line.
+      const auto nl = text.find('\n');
+      if (nl != std::string_view::npos) text = text.substr(0, nl + 1);
+      else if (static_cast<std::size_t>(n) == sizeof buf) return std::nullopt;
+      return parseProcStat(text);
+    }
+    // Read nothing: open it afresh once.
+    ::close(statFd_);
+    statFd_ = -1;
+  }
+  return std::nullopt;
+}
+
+std::optional<ThermalState> ProcHost::thermalState() {
   const auto now = std::chrono::steady_clock::now();
   if (!thermalRead_ || now - thermalReadAt_ >= kThermalEvery) {
     thermal_ = readThermal();
@@ -131,7 +160,7 @@ ThermalState ProcHost::thermalState() {
   return thermal_;
 }
 
-ThermalState ProcHost::readThermal() {
+std::optional<ThermalState> ProcHost::readThermal() {
   namespace fs = std::filesystem;
   std::vector<ThermalZone> zones;
   std::error_code ec;

@@ -17,16 +17,21 @@ class ProcHost : public Host {
  public:
   // `root` prefixes every path (tests point it at a directory of samples).
   explicit ProcHost(std::string root = "");
+  ~ProcHost() override;
+  ProcHost(const ProcHost&) = delete;
+  ProcHost& operator=(const ProcHost&) = delete;
   std::optional<CpuTicks> cpuTicks() override;
   // Read at most every few seconds; the reading in between is the last one.
-  ThermalState thermalState() override;
+  // None when /sys/class/thermal holds no zone that reports a temperature.
+  std::optional<ThermalState> thermalState() override;
   std::string hardwareModel() override;
   std::string osVersion() override;
 
  private:
-  ThermalState readThermal();
+  std::optional<ThermalState> readThermal();
   std::string root_;
-  ThermalState thermal_ = ThermalState::nominal;
+  int statFd_ = -1;  // /proc/stat, kept open
+  std::optional<ThermalState> thermal_;
   std::chrono::steady_clock::time_point thermalReadAt_{};
   bool thermalRead_ = false;
 };
@@ -43,8 +48,8 @@ struct ThermalZone {
   std::optional<long> critical;  // where it shuts down
 };
 // The state of the hottest zone against its own trip points (or fixed
-// temperatures when it has none).
-ThermalState thermalStateOf(const std::vector<ThermalZone>& zones);
+// temperatures where it has none); none without a zone.
+std::optional<ThermalState> thermalStateOf(const std::vector<ThermalZone>& zones);
 
 // PRETTY_NAME of an os-release file, else NAME and VERSION; "" when neither.
 std::string parseOsRelease(std::string_view text);

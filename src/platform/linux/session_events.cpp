@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 
+#include "platform/linux/dbus_values.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_reply.h"
 #include "platform/log.h"
@@ -32,14 +33,6 @@ const QString kSaver = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 constexpr int kDpmsEveryMs = 3000;
 
-// Properties arrive as variants, sometimes wrapped once more.
-std::optional<bool> boolOf(const QVariant& v) {
-  if (v.canConvert<QDBusVariant>() && v.userType() == qMetaTypeId<QDBusVariant>()) {
-    return boolOf(v.value<QDBusVariant>().variant());
-  }
-  if (v.typeId() == QMetaType::Bool) return v.toBool();
-  return std::nullopt;
-}
 }  // namespace
 
 SessionEvents::SessionEvents(Log* log, X11Connection* x11) : log_(log), x11_(x11) {}
@@ -216,10 +209,10 @@ void SessionEvents::readSessionProperties() {
 void SessionEvents::sessionPropertiesChanged(const QString& interface, const QVariantMap& changed,
                                              const QStringList& invalidated) {
   if (interface != kSession) return;
-  if (auto v = boolOf(changed.value(QStringLiteral("LockedHint"))); v && changed.contains("LockedHint")) {
+  if (auto v = dbusBool(changed.value(QStringLiteral("LockedHint"))); v && changed.contains("LockedHint")) {
     setLocked(*v);
   }
-  if (auto v = boolOf(changed.value(QStringLiteral("Active"))); v && changed.contains("Active")) {
+  if (auto v = dbusBool(changed.value(QStringLiteral("Active"))); v && changed.contains("Active")) {
     setActive(*v);
   }
   if (invalidated.contains(QStringLiteral("LockedHint")) || invalidated.contains(QStringLiteral("Active"))) {

@@ -19,6 +19,7 @@ namespace mossbit::native {
   X(clientListStacking, "_NET_CLIENT_LIST_STACKING")                  \
   X(currentDesktop, "_NET_CURRENT_DESKTOP")                           \
   X(numberOfDesktops, "_NET_NUMBER_OF_DESKTOPS")                      \
+  X(desktopNames, "_NET_DESKTOP_NAMES")                               \
   X(moveResizeWindow, "_NET_MOVERESIZE_WINDOW")                       \
   /* Other clients' windows. */                                       \
   X(wmPid, "_NET_WM_PID")                                             \
@@ -46,6 +47,7 @@ namespace mossbit::native {
   X(stateHidden, "_NET_WM_STATE_HIDDEN")                              \
   X(stateAbove, "_NET_WM_STATE_ABOVE")                                \
   X(stateSkipTaskbar, "_NET_WM_STATE_SKIP_TASKBAR")                   \
+  X(stateFullscreen, "_NET_WM_STATE_FULLSCREEN")                      \
   /* Our own panels: asks compositors to draw no shadow around them. */ \
   X(comptonShadow, "_COMPTON_SHADOW")
 

@@ -65,7 +65,10 @@ X11Connection* X11Connection::instance() {
 X11Connection::X11Connection(xcb_connection_t* conn, int screenNumber) : conn_(conn) {
   auto it = xcb_setup_roots_iterator(xcb_get_setup(conn_));
   for (int i = 0; it.rem; ++i, xcb_screen_next(&it)) {
-    if (i == screenNumber || !screen_) screen_ = it.data;
+    if (i == screenNumber || !screen_) {
+      screen_ = it.data;
+      screenNumber_ = i;
+    }
     if (i == screenNumber) break;
   }
   if (screen_) {

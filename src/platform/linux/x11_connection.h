@@ -36,6 +36,8 @@ class X11Connection {
 
   xcb_connection_t* connection() const { return conn_; }
   xcb_window_t root() const { return root_; }
+  // The number of the screen root() belongs to (":0.1" is screen 1).
+  int screenNumber() const { return screenNumber_; }
   const xcb_screen_t* screen() const { return screen_; }
 
   // Every atom the layer uses (x11_atoms.h).
@@ -83,6 +85,7 @@ class X11Connection {
   xcb_connection_t* conn_ = nullptr;
   xcb_screen_t* screen_ = nullptr;
   xcb_window_t root_ = XCB_WINDOW_NONE;
+  int screenNumber_ = 0;
   X11Atoms atoms_;
   std::vector<Subscription> subscriptions_;
   int dispatching_ = 0;  // nesting depth of dispatch()

@@ -16,6 +16,9 @@ std::optional<xcb_get_property_cookie_t> askCardinal(X11Connection& x, xcb_atom_
   return xcb_get_property(x.connection(), 0, x.root(), atom, XCB_ATOM_CARDINAL, 0, kCardinalLength);
 }
 
+// More desktops than anyone uses is a broken property, not a desktop count.
+constexpr std::uint32_t kMostDesktops = 1024;
+
 std::optional<std::uint32_t> cardinalReply(X11Connection& x, const std::optional<xcb_get_property_cookie_t>& cookie) {
   if (!cookie) return std::nullopt;
   return cardinalOf(xcbReply(xcb_get_property_reply(x.connection(), *cookie, nullptr)).get());
@@ -34,12 +37,13 @@ X11Desktops::X11Desktops(X11Connection* x11, std::string displayId) : x11_(x11),
     auto* ev = reinterpret_cast<const xcb_property_notify_event_t*>(e);
     if (ev->window != x11_->root()) return;
     const X11Atoms& a = x11_->atoms();
-    if (ev->atom != a.currentDesktop && ev->atom != a.numberOfDesktops) return;
-    // A desktop switch is rare: reading the two values here is no frame's cost.
+    if (ev->atom != a.currentDesktop && ev->atom != a.numberOfDesktops && ev->atom != a.desktopNames) return;
+    // A desktop switch is rare: reading the values here is no frame's cost.
     const auto before = current_;
     const int countBefore = count_;
+    const auto namesBefore = names_;
     read();
-    if (before == current_ && countBefore == count_) return;
+    if (before == current_ && countBefore == count_ && namesBefore == names_) return;
     auto listeners = listeners_;
     for (auto& [id, fn] : listeners) {
       if (fn) fn();
@@ -54,14 +58,23 @@ X11Desktops::~X11Desktops() {
 }
 
 void X11Desktops::read() {
-  // Both asked for before either is waited for: one round trip.
-  const auto countCookie = askCardinal(*x11_, x11_->atoms().numberOfDesktops);
-  const auto currentCookie = askCardinal(*x11_, x11_->atoms().currentDesktop);
+  // All asked for before any is waited for: one round trip.
+  const X11Atoms& a = x11_->atoms();
+  const auto countCookie = askCardinal(*x11_, a.numberOfDesktops);
+  const auto currentCookie = askCardinal(*x11_, a.currentDesktop);
+  std::optional<xcb_get_property_cookie_t> namesCookie;
+  if (a.desktopNames != XCB_ATOM_NONE)
+    namesCookie = xcb_get_property(x11_->connection(), 0, x11_->root(), a.desktopNames, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                   kListLength);
   const auto count = cardinalReply(*x11_, countCookie);
   const auto current = cardinalReply(*x11_, currentCookie);
-  // More desktops than anyone uses is a broken property, not a desktop count.
-  count_ = (count && *count <= 1024) ? static_cast<int>(*count) : 0;
+  count_ = (count && *count <= kMostDesktops) ? static_cast<int>(*count) : 0;
   current_ = current ? desktopFromEwmh(*current, count_) : 0;
+  names_.clear();
+  if (namesCookie) {
+    const auto reply = xcbReply(xcb_get_property_reply(x11_->connection(), *namesCookie, nullptr));
+    names_ = desktopNamesOf(reply.get(), kMostDesktops);
+  }
 }
 
 X11Desktops::ListenerId X11Desktops::addListener(std::function<void()> fn) {

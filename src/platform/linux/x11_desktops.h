@@ -1,8 +1,9 @@
 #pragma once
-// Virtual desktops over EWMH: _NET_NUMBER_OF_DESKTOPS and
-// _NET_CURRENT_DESKTOP (reported 1-based: 0 means none), kept current from
-// the root window's PropertyNotify. Without a window manager that publishes
-// them the desktops are unavailable and his panels show on every desktop.
+// Virtual desktops over EWMH: _NET_NUMBER_OF_DESKTOPS, _NET_CURRENT_DESKTOP
+// (reported 1-based: 0 means none) and _NET_DESKTOP_NAMES, kept current from
+// the root window's PropertyNotify, so that reading them costs no round
+// trip. Without a window manager that publishes them the desktops are
+// unavailable and his panels show on every desktop.
 
 #include <cstdint>
 #include <functional>
@@ -23,7 +24,8 @@ class X11Desktops : public Desktops {
   bool available() const override { return count_ > 0 && current_ > 0; }
   int count() const override { return count_; }
   std::uint64_t current() const override { return current_; }
-  std::string displayId() const override { return displayId_; }
+  const std::string& displayId() const override { return displayId_; }
+  const std::vector<std::string>& names() const override { return names_; }
   void setOnChange(std::function<void()> fn) override { onChange_ = std::move(fn); }
 
   // Further listeners (the panels), told before the one observer.
@@ -37,6 +39,7 @@ class X11Desktops : public Desktops {
   std::string displayId_;
   int count_ = 0;
   std::uint64_t current_ = 0;
+  std::vector<std::string> names_;
   std::uint64_t subscription_ = 0;
   std::function<void()> onChange_;
   ListenerId nextListener_ = 1;

@@ -1,6 +1,8 @@
 #include "platform/linux/x11_panels.h"
 
+#include <QBitmap>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -9,6 +11,7 @@
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <cmath>
@@ -75,12 +78,24 @@ class PanelWidget : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
+    if (!panel_.owner_.compositing()) {
+      // Nothing blends the window into the desktop: the drawing is made
+      // apart, the window cut to it, and its pixels shown opaque.
+      const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+      QImage drawn(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+      drawn.setDevicePixelRatio(ratio);
+      drawn.fill(Qt::transparent);
+      {
+        QPainter ip(&drawn);
+        paintContent(ip);
+      }
+      panel_.applyBoundingShape(&drawn);
+      p.drawImage(0, 0, drawn.convertToFormat(QImage::Format_RGB32));
+      return;
+    }
     p.fillRect(rect(), Qt::transparent);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (const PanelPainter* painter = panelPainter(panel_.content().kind())) {
-      p.setRenderHint(QPainter::Antialiasing);
-      (*painter)(p, panel_.content(), QSizeF(width(), height()));
-    }
+    paintContent(p);
   }
 
   void mousePressEvent(QMouseEvent* e) override {
@@ -113,6 +128,13 @@ class PanelWidget : public QWidget {
     const QPointF g = e->globalPosition();
     return currentMapping(panel_.owner_.x11_).logicalToPoints(g.x(), g.y());
   }
+  void paintContent(QPainter& p) {
+    if (const PanelPainter* painter = panelPainter(panel_.content().kind())) {
+      p.setRenderHint(QPainter::Antialiasing);
+      (*painter)(p, panel_.content(), QSizeF(width(), height()));
+    }
+  }
+
   X11Panel& panel_;
   bool dragging_ = false;
 };
@@ -155,6 +177,51 @@ X11Panels::X11Panels(X11Connection* x11, X11Desktops* desktops, Log* log)
   subscriptions_.push_back(x11_->subscribe(XCB_DESTROY_NOTIFY, [this](const xcb_generic_event_t* e) {
     aboveOf_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window);
   }));
+  watchCompositor();
+}
+
+// The compositing manager owns _NET_WM_CM_S<screen> while it runs; XFixes
+// reports each change of owner (a new one, one that quit or crashed).
+void X11Panels::watchCompositor() {
+  xcb_connection_t* c = x11_->connection();
+  const std::string name = "_NET_WM_CM_S" + std::to_string(x11_->screenNumber());
+  const auto atom = xcbReply(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr));
+  if (!atom) return;
+  compositorSelection_ = atom->atom;
+  const auto owner = xcbReply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+  setCompositing(owner && owner->owner != XCB_WINDOW_NONE);
+  const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+  if (!xfixes || !xfixes->present) {
+    if (log_) log_->write("panels: the X server has no XFixes extension; a compositing manager started later is not seen");
+    return;
+  }
+  // Announces the version we speak; before it the server takes no XFixes request.
+  xcbReply(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
+  xcb_xfixes_select_selection_input(c, x11_->root(), compositorSelection_,
+                                    XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+  x11_->flush();
+  const auto type = static_cast<std::uint8_t>(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+  subscriptions_.push_back(x11_->subscribe(type, [this](const xcb_generic_event_t* e) {
+    const auto* ev = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(e);
+    if (ev->selection != compositorSelection_) return;
+    setCompositing(ev->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER && ev->owner != XCB_WINDOW_NONE);
+  }));
+}
+
+void X11Panels::setCompositing(bool on) {
+  if (on == compositing_) return;
+  compositing_ = on;
+  if (log_) {
+    log_->write(on ? "panels: a compositing manager runs; his panels are see-through"
+                   : "panels: no compositing manager; his panels are cut to his shape");
+  }
+  for (X11Panel* p : all_) {
+    if (on) p->applyBoundingShape(nullptr);
+    p->setNeedsDisplay();
+  }
 }
 
 X11Panels::~X11Panels() {
@@ -357,6 +424,11 @@ void X11Panel::updateMapping() {
   const bool want = mapped();
   if (want == widget_->isVisible()) return;
   if (want) {
+    if (!owner_.compositing_) {
+      // Nothing shows until his first drawing: no box in the meantime.
+      const QImage nothingYet;
+      applyBoundingShape(&nothingYet);
+    }
     widget_->show();
     applyInputShape();  // Qt may have made the native window afresh
   } else {
@@ -429,6 +501,38 @@ void X11Panel::setInputRegion(const std::vector<Rect>& localRects) {
   if (inputRegion_ && *inputRegion_ == localRects) return;
   inputRegion_ = localRects;
   applyInputShape();
+}
+
+void X11Panel::applyBoundingShape(const QImage* drawn) {
+  if (!owner_.x11_ || !owner_.shapeAvailable_ || !window_) return;
+  xcb_connection_t* c = owner_.x11_->connection();
+  std::vector<std::uint32_t> shape;
+  if (drawn) {
+    // Rows of opaque runs, merged into rectangles by QRegion.
+    const QRegion region(QBitmap::fromImage(drawn->createAlphaMask()));
+    for (const QRect& r : region) {
+      shape.insert(shape.end(), {static_cast<std::uint32_t>(r.x()), static_cast<std::uint32_t>(r.y()),
+                                 static_cast<std::uint32_t>(r.width()), static_cast<std::uint32_t>(r.height())});
+    }
+  }
+  // Sent only when it changed: a still drawing costs nothing.
+  if (drawn && shape == boundingShape_ && !boundingShape_.empty()) return;
+  if (!drawn) {
+    boundingShape_.clear();
+    xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window_, 0, 0, XCB_PIXMAP_NONE);
+  } else {
+    boundingShape_ = shape;
+    std::vector<xcb_rectangle_t> rects;
+    rects.reserve(shape.size() / 4);
+    for (std::size_t i = 0; i + 3 < shape.size(); i += 4) {
+      rects.push_back({static_cast<std::int16_t>(shape[i]), static_cast<std::int16_t>(shape[i + 1]),
+                       static_cast<std::uint16_t>(shape[i + 2]), static_cast<std::uint16_t>(shape[i + 3])});
+    }
+    // No rectangle at all: nothing drawn, nothing shown.
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, window_, 0, 0,
+                         static_cast<std::uint32_t>(rects.size()), rects.data());
+  }
+  owner_.x11_->flush();
 }
 
 void X11Panel::applyInputShape() {

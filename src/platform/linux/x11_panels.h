@@ -5,6 +5,11 @@
 // panels keep their order among themselves. A panel ignores the mouse with an
 // empty input shape; its desktop tag maps it only while its desktop is the
 // current one (or on every desktop).
+//
+// See-through needs a compositing manager (the owner of _NET_WM_CM_S<n>).
+// While there is none, a panel would show as an opaque box: each one is
+// then cut to what it draws with a bounding shape (hard edges), and goes
+// back to see-through as soon as a compositing manager appears.
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +20,7 @@
 
 #include "platform/panels.h"
 
+class QImage;
 class QObject;
 class QWidget;
 
@@ -39,6 +45,8 @@ class X11Panels : public Panels {
   // Our panels that are ordered in, back to front.
   const std::vector<X11Panel*>& stack() const { return stack_; }
   std::uint64_t currentDesktop() const;
+  // Whether a compositing manager runs on the screen (true without X).
+  bool compositing() const { return compositing_; }
 
  private:
   friend class X11Panel;
@@ -55,6 +63,8 @@ class X11Panels : public Panels {
   void watchRestack(unsigned sequence);
   void checkRestacks();
   void sendAnswerMarker();
+  void watchCompositor();
+  void setCompositing(bool on);
 
   X11Connection* x11_;
   X11Desktops* desktops_;
@@ -69,6 +79,8 @@ class X11Panels : public Panels {
   bool restackCheckPending_ = false;
   int restackCheckTries_ = 0;
   bool shapeAvailable_ = false;
+  bool compositing_ = true;
+  std::uint32_t compositorSelection_ = 0;  // _NET_WM_CM_S<n>
   std::unique_ptr<QObject> context_;
 };
 
@@ -93,6 +105,8 @@ class X11Panel : public Panel {
   bool onAllDesktops() const override { return allDesktops_; }
   void setDesktop(std::uint64_t desktop) override;
   std::uint64_t desktop() const override { return desktop_; }
+  // X11 desktops switch without sliding: a panel is drawn where it is placed.
+  std::optional<Rect> drawnFrame() const override { return frame(); }
   void setNeedsDisplay() override;
   void display() override;
   std::uint32_t windowId() const override { return window_; }
@@ -107,6 +121,9 @@ class X11Panel : public Panel {
   friend class PanelWidget;
   void updateMapping();
   void applyInputShape();
+  // Cuts the window to the pixels of `drawn` that are more opaque than not
+  // (a null image: to nothing); no image at all takes the cut away.
+  void applyBoundingShape(const QImage* drawn);
   void stackAgainst(std::uint32_t sibling, bool above);
 
   X11Panels& owner_;
@@ -118,6 +135,7 @@ class X11Panel : public Panel {
   bool ignoresMouse_ = false;
   bool badFrameLogged_ = false;  // one line per run of frames that are not numbers
   std::optional<std::vector<Rect>> inputRegion_;  // none: the whole panel
+  std::vector<std::uint32_t> boundingShape_;      // x, y, width, height of each rectangle last set
   bool allDesktops_ = false;
   std::uint64_t desktop_ = 0;
   std::unique_ptr<QObject> animation_;

@@ -78,4 +78,18 @@ std::string_view textOf(const xcb_get_property_reply_t* r) {
   return {static_cast<const char*>(xcb_get_property_value(r)), static_cast<std::size_t>(bytes)};
 }
 
+std::vector<std::string> desktopNamesOf(const xcb_get_property_reply_t* r, std::size_t limit) {
+  std::vector<std::string> names;
+  std::string_view text = textOf(r);
+  // The list ends with a NUL after the last name; a last name without one
+  // still counts.
+  while (!text.empty() && names.size() < limit) {
+    const auto end = text.find('\0');
+    names.emplace_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return names;
+}
+
 }  // namespace mossbit::native

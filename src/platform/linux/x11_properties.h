@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace mossbit::native {
 
@@ -56,5 +58,9 @@ std::optional<xcb_window_t> transientForOf(const xcb_get_property_reply_t* r);
 // An 8-bit property's bytes, whatever its type (WM_CLASS, _GTK_APPLICATION_ID,
 // _KDE_NET_WM_DESKTOP_FILE); empty when it is not 8-bit. Points into `r`.
 std::string_view textOf(const xcb_get_property_reply_t* r);
+
+// _NET_DESKTOP_NAMES: NUL-separated names, in desktop order; at most
+// `limit` of them. The bytes as given (the caller makes them plain text).
+std::vector<std::string> desktopNamesOf(const xcb_get_property_reply_t* r, std::size_t limit);
 
 }  // namespace mossbit::native

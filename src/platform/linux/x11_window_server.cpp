@@ -197,11 +197,12 @@ void X11WindowServer::applyClientProperty(Client& c, xcb_atom_t atom, const xcb_
       break;
     }
   } else if (atom == a_.wmState) {
-    c.hidden = c.above = c.skipTaskbar = false;
+    c.hidden = c.above = c.skipTaskbar = c.fullScreen = false;
     for (const xcb_atom_t s : atomsOf(r)) {
       if (s == a_.stateHidden) c.hidden = true;
       if (s == a_.stateAbove) c.above = true;
       if (s == a_.stateSkipTaskbar) c.skipTaskbar = true;
+      if (s == a_.stateFullscreen) c.fullScreen = true;
     }
   } else if (atom == a_.frameExtents) {
     c.extents = frameExtentsOf(r);
@@ -553,6 +554,7 @@ void X11WindowServer::fill(WindowInfo& info, const Client& c) const {
   else
     info.ownerName.emplace(name);
   info.alpha = c.opacity;
+  info.fullScreen = c.fullScreen;
 }
 
 void X11WindowServer::rebuild() {
@@ -574,6 +576,7 @@ void X11WindowServer::rebuild() {
       info.ownerPid = p.pid;
       info.ownerName = std::string(kNotificationOwnerName);
       info.alpha.reset();
+      info.fullScreen = false;
     }
   }
   for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {

@@ -89,7 +89,7 @@ class X11WindowServer : public WindowServer {
     bool typeRead = false;
     bool transient = false;                // WM_TRANSIENT_FOR names a window
     bool transientRead = false;
-    bool above = false, hidden = false, skipTaskbar = false;
+    bool above = false, hidden = false, skipTaskbar = false, fullScreen = false;
     std::optional<std::uint32_t> desktop;
     bool clientMapped = true, frameMapped = true;
     std::vector<std::uint32_t> strutPartial;  // _NET_WM_STRUT_PARTIAL

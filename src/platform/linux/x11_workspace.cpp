@@ -1,6 +1,11 @@
 #include "platform/linux/x11_workspace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +32,41 @@ void appendSplit(std::vector<std::string>& out, const char* list, const char* fa
     if (colon == std::string::npos) break;
     start = colon + 1;
   }
+}
+
+// Letters, digits and "._-+" only, as desktop-file ids are written.
+bool plainId(std::string_view id) {
+  if (id.empty() || id.size() > 255) return false;
+  return std::all_of(id.begin(), id.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+           c == '-' || c == '+';
+  });
+}
+
+// At most `limit` bytes of a regular file, without blocking; none when the
+// file is no regular file, is larger, or cannot be read.
+std::optional<std::string> readSmallFile(const std::string& path, std::size_t limit) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> out;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+      static_cast<std::size_t>(st.st_size) <= limit) {
+    std::string text;
+    char buf[8192];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n == 0) out = std::move(text);
+        break;
+      }
+      text.append(buf, static_cast<std::size_t>(n));
+      if (text.size() > limit) break;  // it grew while we read
+    }
+  }
+  ::close(fd);
+  return out;
 }
 
 }  // namespace
@@ -126,6 +166,27 @@ std::vector<RunningApplication> X11Workspace::runningApplications() {
     out.push_back(describe(w.pid, *best->hints, best->regular));
   }
   return out;
+}
+
+std::optional<InstalledApplication> X11Workspace::applicationAt(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path file = fs::path(path).lexically_normal();
+  if (file.extension() != ".desktop") return std::nullopt;
+  const auto text = readSmallFile(path, kMaxEntryBytes);
+  if (!text) return std::nullopt;
+  // Its desktop-file id where it is installed; else the name it was given.
+  std::string id = file.stem().string();
+  for (const std::string& dir : applicationDirectories()) {
+    const fs::path below = file.lexically_relative(fs::path(dir).lexically_normal());
+    if (below.empty() || *below.begin() == "..") continue;
+    id = fs::path(below).replace_extension().generic_string();
+    std::replace(id.begin(), id.end(), '/', '-');
+    break;
+  }
+  if (!plainId(id)) return std::nullopt;
+  const auto entry = parseDesktopEntry(*text, id);
+  if (!entry) return std::nullopt;
+  return InstalledApplication{entry->id, entry->name, entry->icon, path};
 }
 
 std::optional<InstalledApplication> X11Workspace::installedApplication(std::string_view bundleID) {

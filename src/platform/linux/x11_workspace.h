@@ -23,6 +23,12 @@ class X11Workspace : public Workspace {
   std::optional<RunningApplication> application(std::int32_t pid) override;
   std::vector<RunningApplication> runningApplications() override;
   std::optional<InstalledApplication> installedApplication(std::string_view bundleID) override;
+  // Reads a chosen .desktop file: a regular file of at most 64 KiB whose
+  // [Desktop Entry] is of type Application. Its id is its desktop-file id
+  // when it lies under an application directory, else its file name without
+  // ".desktop"; an id with other characters than letters, digits and
+  // "._-+" gives none. Never blocks on a FIFO or a device.
+  std::optional<InstalledApplication> applicationAt(const std::string& path) override;
 
   // The application entries under the XDG data directories; read on first
   // need. Earlier directories win over later ones for the same id.

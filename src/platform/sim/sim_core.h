@@ -137,11 +137,11 @@ class SimPointer : public Pointer {
 class SimHost : public Host {
  public:
   std::optional<CpuTicks> cpuTicks() override { return ticks; }
-  ThermalState thermalState() override { return thermal; }
+  std::optional<ThermalState> thermalState() override { return thermal; }
   std::string hardwareModel() override { return "Simulated Machine"; }
   std::string osVersion() override { return "SimOS 1.0"; }
   std::optional<CpuTicks> ticks = CpuTicks{};
-  ThermalState thermal = ThermalState::nominal;
+  std::optional<ThermalState> thermal = ThermalState::nominal;  // none: no sensor
   // Adds load: `busy` of every `total` new ticks are user ticks.
   void addTicks(std::uint64_t busy, std::uint64_t total);
 };

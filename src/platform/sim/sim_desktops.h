@@ -1,9 +1,10 @@
 #pragma once
-// Simulated desktops: a count, a current one and a switch that tells the
-// observer, as a desktop change would.
+// Simulated desktops: a count, a current one, names, and a switch that
+// tells the observer, as a desktop change would.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/desktops.h"
 
@@ -14,12 +15,16 @@ class SimDesktops : public Desktops {
   bool available() const override { return available_; }
   int count() const override { return available_ ? count_ : 0; }
   std::uint64_t current() const override { return available_ ? current_ : 0; }
-  std::string displayId() const override { return "5EB1D0C2-0000-4000-8000-00000000D15A"; }
+  const std::string& displayId() const override { return id_; }
+  const std::vector<std::string>& names() const override { return names_; }
   void setOnChange(std::function<void()> fn) override { onChange_ = std::move(fn); }
 
+  // Fewer desktops than the current one puts the user on the last; tells
+  // the observer, as a window manager that drops desktops would.
   void setCount(int n) {
     count_ = n < 1 ? 1 : n;
     if (current_ > static_cast<std::uint64_t>(count_)) current_ = static_cast<std::uint64_t>(count_);
+    if (onChange_) onChange_();
   }
   // Switches to desktop n (1-based) and tells the observer.
   void switchTo(std::uint64_t n) {
@@ -27,13 +32,24 @@ class SimDesktops : public Desktops {
     current_ = n;
     if (onChange_) onChange_();
   }
+  // Switches without telling anyone: only a later read sees it.
+  void switchQuietly(std::uint64_t n) {
+    if (n >= 1 && n <= static_cast<std::uint64_t>(count_)) current_ = n;
+  }
+  void setNames(std::vector<std::string> names) { names_ = std::move(names); }
   // Makes the desktops unreadable, as on a window manager without them.
   void setAvailable(bool a) { available_ = a; }
+  // Tells the observer that something changed.
+  void changed() {
+    if (onChange_) onChange_();
+  }
 
  private:
   bool available_ = true;
   int count_ = 4;
   std::uint64_t current_ = 1;
+  std::vector<std::string> names_;
+  std::string id_ = "5EB1D0C2-0000-4000-8000-00000000D15A";
   std::function<void()> onChange_;
 };
 

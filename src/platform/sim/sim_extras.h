@@ -5,7 +5,9 @@
 #include "platform/facilities.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_desktops.h"
+#include "platform/sim/sim_focus.h"
 #include "platform/sim/sim_accessibility.h"
+#include "platform/sim/sim_login_item.h"
 #include "platform/sim/sim_notifications.h"
 #include "platform/sim/sim_window_server.h"
 #include "platform/sim/sim_workspace.h"
@@ -18,19 +20,23 @@ struct SimDesktop::Extras {
   explicit Extras(SimDesktop& desk) : desk(desk) {}
   void wire(Facilities& p) {
     p.desktops = &desktops;
+    p.focus = &focus;
     p.windowServer = &windowServer;
     p.workspace = &workspace;
     p.accessibility = &accessibility;
     p.notifications = &notifications;
     p.sounds = &sounds;
+    p.loginItem = &loginItem;
   }
   SimDesktop& desk;
   SimDesktops desktops;
+  SimFocus focus{desk.runLoop};
   SimWindowServer windowServer{desk.screens};
   SimWorkspace workspace;
   SimAccessibility accessibility{windowServer, desk.screens, *desk.defaults};
   SimNotifications notifications;
   SimSounds sounds;
+  SimLoginItem loginItem;
 };
 
 }  // namespace mossbit::sim

@@ -3,6 +3,7 @@
 // desktop and alpha, and count how often they were painted.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/panels.h"
@@ -32,6 +33,10 @@ class SimPanel : public Panel {
   bool onAllDesktops() const override { return allDesktops_; }
   void setDesktop(std::uint64_t desktop) override { desktop_ = desktop; }
   std::uint64_t desktop() const override { return desktop_; }
+  std::optional<Rect> drawnFrame() const override {
+    if (!describable) return std::nullopt;
+    return frame_.offsetBy(drawnShiftX, 0);
+  }
   void setNeedsDisplay() override { ++needsDisplayCount; }
   void display() override { ++displayCount; }
   std::uint32_t windowId() const override { return 0; }
@@ -41,6 +46,10 @@ class SimPanel : public Panel {
   int frameSets = 0;
   int displayCount = 0;
   int needsDisplayCount = 0;
+  // Where the simulated window system draws the panel: shifted by this much
+  // from its frame (a desktop slide), or not describable at all.
+  double drawnShiftX = 0;
+  bool describable = true;
   // A pending fade finishes when the simulated desktop runs its run loop.
   std::function<void()> pendingFadeDone;
 

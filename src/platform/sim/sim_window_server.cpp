@@ -34,6 +34,7 @@ void SimWindowServer::fill(std::vector<WindowInfo>& out, bool onScreenOnly) cons
     else
       info.ownerName = w.owner;
     info.alpha = w.alpha;
+    info.fullScreen = w.fullScreen;
   }
   out.resize(n);
 }
@@ -62,7 +63,7 @@ const std::vector<WindowInfo>* SimWindowServer::windowList(WindowListOption opti
 std::optional<WindowInfo> SimWindowServer::windowInfo(std::uint32_t number) {
   for (const SimWindow& w : windows_) {
     if (w.id != number) continue;
-    WindowInfo info{w.id, w.layer, std::nullopt, w.pid, w.owner, w.alpha};
+    WindowInfo info{w.id, w.layer, std::nullopt, w.pid, w.owner, w.alpha, w.fullScreen};
     if (w.frame) info.bounds = toTopLeft(*w.frame);
     return info;
   }

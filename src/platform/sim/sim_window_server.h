@@ -28,6 +28,7 @@ struct SimWindow {
   std::optional<std::string> owner;
   std::optional<double> alpha = 1.0;
   bool onScreen = true;  // false: hidden or minimised (only in the full list)
+  bool fullScreen = false;  // the window asked to be shown full screen
 };
 
 class SimWindowServer : public WindowServer {

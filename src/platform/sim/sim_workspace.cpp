@@ -18,6 +18,12 @@ std::optional<InstalledApplication> SimWorkspace::installedApplication(std::stri
   return *it;
 }
 
+std::optional<InstalledApplication> SimWorkspace::applicationAt(const std::string& path) {
+  auto it = std::find_if(installed.begin(), installed.end(), [&](const InstalledApplication& a) { return a.path == path; });
+  if (it == installed.end()) return std::nullopt;
+  return *it;
+}
+
 void SimWorkspace::addApplication(std::int32_t pid, std::optional<std::string> bundleID, std::string name,
                                   bool regular) {
   removeApplication(pid);

@@ -17,6 +17,8 @@ class SimWorkspace : public Workspace {
   std::optional<RunningApplication> application(std::int32_t pid) override;
   std::vector<RunningApplication> runningApplications() override { return running; }
   std::optional<InstalledApplication> installedApplication(std::string_view bundleID) override;
+  // The installed application whose entry is the file `path`.
+  std::optional<InstalledApplication> applicationAt(const std::string& path) override;
 
   void addApplication(std::int32_t pid, std::optional<std::string> bundleID, std::string name = "App",
                       bool regular = true);

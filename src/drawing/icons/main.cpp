@@ -1,0 +1,48 @@
+// mossbit-icons OUTDIR: draws the program's icon, his portrait in his first
+// colour, as hicolor/<N>x<N>/apps/mossbit.png under OUTDIR for every size an
+// icon theme looks for. Run while the program is built.
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "drawing/icon_painter.h"
+#include "settings/pet_values.h"
+
+namespace {
+constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: mossbit-icons OUTDIR\n");
+    return 2;
+  }
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  for (const int size : kSizes) {
+    const QString dir = QStringLiteral("%1/hicolor/%2x%2/apps").arg(out).arg(size);
+    if (!QDir().mkpath(dir)) {
+      std::fprintf(stderr, "mossbit-icons: cannot create %s\n", qPrintable(dir));
+      return 1;
+    }
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter p(&image);
+      p.setRenderHint(QPainter::Antialiasing);
+      // The About icon's proportions, with an outline that stays visible small.
+      const double inset = std::max(1.0, 3.2 * size / 128.0);
+      mossbit::drawOffscreen(p, QRectF(0, 0, size, size), mossbit::PetColor::presets()[0], inset, size);
+    }
+    if (!image.save(dir + QStringLiteral("/mossbit.png"))) {
+      std::fprintf(stderr, "mossbit-icons: cannot write the %dx%d icon\n", size, size);
+      return 1;
+    }
+  }
+  return 0;
+}

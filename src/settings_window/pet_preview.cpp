@@ -1,0 +1,116 @@
+#include "settings_window/pet_preview.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <cmath>
+
+#include "drawing/creature_painter.h"
+
+namespace mossbit {
+
+namespace {
+constexpr double kFloor = 16;             // his feet above the preview's bottom edge
+constexpr double kUnixAtReference = 978307200;  // 2001-01-01 00:00 UTC
+}  // namespace
+
+double referenceSeconds(double unixSeconds) { return unixSeconds - kUnixAtReference; }
+
+PetView::Look previewLook(double t, PetColor color) {
+  PetView::Look look;  // resting values: facing right, happy, classic face, no costume
+  look.color = color;
+  look.blink = std::fmod(t, 3.7) < 0.12;
+  look.eyeOffset = Point(0.6 * std::sin(0.6 * t), 0.25 * std::sin(0.37 * t));
+  return look;
+}
+
+double previewBodyHeight(PetSize size) {
+  switch (size) {
+    case PetSize::small: return 32;
+    case PetSize::large: return 64;
+    case PetSize::medium: break;
+  }
+  return 44;
+}
+
+void paintPetDrawing(QPainter& painter, const QRectF& rect, const PetView::Look& look, double height,
+                     double floor) {
+  PetView view;
+  view.look = look;
+  view.bodyHeight = height;
+  view.bodyWidth = 0.9 * height;
+  view.pad = floor;
+  painter.save();
+  painter.translate(rect.topLeft());
+  paintPetView(painter, view, rect.size());
+  painter.restore();
+}
+
+ClockedPicture::ClockedPicture(std::function<double()> now, QWidget* parent)
+    : QWidget(parent), now_(std::move(now)) {
+  timer_.setInterval(1000 / 30);
+  timer_.setTimerType(Qt::CoarseTimer);
+  connect(&timer_, &QTimer::timeout, this, [this] { update(); });
+}
+
+void ClockedPicture::showEvent(QShowEvent*) { timer_.start(); }
+void ClockedPicture::hideEvent(QHideEvent*) { timer_.stop(); }
+
+PetPreview::PetPreview(std::function<double()> now, QWidget* parent) : ClockedPicture(std::move(now), parent) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFixedHeight(previewHeight());
+  setAccessibleName(QStringLiteral("Preview"));
+}
+
+void PetPreview::set(PetColor color, PetSize size, const std::string& name) {
+  color_ = color;
+  size_ = size;
+  name_ = name;
+  setFixedHeight(previewHeight());
+  update();
+}
+
+int PetPreview::previewHeight() const { return name_.empty() ? 104 : 140; }
+
+QSize PetPreview::sizeHint() const { return {300, previewHeight()}; }
+
+QRectF PetPreview::signRect() const { return {}; }
+
+QRectF PetPreview::shadowRect() const {
+  const double w = 0.95 * previewBodyHeight(size_);  // 30.4, 41.8, 60.8
+  return {width() / 2.0 - w / 2, height() - 13.5 - 5, w, 5};
+}
+
+void PetPreview::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double w = width(), h = height();
+  const double t = clockTime();
+
+  // The floor: a faint line that fades out towards both sides.
+  QColor ink = palette().color(QPalette::WindowText);
+  QLinearGradient floor(0, 0, w, 0);
+  ink.setAlphaF(0);
+  floor.setColorAt(0, ink);
+  ink.setAlphaF(0.18f);
+  floor.setColorAt(0.5, ink);
+  ink.setAlphaF(0);
+  floor.setColorAt(1, ink);
+  p.fillRect(QRectF(0, h - kFloor - 1, w, 1), floor);
+
+  // His shadow, softened at the edge.
+  const QRectF shadow = shadowRect();
+  QRadialGradient soft(0.5, 0.5, 0.5);
+  soft.setCoordinateMode(QGradient::ObjectMode);
+  soft.setColorAt(0, QColor(0, 0, 0, 56));
+  soft.setColorAt(0.7, QColor(0, 0, 0, 56));
+  soft.setColorAt(1, QColor(0, 0, 0, 0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(soft);
+  p.drawEllipse(shadow.adjusted(-1.5, -1.5, 1.5, 1.5));
+
+  paintPetDrawing(p, QRectF(0, 0, w, h), previewLook(t, color_), previewBodyHeight(size_), kFloor);
+}
+
+}  // namespace mossbit

@@ -1,0 +1,245 @@
+#include "settings_window/windows_pane.h"
+
+#include <QCollator>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+#include "settings_window/settings_model.h"
+#include "settings_window/symbols.h"
+
+namespace mossbit {
+
+namespace {
+
+constexpr qint64 kLargestIconFile = 1024 * 1024;
+
+bool plainIconName(const std::string& name) {
+  if (name.empty() || name.size() > 255 || name.front() == '.' || name.front() == '-') return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+           c == '-' || c == '+';
+  });
+}
+
+}  // namespace
+
+QIcon genericApplicationIcon() {
+  static const QIcon generic = [] {
+    QIcon themed = QIcon::fromTheme(QStringLiteral("application-x-executable"));
+    if (!themed.isNull()) return themed;
+    return QIcon(IconTile::pixmap(Symbol::windows, tint::gray, 20));
+  }();
+  return generic;
+}
+
+QIcon applicationIcon(const std::string& iconName) {
+  if (iconName.empty()) return genericApplicationIcon();
+  if (iconName.front() == '/') {
+    const QFileInfo file(QString::fromStdString(iconName));
+    const QString suffix = file.suffix().toLower();
+    const bool image = suffix == QLatin1String("png") || suffix == QLatin1String("svg") ||
+                       suffix == QLatin1String("xpm") || suffix == QLatin1String("jpg");
+    if (image && file.isFile() && file.size() <= kLargestIconFile) {
+      QIcon icon(file.absoluteFilePath());
+      if (!icon.isNull()) return icon;
+    }
+    return genericApplicationIcon();
+  }
+  if (!plainIconName(iconName)) return genericApplicationIcon();
+  return QIcon::fromTheme(QString::fromStdString(iconName), genericApplicationIcon());
+}
+
+std::vector<RunningApplication> keepOffCandidates(const std::vector<RunningApplication>& running,
+                                                  const std::vector<std::string>& kept, int ownPid) {
+  static constexpr const char* kOwnId = "mossbit";
+  const std::set<std::string> keptSet(kept.begin(), kept.end());
+  std::vector<RunningApplication> out;
+  for (const RunningApplication& app : running) {
+    if (!app.regular || !app.bundleID || app.bundleID->empty()) continue;
+    if (*app.bundleID == kOwnId || app.pid == ownPid || keptSet.contains(*app.bundleID)) continue;
+    out.push_back(app);
+  }
+  QCollator byName;
+  byName.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(out.begin(), out.end(), [&](const RunningApplication& a, const RunningApplication& b) {
+    return byName.compare(QString::fromStdString(a.localizedName), QString::fromStdString(b.localizedName)) < 0;
+  });
+  return out;
+}
+
+// ---- KeepOffRow ----
+
+KeepOffRow::KeepOffRow(const std::string& bundleID, const QIcon& icon, const QString& name, const QString& removeHelp,
+                       std::function<void()> remove, QWidget* parent)
+    : QWidget(parent), bundleID_(bundleID) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(8);
+  auto* iconLabel = new QLabel(this);
+  iconLabel->setPixmap(icon.pixmap(QSize(20, 20)));
+  iconLabel->setFixedSize(20, 20);
+  row->addWidget(iconLabel);
+  name_ = new QLabel(name, this);
+  name_->setTextFormat(Qt::PlainText);
+  row->addWidget(name_);
+  row->addStretch(1);
+  remove_ = new QToolButton(this);
+  remove_->setAutoRaise(true);
+  remove_->setIcon(QIcon(symbolPixmap(Symbol::minusCircle, secondaryTextColor(this), 16)));
+  remove_->setToolTip(removeHelp);
+  remove_->setAccessibleName(removeHelp);
+  row->addWidget(remove_);
+  connect(remove_, &QToolButton::clicked, this, [remove = std::move(remove)] { remove(); });
+}
+
+QString KeepOffRow::name() const { return name_->text(); }
+
+// ---- WindowsPane ----
+
+WindowsPane::WindowsPane(SettingsModel& model, QWidget* parent) : Pane(model, parent) {
+  Form* form = formIn(this);
+  Settings& s = model.settings;
+
+  walking = form->addSection();
+  standOnWindows = new SwitchButton(QStringLiteral("Walk on windows"));
+  walking->addRow(standOnWindows);
+  stayOnDroppedWindow = new SwitchButton(QString());
+  walking->addRow(stayOnDroppedWindow);
+  walking->setFooter({});
+  connect(standOnWindows, &SwitchButton::toggled, this, [&s](bool on) { s.setStandOnWindows(on); });
+  connect(stayOnDroppedWindow, &SwitchButton::toggled, this, [&s](bool on) { s.setStayOnDroppedWindow(on); });
+
+  surfing = form->addSection();
+  surfWindows = new SwitchButton(QStringLiteral("Surf moving windows"));
+  surfing->addRow(surfWindows);
+  grip = new TraitRow(Trait::grip, model);
+  surfing->addRow(grip);
+  surfing->setFooter({});
+  connect(surfWindows, &SwitchButton::toggled, this, [&s](bool on) { s.setSurfWindows(on); });
+
+  dock = form->addSection();
+  sneakBehindDock = new SwitchButton(QStringLiteral("Wander behind the Dock"));
+  dock->addRow(sneakBehindDock);
+  dock->setFooter({});
+  connect(sneakBehindDock, &SwitchButton::toggled, this, [&s](bool on) { s.setSneakBehindDock(on); });
+
+  keepOff = form->addSection(QStringLiteral(" "));
+  listHolder_ = new QWidget;
+  auto* list = new QVBoxLayout(listHolder_);
+  list->setContentsMargins(0, 0, 0, 0);
+  list->setSpacing(6);
+  keepOff->addRow(listHolder_);
+
+  auto* addRow = new QWidget;
+  auto* add = new QHBoxLayout(addRow);
+  add->setContentsMargins(0, 0, 0, 0);
+  noApps = new QLabel(QStringLiteral("No apps yet"), addRow);
+  useSecondaryText(noApps);
+  add->addWidget(noApps);
+  add->addStretch(1);
+  addApp = new QToolButton(addRow);
+  addApp->setText(QStringLiteral("Add App"));
+  addApp->setIcon(QIcon(symbolPixmap(Symbol::plus, palette().color(QPalette::ButtonText), 12)));
+  addApp->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  addApp->setPopupMode(QToolButton::InstantPopup);
+  addMenu = new QMenu(addApp);
+  addApp->setMenu(addMenu);
+  connect(addMenu, &QMenu::aboutToShow, this, &WindowsPane::buildAddMenu);
+  add->addWidget(addApp);
+  keepOff->addRow(addRow);
+  keepOff->setFooter({});
+
+  refresh();
+}
+
+void WindowsPane::refresh() {
+  Settings& s = model.settings;
+  const Defaults& d = model.defaults();
+  const QString him = nameOr(d, QStringLiteral("him"));
+  const QString he = nameOr(d, QStringLiteral("he"));
+
+  standOnWindows->showValue(s.standOnWindows());
+  stayOnDroppedWindow->setText(QStringLiteral("Stay on a window I drop %1 on").arg(him));
+  stayOnDroppedWindow->setAccessibleName(stayOnDroppedWindow->text());
+  stayOnDroppedWindow->showValue(s.stayOnDroppedWindow());
+  walking->footnote()->setText(QStringLiteral("Off, %1 keeps to the floor and the Dock. Dropped on a window, he "
+                                              "stays until it closes, and waits there when you switch desktops.")
+                                   .arg(he));
+
+  const bool surf = s.surfWindows();
+  surfWindows->showValue(surf);
+  grip->refresh();
+  grip->setEnabled(surf);
+  surfing->footnote()->setText(
+      QStringLiteral("Drag the window %1's on and he rides it, arms out. Shake it hard enough and he's thrown off.")
+          .arg(he));
+
+  sneakBehindDock->showValue(s.sneakBehindDock());
+  dock->footnote()->setText(QStringLiteral("Sometimes %1 walks behind it and peeks over the top.").arg(he));
+
+  keepOff->setHeader(QStringLiteral("Keep %1 off").arg(him));
+  keepOff->footnote()->setText(QStringLiteral("%1 won't climb onto or play on these apps' windows. To keep him off "
+                                              "just one window, use his menu in the system tray.")
+                                   .arg(nameOr(d, QStringLiteral("He"))));
+
+  const std::vector<std::string> kept = s.keepOffApps();
+  noApps->setVisible(kept.empty());
+  // The rows are made again only when the list or the name in their tooltips changed.
+  if (kept == shownList_ && him == shownName_) return;
+  shownList_ = kept;
+  shownName_ = him;
+  for (KeepOffRow* r : rows) {
+    r->hide();
+    r->deleteLater();  // a row may be the one whose button is being clicked
+  }
+  rows.clear();
+  auto* list = static_cast<QVBoxLayout*>(listHolder_->layout());
+  for (const std::string& id : kept) {
+    QIcon icon = genericApplicationIcon();
+    QString name = QString::fromStdString(id);
+    if (const auto app = model.sys.workspace->installedApplication(id)) {
+      icon = applicationIcon(app->iconName);
+      if (!app->name.empty()) name = QString::fromStdString(app->name);
+    }
+    auto* row = new KeepOffRow(id, icon, name, QStringLiteral("Let %1 back on its windows").arg(him),
+                               [&s, id] { s.setKeepOff(id, false); }, listHolder_);
+    list->addWidget(row);
+    rows.push_back(row);
+  }
+  listHolder_->setVisible(!kept.empty());
+}
+
+void WindowsPane::buildAddMenu() {
+  addMenu->clear();
+  Settings& s = model.settings;
+  const auto candidates =
+      keepOffCandidates(model.sys.workspace->runningApplications(), s.keepOffApps(), model.sys.ownPid);
+  for (const RunningApplication& app : candidates) {
+    const QString name = QString::fromStdString(!app.localizedName.empty() ? app.localizedName : *app.bundleID);
+    QAction* a = addMenu->addAction(applicationIcon(app.iconName), QString(name).replace('&', QLatin1String("&&")));
+    const std::string id = *app.bundleID;
+    connect(a, &QAction::triggered, this, [&s, id] { s.setKeepOff(id, true); });
+  }
+  if (!candidates.empty()) addMenu->addSeparator();
+  addMenu->addAction(QStringLiteral("Other App\u2026"), this, &WindowsPane::chooseOtherApp);
+}
+
+void WindowsPane::chooseOtherApp() {
+  if (!model.chooseApplications) return;
+  const QString message =
+      QStringLiteral("Choose apps for %1 to keep off.").arg(nameOr(model.defaults(), QStringLiteral("him")));
+  const QStringList chosen = model.chooseApplications(window(), message);
+  for (const QString& path : chosen) {
+    // Read as data only; a file that is no application entry is passed over.
+    const auto app = model.sys.workspace->applicationAt(path.toStdString());
+    if (app && !app->bundleID.empty()) model.settings.setKeepOff(app->bundleID, true);
+  }
+}
+
+}  // namespace mossbit

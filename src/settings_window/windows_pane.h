@@ -1,0 +1,78 @@
+#pragma once
+// The Windows & Dock pane: walking on windows, staying on a window he was
+// dropped on, riding dragged windows and how firmly he holds on, wandering
+// behind the Dock, and the applications whose windows he keeps off.
+
+#include <QIcon>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+#include "platform/workspace.h"
+#include "settings_window/pane_pieces.h"
+
+class QMenu;
+class QToolButton;
+
+namespace mossbit {
+
+// An application's icon from its entry's Icon= value: a theme icon name, or
+// an absolute path to a small image file. Anything else (a name with a path
+// in it, a device, a huge file) gives the generic application icon.
+QIcon applicationIcon(const std::string& iconName);
+QIcon genericApplicationIcon();
+
+// The running applications the "Add App" menu offers: ordinary ones with an
+// identifier, not this program, not kept off yet; by name, ignoring case.
+std::vector<RunningApplication> keepOffCandidates(const std::vector<RunningApplication>& running,
+                                                  const std::vector<std::string>& kept, int ownPid);
+
+// One kept-off application: its icon and name, and a button that lets him
+// back on its windows.
+class KeepOffRow : public QWidget {
+  Q_OBJECT
+ public:
+  KeepOffRow(const std::string& bundleID, const QIcon& icon, const QString& name, const QString& removeHelp,
+             std::function<void()> remove, QWidget* parent = nullptr);
+  const std::string& bundleID() const { return bundleID_; }
+  QString name() const;
+  QToolButton* removeButton() const { return remove_; }
+
+ private:
+  std::string bundleID_;
+  QLabel* name_;
+  QToolButton* remove_;
+};
+
+class WindowsPane : public Pane {
+  Q_OBJECT
+ public:
+  explicit WindowsPane(SettingsModel& model, QWidget* parent = nullptr);
+  void refresh() override;
+  // Fills the "Add App" menu (each time it opens).
+  void buildAddMenu();
+  // "Other App…": the chosen entries are kept off, in the order chosen.
+  void chooseOtherApp();
+
+  SwitchButton* standOnWindows = nullptr;
+  SwitchButton* stayOnDroppedWindow = nullptr;
+  SwitchButton* surfWindows = nullptr;
+  TraitRow* grip = nullptr;
+  SwitchButton* sneakBehindDock = nullptr;
+  Section* walking = nullptr;
+  Section* surfing = nullptr;
+  Section* dock = nullptr;
+  Section* keepOff = nullptr;
+  std::vector<KeepOffRow*> rows;
+  QLabel* noApps = nullptr;
+  QToolButton* addApp = nullptr;
+  QMenu* addMenu = nullptr;
+
+ private:
+  QWidget* listHolder_ = nullptr;
+  std::vector<std::string> shownList_;
+  QString shownName_;
+};
+
+}  // namespace mossbit

@@ -1,0 +1,151 @@
+// Desktops on a real window manager (openbox, four desktops): he follows the
+// user to another desktop, hides for a full-screen window (and only for
+// one), and goes home while dunst is paused.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "e2e/harness.h"
+#include "e2e/shots.h"
+
+namespace {
+
+using e2e::Desktop;
+using e2e::waitUntil;
+
+const std::vector<std::string> kArgs = {"--log-stderr", "--census-period", "2"};
+const char* kStartLine = R"(^desktops: 4 on [^,]+, he's on space 1 \|)";
+
+void writeDefaults(const Desktop& desk, const std::string& json) {
+  const std::string dir = desk.env().at("XDG_CONFIG_HOME") + "/mossbit";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/defaults.json") << json;
+}
+
+// His panel (the program's 240-wide window) is mapped: shown on this desktop.
+bool panelShown(const Desktop& desk) {
+  std::istringstream ids(desk.runCommand({"xdotool", "search", "--onlyvisible", "--classname", "mossbit"}).out);
+  for (std::string id; ids >> id;) {
+    if (auto g = desk.windowGeometry(id); g && g->width == 240) return true;
+  }
+  return false;
+}
+
+int wmctrl(const Desktop& desk, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"wmctrl"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return desk.runCommand(argv).status;
+}
+
+TEST(Desktops, HeFollowsYouToAnotherDesktopAfterHisDelay) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  writeDefaults(desk, R"({"trait_loyalty": 1, "trait_laziness": 0})");
+  auto first = desk.openXterm(100, 150, 600, 300, "first");
+  auto second = desk.openXterm(500, 250, 600, 300, "second");
+  ASSERT_FALSE(first.id.empty());
+  ASSERT_FALSE(second.id.empty());
+  ASSERT_EQ(wmctrl(desk, {"-i", "-r", second.id, "-t", "1"}), 0);
+
+  auto app = desk.launch(kArgs);
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  ASSERT_TRUE(waitUntil([&] { return panelShown(desk); }, 5));
+
+  const std::size_t mark = app->log().size();
+  ASSERT_EQ(wmctrl(desk, {"-s", "1"}), 0);
+  const auto left = app->waitForLine(R"(^left on (.+); after you to (.+) in ([0-9.]+)s \|)", 10, mark);
+  ASSERT_TRUE(left) << app->log().joined();
+  const auto delay = e2e::numberIn(*left, R"( in ([0-9.]+)s \|)");
+  ASSERT_TRUE(delay);
+  EXPECT_GT(*delay, 0.4);
+  EXPECT_LT(*delay, 1.6);
+  // The user went right: he comes in from the left.
+  ASSERT_TRUE(app->waitForLine(R"(^after you: .+ -> .+, (run|peek|parachute) in from the left \|)", 10, mark))
+      << app->log().joined();
+  ASSERT_TRUE(app->waitForLine("^arrived, excited", 20, mark)) << app->log().joined();
+
+  // Desktop 2 is on screen, and he is on it.
+  ASSERT_TRUE(waitUntil([&] { return panelShown(desk); }, 5)) << app->log().joined();
+  std::optional<e2e::Shot> shot;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        shot = e2e::screenshot(desk, "desktops-followed");
+        return shot && !e2e::coralBox(*shot).empty();
+      },
+      5))
+      << "his colour is nowhere on desktop 2\n"
+      << app->log().joined();
+}
+
+TEST(Desktops, AFullScreenWindowHidesHimAndAMaximisedOneDoesNot) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  auto term = desk.openXterm(200, 150, 500, 300, "film");
+  ASSERT_FALSE(term.id.empty());
+  auto app = desk.launch(kArgs);
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  ASSERT_TRUE(waitUntil([&] { return panelShown(desk); }, 5));
+
+  std::size_t mark = app->log().size();
+  ASSERT_EQ(wmctrl(desk, {"-i", "-r", term.id, "-b", "add,fullscreen"}), 0);
+  ASSERT_TRUE(app->waitForLine(R"(^full-screen app, hiding \|)", 10, mark)) << app->log().joined();
+  EXPECT_TRUE(waitUntil([&] { return !panelShown(desk); }, 5));
+
+  mark = app->log().size();
+  ASSERT_EQ(wmctrl(desk, {"-i", "-r", term.id, "-b", "remove,fullscreen"}), 0);
+  ASSERT_TRUE(app->waitForLine(R"(^full-screen over, back \|)", 10, mark)) << app->log().joined();
+  EXPECT_TRUE(waitUntil([&] { return panelShown(desk); }, 5));
+
+  // Maximised, the window covers the whole screen too, but it did not ask
+  // for full screen: two census lines after it has grown, he is still here.
+  ASSERT_EQ(wmctrl(desk, {"-i", "-r", term.id, "-b", "add,maximized_vert,maximized_horz"}), 0);
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto g = desk.windowGeometry(term.id);
+        return g && g->width > desk.options().width - 40;
+      },
+      10));
+  mark = app->log().size();
+  const auto census = app->log().waitForIndex("^census: ", 10, mark);
+  ASSERT_TRUE(census) << app->log().joined();
+  ASSERT_TRUE(app->log().waitForIndex("^census: ", 10, *census)) << app->log().joined();
+  EXPECT_TRUE(app->log().matching("^full-screen app, hiding", mark).empty()) << app->log().joined();
+  EXPECT_TRUE(panelShown(desk));
+}
+
+TEST(Desktops, PausedNotificationsSendHimHomeAndUnpausingBringsHimBack) {
+  Desktop::Options o;
+  o.notifications = true;
+  Desktop desk(o);
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  writeDefaults(desk, R"({"focusChoice": "goesHome", "trait_laziness": 0})");
+  auto app = desk.launch(kArgs);
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  ASSERT_TRUE(app->waitForLine("^Focus: Do Not Disturb read from dunst", 10)) << app->log().joined();
+  // Past his first seconds (three more census lines, 2 s apart), a Focus
+  // sends him off on foot rather than away at once.
+  std::optional<std::size_t> at = 0;
+  for (int i = 0; i < 4 && at; ++i) at = app->log().waitForIndex("^census: ", 10, *at);
+  ASSERT_TRUE(at) << app->log().joined();
+
+  std::size_t mark = app->log().size();
+  ASSERT_EQ(desk.runCommand({"dunstctl", "set-paused", "true"}).status, 0);
+  ASSERT_TRUE(app->waitForLine(R"(^Focus: time to go home \|)", 10, mark)) << app->log().joined();
+  ASSERT_TRUE(app->waitForLine(R"(^(Focus: out he goes|Focus: no way out on foot, he slips away) \|)", 45, mark))
+      << app->log().joined();
+  ASSERT_TRUE(app->waitForLine(R"(^gone home for the Focus \|)", 10, mark)) << app->log().joined();
+  EXPECT_TRUE(waitUntil([&] { return !panelShown(desk); }, 5));
+
+  mark = app->log().size();
+  ASSERT_EQ(desk.runCommand({"dunstctl", "set-paused", "false"}).status, 0);
+  ASSERT_TRUE(app->waitForLine(R"(^Focus over \|)", 10, mark)) << app->log().joined();
+  ASSERT_TRUE(app->waitForLine(R"(^back from home: (run|peek|parachute) in from the (left|right) \|)", 10, mark))
+      << app->log().joined();
+  EXPECT_TRUE(waitUntil([&] { return panelShown(desk); }, 5));
+}
+
+}  // namespace

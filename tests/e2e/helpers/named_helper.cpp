@@ -1,0 +1,39 @@
+// The whole program as build/mossbit runs it, with one way in for the
+// end-to-end tests: a line "name TEXT" on standard input stores TEXT as his
+// name through the settings, as the Settings window's name field does. Takes
+// mossbit's options.
+//
+//   mossbit-e2e-named --log-stderr --seed 5
+//   name Pip
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <memory>
+#include <string>
+
+#include "app/app_delegate.h"
+#include "app/launch.h"
+
+int main(int argc, char** argv) {
+  return mossbit::runMossbit(argc, argv, [](mossbit::AppDelegate& delegate) {
+    auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, QCoreApplication::instance());
+    auto pending = std::make_shared<std::string>();
+    QObject::connect(input, &QSocketNotifier::activated, [input, pending, &delegate] {
+      char buf[256];
+      const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+      if (n <= 0) {  // the test has gone
+        input->setEnabled(false);
+        return;
+      }
+      pending->append(buf, static_cast<std::size_t>(n));
+      for (auto nl = pending->find('\n'); nl != std::string::npos; nl = pending->find('\n')) {
+        const std::string line = pending->substr(0, nl);
+        pending->erase(0, nl + 1);
+        if (line.rfind("name ", 0) == 0) delegate.settings.setFriendName(line.substr(5));
+      }
+    });
+  });
+}

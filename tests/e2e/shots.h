@@ -1,0 +1,139 @@
+#pragma once
+// Screenshots and window frames for the end-to-end tests: a screenshot as
+// RGB pixels with his default colour found in it, a window's outer frame,
+// and moving a window by its outer frame.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+
+namespace e2e {
+
+// A screenshot as RGB pixels.
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  bool coral(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return false;
+    const unsigned char* p = &rgb[3 * (static_cast<std::size_t>(y) * width + x)];
+    // His default colour, (0.98, 0.45, 0.40), allowing for shading.
+    return std::abs(p[0] - 250) < 35 && std::abs(p[1] - 115) < 40 && std::abs(p[2] - 102) < 40;
+  }
+  int coralIn(int x0, int y0, int x1, int y1) const {  // inclusive-exclusive box
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += coral(x, y);
+    return n;
+  }
+};
+
+inline std::optional<Shot> screenshot(const e2e::Desktop& desk, const std::string& name) {
+  auto px = desk.screenshotPixels(name);
+  if (!px) return std::nullopt;
+  return Shot{px->width, px->height, std::move(px->rgb)};
+}
+
+struct Box {
+  int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+  bool empty() const { return maxX < 0; }
+};
+
+inline Box coralBox(const Shot& s) {
+  Box b;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x)
+      if (s.coral(x, y)) {
+        b.minX = std::min(b.minX, x);
+        b.maxX = std::max(b.maxX, x);
+        b.minY = std::min(b.minY, y);
+        b.maxY = std::max(b.maxY, y);
+      }
+  return b;
+}
+
+// The window's outer frame (decorations included), root pixels.
+inline std::optional<e2e::WindowGeometry> frameOf(const e2e::Desktop& desk, const std::string& id) {
+  auto g = desk.windowGeometry(id);
+  if (!g) return std::nullopt;
+  const auto r = desk.runCommand({"xprop", "-id", id, "_NET_FRAME_EXTENTS"});
+  int l = 0, rt = 0, t = 0, b = 0;
+  const auto eq = r.out.find('=');
+  if (eq != std::string::npos) {
+    std::string nums = r.out.substr(eq + 1);
+    for (char& c : nums)
+      if (c == ',') c = ' ';
+    std::istringstream(nums) >> l >> rt >> t >> b;
+  }
+  return e2e::WindowGeometry{g->x - l, g->y - t, g->width + l + rt, g->height + t + b};
+}
+
+// Moves a window so that its outer frame's top-left corner is at (x, y): a
+// move may place the frame or the client, so move once, see where the frame
+// went, and move again by the difference.
+inline void moveFrameTo(const e2e::Desktop& desk, const std::string& id, int x, int y) {
+  desk.xdotool({"windowmove", "--sync", id, std::to_string(x), std::to_string(y)});
+  e2e::sleepFor(0.2);
+  const auto f = frameOf(desk, id);
+  if (!f) return;
+  desk.xdotool({"windowmove", "--sync", id, std::to_string(x - (f->x - x)), std::to_string(y - (f->y - y))});
+  e2e::sleepFor(0.2);
+}
+
+// A point in root pixels (or in points, where a test says so).
+struct Where {
+  double x = 0, y = 0;
+};
+
+// Where the pointer is, root pixels.
+inline std::optional<Where> pointerAt(const e2e::Desktop& desk) {
+  std::string out;
+  if (desk.xdotool({"getmouselocation", "--shell"}, &out) != 0) return std::nullopt;
+  const auto x = e2e::numberIn(out, "X=(-?[0-9]+)");
+  const auto y = e2e::numberIn(out, "Y=(-?[0-9]+)");
+  if (!x || !y) return std::nullopt;
+  return Where{*x, *y};
+}
+
+// Moves the pointer from `from` to `to` in steps of about `step` pixels, one
+// step every 30 ms: an approach, not a jab (he takes a pointer for a jab when
+// it moves more than 1200 points a second from one frame to the next, so a
+// step stays under 20).
+inline void glide(const e2e::Desktop& desk, Where from, Where to, double step = 10) {
+  const double d = std::hypot(to.x - from.x, to.y - from.y);
+  const int n = std::max(1, static_cast<int>(d / step));
+  std::vector<std::string> args;
+  for (int i = 1; i <= n; ++i) {
+    const double f = static_cast<double>(i) / n;
+    args.insert(args.end(), {"mousemove", std::to_string(std::lround(from.x + (to.x - from.x) * f)),
+                             std::to_string(std::lround(from.y + (to.y - from.y) * f)), "sleep", "0.03"});
+  }
+  desk.xdotool(args);
+}
+
+// Glides the pointer to (x, y), a point on him: from wherever it is when
+// that is near, else from a point put at once 160 pixels short of it, further
+// than a jab reaches at his default size (three units, 132 points from his
+// head), so that the glide is short and he has little time to walk off.
+inline void glideTo(const e2e::Desktop& desk, int x, int y) {
+  constexpr double kFrom = 160;
+  const Where to{static_cast<double>(x), static_cast<double>(y)};
+  Where from = pointerAt(desk).value_or(to);
+  const double d = std::hypot(from.x - to.x, from.y - to.y);
+  if (d > kFrom) {
+    from = Where{to.x + (from.x - to.x) * kFrom / d, to.y + (from.y - to.y) * kFrom / d};
+    desk.xdotool({"mousemove", std::to_string(std::lround(from.x)), std::to_string(std::lround(from.y))});
+  }
+  glide(desk, from, to);
+}
+
+}  // namespace e2e

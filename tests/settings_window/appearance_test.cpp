@@ -1,0 +1,205 @@
+// The Appearance pane: his name from the field (trimmed, cut to 20
+// characters as people see them), the colour swatches and the colour
+// dialog, and the live picture.
+
+#include <QColorDialog>
+#include <QLineEdit>
+
+#include "settings_window/appearance_pane.h"
+#include "settings_window/pet_preview.h"
+#include "settings_window/swatches.h"
+#include "window_fixture.h"
+
+namespace mossbit::testing {
+namespace {
+
+using Appearance = WindowTest;
+
+// `n` copies of `s`.
+QString times(const QString& s, int n) {
+  QString out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(CommittedName, TrimsAndCutsByCharactersAsPeopleSeeThem) {
+  const QString family = QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467");  // 5 code points
+  const QString flag = QString::fromUtf8("\U0001F1EB\U0001F1F7");                         // 2 code points
+  const QString eAcute = QString::fromUtf8("e\u0301");                                    // e + combining acute
+  const struct {
+    QString draft;
+    QString stored;
+  } cases[] = {
+      {QStringLiteral("  Pip\n"), QStringLiteral("Pip")},
+      {QStringLiteral("\t \n"), QString()},
+      {QStringLiteral("  Mr  Pip  "), QStringLiteral("Mr  Pip")},
+      {times(QStringLiteral("a"), 25), times(QStringLiteral("a"), 20)},
+      {times(family, 20), times(family, 20)},
+      {times(family, 21), times(family, 20)},
+      {times(flag, 22), times(flag, 20)},
+      {times(eAcute, 20) + QStringLiteral("x"), times(eAcute, 20)},
+      {QString::fromUtf8("\u3000Pip\u00A0"), QStringLiteral("Pip")},  // wide and no-break spaces
+  };
+  for (const auto& c : cases) EXPECT_EQ(committedName(c.draft), c.stored) << c.draft.toStdString();
+}
+
+TEST_F(Appearance, TheFieldCommitsOnReturnOrLeavingAndOnlyWhatChanged) {
+  auto& a = open<AppearancePane>(SettingsPane::appearance);
+  EXPECT_EQ(a.nameField->placeholderText(), "Friend");
+  EXPECT_EQ(a.preview->previewHeight(), 104);
+
+  a.nameField->setText(QStringLiteral("  Pip\n"));
+  changes = 0;
+  emit a.nameField->editingFinished();  // Return
+  EXPECT_EQ(defaults().stringValue("friendName"), "Pip");
+  EXPECT_EQ(a.nameField->text(), "Pip");
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(settings.friendNamedOn().has_value());
+  EXPECT_EQ(a.preview->name(), "Pip");
+  EXPECT_EQ(a.preview->previewHeight(), 140);
+
+  // The same name again writes nothing.
+  const auto named = settings.friendNamedOn();
+  emit a.nameField->editingFinished();
+  EXPECT_EQ(changes, 1);
+
+  // Typed but not committed: the picture keeps the stored name; leaving the
+  // field (the focus going elsewhere) commits it.
+  QApplication::setActiveWindow(panel.get());
+  a.nameField->setFocus();
+  a.nameField->end(false);
+  a.nameField->insert(QStringLiteral("sy"));
+  EXPECT_EQ(a.preview->name(), "Pip");
+  a.swatches[1]->setFocus();
+  EXPECT_EQ(defaults().stringValue("friendName"), "Pipsy");
+
+  // Cleared: stored empty, no sign, the naming day kept.
+  a.nameField->clear();
+  emit a.nameField->editingFinished();
+  EXPECT_EQ(defaults().stringValue("friendName"), "");
+  EXPECT_EQ(a.preview->previewHeight(), 104);
+  EXPECT_EQ(settings.friendNamedOn(), named);
+}
+
+TEST_F(Appearance, TheFieldStartsFromTheStoredNameEachTimeThePaneComesOnScreen) {
+  settings.setFriendName("Bob");
+  auto& a = open<AppearancePane>(SettingsPane::appearance);
+  EXPECT_EQ(a.nameField->text(), "Bob");
+  a.nameField->setText(QStringLiteral("draft"));
+  open<Pane>(SettingsPane::general);
+  settings.setFriendName("Rob");
+  open<Pane>(SettingsPane::appearance);
+  EXPECT_EQ(a.nameField->text(), "Rob");
+}
+
+TEST_F(Appearance, PresetSwatchesShowAndSetTheColour) {
+  auto& a = open<AppearancePane>(SettingsPane::appearance);
+  ASSERT_EQ(a.swatches.size(), 5u);
+  QStringList tips;
+  for (Swatch* s : a.swatches) tips << s->toolTip();
+  EXPECT_EQ(tips, (QStringList{"Coral", "Mint", "Sky", "Lemon", "Lavender"}));
+  EXPECT_TRUE(a.swatches[0]->selected());
+  EXPECT_FALSE(a.customSwatch->selected());
+  EXPECT_FALSE(a.customSwatch->shown());  // a white plus
+
+  changes = 0;
+  a.swatches[3]->click();
+  EXPECT_EQ(defaults().integerValue("color"), 3);
+  EXPECT_FALSE(defaults().boolValue("useCustomColor"));
+  EXPECT_EQ(changes, 1);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(a.swatches[i]->selected(), i == 3);
+  EXPECT_EQ(a.preview->color(), PetColor::presets()[3]);
+}
+
+TEST_F(Appearance, CustomColourGoesThroughTheColourDialog) {
+  auto& a = open<AppearancePane>(SettingsPane::appearance);
+  // Never a custom colour: the dialog opens on his colour, storing nothing.
+  changes = 0;
+  a.customSwatch->click();
+  QColorDialog* dialog = model().colorPanel().dialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(dialog->testOption(QColorDialog::ShowAlphaChannel));
+  EXPECT_EQ(dialog->currentColor().rgb(), QColor::fromRgbF(0.98f, 0.45f, 0.40f).rgb());
+  EXPECT_EQ(changes, 0);
+  EXPECT_FALSE(defaults().hasPersisted("customColor"));
+
+  // Dragging in the dialog stores every colour it passes.
+  dialog->setCurrentColor(QColor(10, 200, 30));
+  dialog->setCurrentColor(QColor(20, 100, 240));
+  EXPECT_EQ(changes, 2);
+  EXPECT_TRUE(defaults().boolValue("useCustomColor"));
+  const auto custom = settings.customColor();
+  ASSERT_TRUE(custom);
+  EXPECT_NEAR(custom->b, 240 / 255.0, 1e-4);
+  EXPECT_TRUE(a.customSwatch->selected());
+  EXPECT_EQ(a.customSwatch->shown(), custom);
+  for (Swatch* s : a.swatches) EXPECT_FALSE(s->selected());
+
+  // Mint as the dialog can show it is Mint: the preset, not a custom colour.
+  dialog->setCurrentColor(QColor::fromRgbF(0.40f, 0.85f, 0.65f));
+  EXPECT_EQ(defaults().integerValue("color"), 1);
+  EXPECT_FALSE(defaults().boolValue("useCustomColor"));
+  EXPECT_TRUE(a.swatches[1]->selected());
+  EXPECT_EQ(settings.customColor(), custom);  // kept for the rainbow swatch
+
+  // Lemon, then the rainbow swatch: the last custom colour comes back, and
+  // the dialog opens on it without that counting as a pick.
+  a.swatches[3]->click();
+  changes = 0;
+  a.customSwatch->click();
+  EXPECT_EQ(settings.color(), *custom);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(dialog->currentColor().rgb(), QColor(20, 100, 240).rgb());
+}
+
+TEST(PetColorFrom, PresetsWithinTheDialogsPrecisionElseTheColour) {
+  EXPECT_EQ(petColorFrom(QColor(102, 217, 166)), PetColor::presets()[1]);  // Mint in 8 bits
+  EXPECT_EQ(petColorFrom(QColor::fromRgbF(0.98f, 0.45f, 0.40f)), PetColor::presets()[0]);
+  const auto other = petColorFrom(QColor(102, 217, 167));
+  ASSERT_TRUE(other);
+  EXPECT_FALSE(PetColor::presetIndex(*other));
+  EXPECT_FALSE(petColorFrom(QColor()));
+  // Another colour model is converted first.
+  EXPECT_EQ(petColorFrom(QColor(102, 217, 166).toHsv()), PetColor::presets()[1]);
+}
+
+TEST_F(Appearance, PictureFollowsColourSizeAndStoredName) {
+  auto& a = open<AppearancePane>(SettingsPane::appearance);
+  const struct {
+    PetSize size;
+    double shadow;
+  } sizes[] = {{PetSize::small, 30.4}, {PetSize::medium, 41.8}, {PetSize::large, 60.8}};
+  for (const auto& s : sizes) {
+    settings.setSize(s.size);
+    EXPECT_EQ(a.preview->size(), s.size);
+    EXPECT_NEAR(a.preview->shadowRect().width(), s.shadow, 1e-9);
+    EXPECT_DOUBLE_EQ(a.preview->shadowRect().height(), 5);
+    // Centred on the floor line, 16 points above the bottom.
+    EXPECT_DOUBLE_EQ(a.preview->height() - a.preview->shadowRect().center().y(), 16);
+  }
+  EXPECT_TRUE(a.preview->animating());
+  open<Pane>(SettingsPane::general);
+  EXPECT_FALSE(a.preview->animating());  // no ticks off screen
+}
+
+TEST(PreviewLook, BlinksBrieflyAndLetsTheEyesDrift) {
+  const PetColor sky = PetColor::presets()[2];
+  const struct {
+    double t;
+    bool blink;
+  } cases[] = {{0.05, true}, {0.12, false}, {3.7 * 100 + 0.05, true}, {3.7 * 100 + 0.2, false}, {2.0, false}};
+  for (const auto& c : cases) EXPECT_EQ(previewLook(c.t, sky).blink, c.blink) << c.t;
+  const PetView::Look look = previewLook(10, sky);
+  EXPECT_EQ(look.color, sky);
+  EXPECT_DOUBLE_EQ(look.eyeOffset.x, 0.6 * std::sin(6.0));
+  EXPECT_DOUBLE_EQ(look.eyeOffset.y, 0.25 * std::sin(3.7));
+  // Otherwise standing still, happy, as himself.
+  EXPECT_EQ(look.mood, PetView::Mood::happy);
+  EXPECT_FALSE(look.walking || look.napping || look.bubble || look.costume.pail);
+  EXPECT_TRUE(look.feet);
+  EXPECT_EQ(previewBodyHeight(PetSize::large), 64);
+}
+
+}  // namespace
+}  // namespace mossbit::testing
