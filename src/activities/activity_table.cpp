@@ -7,17 +7,18 @@ namespace mossbit {
 // The rows, one per activity file.
 extern const ActivityRow stepOutActivity, goalActivity, walkActivity, sitActivity, napActivity, watchActivity,
     stretchActivity, danceActivity, balloonActivity, jumpActivity, swingActivity, hopActivity, skateActivity,
-    lookActivity;
+    lookActivity, candyActivity, eatActivity, lurkActivity, flapActivity, pokeActivity, marshmallowActivity,
+    collectActivity, shopActivity, changeActivity;
 
 namespace {
 
-// The chooser's order. Cobwebs, candy, the gags, the shopping outing, the
-// wardrobe change and fishing join after look, in that order, when they are
-// built.
-constexpr std::array<const ActivityRow*, 14> kTable = {
-    &stepOutActivity, &goalActivity,    &walkActivity,  &sitActivity,  &napActivity,
-    &watchActivity,   &stretchActivity, &danceActivity, &balloonActivity, &jumpActivity,
-    &swingActivity,   &hopActivity,     &skateActivity, &lookActivity,
+// The chooser's order. The cobweb throw joins between look and candy, and
+// fishing after change, when they are built.
+constexpr std::array<const ActivityRow*, 23> kTable = {
+    &stepOutActivity, &goalActivity,    &walkActivity,  &sitActivity,     &napActivity,   &watchActivity,
+    &stretchActivity, &danceActivity,   &balloonActivity, &jumpActivity,  &swingActivity, &hopActivity,
+    &skateActivity,   &lookActivity,    &candyActivity, &eatActivity,     &lurkActivity,  &flapActivity,
+    &pokeActivity,    &marshmallowActivity, &collectActivity, &shopActivity, &changeActivity,
 };
 
 }  // namespace

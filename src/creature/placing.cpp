@@ -63,6 +63,10 @@ void PetController::syncWindows() {
   panel->display();
   updateHover();
   placeMarquee();
+  // The props, after his own panel, so that each is stacked against it.
+  activities.syncChangingScreen(*this);
+  activities.syncCandyWindows(*this);
+  activities.syncShoppingWindows(*this);
 }
 
 void PetController::syncInputRegion() {
@@ -105,6 +109,7 @@ void PetController::clearMotionAndPlans() {
   balloon.clearMotion();
   ride.clearMotion();
   travel.clearMotion();
+  shop.clearPlans();
   unbuilt.clearMotion();
 }
 
