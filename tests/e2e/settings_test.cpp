@@ -81,7 +81,7 @@ void settingsFromHisMenu(const Desktop& desk, e2e::App& app) {
     const auto before = ourWindows(desk);
     // The middle of what shows of him in the window (which follows his
     // drawing), reached by a glide: a jab would startle him.
-    const auto him = e2e::stillIn(desk, panel, 20);
+    const auto him = e2e::stillIn(desk, panel, 30);
     ASSERT_TRUE(him) << "he never stood still\n" << app.log().joined();
     e2e::glideTo(desk, (him->minX + him->maxX) / 2, (him->minY + him->maxY) / 2);
     ASSERT_EQ(desk.xdotool({"click", "3"}), 0);

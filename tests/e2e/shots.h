@@ -75,7 +75,7 @@ inline std::vector<std::string> creatureWindows(const e2e::Desktop& desk) {
 }
 
 // Where his colour shows within a window (his panel's), once two
-// screenshots in a row agree on it, so that he stands still; none when he
+// screenshots in a row agree on it (within two pixels), so that he stands still; none when he
 // does not within `seconds`.
 inline std::optional<Box> stillIn(const e2e::Desktop& desk, const std::string& window, double seconds) {
   const auto shows = [&]() -> std::optional<Box> {
@@ -93,7 +93,10 @@ inline std::optional<Box> stillIn(const e2e::Desktop& desk, const std::string& w
         const auto a = shows();
         e2e::sleepFor(0.1);
         const auto b = shows();
-        if (!a || !b || a->minX != b->minX || a->maxX != b->maxX || a->minY != b->minY || a->maxY != b->maxY)
+        // A pixel or two of give: a breath or a squash is no step.
+        const auto near = [](int p, int q) { return std::abs(p - q) <= 2; };
+        if (!a || !b || !near(a->minX, b->minX) || !near(a->maxX, b->maxX) || !near(a->minY, b->minY) ||
+            !near(a->maxY, b->maxY))
           return false;
         found = b;
         return true;

@@ -82,15 +82,23 @@ void toGrid(double& v) {
 
 }  // namespace
 
+namespace {
+
+// Clocks that run on while the pose they drive is not drawn, stopped at 0.
+// The gates are the painter's: a clock counts whenever its pose could show.
+void stopHiddenClocks(PetView::Look& l) {
+  if (!(l.walking || l.climbing || l.dancing)) l.walkPhase = 0;
+  if (!l.napping) l.napPhase = 0;
+  if (!(l.surf > 0.02)) l.armPhase = 0;
+  if (!(l.steam > 0.02 || l.fan > 0.02 || l.sweat > 0.02)) l.heatPhase = 0;
+  if (!(l.sitting || l.swinging)) l.legSwing = 0;
+}
+
+}  // namespace
+
 void PetView::shownLook(const Look& in, Look& out) {
   out = in;  // assignment reuses the bubble text's storage
-  // Clocks that run on while the pose they drive is not drawn. The gates are
-  // the painter's: a clock counts whenever its pose could show.
-  if (!(out.walking || out.climbing || out.dancing)) out.walkPhase = 0;
-  if (!out.napping) out.napPhase = 0;
-  if (!(out.surf > 0.02)) out.armPhase = 0;
-  if (!(out.steam > 0.02 || out.fan > 0.02 || out.sweat > 0.02)) out.heatPhase = 0;
-  if (!(out.sitting || out.swinging)) out.legSwing = 0;
+  stopHiddenClocks(out);
   // Values eased toward a target, which approach it in ever smaller steps.
   for (double* v : {&out.yaw, &out.roll, &out.eyeOffset.x, &out.eyeOffset.y, &out.squash, &out.stretch,
                     &out.crossEyed, &out.surf, &out.swing, &out.cartArms, &out.fan, &out.steam,
@@ -103,14 +111,23 @@ void PetView::shownLook(const Look& in, Look& out) {
 bool PetView::drawingChanged() {
   const bool sameMeasures = drawn_.valid && drawn_.bodyWidth == bodyWidth && drawn_.bodyHeight == bodyHeight &&
                             drawn_.pad == pad && drawn_.holes == holes;
-  // A creature standing still hands over the very values of the last frame:
-  // their shown form is the one already compared.
-  if (sameMeasures && look == lastLook_) return false;
-  lastLook_ = look;
+  // A creature standing still hands over the very values of the last frame,
+  // but for clocks of poses not drawn: with those stopped (in place, and
+  // given back after), their shown form is the one already compared.
+  const double clocks[] = {look.walkPhase, look.napPhase, look.armPhase, look.heatPhase, look.legSwing};
+  stopHiddenClocks(look);
+  const bool sameInput = sameMeasures && look == lastLook_;
+  if (!sameInput) lastLook_ = look;
+  look.walkPhase = clocks[0];
+  look.napPhase = clocks[1];
+  look.armPhase = clocks[2];
+  look.heatPhase = clocks[3];
+  look.legSwing = clocks[4];
+  if (sameInput) return false;
   // The shown form goes into the spare of the two, which becomes the drawn
   // one when it differs: no look is copied twice.
   Look& next = shown_[1 - drawnIndex_];
-  shownLook(look, next);
+  shownLook(lastLook_, next);
   if (sameMeasures && shown_[drawnIndex_] == next) return false;
   drawnIndex_ = 1 - drawnIndex_;
   drawn_.valid = true;

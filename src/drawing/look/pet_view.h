@@ -217,7 +217,7 @@ class PetView : public PanelContent {
   Drawn drawn_;
   std::array<Look, 2> shown_;
   int drawnIndex_ = 0;
-  Look lastLook_;  // the look as last asked about, before its shown form
+  Look lastLook_;  // the look as last asked about, its hidden clocks stopped
 
   static void forward(const std::function<void(Point)>& callback, Point screen) {
     if (callback) callback(screen);
