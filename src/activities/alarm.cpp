@@ -403,6 +403,7 @@ void PetController::stopAlarm(std::string_view reason) {
 }
 
 void PetController::timersChanged() {
+  if (!alarm.firingTimers) keepWatchingTimersWhileOff();
   if (alarm.firingTimers || !alarm.prepTimerID) return;
   for (const auto& t : timerStore.timers) {
     if (t.id == *alarm.prepTimerID) return;
@@ -421,7 +422,15 @@ void PetController::releaseShakers() {
 }
 
 void PetController::watchTimersWhileOff(bool off) {
-  if (!off) {
+  alarm.off = off;
+  keepWatchingTimersWhileOff();
+}
+
+void PetController::keepWatchingTimersWhileOff() {
+  // Nothing can come due and nothing rings: no need to wake three times a
+  // second all the while he is off.
+  const bool needed = alarm.off && (alarm.alarm || !timerStore.timers.empty());
+  if (!needed) {
     if (alarm.offTimerWatch) sys.runLoop->cancel(alarm.offTimerWatch);
     alarm.offTimerWatch = 0;
     return;
@@ -440,6 +449,7 @@ void PetController::ringTimersWhileOff() {
   alarm.offWatchAt = now;
   checkTimers();
   updateAlarm(dt);
+  keepWatchingTimersWhileOff();
 }
 
 namespace {

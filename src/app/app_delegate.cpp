@@ -95,7 +95,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   wireTimers();
 
   defaultsObserver_ = defaults.addObserver([this] { refreshIcon(); });
-  timerTick = sys.runLoop->scheduleRepeating(1.0, 0, [this] { refreshTimerTitles(); });
+  keepTimerTitlesTicking();
 }
 
 void AppDelegate::applicationWillTerminate() {

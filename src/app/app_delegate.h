@@ -94,6 +94,9 @@ class AppDelegate : public QObject {
   //      and the window shakers (timers_link.cpp) ----
   void rebuildTimersMenu();
   void refreshTimerTitles();
+  // The running timers' titles count down once a second; with no timer
+  // there is nothing to count and the tick sleeps.
+  void keepTimerTitlesTicking();
 
   // ---- consent to move other applications' windows (consent_dialog.cpp
   //      asks; every window that offers "Allow…" calls this) ----

@@ -22,7 +22,17 @@ void AppDelegate::wireTimers() {
   timerStore.onChange = [this] {
     if (pet) pet->timersChanged();
     rebuildTimersMenu();
+    keepTimerTitlesTicking();
   };
+}
+
+void AppDelegate::keepTimerTitlesTicking() {
+  if (timerStore.timers.empty()) {
+    if (timerTick != 0) sys.runLoop->cancel(timerTick);
+    timerTick = 0;
+  } else if (timerTick == 0) {
+    timerTick = sys.runLoop->scheduleRepeating(1.0, 0, [this] { refreshTimerTitles(); });
+  }
 }
 
 void AppDelegate::rebuildTimersMenu() {

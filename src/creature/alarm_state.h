@@ -40,7 +40,9 @@ struct AlarmState {
   std::optional<double> prepTargetX;       // the spot under a window he runs to
   bool firingTimers = false;               // the poll is taking due timers from the store
   std::optional<std::uint32_t> alarmFrontWindow;  // the window he runs under or head-butts
+  bool off = false;                        // he is switched off
   std::uint64_t offTimerWatch = 0;         // the slow timer that rings timers while he is switched off
+                                           // (0 while there is no timer and no alarm to watch)
   double offWatchAt = 0;                   // when it last ran
 };
 

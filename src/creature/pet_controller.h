@@ -571,9 +571,12 @@ class PetController {
   // While he is switched off there are no frames, so a slow timer of its own
   // still fires due timers (log line, notification, sounds) and lets a
   // ringing alarm run its course; the plans that need him on screen wait.
+  // With no timer stored and no alarm ringing it sleeps, and a change of the
+  // timers wakes it (keepWatchingTimersWhileOff).
   void watchTimersWhileOff(bool off);
   void ringTimersWhileOff();
-  bool switchedOff() const { return alarm.offTimerWatch != 0; }
+  void keepWatchingTimersWhileOff();
+  bool switchedOff() const { return alarm.off; }
   // The hits the flight counts while the alarm rings: landing on a window's
   // top (shakes it when it is the one to rattle), and rising into the
   // underside of the window to head-butt (answers true when he was stopped

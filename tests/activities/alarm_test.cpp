@@ -303,6 +303,13 @@ TEST(Alarm, SwitchedOffATimerStillFiresItsNotificationAndSoundsAndGivesUp) {
   w.seconds(8);
   EXPECT_FALSE(w.p().alarmSet());
   EXPECT_EQ((Point{w.p().x, w.p().y}), where);
+  // Nothing left to ring: the watch sleeps until a timer is set again.
+  EXPECT_EQ(w.desk.runLoop.repeatingCount(), 0u);
+  EXPECT_TRUE(w.p().switchedOff());
+  w.add(2, true, "Glass", "Soup");
+  EXPECT_EQ(w.desk.runLoop.repeatingCount(), 1u);
+  w.seconds(2.5);
+  EXPECT_EQ(w.desk.log.count("TIMER: Soup "), 1u);
 }
 
 TEST(Alarm, SwitchingHimOffStopsTheAlarmAndPutsTheWindowBack) {

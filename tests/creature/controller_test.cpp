@@ -207,8 +207,17 @@ TEST_F(ControllerTest, SwitchedOffHeHasNoTimerAndNoFrames) {
   desk.defaults->set("enabled", false);
   pet->applySettings();
   EXPECT_EQ(pet->timerId(), 0u);
-  EXPECT_EQ(desk.runLoop.repeatingCount(), 1u);  // only the slow watch of the timers
+  // No timer stored, none ringing: not even the slow watch of the timers runs.
+  EXPECT_EQ(desk.runLoop.repeatingCount(), 0u);
   EXPECT_FALSE(panel().isVisible());
+  FriendTimer later;
+  sim::SimRandom ids{7};
+  later.id = Uuid::random(ids);
+  later.duration = 3600;
+  later.fireDate = desk.clock.wallNow() + 3600;
+  timers.add(later);
+  pet->timersChanged();
+  EXPECT_EQ(desk.runLoop.repeatingCount(), 1u);  // the slow watch of the timers
 
   steps.clear();
   pet->frameTrace = &steps;
