@@ -7,17 +7,16 @@ namespace mossbit {
 // The rows, one per activity file.
 extern const ActivityRow stepOutActivity, goalActivity, walkActivity, sitActivity, napActivity, watchActivity,
     stretchActivity, danceActivity, balloonActivity, jumpActivity, swingActivity, hopActivity, skateActivity,
-    lookActivity;
+    lookActivity, cobwebActivity;
 
 namespace {
 
-// The chooser's order. Cobwebs, candy, the gags, the shopping outing, the
-// wardrobe change and fishing join after look, in that order, when they are
-// built.
-constexpr std::array<const ActivityRow*, 14> kTable = {
+// The chooser's order. Candy, the gags, the shopping outing, the wardrobe
+// change and fishing join after cobweb, in that order, when they are built.
+constexpr std::array<const ActivityRow*, 15> kTable = {
     &stepOutActivity, &goalActivity,    &walkActivity,  &sitActivity,  &napActivity,
     &watchActivity,   &stretchActivity, &danceActivity, &balloonActivity, &jumpActivity,
-    &swingActivity,   &hopActivity,     &skateActivity, &lookActivity,
+    &swingActivity,   &hopActivity,     &skateActivity, &lookActivity, &cobwebActivity,
 };
 
 }  // namespace

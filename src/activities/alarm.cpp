@@ -89,8 +89,8 @@ void PetController::prepare(const FriendTimer& timer) {
   const geo::Platform p = *ground.standing;
   goals.goal.reset();
   ground.sitTargetX.reset();
-  unbuilt.swingEdgeX.reset();
-  unbuilt.pendingSwing.reset();
+  web.swingEdgeX.reset();
+  web.pendingSwing.reset();
   ground.escapeTargetX.reset();
 
   const double left = timer.fireDate - sys.clock->wallNow();
@@ -214,7 +214,7 @@ void PetController::fire(const FriendTimer& timer) {
       break;
     case State::climbing: letGoOfLadder(); break;
     case State::floating: popBalloon(FallCause::planned); break;
-    case State::swinging: unbuilt.letGoOfWeb(false); break;
+    case State::swinging: letGoOfWeb(false); break;
     case State::idle:
     case State::walking:
     case State::tumbling:

@@ -46,8 +46,8 @@ void update(PetController& pet, const geo::Platform&, double dt) {
 // over an edge that ends in sitting).
 void PetController::sitDown() {
   ground.sitTargetX.reset();
-  unbuilt.swingEdgeX.reset();
-  unbuilt.pendingSwing.reset();
+  web.swingEdgeX.reset();
+  web.pendingSwing.reset();
   if (sys.random->chance(0.3)) facing = -facing;
   ground.sitTimeLeft = 6 * std::pow(5.0, sys.random->uniform(0, 1)) * (trait("trait_laziness") + 0.5);
   state = State::sitting;

@@ -123,7 +123,7 @@ bool stateUpdate(PetController& pet, const Context& f) {
     case State::airborne: pet.updateAirborne(f.dt); break;
     case State::climbing: pet.updateClimbing(f.dt); break;
     case State::floating: pet.updateFloating(f.dt); break;
-    case State::swinging: pet.unbuilt.updateSwinging(f.dt); break;
+    case State::swinging: pet.updateSwinging(f.dt); break;
     case State::travelling: pet.updateTravel(f.dt); break;
     case State::dragged: break;  // the pointer moves him
     default:
@@ -145,10 +145,10 @@ bool cutShort(PetController& pet, const Context&) {
     pet.drag.tossing = false;
   Unbuilt& u = pet.unbuilt;
   if (u.fishing && s != State::sitting) u.stopFishing(true);
-  if (u.webThrow && s != State::idle) {
+  if (pet.cobweb.webThrow && s != State::idle) {
     pet.log("cobweb throw interrupted");
-    u.webThrow.reset();
-    u.holdOffCobwebs(30);
+    pet.cobweb.webThrow.reset();
+    pet.holdOffCobwebs(30);
   }
   if (u.change && s != State::idle) u.interruptChange();
   if (u.gagRunning() && s != State::idle) u.endGag(true);
@@ -167,7 +167,7 @@ bool props(PetController& pet, const Context& f) {
   u.updateDoorbuster();
   u.stepPokeShaker();
   u.updateHolidayProps(f.dt);
-  u.updateCobwebs(f.dt);
+  pet.updateCobwebs(f.dt);
   return false;
 }
 

@@ -59,7 +59,7 @@ void PetController::focusChanged(bool goesHome) {
 
   const bool free = (state == State::idle || state == State::walking || state == State::watching ||
                      state == State::sitting || state == State::napping) &&
-                    !unbuilt.gagRunning() && !unbuilt.change && !unbuilt.webThrow;
+                    !unbuilt.gagRunning() && !unbuilt.change && !cobweb.webThrow;
   // Busy, he takes the leave up at his next decision.
   if (!free) return;
   if (unbuilt.fishing) unbuilt.stopFishing(true);
@@ -76,7 +76,7 @@ void PetController::goHome() {
   goals.goal.reset();
   state = State::idle;
   if (panel) panel->orderOut();
-  unbuilt.orderOutStrand();
+  orderOutStrand();
   const auto before = unseenBecause;
   unseenBecause.insert("gone home");
   unseenBecauseChanged(before);

@@ -162,8 +162,8 @@ void PetController::updateGround(double dt) {
 }
 
 void PetController::updateIdle(const geo::Platform& p, double dt) {
-  if (unbuilt.webThrow) {
-    unbuilt.updateCobwebThrow(dt);
+  if (cobweb.webThrow) {
+    updateCobwebThrow(dt);
     return;
   }
   if (unbuilt.shopping) {
@@ -217,7 +217,7 @@ void PetController::updateWalking(const geo::Platform& p, double dt) {
     }
     return;
   }
-  if (unbuilt.swingEdgeX) {
+  if (web.swingEdgeX) {
     walkToWebCorner(p, dt);
     return;
   }

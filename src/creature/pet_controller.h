@@ -33,6 +33,7 @@
 #include "creature/census_state.h"
 #include "creature/chooser_state.h"
 #include "creature/climb_state.h"
+#include "creature/cobweb_state.h"
 #include "creature/dance_state.h"
 #include "creature/depth_state.h"
 #include "creature/dock_peek_state.h"
@@ -45,6 +46,7 @@
 #include "creature/goal_state.h"
 #include "creature/home_state.h"
 #include "creature/ground_state.h"
+#include "creature/holiday_calendar.h"
 #include "creature/hover_state.h"
 #include "creature/keep_off_state.h"
 #include "creature/look_state.h"
@@ -53,6 +55,7 @@
 #include "creature/slide_state.h"
 #include "creature/state.h"
 #include "creature/travel_state.h"
+#include "creature/web_state.h"
 #include "creature/unbuilt.h"
 #include "creature/weighted_pick.h"
 #include "platform/facilities.h"
@@ -78,14 +81,14 @@ class PetController {
   using DragSample = DragState::DragSample;
   using TreatClick = DragState::TreatClick;
   using SkateTrick = Unbuilt::SkateTrick;
-  using SwingPhase = Unbuilt::SwingPhase;
-  using WebThrowPhase = Unbuilt::WebThrowPhase;
+  using SwingPhase = mossbit::SwingPhase;
+  using WebThrowPhase = mossbit::WebThrowPhase;
   using ChangePhase = Unbuilt::ChangePhase;
   using ShopPhase = Unbuilt::ShopPhase;
   using GagKind = Unbuilt::GagKind;
-  using WebAnchor = Unbuilt::WebAnchor;
+  using WebAnchor = mossbit::WebAnchor;
   using FishingTrip = Unbuilt::FishingTrip;
-  using WebThrow = Unbuilt::WebThrow;
+  using WebThrow = mossbit::WebThrow;
   using WardrobeChange = Unbuilt::WardrobeChange;
   using ShoppingOuting = Unbuilt::ShoppingOuting;
   using Gag = Unbuilt::Gag;
@@ -160,6 +163,9 @@ class PetController {
   bool isShopping() const;
   bool isBlackFridayTime() const;
   bool isTrickOrTreatTime() const;
+  // The holiday that is on today by the user's holiday switches, from its
+  // run-up until the day after it (holiday_calendar.cpp).
+  std::optional<HolidayToday> holidayToday() const;
   template <class T>
   std::optional<T> weightedPick(std::span<const std::pair<T, double>> options) {
     return mossbit::weightedPick(*sys.random, options);
@@ -524,6 +530,43 @@ class PetController {
   // A goal at the user's pointer.
   void goFindUser();
 
+  // ---- the web: slinging, swinging and its strand's panel (web.cpp) ----
+  // The anchors reachable from (x, y) slinging toward `dir`, one picked by
+  // weight, with the rope's length from that point; none without any.
+  std::optional<std::pair<WebAnchor, double>> webAnchors(bool midAir, double x, double y, double dir);
+  void shootWeb(const WebAnchor& anchor, bool midAir);
+  void updateSwinging(double dt);
+  // `webGone`: the line was lost (its window went, the desktop changed).
+  void letGoOfWeb(bool webGone);
+  // Where the line meets his hand.
+  Point webHandPoint() const;
+  // The height of the ground or Dock top under x; the bottom of all screens
+  // where there is none.
+  double floorY(double atX) const;
+  // Places and feeds the strand's panel for this frame; part of syncWindows.
+  void syncStrandWindow();
+  void orderOutStrand();
+
+  // ---- cobwebs in October (cobwebs.cpp) ----
+  struct CobwebCorner {
+    std::uint32_t windowID = 0;
+    std::string owner;
+    double side = -1;
+    Point corner;
+  };
+  // Whether cobwebs are in season: both switches on, and October.
+  bool cobwebSeason() const;
+  // The corner for the next cobweb; none while none may be thrown.
+  std::optional<CobwebCorner> cobwebCorner();
+  // Begins a throw at `c`: he turns to it and aims.
+  void startCobwebThrow(const CobwebCorner& c);
+  void updateCobwebThrow(double dt);
+  // No corner is offered for `seconds` from now.
+  void holdOffCobwebs(double seconds);
+  void updateCobwebs(double dt);
+  // Places every cobweb's panel; part of syncWindows.
+  void syncCobwebWindows();
+
   // ---- the activities' side (activities/): the chooser, the activities
   //      and the alarm. The creature reaches these only through `activities`;
   //      the shell and the tests call them directly. ----
@@ -628,6 +671,8 @@ class PetController {
   BalloonState balloon;
   RideState ride;
   HoverState hover;
+  WebState web;
+  CobwebState cobweb;
   // What the built features read and call of the features still to come.
   Unbuilt unbuilt;
 

@@ -62,7 +62,9 @@ void PetController::syncWindows() {
   if (!(panel->frame().origin == origin)) panel->setFrame(placed);
   panel->display();
   updateHover();
+  syncStrandWindow();
   placeMarquee();
+  syncCobwebWindows();
 }
 
 void PetController::syncInputRegion() {
@@ -88,8 +90,7 @@ void PetController::syncInputRegion() {
 void PetController::dropGroundPlans() {
   ground.sitTargetX.reset();
   ground.escapeTargetX.reset();
-  unbuilt.swingEdgeX.reset();
-  unbuilt.pendingSwing.reset();
+  web.clearPlans();
 }
 
 void PetController::clearMotionAndPlans() {
@@ -105,7 +106,7 @@ void PetController::clearMotionAndPlans() {
   balloon.clearMotion();
   ride.clearMotion();
   travel.clearMotion();
-  unbuilt.clearMotion();
+  web.clearMotion();
 }
 
 void PetController::resetOntoSurface() {
@@ -148,6 +149,7 @@ void PetController::resetMotion() {
   dance.stop();
   ride.clearPoses();
   travel.clearPoses();
+  web.clearPoses();
   unbuilt.clearPoses();
 }
 

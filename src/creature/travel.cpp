@@ -133,7 +133,7 @@ void PetController::updateTravel(double dt) {
         if (t.travelLanding && std::abs(t.travelLanding->y - t.travelDropTo) <= 1) {
           log(std::string("down the strand onto ") + platformKindName(t.travelLanding->kind));
           t.arrivalPending = true;
-          unbuilt.letGoOfWeb(false);
+          letGoOfWeb(false);
           const geo::Platform landing = *t.travelLanding;
           land(landing);
         } else {
@@ -155,7 +155,7 @@ void PetController::updateTravel(double dt) {
       if (time >= t.travelHold) {
         vx = vy = 0;
         t.arrivalPending = true;
-        unbuilt.letGoOfWeb(false);
+        letGoOfWeb(false);
         flight.chuteAllowed = sys.random->uniform(0, 1) < 1 - 0.7 * trait("trait_bravery");
       }
       break;

@@ -2,17 +2,8 @@
 
 namespace mossbit {
 
-void Unbuilt::clearMotion() {
-  swung = false;
-  webAnchor.reset();
-  swingEdgeX.reset();
-  pendingSwing.reset();
-}
-
 void Unbuilt::clearPoses() {
-  strandFade = 0;
   board = boardTilt = boardFlip = push = 0;
-  swingsThisOuting = 0;
 }
 
 }  // namespace mossbit

@@ -29,21 +29,11 @@ namespace mossbit {
 
 struct Unbuilt {
   enum class SkateTrick : std::uint8_t { none, ollie, kickflip, spin, manual };
-  enum class SwingPhase : std::uint8_t { aiming, shooting, missed, swinging };
-  enum class WebThrowPhase : std::uint8_t { aim, shoot, bloom, admire };
   enum class ChangePhase : std::uint8_t { unfold, walkIn, changing, walkOut, showOff, fold };
   enum class ShopPhase : std::uint8_t { fetch, approach, push, wrestle, pause, turn, letGo, runaway, right, receipt, done };
   enum class GagKind : std::uint8_t { lurk, stalk, poke, marshmallow, eat, trickOrTreat, flap };
-  struct WebAnchor {
-    std::uint32_t windowID = 0;
-    Point offset;
-    Point point;
-  };
   struct FishingTrip {
     Point lineEnd;  // screen coordinates
-  };
-  struct WebThrow {
-    WebThrowPhase phase = WebThrowPhase::aim;
   };
   struct WardrobeChange {
     ChangePhase phase = ChangePhase::unfold;
@@ -69,21 +59,8 @@ struct Unbuilt {
   // ---- skating
   SkateTrick skateTrick = SkateTrick::none;
   double board = 0, boardTilt = 0, boardFlip = 0, push = 0;
-  // ---- the web swing
-  std::optional<WebAnchor> webAnchor;
-  SwingPhase swingPhase = SwingPhase::aiming;
-  double swingSide = 1;
-  std::optional<double> swingEdgeX;
-  std::optional<SwingPlan> pendingSwing;
-  int swingsThisOuting = 0;
-  double swingPose = 0;
-  bool swung = false;
-  std::optional<Point> strandTail;
-  Point strandTailV;
-  double strandFade = 0;
   // ---- the other activities
   std::optional<FishingTrip> fishing;
-  std::optional<WebThrow> webThrow;
   std::optional<WardrobeChange> change;
   std::optional<ShoppingOuting> shopping;
   double cartArmsPose = 0;
@@ -102,25 +79,13 @@ struct Unbuilt {
   double jabTime = 0;   // seconds into a knife jab; 0 when none runs
 
   // Back to rest after a reset of his motion: what a reset clears of these.
-  void clearMotion();
   void clearPoses();
 
   // ---- the steps they would take, doing nothing yet
-  // the web: until it is built, no entrance comes down a strand
-  bool webBuilt() const { return false; }
-  std::optional<std::pair<WebAnchor, double>> webAnchors(bool, double, double, double) { return std::nullopt; }
-  void shootWeb(const WebAnchor&, bool) {}
-  void letGoOfWeb(bool) {}
-  // the web strand's panel: none is shown yet
-  void orderOutStrand() {}
-  void updateSwinging(double) {}
   // the activities of the seasons and the gags
   void updateSkating(const geo::Platform&, double) {}
   void updateFishing(double) {}
   void stopFishing(bool) {}
-  void updateCobwebThrow(double) {}
-  void holdOffCobwebs(double) {}
-  void updateCobwebs(double) {}
   void updateShoppingPush(const geo::Platform&, double) {}
   void checkShoppingOuting(double) {}
   void updateLooseGifts(double) {}

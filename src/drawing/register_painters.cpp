@@ -2,7 +2,9 @@
 
 #include <QPainter>
 
+#include "drawing/cobweb_painter.h"
 #include "drawing/creature_painter.h"
+#include "drawing/look/cobweb_view.h"
 #include "drawing/look/marquee_view.h"
 #include "drawing/look/pet_view.h"
 #include "drawing/look/web_strand_view.h"
@@ -17,6 +19,9 @@ void registerPainters(PanelPainterRegistrar registrar) {
   });
   registrar(PanelKind::webStrand, [](QPainter& p, PanelContent& c, QSizeF size) {
     paintWebStrand(p, static_cast<WebStrandView&>(c), size.height());
+  });
+  registrar(PanelKind::cobweb, [](QPainter& p, PanelContent& c, QSizeF size) {
+    paintCobweb(p, static_cast<CobwebView&>(c), size);
   });
   registrar(PanelKind::marquee, [](QPainter& p, PanelContent& c, QSizeF size) {
     paintMarquee(p, static_cast<MarqueeView&>(c), size.width(), size.height());

@@ -32,16 +32,31 @@ void WebStrandWindow::show(Point anchor, Point end, double droop, double alpha, 
   }
   // Relative to where the panel really is, rounding included.
   const Point origin = panel_->frame().origin;
+  WebStrandView next;
+  next.anchor = anchor - origin;
+  next.end = end - origin;
+  next.droop = droop;
+  next.alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 0;
+  next.splat = std::isfinite(splat) ? splat : 0;
+  next.color = color;
+  next.lineKind = kind;
   WebStrandView& v = *strand_;
-  v.anchor = anchor - origin;
-  v.end = end - origin;
-  v.droop = droop;
-  v.alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 0;
-  v.splat = std::isfinite(splat) ? splat : 0;
-  v.color = color;
-  v.lineKind = kind;
-  panel_->setNeedsDisplay();
-  panel_->display();
+  // Painted again only when what it shows changed (a line that holds still
+  // while he aims or misses is not drawn anew every frame).
+  const bool same = painted_ && v.anchor == next.anchor && v.end == next.end && v.droop == next.droop &&
+                    v.alpha == next.alpha && v.splat == next.splat && v.color == next.color && v.lineKind == next.lineKind;
+  if (!same) {
+    v.anchor = next.anchor;
+    v.end = next.end;
+    v.droop = next.droop;
+    v.alpha = next.alpha;
+    v.splat = next.splat;
+    v.color = next.color;
+    v.lineKind = next.lineKind;
+    painted_ = true;
+    panel_->setNeedsDisplay();
+    panel_->display();
+  }
   if (!panel_->isVisible()) panel_->orderBelow(creature);
 }
 

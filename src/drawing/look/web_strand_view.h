@@ -44,7 +44,8 @@ class WebStrandWindow {
 
   // Shows the line between two screen points: moves the panel when its frame
   // changed, hands the view its values (ends relative to the frame), draws at
-  // once and, when the panel was hidden, orders it just below `creature`.
+  // once when they changed and, when the panel was hidden, orders it just
+  // below `creature`.
   // A line with a coordinate that is not a number is not shown.
   void show(Point anchor, Point end, double droop, double alpha, double splat, const PetColor& color,
             WebStrandView::Kind kind, const Panel& creature);
@@ -57,6 +58,7 @@ class WebStrandWindow {
   std::shared_ptr<WebStrandView> strand_;
   std::unique_ptr<Panel> panel_;
   Rect lastFrame_ = Rect::null();
+  bool painted_ = false;  // the view has been painted with its values at least once
 };
 
 }  // namespace mossbit
