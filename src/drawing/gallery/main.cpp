@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "drawing/creature_painter.h"
+#include "drawing/gallery/web_sheets.h"
 #include "drawing/icon_painter.h"
 #include "drawing/look/marquee_view.h"
 #include "drawing/look/pet_view.h"
@@ -377,6 +378,9 @@ int main(int argc, char** argv) {
     }
     written += save(renderSheet(cells, 5, background), out + "/heat-" + s.name + ".png");
   }
+  // Cobwebs through their ages, and the web strand from taut to loose.
+  written += save(renderImages(gallery::cobwebCells(), 5, background), out + "/cobwebs.png");
+  written += save(renderImages(gallery::strandCells(), 5, background), out + "/web-strand.png");
   // His name in lights: a short name through its time line at the medium
   // size, the three sizes, and a 60-character name cut to a 1024-point screen.
   {
