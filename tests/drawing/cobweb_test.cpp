@@ -11,6 +11,7 @@
 #include "drawing/cobweb_painter.h"
 #include "drawing/look/cobweb_view.h"
 #include "drawing/look/pet_view.h"
+#include "gui_app.h"
 #include "platform/sim/sim_desktop.h"
 
 using namespace mossbit;
@@ -19,12 +20,7 @@ namespace {
 
 class CobwebPaint : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char arg0[] = "test";
-    static char* argv[] = {arg0, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { ensureGuiApp(); }
   static CobwebLook look(double grow = 1, double decay = 0, double side = -1, std::uint64_t seed = 42) {
     CobwebLook l;
     l.size = 83.6;
