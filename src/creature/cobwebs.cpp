@@ -172,7 +172,10 @@ void PetController::updateCobwebs(double dt) {
     c.look.grow = std::min(c.age / 1.6, 1.0);
     bool gone = false;
     if (!c.fall) {
-      if (windowClosed(c.windowID)) {
+      // Gone from a full list that was read, even an empty one: closing the
+      // last window brings its cobwebs down too.
+      const WindowIDSet& all = tracker->allWindowIDs;
+      if (all.everRead() && !all.contains(c.windowID) && !trackedWindow(c.windowID)) {
         log("cobweb came down with " + c.owner + "'s window");
         c.fall = Cobweb::Fall{};
       } else if (keepOff.keepOffIDs.count(c.windowID)) {

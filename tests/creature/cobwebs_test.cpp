@@ -243,3 +243,25 @@ TEST(Cobwebs, TheTargetWindowGoingMidThrowEndsIt) {
 
 }  // namespace
 }  // namespace mossbit
+
+namespace mossbit {
+namespace {
+
+TEST(Cobwebs, ClosingTheLastWindowBringsItsCobwebDown) {
+  testing::GroundWorld w;
+  w.desk.clock.setLocalDate(2026, 10, 15);
+  const auto id = w.ws().addWindow(Rect(300, 300, 400, 300));
+  w.begin();
+  w.frames(1);
+  w.p().x = 500;
+  ASSERT_TRUE(w.p().startActivity(Activity::cobweb, *w.p().ground.standing));
+  for (int i = 0; i < 600 && w.p().cobweb.webThrow; ++i) w.frames(1);
+  ASSERT_EQ(w.p().cobweb.cobwebs.size(), 1u);
+  w.ws().removeWindow(id);
+  w.desk.clock.advance(1.1);  // the full list, now empty, is read again
+  w.frames(1);
+  EXPECT_TRUE(w.desk.log.contains("cobweb came down with App's window"));
+}
+
+}  // namespace
+}  // namespace mossbit
