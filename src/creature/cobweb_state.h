@@ -50,6 +50,10 @@ struct CobwebState {
   std::optional<WebThrow> webThrow;
   // No corner is offered before this clock reading; +infinity while a throw runs.
   double nextCobwebAt = 0;
+  // The calendar's answer (October or not) for the local day it was read
+  // on: read again once the wall clock leaves that day.
+  bool octoberToday = false;
+  double dayStart = 0, dayEnd = 0;  // wall-clock seconds; an empty range: never read
 
   static constexpr double kNever = std::numeric_limits<double>::infinity();
   static constexpr std::size_t kMaxCobwebs = 3;

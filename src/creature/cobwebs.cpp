@@ -36,8 +36,20 @@ std::optional<PetController::CobwebCorner> weightedCorner(Random& random,
   return weightedPick<PetController::CobwebCorner>(random, candidates);
 }
 
-bool PetController::cobwebSeason() const {
-  return settings.holidayHalloween() && settings.holidayCobwebs() && isHalloweenSeason(*sys.clock, sys.clock->wallNow());
+bool PetController::cobwebSeason() {
+  if (!settings.holidayHalloween() || !settings.holidayCobwebs()) return false;
+  // The calendar is read once a day (and again when the clock is set to
+  // another day), not every frame.
+  const double wall = sys.clock->wallNow();
+  if (!(wall >= cobweb.dayStart && wall < cobweb.dayEnd)) {
+    cobweb.octoberToday = isHalloweenSeason(*sys.clock, wall);
+    cobweb.dayStart = sys.clock->startOfLocalDay(wall);
+    // The next day's start, counted from the middle of this one so that a
+    // day of 23 or 25 hours ends where it does.
+    cobweb.dayEnd = sys.clock->startOfLocalDay(cobweb.dayStart + 36 * 3600);
+    if (!(cobweb.dayEnd > wall)) cobweb.dayEnd = cobweb.dayStart = 0;  // read again next time
+  }
+  return cobweb.octoberToday;
 }
 
 std::optional<PetController::CobwebCorner> PetController::cobwebCorner() {

@@ -555,7 +555,7 @@ class PetController {
     Point corner;
   };
   // Whether cobwebs are in season: both switches on, and October.
-  bool cobwebSeason() const;
+  bool cobwebSeason();
   // The corner for the next cobweb; none while none may be thrown.
   std::optional<CobwebCorner> cobwebCorner();
   // Begins a throw at `c`: he turns to it and aims.
