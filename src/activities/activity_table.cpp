@@ -7,16 +7,17 @@ namespace mossbit {
 // The rows, one per activity file.
 extern const ActivityRow stepOutActivity, goalActivity, walkActivity, sitActivity, napActivity, watchActivity,
     stretchActivity, danceActivity, balloonActivity, jumpActivity, swingActivity, hopActivity, skateActivity,
-    lookActivity, cobwebActivity;
+    lookActivity, cobwebActivity, candyActivity, eatActivity, lurkActivity, flapActivity, pokeActivity, marshmallowActivity,
+    collectActivity, shopActivity, changeActivity;
 
 namespace {
 
-// The chooser's order. Candy, the gags, the shopping outing, the wardrobe
-// change and fishing join after cobweb, in that order, when they are built.
-constexpr std::array<const ActivityRow*, 15> kTable = {
-    &stepOutActivity, &goalActivity,    &walkActivity,  &sitActivity,  &napActivity,
-    &watchActivity,   &stretchActivity, &danceActivity, &balloonActivity, &jumpActivity,
-    &swingActivity,   &hopActivity,     &skateActivity, &lookActivity, &cobwebActivity,
+// The chooser's order. Fishing joins after change when it is built.
+constexpr std::array<const ActivityRow*, 24> kTable = {
+    &stepOutActivity, &goalActivity,    &walkActivity,  &sitActivity,     &napActivity,   &watchActivity,
+    &stretchActivity, &danceActivity,   &balloonActivity, &jumpActivity,  &swingActivity, &hopActivity,
+    &skateActivity,   &lookActivity,    &cobwebActivity, &candyActivity, &eatActivity,     &lurkActivity,  &flapActivity,
+    &pokeActivity,    &marshmallowActivity, &collectActivity, &shopActivity, &changeActivity,
 };
 
 }  // namespace

@@ -21,7 +21,8 @@ std::optional<double> skateWeight(PetController&, const geo::Platform& p, const 
 
 }  // namespace
 
-extern const ActivityRow danceActivity{.activity = Activity::dance, .weight = danceWeight, .start = nullptr, .dampedWhenHidden = true};
+extern const ActivityRow danceActivity{.activity = Activity::dance, .weight = danceWeight, .start = nullptr, .dampedWhenHidden = true,
+                                       .inSugarRush = 3, .dayAfterHalloween = 0.4};
 extern const ActivityRow skateActivity{.activity = Activity::skate, .weight = skateWeight, .start = nullptr, .dampedWhenHidden = true};
 
 }  // namespace mossbit

@@ -64,6 +64,10 @@ void PetController::syncWindows() {
   updateHover();
   syncStrandWindow();
   placeMarquee();
+  // The props, after his own panel, so that each is stacked against it.
+  activities.syncChangingScreen(*this);
+  activities.syncCandyWindows(*this);
+  activities.syncShoppingWindows(*this);
   syncCobwebWindows();
 }
 
@@ -106,6 +110,7 @@ void PetController::clearMotionAndPlans() {
   balloon.clearMotion();
   ride.clearMotion();
   travel.clearMotion();
+  shop.clearPlans();
   web.clearMotion();
 }
 

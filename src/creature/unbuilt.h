@@ -29,31 +29,8 @@ namespace mossbit {
 
 struct Unbuilt {
   enum class SkateTrick : std::uint8_t { none, ollie, kickflip, spin, manual };
-  enum class ChangePhase : std::uint8_t { unfold, walkIn, changing, walkOut, showOff, fold };
-  enum class ShopPhase : std::uint8_t { fetch, approach, push, wrestle, pause, turn, letGo, runaway, right, receipt, done };
-  enum class GagKind : std::uint8_t { lurk, stalk, poke, marshmallow, eat, trickOrTreat, flap };
   struct FishingTrip {
     Point lineEnd;  // screen coordinates
-  };
-  struct WardrobeChange {
-    ChangePhase phase = ChangePhase::unfold;
-  };
-  struct ShoppingOuting {
-    ShopPhase phase = ShopPhase::fetch;
-    double time = 0;
-  };
-  struct Gag {
-    GagKind kind = GagKind::lurk;
-    int phase = 0;
-  };
-  // A chase after a candy piece or a present lying on some surface.
-  struct Chase {
-    SurfaceKey key;
-    double x = 0;
-  };
-  struct LoosePiece {
-    double x = 0, y = 0;
-    bool givenUp = false;  // a goal toward it was given up
   };
 
   // ---- skating
@@ -61,55 +38,15 @@ struct Unbuilt {
   double board = 0, boardTilt = 0, boardFlip = 0, push = 0;
   // ---- the other activities
   std::optional<FishingTrip> fishing;
-  std::optional<WardrobeChange> change;
-  std::optional<ShoppingOuting> shopping;
-  double cartArmsPose = 0;
-  bool gagWalking = false;
-  bool shopWalking = false;
-  double headTilt = 0;
-  double shopLean = 0;
-  double chewClock = 0;
-  std::optional<Gag> gag;
-  bool cartPull = false;
-  std::optional<Chase> candyChase;
-  std::optional<Chase> giftChase;
-  std::vector<LoosePiece> candies;
-  std::vector<LoosePiece> looseGifts;
-  double propSide = 1;  // the hand his costume props are held in
-  double jabTime = 0;   // seconds into a knife jab; 0 when none runs
 
   // Back to rest after a reset of his motion: what a reset clears of these.
   void clearPoses();
 
   // ---- the steps they would take, doing nothing yet
-  // the activities of the seasons and the gags
+  // the activities of the seasons
   void updateSkating(const geo::Platform&, double) {}
   void updateFishing(double) {}
   void stopFishing(bool) {}
-  void updateShoppingPush(const geo::Platform&, double) {}
-  void checkShoppingOuting(double) {}
-  void updateLooseGifts(double) {}
-  void updateDoorbuster() {}
-  void putAwayShoppingProps() {}
-  void updateCostumeChange(double) {}
-  void interruptChange() {}
-  bool wearsTurkey() const { return false; }
-  bool wearsNoOutfit() const { return true; }
-  bool wearsSlasher() const { return false; }
-  PetView::Costume currentCostume() const { return {}; }
-  // The trick-or-treat and stalk watches of the pointer, given where it is
-  // and how fast it moves.
-  void watchGagPointer(Point, double, double) {}
-  void updateGag(double) {}
-  bool gagRunning() const { return false; }
-  bool gagNeedsTrickOrTreatTime() const { return false; }
-  void endGag(bool) {}
-  void giveTreat(double, double) {}
-  void updateKnifeJab(double) {}
-  void updateCandy(double) {}
-  void stepPokeShaker() {}
-  void updateHolidayProps(double) {}
-  SeasonPhase seasonPhase(bool, double) const { return SeasonPhase::off; }
 };
 
 }  // namespace mossbit

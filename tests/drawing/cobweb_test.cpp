@@ -155,7 +155,8 @@ TEST(CobwebWindowPanel, FramedAroundTheCornerBelowHimAndRepaintedOnlyWhenItsDraw
   web.show(l, {}, *creature, {540, 580});
   EXPECT_EQ(panel.frame().origin, (Point{540 - 30 - 100, 580 - 175}));
   EXPECT_EQ(panel.displayCount, shown + 1);
-  web.show(l, {Rect(0, 0, 480, 500)}, *creature, {540, 580});
+  const std::vector<Rect> inFront{Rect(0, 0, 480, 500)};
+  web.show(l, inFront, *creature, {540, 580});
   EXPECT_EQ(panel.displayCount, shown + 2) << "a window in front came over it";
   ASSERT_EQ(web.view().holes.size(), 1u);
   EXPECT_EQ(web.view().holes[0], Rect(0, 0, 480, 500).offsetBy(-410, -405));

@@ -38,11 +38,6 @@ double CobwebLayout::spiderDrop(const CobwebLook& look) {
   return look.size * (0.32 + 0.12 * std::sin(1.3 * look.spiderPhase)) * std::max(1 - 2.5 * look.decay, 0.0);
 }
 
-CobwebWindow::CobwebWindow(Panels& panels)
-    : view_(std::make_shared<CobwebView>()), panel_(panels.create(view_, Rect(0, 0, 10, 10))) {
-  panel_->setIgnoresMouse(true);
-}
-
 Rect CobwebWindow::frameFor(const CobwebLook& look, Point corner) {
   const double s = look.size, m = 0.3 * s;
   return Rect(std::floor(corner.x - m - (look.side < 0 ? 0 : s)), std::floor(corner.y - 1.75 * s), std::ceil(1.6 * s),
@@ -60,49 +55,26 @@ bool sameWeb(const CobwebLook& a, const CobwebLook& b) {
 
 }  // namespace
 
-void CobwebWindow::show(const CobwebLook& look, const std::vector<Rect>& holes, const Panel& creature, Point corner) {
-  const Rect frame = frameFor(look, corner);
-  if (!isFinite(frame) || !(look.size > 0)) {
+void CobwebWindow::show(const CobwebLook& look, std::span<const Rect> holes, const Panel& creature, Point corner) {
+  Point origin;
+  if (!(look.size > 0) || !window_.place(frameFor(look, corner), origin)) {
     hide();
     return;
   }
-  if (!(lastFrame_ == frame)) {
-    panel_->setFrame(frame);
-    lastFrame_ = frame;
-  }
-  const Point origin = panel_->frame().origin;
-  CobwebView& v = *view_;
+  CobwebView& v = window_.view();
   bool changed = !v.web || !sameWeb(*v.web, look);
   // The spider bobs: redrawn when it has moved by a quarter point.
   const double drop = CobwebLayout::spiderShown(look) ? std::round(4 * CobwebLayout::spiderDrop(look)) / 4 : -1;
   if (drop != shownSpiderDrop_) changed = true;
-
-  std::vector<Rect>& local = holeScratch_;
-  local.clear();
-  for (const Rect& h : holes)
-    if (h.intersects(frame)) local.push_back(h.offsetBy(-origin.x, -origin.y));
-  if (local != v.holes) {
-    v.holes.swap(local);
-    changed = true;
-  }
+  if (PropPanel::clipHoles(holes, window_.panel().frame(), v.holes)) changed = true;
   // The corner relative to the panel: the same whole-point offset after a
   // move, so a web that travels with its window is not drawn again.
   const Point anchor = corner - origin;
-  if (!(anchor == v.anchor)) {
-    v.anchor = anchor;
-    changed = true;
-  }
+  if (!(anchor == v.anchor)) changed = true;
+  v.anchor = anchor;
   v.web = look;
-  if (changed) {
-    shownSpiderDrop_ = drop;
-    panel_->setNeedsDisplay();
-    panel_->display();
-  }
-  if (!panel_->isVisible()) panel_->orderBelow(creature);
-}
-
-void CobwebWindow::hide() {
-  if (panel_->isVisible()) panel_->orderOut();
+  if (changed) shownSpiderDrop_ = drop;
+  window_.present(changed, creature, PropOrder::below);
 }
 
 }  // namespace mossbit

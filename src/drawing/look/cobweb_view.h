@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/geometry.h"
+#include "drawing/look/prop_window.h"
 #include "platform/panels.h"
 
 namespace mossbit {
@@ -74,7 +76,7 @@ class CobwebView : public PanelContent {
 // The panel never takes a click.
 class CobwebWindow {
  public:
-  explicit CobwebWindow(Panels& panels);
+  explicit CobwebWindow(Panels& panels) : window_(panels) {}
 
   // The panel's frame for a web of this look hung at `corner`: the corner
   // 8 points below the top edge and 0.3 size inside the left edge (a left
@@ -86,18 +88,15 @@ class CobwebWindow {
   // changed, repaints only when what it shows changed (a web that only
   // travels with its window is moved, not repainted), and orders a hidden
   // panel just below `creature`. A corner that is not a number hides it.
-  void show(const CobwebLook& look, const std::vector<Rect>& holes, const Panel& creature, Point corner);
-  void hide();
-  bool isVisible() const { return panel_->isVisible(); }
+  void show(const CobwebLook& look, std::span<const Rect> holes, const Panel& creature, Point corner);
+  void hide() { window_.hide(); }
+  bool isVisible() const { return window_.isVisible(); }
 
-  CobwebView& view() { return *view_; }
-  Panel& panel() { return *panel_; }
+  CobwebView& view() { return window_.view(); }
+  Panel& panel() { return window_.panel(); }
 
  private:
-  std::shared_ptr<CobwebView> view_;
-  std::unique_ptr<Panel> panel_;
-  Rect lastFrame_ = Rect::null();
-  std::vector<Rect> holeScratch_;
+  PropWindow<CobwebView> window_;
   double shownSpiderDrop_ = -1;
 };
 
