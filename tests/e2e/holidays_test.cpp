@@ -14,6 +14,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "e2e/faketime.h"
 #include "e2e/harness.h"
 
 namespace {
@@ -30,9 +31,7 @@ void writeDefaults(const e2e::Desktop& desk, const std::string& extra = "") {
 
 // The program with its wall clock set to `date` (its frame clock untouched).
 std::unique_ptr<e2e::App> launchOn(const e2e::Desktop& desk, const std::string& date) {
-  std::vector<std::string> argv{"faketime", date, e2e::Desktop::mossbitPath(), "--log-stderr", "--census-period", "2"};
-  return std::make_unique<e2e::App>(
-      e2e::ProcessOptions{argv, desk.env({{"FAKETIME_DONT_FAKE_MONOTONIC", "1"}}), false, desk.home()});
+  return e2e::launchOn(desk, date, {"--log-stderr", "--census-period", "2"});
 }
 
 // Where he stands in a log line, in root pixels (his feet).
@@ -87,19 +86,7 @@ bool seenOffPlace(const e2e::LineBuffer& notices, const e2e::WindowGeometry& res
   }
 }
 
-// Quits the program started through faketime as the user's session would:
-// the terminate signal goes to the program itself, which puts away what it
-// holds and exits, and faketime, waiting on it, follows. (Signalled too,
-// faketime would die at once, and the harness would then kill the group with
-// the program still putting things away.)
-void quitUnderFaketime(e2e::App& app) {
-  const pid_t wrapper = app.process().pid();
-  std::ifstream children("/proc/" + std::to_string(wrapper) + "/task/" + std::to_string(wrapper) + "/children");
-  pid_t program = 0;
-  if (children >> program && program > 0) ::kill(program, SIGTERM);
-  app.waitExit(20);
-  app.quit();
-}
+using e2e::quitUnderFaketime;
 
 const char* kDressed = R"(wardrobe: now (the devil|the masked costume))";
 

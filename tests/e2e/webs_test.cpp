@@ -9,14 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "e2e/faketime.h"
 #include "e2e/harness.h"
 #include "e2e/shots.h"
 
@@ -38,23 +36,6 @@ void writeDefaults(const e2e::Desktop& desk, const std::string& extra) {
       << "}";
 }
 
-// The program with its wall clock set to `date` (its frame clock untouched).
-std::unique_ptr<e2e::App> launchOn(const e2e::Desktop& desk, const std::string& date, const std::string& seed) {
-  std::vector<std::string> argv{"faketime", date, e2e::Desktop::mossbitPath(), "--log-stderr", "--seed", seed};
-  return std::make_unique<e2e::App>(
-      e2e::ProcessOptions{argv, desk.env({{"FAKETIME_DONT_FAKE_MONOTONIC", "1"}}), false, desk.home()});
-}
-
-// Quits the program started through faketime: the terminate signal goes to
-// the program itself, and faketime, waiting on it, follows.
-void quitUnderFaketime(e2e::App& app) {
-  const pid_t wrapper = app.process().pid();
-  std::ifstream children("/proc/" + std::to_string(wrapper) + "/task/" + std::to_string(wrapper) + "/children");
-  pid_t program = 0;
-  if (children >> program && program > 0) ::kill(program, SIGTERM);
-  app.waitExit(20);
-  app.quit();
-}
 
 // The mapped override-redirect panel of the cobweb's size; none while there is none.
 std::optional<e2e::WindowGeometry> cobwebPanel(const e2e::Desktop& desk) {
@@ -96,7 +77,7 @@ TEST(Webs, InOctoberACobwebHangsOnATerminalsCornerFollowsItAndComesDownWhenItClo
   // A terminal well above the floor, where he walks.
   auto term = desk.openXterm(380, 150, 480, 280, "webs-cobweb");
   ASSERT_FALSE(term.id.empty());
-  auto app = launchOn(desk, "2026-10-15 12:00:00", "3");
+  auto app = e2e::launchOn(desk, "2026-10-15 12:00:00", {"--log-stderr", "--seed", "3"});
   ASSERT_TRUE(app->waitForLine("settings applied", 20)) << app->log().joined();
 
   const auto aim = app->log().waitForIndex("cobweb: aiming at the (left|right) corner of ", 150);
@@ -146,7 +127,7 @@ TEST(Webs, InOctoberACobwebHangsOnATerminalsCornerFollowsItAndComesDownWhenItClo
   term.process->stop();
   ASSERT_TRUE(app->waitForLine("cobweb came down with .*'s window", 20, mark)) << app->log().joined();
   EXPECT_TRUE(e2e::waitUntil([&] { return !cobwebPanel(desk); }, 10)) << "the fallen web's panel is hidden";
-  quitUnderFaketime(*app);
+  e2e::quitUnderFaketime(*app);
 }
 
 TEST(Webs, FromTheEndOfATerminalTopHeSlingsAWebToAnotherTerminalsCornerAndTheStrandShows) {
