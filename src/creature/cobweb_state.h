@@ -51,9 +51,11 @@ struct CobwebState {
   // No corner is offered before this clock reading; +infinity while a throw runs.
   double nextCobwebAt = 0;
   // The calendar's answer (October or not) for the local day it was read
-  // on: read again once the wall clock leaves that day.
+  // on: read again once the wall clock leaves that day, or a second later
+  // (a change of time zone).
   bool octoberToday = false;
   double dayStart = 0, dayEnd = 0;  // wall-clock seconds; an empty range: never read
+  double calendarReadAt = -1e300;   // frame clock of that reading
 
   static constexpr double kNever = std::numeric_limits<double>::infinity();
   static constexpr std::size_t kMaxCobwebs = 3;

@@ -38,10 +38,11 @@ std::optional<PetController::CobwebCorner> weightedCorner(Random& random,
 
 bool PetController::cobwebSeason() {
   if (!settings.holidayHalloween() || !settings.holidayCobwebs()) return false;
-  // The calendar is read once a day (and again when the clock is set to
-  // another day), not every frame.
-  const double wall = sys.clock->wallNow();
-  if (!(wall >= cobweb.dayStart && wall < cobweb.dayEnd)) {
+  // The calendar is read at most once a second, and at once when the clock
+  // is set to another day, not every frame.
+  const double wall = sys.clock->wallNow(), now = sys.clock->now();
+  if (!(wall >= cobweb.dayStart && wall < cobweb.dayEnd) || !(now - cobweb.calendarReadAt < 1)) {
+    cobweb.calendarReadAt = now;
     cobweb.octoberToday = isHalloweenSeason(*sys.clock, wall);
     cobweb.dayStart = sys.clock->startOfLocalDay(wall);
     // The next day's start, counted from the middle of this one so that a
