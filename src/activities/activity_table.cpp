@@ -7,17 +7,18 @@ namespace mossbit {
 // The rows, one per activity file.
 extern const ActivityRow stepOutActivity, goalActivity, walkActivity, sitActivity, napActivity, watchActivity,
     stretchActivity, danceActivity, balloonActivity, jumpActivity, swingActivity, hopActivity, skateActivity,
-    lookActivity;
+    lookActivity, fishActivity;
 
 namespace {
 
-// The chooser's order. Cobwebs, candy, the gags, the shopping outing, the
-// wardrobe change and fishing join after look, in that order, when they are
-// built.
-constexpr std::array<const ActivityRow*, 14> kTable = {
+// The chooser's order. Cobwebs, candy, the gags, the shopping outing and the
+// wardrobe change join between look and fishing, in that order, when they
+// are built.
+constexpr std::array<const ActivityRow*, 15> kTable = {
     &stepOutActivity, &goalActivity,    &walkActivity,  &sitActivity,  &napActivity,
     &watchActivity,   &stretchActivity, &danceActivity, &balloonActivity, &jumpActivity,
     &swingActivity,   &hopActivity,     &skateActivity, &lookActivity,
+    &fishActivity,
 };
 
 }  // namespace

@@ -9,25 +9,13 @@ namespace mossbit {
 
 namespace {
 
-std::optional<double> danceWeight(PetController&, const geo::Platform&, const Choice& c) {
-  return c.jumpiness * 0.35 * c.energy;
-}
-
 std::optional<double> swingWeight(PetController& pet, const geo::Platform& p, const Choice& c) {
   if (c.onHome || !(c.webs > 0.02) || !pet.webSwingSpot(p, 0, true)) return std::nullopt;
   return (c.energy + 0.3) * c.webs * 0.55;
 }
 
-std::optional<double> skateWeight(PetController&, const geo::Platform& p, const Choice& c) {
-  if (p.kind == geo::Platform::Kind::dock) return 0.6 * c.skating * c.energy;
-  if (p.kind == geo::Platform::Kind::window && p.maxX - p.minX >= 600) return 0.2 * c.skating * c.energy;
-  return std::nullopt;
-}
-
 }  // namespace
 
-extern const ActivityRow danceActivity{.activity = Activity::dance, .weight = danceWeight, .start = nullptr, .dampedWhenHidden = true};
 extern const ActivityRow swingActivity{.activity = Activity::swing, .weight = swingWeight, .start = nullptr};
-extern const ActivityRow skateActivity{.activity = Activity::skate, .weight = skateWeight, .start = nullptr, .dampedWhenHidden = true};
 
 }  // namespace mossbit

@@ -143,8 +143,8 @@ bool cutShort(PetController& pet, const Context&) {
   if (pet.drag.tossing &&
       !(s == State::tumbling || s == State::dragged || (s == State::airborne && pet.flight.fallCause == FallCause::thrown)))
     pet.drag.tossing = false;
+  if (pet.fishing.fishing && s != State::sitting) pet.stopFishing(true);
   Unbuilt& u = pet.unbuilt;
-  if (u.fishing && s != State::sitting) u.stopFishing(true);
   if (u.webThrow && s != State::idle) {
     pet.log("cobweb throw interrupted");
     u.webThrow.reset();

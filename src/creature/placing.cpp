@@ -63,6 +63,7 @@ void PetController::syncWindows() {
   panel->display();
   updateHover();
   placeMarquee();
+  syncFishingWindow();
 }
 
 void PetController::syncInputRegion() {
@@ -148,6 +149,7 @@ void PetController::resetMotion() {
   dance.stop();
   ride.clearPoses();
   travel.clearPoses();
+  skate.dropBoard();
   unbuilt.clearPoses();
 }
 

@@ -11,7 +11,6 @@ void Unbuilt::clearMotion() {
 
 void Unbuilt::clearPoses() {
   strandFade = 0;
-  board = boardTilt = boardFlip = push = 0;
   swingsThisOuting = 0;
 }
 

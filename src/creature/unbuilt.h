@@ -28,7 +28,6 @@ namespace mossbit {
 
 
 struct Unbuilt {
-  enum class SkateTrick : std::uint8_t { none, ollie, kickflip, spin, manual };
   enum class SwingPhase : std::uint8_t { aiming, shooting, missed, swinging };
   enum class WebThrowPhase : std::uint8_t { aim, shoot, bloom, admire };
   enum class ChangePhase : std::uint8_t { unfold, walkIn, changing, walkOut, showOff, fold };
@@ -38,9 +37,6 @@ struct Unbuilt {
     std::uint32_t windowID = 0;
     Point offset;
     Point point;
-  };
-  struct FishingTrip {
-    Point lineEnd;  // screen coordinates
   };
   struct WebThrow {
     WebThrowPhase phase = WebThrowPhase::aim;
@@ -66,9 +62,6 @@ struct Unbuilt {
     bool givenUp = false;  // a goal toward it was given up
   };
 
-  // ---- skating
-  SkateTrick skateTrick = SkateTrick::none;
-  double board = 0, boardTilt = 0, boardFlip = 0, push = 0;
   // ---- the web swing
   std::optional<WebAnchor> webAnchor;
   SwingPhase swingPhase = SwingPhase::aiming;
@@ -82,7 +75,6 @@ struct Unbuilt {
   Point strandTailV;
   double strandFade = 0;
   // ---- the other activities
-  std::optional<FishingTrip> fishing;
   std::optional<WebThrow> webThrow;
   std::optional<WardrobeChange> change;
   std::optional<ShoppingOuting> shopping;
@@ -115,9 +107,6 @@ struct Unbuilt {
   void orderOutStrand() {}
   void updateSwinging(double) {}
   // the activities of the seasons and the gags
-  void updateSkating(const geo::Platform&, double) {}
-  void updateFishing(double) {}
-  void stopFishing(bool) {}
   void updateCobwebThrow(double) {}
   void holdOffCobwebs(double) {}
   void updateCobwebs(double) {}

@@ -3,6 +3,8 @@
 #include <QPainter>
 
 #include "drawing/creature_painter.h"
+#include "drawing/fishing_painter.h"
+#include "drawing/look/fishing_view.h"
 #include "drawing/look/marquee_view.h"
 #include "drawing/look/pet_view.h"
 #include "drawing/look/web_strand_view.h"
@@ -17,6 +19,9 @@ void registerPainters(PanelPainterRegistrar registrar) {
   });
   registrar(PanelKind::webStrand, [](QPainter& p, PanelContent& c, QSizeF size) {
     paintWebStrand(p, static_cast<WebStrandView&>(c), size.height());
+  });
+  registrar(PanelKind::fishing, [](QPainter& p, PanelContent& c, QSizeF size) {
+    paintFishingView(p, static_cast<FishingView&>(c), size);
   });
   registrar(PanelKind::marquee, [](QPainter& p, PanelContent& c, QSizeF size) {
     paintMarquee(p, static_cast<MarqueeView&>(c), size.width(), size.height());
