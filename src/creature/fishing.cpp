@@ -239,7 +239,7 @@ void PetController::syncFishingWindow() {
                                       std::max(0.0, 1 - f.dropped->age / 1.3)};
   else
     s.dropped.reset();
-  s.hand = settings.color();
+  s.hand = petView ? petView->look.color : settings.color();  // the look read it this frame
 
   std::vector<Rect>& holes = fishing.holeScratch;
   holes.clear();
