@@ -211,7 +211,9 @@ void PetController::stopFishing(bool interrupted) {
 }
 
 void PetController::syncFishingWindow() {
-  if (!fishing.fishing || !panel) {
+  // While his own panel is hidden (switched off, hidden for a full-screen
+  // window) his rod and line are not left hanging in the air.
+  if (!fishing.fishing || !panel || !panel->isVisible()) {
     if (fishing.fishingWindow) fishing.fishingWindow->hide();
     return;
   }

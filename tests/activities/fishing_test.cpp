@@ -269,6 +269,20 @@ TEST(Fishing, ArrivingAwayFromTheSeatOrBeingPickedUpEndsIt) {
   EXPECT_FALSE(w.scenePanel()->isVisible());
 }
 
+TEST(Fishing, HisRodGoesWhenHisPanelDoes) {
+  FishingWorld w;
+  PetController& p = w.p();
+  w.standOn(w.top(), 650);
+  p.state = State::sitting;
+  p.cast(1, Point{760, 340});
+  w.frames(2);
+  ASSERT_TRUE(w.scenePanel() && w.scenePanel()->isVisible());
+  w.desk.defaults->set("enabled", false);
+  p.applySettings();
+  EXPECT_FALSE(p.panel->isVisible());
+  EXPECT_FALSE(w.scenePanel()->isVisible()) << "switched off, no rod hangs in the air";
+}
+
 TEST(FishingScenePanel, RepaintedOnlyWhenTheDrawingChanges) {
   sim::SimDesktop desk;
   std::unique_ptr<Panel> creature = desk.panels.create(std::make_shared<PetView>(), Rect(0, 0, 240, 142));
