@@ -86,6 +86,62 @@ void BM_FrozenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FrozenFrame);
 
+// A frame on Halloween: in the devil's costume with his props and the pail,
+// while candy drops, lies about on the windows and flies into his pail.
+void BM_HalloweenFrame(benchmark::State& state) {
+  bench::BenchWorld w;
+  w.desk.clock.setLocalDate(2025, 10, 31, 12);
+  w.settings.setHolidayProps(true);
+  w.addDeskWindows();
+  w.startPet(1.0);
+  w.pet->wardrobe.outfit = Outfit::devil(Outfit::Horns::curved);
+  w.desk.runLoop.runFor(60);  // candies drop and land
+  for (auto _ : state) {
+    w.desk.clock.advance(1.0 / 60);
+    w.pet->tick();
+    benchmark::DoNotOptimize(w.pet->x);
+  }
+  state.counters["candies"] = static_cast<double>(w.pet->candy.candies.size());
+}
+BENCHMARK(BM_HalloweenFrame);
+
+// A frame on the shopping day while he pushes the cart with its pile, three
+// presents lie about and the receipt is up: the props' own steps and the
+// placing of their five panels on top of a plain frame.
+void BM_ShoppingFrame(benchmark::State& state) {
+  bench::BenchWorld w;
+  w.desk.clock.setLocalDate(2025, 11, 28, 12);
+  w.addDeskWindows();
+  w.startPet(1.0);
+  PetController& p = *w.pet;
+  p.shop.nextDoorbusterAt = 1e12;
+  w.desk.runLoop.runFor(0.1);
+  p.state = State::idle;
+  const geo::Platform ground = *p.floorBelow(p.y + 1);
+  p.ground.standing = ground;
+  p.y = ground.y;
+  if (!p.startShopping(ground)) state.SkipWithError("no room for a cart");
+  p.shop.shopping->length = 1e9;
+  p.startReceipt(*p.shop.cart, ground);
+  for (int i = 0; i < 3; ++i) {
+    p.launchGift(Gift::random(w.desk.random, 0, 0), Point{ground.minX + 40 + 30 * i, ground.y}, Point{0, 0});
+    LooseGift& g = p.shop.looseGifts.back();
+    g.resting = true;
+    g.givenUp = true;   // left be: no leg plans round them
+    g.lyingFor = -1e9;  // and they never fade
+  }
+  w.desk.runLoop.runFor(2.0);
+  for (auto _ : state) {
+    w.desk.clock.advance(1.0 / 60);
+    p.tick();
+    benchmark::DoNotOptimize(p.x);
+  }
+  state.counters["shopping"] = p.shop.shopping ? 1 : 0;
+  state.counters["presents"] = static_cast<double>(p.shop.looseGifts.size());
+  state.counters["receipt"] = p.shop.receipt ? 1 : 0;
+}
+BENCHMARK(BM_ShoppingFrame);
+
 }  // namespace
 
 BENCHMARK_MAIN();

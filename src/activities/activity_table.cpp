@@ -7,17 +7,18 @@ namespace mossbit {
 // The rows, one per activity file.
 extern const ActivityRow stepOutActivity, goalActivity, walkActivity, sitActivity, napActivity, watchActivity,
     stretchActivity, danceActivity, balloonActivity, jumpActivity, swingActivity, hopActivity, skateActivity,
-    lookActivity, fishActivity;
+    lookActivity, candyActivity, eatActivity, lurkActivity, flapActivity, pokeActivity, marshmallowActivity,
+    collectActivity, shopActivity, changeActivity, fishActivity;
 
 namespace {
 
-// The chooser's order. Cobwebs, candy, the gags, the shopping outing and the
-// wardrobe change join between look and fishing, in that order, when they
-// are built.
-constexpr std::array<const ActivityRow*, 15> kTable = {
-    &stepOutActivity, &goalActivity,    &walkActivity,  &sitActivity,  &napActivity,
-    &watchActivity,   &stretchActivity, &danceActivity, &balloonActivity, &jumpActivity,
-    &swingActivity,   &hopActivity,     &skateActivity, &lookActivity,
+// The chooser's order. The cobweb throw joins between look and candy when
+// it is built.
+constexpr std::array<const ActivityRow*, 24> kTable = {
+    &stepOutActivity, &goalActivity,    &walkActivity,  &sitActivity,     &napActivity,   &watchActivity,
+    &stretchActivity, &danceActivity,   &balloonActivity, &jumpActivity,  &swingActivity, &hopActivity,
+    &skateActivity,   &lookActivity,    &candyActivity, &eatActivity,     &lurkActivity,  &flapActivity,
+    &pokeActivity,    &marshmallowActivity, &collectActivity, &shopActivity, &changeActivity,
     &fishActivity,
 };
 

@@ -30,6 +30,8 @@ struct Choice {
   double curiosity = 0, shyness = 0, laziness = 0, jumpiness = 0, balloon = 0, webs = 0, skating = 0, fishing = 0;
   bool covered = false;  // a window in front hides him where he stands
   bool onHome = false;   // he stands on the window he was dropped on
+  bool dressed = false;  // he wears a costume
+  bool gagTime = false;  // dressed, and the pause after the last gag is over
 };
 
 struct ActivityRow {
@@ -42,6 +44,8 @@ struct ActivityRow {
   bool (*start)(PetController& pet, const geo::Platform& p);
   bool calmInHeat = false;        // gains in the heat, where the rest lose
   bool dampedWhenHidden = false;  // he'd rather not while a window hides him
+  double inSugarRush = 1;         // weight factor while a sugar rush lasts
+  double dayAfterHalloween = 1;   // factor the day after Halloween, dressed and not in a rush
   // The state the activity keeps him in, and a frame in that state.
   std::optional<State> state = std::nullopt;
   void (*update)(PetController& pet, const geo::Platform& p, double dt) = nullptr;

@@ -421,6 +421,7 @@ void PetController::timersChanged() {
 
 void PetController::releaseShakers() {
   shaker.release();
+  pokeShaker.release();
 }
 
 void PetController::watchTimersWhileOff(bool off) {

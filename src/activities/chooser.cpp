@@ -6,6 +6,7 @@
 
 #include "activities/activity_table.h"
 #include "creature/ground_text.h"
+#include "creature/holiday_calendar.h"
 #include "creature/pet_controller.h"
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -57,9 +58,20 @@ void PetController::decideNextActivity(const geo::Platform& p) {
     return;
   }
 
-  // A pull back to the cart lapses here: without a cart there is nothing to
-  // go back to.
-  unbuilt.cartPull = false;
+  // Back to the cart he was taken from (an outing cut short).
+  if (shop.cartPull) {
+    shop.cartPull = false;
+    if (shop.cart && shop.cart->usable() && !shop.shopping && isBlackFridayTime() &&
+        wardrobe.outfit.kind == Outfit::Kind::none && startShopping(p)) {
+      if (keepOff.homeWindowID) {
+        log("shopping: off back to his cart, not staying on the window");
+        keepOff.homeWindowID.reset();
+      }
+      // Only a walk to where the cart stands was begun: keep pulling.
+      if (!shop.shopping) shop.cartPull = true;
+      return;
+    }
+  }
 
   if (keepOff.homeWindowID && !onWindow(p, keepOff.homeWindowID)) {
     std::vector<const geo::Platform*> tops;
@@ -77,6 +89,17 @@ void PetController::decideNextActivity(const geo::Platform& p) {
         return;
       }
     }
+  }
+
+  // A rush that has worn off ends in a nap before anything else.
+  if (candy.sugarCrashDue) {
+    candy.sugarCrashDue = false;
+    body.energy = 0.08;
+    ground.napTimeLeft = sys.random->uniform(60, 100);
+    ground.napPhase = 0;
+    log("sugar crash: nap for " + text::fixed(ground.napTimeLeft, 0) + "s");
+    state = State::napping;
+    return;
   }
 
   const auto options = activityWeights(p);
@@ -113,6 +136,11 @@ std::vector<std::pair<Activity, double>> weighActivities(PetController& pet, con
   c.fishing = pet.trait("trait_fishing");
   c.covered = pet.isCovered(pet.x, pet.y);
   c.onHome = onWindow(p, pet.keepOff.homeWindowID);
+  c.dressed = pet.wardrobe.outfit.kind != Outfit::Kind::none;
+  c.gagTime = c.dressed && c.now >= pet.gags.nextGagAt;
+  const bool sugarRush = pet.candy.sugarRushUntil > c.now;
+  const bool dayAfterHalloween =
+      !sugarRush && c.dressed && seasonPhase(*pet.sys.clock, false, pet.sys.clock->wallNow()) == SeasonPhase::dayAfter;
 
   const auto& recent = pet.chooser.recentActivities;
   const auto lastFour = recent.size() > 4 ? recent.end() - 4 : recent.begin();
@@ -122,6 +150,8 @@ std::vector<std::pair<Activity, double>> weighActivities(PetController& pet, con
     const auto w = row->weight(pet, p, c);
     if (!w) continue;
     double weight = *w;
+    if (sugarRush) weight *= row->inSugarRush;
+    if (dayAfterHalloween) weight *= row->dayAfterHalloween;
     if (heat > 0.05) weight *= row->calmInHeat ? 1 + 1.5 * heat : 1 - 0.6 * heat;
     weight *= std::pow(0.35, static_cast<double>(std::count(lastFour, recent.end(), row->activity)));
     if (c.covered && row->dampedWhenHidden) weight *= 0.25;

@@ -23,6 +23,7 @@ bool start(PetController& pet, const geo::Platform&) {
 
 }  // namespace
 
-extern const ActivityRow danceActivity{.activity = Activity::dance, .weight = weight, .start = start, .dampedWhenHidden = true};
+extern const ActivityRow danceActivity{.activity = Activity::dance, .weight = weight, .start = start, .dampedWhenHidden = true,
+                                       .inSugarRush = 3, .dayAfterHalloween = 0.4};
 
 }  // namespace mossbit

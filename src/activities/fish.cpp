@@ -76,6 +76,7 @@ std::optional<FishingPlan> PetController::fishingSpot(const geo::Platform& p) {
   return found[count == 1 ? 0 : sys.random->integer(0, count - 1)];
 }
 
-extern const ActivityRow fishActivity{.activity = Activity::fish, .weight = weight, .start = start, .calmInHeat = true, .dampedWhenHidden = true};
+extern const ActivityRow fishActivity{.activity = Activity::fish, .weight = weight, .start = start, .calmInHeat = true, .dampedWhenHidden = true,
+                                      .inSugarRush = 0.1};
 
 }  // namespace mossbit

@@ -18,6 +18,6 @@ bool start(PetController& pet, const geo::Platform&) {
 
 }  // namespace
 
-extern const ActivityRow hopActivity{.activity = Activity::hop, .weight = weight, .start = start};
+extern const ActivityRow hopActivity{.activity = Activity::hop, .weight = weight, .start = start, .inSugarRush = 3};
 
 }  // namespace mossbit

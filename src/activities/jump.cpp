@@ -21,6 +21,6 @@ bool start(PetController& pet, const geo::Platform&) {
 
 }  // namespace
 
-extern const ActivityRow jumpActivity{.activity = Activity::jump, .weight = weight, .start = start};
+extern const ActivityRow jumpActivity{.activity = Activity::jump, .weight = weight, .start = start, .inSugarRush = 2, .dayAfterHalloween = 0.5};
 
 }  // namespace mossbit

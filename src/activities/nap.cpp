@@ -43,6 +43,7 @@ void update(PetController& pet, const geo::Platform&, double dt) {
 }  // namespace
 
 extern const ActivityRow napActivity{.activity = Activity::nap, .weight = weight, .start = start, .calmInHeat = true, .dampedWhenHidden = true,
+                                     .inSugarRush = 0.05, .dayAfterHalloween = 2.5,
                               .state = State::napping, .update = update};
 
 }  // namespace mossbit

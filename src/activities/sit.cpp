@@ -61,6 +61,7 @@ void PetController::sitDown() {
 }
 
 extern const ActivityRow sitActivity{.activity = Activity::sit, .weight = weight, .start = start, .calmInHeat = true, .dampedWhenHidden = true,
+                                     .inSugarRush = 0.2, .dayAfterHalloween = 1.5,
                               .state = State::sitting, .update = update};
 
 }  // namespace mossbit

@@ -3,6 +3,7 @@
 #include "activities/activity_table.h"
 #include "creature/ground_text.h"
 #include "creature/pet_controller.h"
+#include "platform/clock.h"
 #include "platform/random.h"
 
 namespace mossbit {
@@ -14,7 +15,12 @@ std::optional<double> weight(PetController&, const geo::Platform&, const Choice&
 bool start(PetController& pet, const geo::Platform& p) {
   pet.facing = pet.walkDirection(p);
   Random& random = *pet.sys.random;
-  pet.pace = random.next01() < 0.2 * pet.trait("trait_jumpiness") ? 1.9 : random.uniform(0.7, 1.35);
+  const bool run = random.next01() < 0.2 * pet.trait("trait_jumpiness");
+  // A sugar rush makes every walk a run.
+  if (pet.candy.sugarRushUntil > pet.sys.clock->now())
+    pet.pace = random.uniform(1.7, 2.2);
+  else
+    pet.pace = run ? 1.9 : random.uniform(0.7, 1.35);
   pet.ground.walkTimeLeft = random.logUniform(0.8, 6);
   pet.log("walk pace=" + text::fixed(pet.pace, 1) + " for " + text::fixed(pet.ground.walkTimeLeft, 1) + "s");
   pet.state = State::walking;
@@ -23,6 +29,6 @@ bool start(PetController& pet, const geo::Platform& p) {
 
 }  // namespace
 
-extern const ActivityRow walkActivity{.activity = Activity::walk, .weight = weight, .start = start};
+extern const ActivityRow walkActivity{.activity = Activity::walk, .weight = weight, .start = start, .inSugarRush = 1.6};
 
 }  // namespace mossbit

@@ -47,7 +47,7 @@ void PetController::becomeAirborne(FallCause cause) {
   flight.parachuteOpen = false;
   flight.chuteAllowed = cause != FallCause::planned;
   // Only a turkey draws: other flights use no random number here.
-  flight.flapThisFall = unbuilt.wearsTurkey() && sys.random->next01() < 0.6;
+  flight.flapThisFall = wardrobe.outfit.kind == Outfit::Kind::turkey && sys.random->next01() < 0.6;
   state = State::airborne;
   flight.airTime = 0;
 }

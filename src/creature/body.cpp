@@ -91,7 +91,7 @@ void PetController::updateEnergy(double dt) {
     case State::swinging:
     case State::travelling: energy -= 0.012 * dt; break;
   }
-  if (unbuilt.shopping) energy -= 0.013 * dt;
+  if (shop.shopping) energy -= 0.013 * dt;
   energy -= 0.004 * body.heat * dt;
   energy = std::clamp(energy, 0.05, 1.0);
 }

@@ -108,7 +108,7 @@ void PetController::arrive(std::uint8_t cause, const DisplayDesktops* display) {
   if (!panel) return;
   const DisplayDesktops* d = display ? display : homeDesktop();
   if (!d) return;
-  unbuilt.putAwayShoppingProps();
+  activities.putAwayShoppingProps(*this);
   const std::uint64_t cur = d->current;
   if (cur == 0) return;
 

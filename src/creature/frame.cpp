@@ -150,23 +150,26 @@ bool cutShort(PetController& pet, const Context&) {
     u.webThrow.reset();
     u.holdOffCobwebs(30);
   }
-  if (u.change && s != State::idle) u.interruptChange();
-  if (u.gagRunning() && s != State::idle) u.endGag(true);
-  if (u.wearsNoOutfit() && u.gagRunning()) u.endGag(true);
-  if (u.gagRunning() && u.gagNeedsTrickOrTreatTime() && !pet.isTrickOrTreatTime()) u.endGag(true);
+  if (pet.wardrobe.change && s != State::idle) pet.activities.interruptChange(pet);
+  const auto& gag = pet.gags.gag;
+  if (gag && s != State::idle) pet.activities.endGag(pet, true);
+  if (gag && pet.wardrobe.outfit.kind == Outfit::Kind::none) pet.activities.endGag(pet, true);
+  // Eating from the pail and asking for a treat belong to the day itself.
+  if (gag && (gag->kind == GagKind::eat || gag->kind == GagKind::trickOrTreat) && !pet.isTrickOrTreatTime())
+    pet.activities.endGag(pet, true);
   return false;
 }
 
 // The props of the activities and the seasons.
 bool props(PetController& pet, const Context& f) {
   Unbuilt& u = pet.unbuilt;
-  u.updateKnifeJab(f.dt);
-  u.updateCandy(f.dt);
-  u.checkShoppingOuting(f.dt);
-  u.updateLooseGifts(f.dt);
-  u.updateDoorbuster();
-  u.stepPokeShaker();
-  u.updateHolidayProps(f.dt);
+  pet.activities.updateKnifeJab(pet, f.dt);
+  pet.activities.updateCandy(pet, f.dt);
+  pet.activities.checkShoppingOuting(pet, f.dt);
+  pet.activities.updateLooseGifts(pet, f.dt);
+  pet.activities.updateDoorbuster(pet);
+  pet.activities.stepPokeShaker(pet);
+  pet.activities.updateHolidayProps(pet, f.dt);
   u.updateCobwebs(f.dt);
   return false;
 }

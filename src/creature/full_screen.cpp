@@ -48,7 +48,7 @@ bool PetController::checkFullScreen() {
       if (fullScreen.hiddenForFullScreen) return true;
       fullScreen.hiddenForFullScreen = true;
       log("full-screen app, hiding");
-      unbuilt.putAwayShoppingProps();
+      activities.putAwayShoppingProps(*this);
       return true;
     }
   }

@@ -32,6 +32,13 @@ struct SurfaceKey {
   friend bool operator==(const SurfaceKey&, const SurfaceKey&) = default;
 };
 
+// A chase after a candy or a present lying on some surface: its surface
+// and its x there.
+struct Chase {
+  SurfaceKey key;
+  double x = 0;
+};
+
 // The target he is walking, jumping or floating to.
 struct Goal {
   SurfaceKey key;

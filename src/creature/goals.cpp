@@ -272,7 +272,7 @@ void PetController::giveUpGoal(Goal given) {
 }
 
 void PetController::giveUpChasesFor(const Goal& given) {
-  const auto leaveBe = [&](std::optional<Chase>& chase, std::vector<LoosePiece>& pieces, const char* line) {
+  const auto leaveBe = [&](std::optional<Chase>& chase, auto& pieces, const char* line) {
     if (chase && chase->key == given.key) {
       for (auto& piece : pieces)
         if (std::abs(piece.x - chase->x) <= 4 && std::abs(piece.y - given.y) <= 3) piece.givenUp = true;
@@ -280,8 +280,8 @@ void PetController::giveUpChasesFor(const Goal& given) {
     }
     chase.reset();
   };
-  leaveBe(unbuilt.candyChase, unbuilt.candies, "candy: can't get to that one, leaving it");
-  leaveBe(unbuilt.giftChase, unbuilt.looseGifts, "shopping: can't get to that present, leaving it");
+  leaveBe(candy.candyChase, candy.candies, "candy: can't get to that one, leaving it");
+  leaveBe(shop.giftChase, shop.looseGifts, "shopping: can't get to that present, leaving it");
 }
 
 std::optional<geo::Platform> PetController::surfaceForKey(const SurfaceKey& key, double nearX) const {

@@ -59,7 +59,7 @@ void PetController::focusChanged(bool goesHome) {
 
   const bool free = (state == State::idle || state == State::walking || state == State::watching ||
                      state == State::sitting || state == State::napping) &&
-                    !unbuilt.gagRunning() && !unbuilt.change && !unbuilt.webThrow;
+                    !gags.gag && !wardrobe.change && !unbuilt.webThrow;
   // Busy, he takes the leave up at his next decision.
   if (!free) return;
   if (fishing.fishing) stopFishing(true);
@@ -68,7 +68,7 @@ void PetController::focusChanged(bool goesHome) {
 }
 
 void PetController::goHome() {
-  unbuilt.putAwayShoppingProps();
+  activities.putAwayShoppingProps(*this);
   home.leavingForFocus = false;
   home.slipping = false;
   home.goneHome = true;

@@ -166,16 +166,16 @@ void PetController::updateIdle(const geo::Platform& p, double dt) {
     unbuilt.updateCobwebThrow(dt);
     return;
   }
-  if (unbuilt.shopping) {
-    unbuilt.updateShoppingPush(p, dt);
+  if (shop.shopping) {
+    activities.updateShoppingPush(*this, p, dt);
     return;
   }
-  if (unbuilt.change) {
-    unbuilt.updateCostumeChange(dt);
+  if (wardrobe.change) {
+    activities.updateCostumeChange(*this, dt);
     return;
   }
-  if (unbuilt.gag) {
-    unbuilt.updateGag(dt);
+  if (gags.gag) {
+    activities.updateGag(*this, dt);
     return;
   }
   if (fanfare.fanfareTime) {
@@ -201,7 +201,7 @@ void PetController::updateIdle(const geo::Platform& p, double dt) {
     ground.stretchTimeLeft -= dt;
     look.stretch = std::max(0.0, std::sin(std::numbers::pi * (1 - ground.stretchTimeLeft / 1.2)));
   }
-  if (unbuilt.cartPull) ground.nextDecisionIn = std::min(ground.nextDecisionIn, 1.2);
+  if (shop.cartPull) ground.nextDecisionIn = std::min(ground.nextDecisionIn, 1.2);
   if (ground.nextDecisionIn <= 0) activities.decideNext(*this, p);
 }
 

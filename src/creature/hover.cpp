@@ -56,14 +56,14 @@ void PetController::updatePointerGags(double dt) {
   const Point last = hover.lastPointer;
   const double speed = (p - last).length() / std::max(dt, 0.001);
   hover.lastPointer = p;
-  unbuilt.watchGagPointer(p, speed, dt);
+  activities.watchGagPointer(*this, p, speed, dt);
 
   // A jab: the pointer darting at his head, more than 5 points nearer it
   // than at the last frame and within three units of it.
   hover.startleCooldown -= dt;
   if (!(speed > 1200) || hover.startleCooldown > 0) return;
   if (!isGroundState(state) || state == State::napping || state == State::surfing || state == State::tumbling) return;
-  if (alarm.alarm || alarm.prepTimerID || fanfare.fanfareTime || unbuilt.change || unbuilt.gagRunning()) return;
+  if (alarm.alarm || alarm.prepTimerID || fanfare.fanfareTime || wardrobe.change || gags.gag.has_value()) return;
   const double u = unit();
   const Point head{x, y + 0.5 * u};
   const double dist = (p - head).length();
@@ -95,10 +95,10 @@ void PetController::startle(Point pointer) {
     ground.watchTimeLeft = seconds;
   };
 
-  if (unbuilt.wearsSlasher() && !unbuilt.gagRunning()) {
+  if (wardrobe.outfit.kind == Outfit::Kind::slasher && !gags.gag.has_value()) {
     facing = px >= x ? 1 : -1;
-    unbuilt.propSide = facing;
-    unbuilt.jabTime = 0.001;
+    wardrobe.propSide = facing;
+    gags.jabTime = 0.001;
     if (settings.holidayProps()) {
       log("startled: a jab, not a flinch");
       watchFor(2.5);

@@ -98,7 +98,7 @@ void PetController::updateLook(double dt) {
   // ---- head turn
   double yawTarget = 0;
   switch (state) {
-    case State::idle: yawTarget = unbuilt.cartArmsPose > 0.3 ? 0.45 * f : dancing ? 0.3 * f : 0; break;
+    case State::idle: yawTarget = shop.cartArmsPose > 0.3 ? 0.45 * f : dancing ? 0.3 * f : 0; break;
     case State::walking: yawTarget = 0.45 * f; break;
     case State::peeking: yawTarget = 0.6 * f; break;
     case State::sitting: yawTarget = 0.35 * f; break;
@@ -264,10 +264,10 @@ void PetController::updateLook(double dt) {
   ride.armPhase += (5 + 16 * flail) * dt;
   double cartTarget = 0;
   if (isShopping())
-    cartTarget = unbuilt.shopping->phase == ShopPhase::fetch && unbuilt.shopping->time < 0.2 ? 0 : 1;
+    cartTarget = shop.shopping->phase == ShopPhase::fetch && shop.shopping->time < 0.2 ? 0 : 1;
   else
-    cartTarget = unbuilt.shopping && unbuilt.shopping->phase == ShopPhase::right ? 1 : 0;
-  ease(unbuilt.cartArmsPose, cartTarget, 10, dt);
+    cartTarget = shop.shopping && shop.shopping->phase == ShopPhase::right ? 1 : 0;
+  ease(shop.cartArmsPose, cartTarget, 10, dt);
   ease(body.fanPose, body.fanLeft > 0 ? 1 : 0, 10, dt);
   ease(body.steamPose, body.steaming ? 1 : 0, 1.5, dt);
   const bool squeeze = banners.earsPose > 0.5;
@@ -304,15 +304,15 @@ void PetController::updateLook(double dt) {
   L.mood = mood;
   L.walkPhase = ground.walkPhase;
   L.walking = state == State::walking || (state == State::travelling && travel.travelPhase == TravelPhase::run) ||
-              (unbuilt.change && (unbuilt.change->phase == ChangePhase::walkIn || unbuilt.change->phase == ChangePhase::walkOut)) ||
-              unbuilt.gagWalking || unbuilt.shopWalking;
+              (wardrobe.change && (wardrobe.change->phase == ChangePhase::walkIn || wardrobe.change->phase == ChangePhase::walkOut)) ||
+              gags.gagWalking || shop.shopWalking;
   L.climbing = state == State::climbing;
   L.sitting = state == State::sitting;
   L.legSwing = look.legSwing;
   L.napping = state == State::napping && ground.napPhase > 2;
   L.napPhase = ground.napPhase;
   L.dancing = state == State::idle && dance.danceTimeLeft > 0;
-  L.wiggle = dance.wiggle + (isGroundState(state) ? 0.1 * body.windNow : 0) + ride.surfLean + travel.travelLean + unbuilt.headTilt + unbuilt.shopLean +
+  L.wiggle = dance.wiggle + (isGroundState(state) ? 0.1 * body.windNow : 0) + ride.surfLean + travel.travelLean + wardrobe.headTilt + shop.shopLean +
              fanfareWiggle;
   L.inflate = balloon.inflate;
   L.holdingBreath = state == State::floating && balloon.inflate < 1;
@@ -320,7 +320,7 @@ void PetController::updateLook(double dt) {
   L.surf = ride.surfPose;
   L.flail = flail;
   L.armPhase = ride.armPhase;
-  L.cartArms = unbuilt.cartArmsPose;
+  L.cartArms = shop.cartArmsPose;
   L.crossEyed = look.crossEyed;
   L.swing = unbuilt.swingPose;
   L.swingSide = unbuilt.swingSide;
@@ -337,8 +337,8 @@ void PetController::updateLook(double dt) {
   L.feet = true;
   L.cornerRadius.reset();
   L.outline.reset();
-  L.costume = unbuilt.currentCostume();
-  L.chew = unbuilt.chewClock;
+  L.costume = activities.currentCostume(*this);
+  L.chew = gags.chewClock;
   L.faceStyle = PetView::FaceStyle::classic;
   L.eyeBoost = 1;
   L.plain = false;

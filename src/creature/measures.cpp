@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "creature/holiday_calendar.h"
 #include "creature/pet_controller.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -51,9 +52,9 @@ double PetController::climbSpeed() const { return unit() / 44 * 135 * speedFacto
 double PetController::skateSpeed() const { return unit() / 44 * 190 * speedFactor(); }
 
 bool PetController::isShopping() const {
-  if (!unbuilt.shopping) return false;
+  if (!shop.shopping) return false;
   using Phase = ShopPhase;
-  switch (unbuilt.shopping->phase) {
+  switch (shop.shopping->phase) {
     case Phase::fetch:
     case Phase::push:
     case Phase::wrestle:
@@ -63,14 +64,16 @@ bool PetController::isShopping() const {
   }
 }
 
+// The date is asked first: it rules out nearly every day of the year for
+// less than the two switches cost to read.
 bool PetController::isBlackFridayTime() const {
-  if (!settings.holidayThanksgiving() || !settings.holidayBlackFriday()) return false;
-  return unbuilt.seasonPhase(true, sys.clock->wallNow()) == SeasonPhase::dayAfter;
+  return seasonPhase(*sys.clock, true, sys.clock->wallNow()) == SeasonPhase::dayAfter &&
+         settings.holidayThanksgiving() && settings.holidayBlackFriday();
 }
 
 bool PetController::isTrickOrTreatTime() const {
-  if (!settings.holidayHalloween() || !settings.holidayTrickOrTreat()) return false;
-  return unbuilt.seasonPhase(false, sys.clock->wallNow()) == SeasonPhase::day;
+  return seasonPhase(*sys.clock, false, sys.clock->wallNow()) == SeasonPhase::day && settings.holidayHalloween() &&
+         settings.holidayTrickOrTreat();
 }
 
 Point PetController::randomGlance() {

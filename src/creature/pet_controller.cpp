@@ -121,7 +121,7 @@ void PetController::applySettings() {
     // settings changes while off leave a newly ringing one be).
     if (!switchedOff() && alarmRinging()) activities.stopAlarm(*this, "switched off");
     if (panel) panel->orderOut();
-    unbuilt.putAwayShoppingProps();
+    activities.putAwayShoppingProps(*this);
     activities.watchTimersWhileOff(*this, true);
   }
   syncWindows();

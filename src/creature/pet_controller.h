@@ -27,6 +27,7 @@
 #include "creature/activity_kinds.h"
 #include "creature/activity_port.h"
 #include "creature/alarm_state.h"
+#include "creature/candy_state.h"
 #include "creature/balloon_state.h"
 #include "creature/banner_state.h"
 #include "creature/body_state.h"
@@ -42,10 +43,12 @@
 #include "creature/fanfare_state.h"
 #include "creature/fishing_state.h"
 #include "creature/flight_state.h"
+#include "creature/gag_state.h"
 #include "creature/full_screen_state.h"
 #include "creature/goal_state.h"
 #include "creature/home_state.h"
 #include "creature/ground_state.h"
+#include "creature/holiday_calendar.h"
 #include "creature/hover_state.h"
 #include "creature/keep_off_state.h"
 #include "creature/look_state.h"
@@ -53,9 +56,11 @@
 #include "creature/ride_state.h"
 #include "creature/skate_state.h"
 #include "creature/slide_state.h"
+#include "creature/shopping_state.h"
 #include "creature/state.h"
 #include "creature/travel_state.h"
 #include "creature/unbuilt.h"
+#include "creature/wardrobe_state.h"
 #include "creature/weighted_pick.h"
 #include "platform/facilities.h"
 #include "platform/geometry.h"
@@ -81,16 +86,8 @@ class PetController {
   using TreatClick = DragState::TreatClick;
   using SwingPhase = Unbuilt::SwingPhase;
   using WebThrowPhase = Unbuilt::WebThrowPhase;
-  using ChangePhase = Unbuilt::ChangePhase;
-  using ShopPhase = Unbuilt::ShopPhase;
-  using GagKind = Unbuilt::GagKind;
   using WebAnchor = Unbuilt::WebAnchor;
   using WebThrow = Unbuilt::WebThrow;
-  using WardrobeChange = Unbuilt::WardrobeChange;
-  using ShoppingOuting = Unbuilt::ShoppingOuting;
-  using Gag = Unbuilt::Gag;
-  using Chase = Unbuilt::Chase;
-  using LoosePiece = Unbuilt::LoosePiece;
 
   // `contextMenu` is the shell's status menu (none in tests); `activities`
   // what he chooses to do and the alarm (activities/).
@@ -160,6 +157,9 @@ class PetController {
   bool isShopping() const;
   bool isBlackFridayTime() const;
   bool isTrickOrTreatTime() const;
+  // The holiday that is on today by the user's holiday switches, from its
+  // run-up until the day after it (holiday_calendar.cpp).
+  std::optional<HolidayToday> holidayToday() const;
   template <class T>
   std::optional<T> weightedPick(std::span<const std::pair<T, double>> options) {
     return mossbit::weightedPick(*sys.random, options);
@@ -587,7 +587,8 @@ class PetController {
   void timersChanged();
   // The ringing timer's label ("Timer" when empty); none when no alarm rings.
   std::optional<std::string> ringingAlarmLabel() const;
-  // Puts back the windows being shaken; the shell calls it when the program ends.
+  // Puts back the windows being shaken (the alarm's and the poke gag's);
+  // the shell calls it when the program ends.
   void releaseShakers();
   // While he is switched off there are no frames, so a slow timer of its own
   // still fires due timers (log line, notification, sounds) and lets a
@@ -606,6 +607,109 @@ class PetController {
   double alarmShakeAmplitude() const { return units(0.16); }
   double alarmPlanningReach() const;
   double alarmActReach() const;
+
+  // Costumes and the wardrobe change (activities/wardrobe_change.cpp).
+  // The outfit to change into now, or none; may plan the next spell.
+  std::optional<Outfit> costumeSpellDue();
+  // The x of the folding screen's centre beside him on `p`, or none.
+  std::optional<double> changingScreenSpot(const geo::Platform& p) const;
+  void beginChange(Outfit into, const geo::Platform& p, double screenX);
+  void updateCostumeChange(double dt);
+  void interruptChange();
+  void syncChangingScreen();
+  // Seconds between spells of dressing up, by the days left and the dress-up setting.
+  double spellInterval(bool thanksgiving) const;
+  Outfit pickOutfit(bool thanksgiving);
+  Outfit nextOutfit();
+  void swapOutfit(Outfit next);
+  void showOff(Outfit into);
+  void slasherShowOff(double time);
+  // One step toward `target` at `step` points; true on arrival.
+  bool changeWalk(double target, double step, double dt);
+  // The costume's props eased toward their poses, and the costume of this
+  // frame's look (activities/holiday_props.cpp).
+  void updateHolidayProps(double dt);
+  PetView::Costume currentCostume() const;
+  // The gags (activities/halloween_gags.cpp).
+  void watchGagPointer(Point p, double speed, double dt);
+  void beginGag(const Gag& g);
+  void updateGag(double dt);
+  void endGag(bool interrupted);
+  void updateKnifeJab(double dt);
+  std::optional<LurkSpot> lurkSpot(const geo::Platform& p) const;
+  void lookAtPointer(Point q);
+  bool gagWalk(double target, double pace, double dt);
+  // Steps the poke gag's shaker while its shake lasts, then lets the window go.
+  void stepPokeShaker();
+  // The idle after a show: log-uniform 0.6...6 s times (laziness + 0.5).
+  double idleAfterShow();
+  // Candy and trick-or-treat (activities/candy_drops.cpp).
+  void updateCandy(double dt);
+  void dropCandy();
+  // A treat clicked at a screen point: a candy flies from there into his pail.
+  void giveTreat(Point at);
+  struct CandyTarget {
+    double x = 0;
+    geo::Platform platform;
+  };
+  std::optional<CandyTarget> candyToChase() const;
+  void syncCandyWindows();
+  // The shopping day's outing (activities/shopping.cpp): the cart pushed in
+  // legs along his surface, the receipt and the nap that ends it.
+  bool startShopping(const geo::Platform& p);
+  void updateShoppingPush(const geo::Platform& p, double dt);
+  struct CartSpot {
+    bool flip = false;  // beyond a crashed cart: righting it turns it round
+    double x = 0;
+  };
+  CartSpot cartSpot(const geo::Platform& p, const Cart& cart) const;
+  void planNextLeg(Shopping& s, const geo::Platform& p, Cart& cart);
+  void endShopping(bool leaves);
+  // D: from his x to the cart's centre while he holds it.
+  double cartOffset() const;
+  // The cart's lengths at his size, read once for a frame's step.
+  struct CartMeasures {
+    double s = 1;     // his size unit / 44
+    double D = 0;     // his x to the cart's centre
+    double nose = 0;  // his x to the cart's nose, and 3 to spare
+  };
+  CartMeasures cartMeasures() const;
+  // The free run ahead of the cart's nose (f +1 right, -1 left) on `p`.
+  double cartRoomAhead(const geo::Platform& p, double f) const { return cartRoomAhead(p, f, cartMeasures()); }
+  double cartRoomAhead(const geo::Platform& p, double f, const CartMeasures& m) const;
+  std::optional<double> presentStopAhead(const geo::Platform& p, const Cart& cart) const {
+    return presentStopAhead(p, cart, cartMeasures());
+  }
+  std::optional<double> presentStopAhead(const geo::Platform& p, const Cart& cart, const CartMeasures& m) const;
+  void startReceipt(const Cart& cart, const geo::Platform& p);
+  void updateReceiptBeats(Shopping& s, double t, double dt);
+  // The cart on its own (activities/shopping_cart.cpp): sway, rolling,
+  // falling, crashing, riding its window, fading; the checks that end an
+  // outing; putting every shopping prop away.
+  void checkShoppingOuting(double dt);
+  void crashCart(Cart& cart, const geo::Platform& p);
+  void putAwayShoppingProps();
+  // Whether a point lies on a visible platform of the cart's own surface.
+  bool onCartSurface(const Cart& cart, double px) const;
+  // The presents off the cart (activities/shopping_gifts.cpp).
+  void updateLooseGifts(double dt);
+  void updateDoorbuster();
+  struct GiftTarget {
+    geo::Platform platform;
+    double x = 0;
+  };
+  std::optional<GiftTarget> giftToChase() const;
+  void putBackInCart(int wrapping, double width, double height, Cart& cart);
+  void launchGift(const Gift& gift, Point at, Point velocity);
+  // The highest visible platform under x whose line a fall from `fromY` to
+  // `toY` crosses (the first on a tie); null when none.
+  const geo::Platform* platformCrossed(double x, double fromY, double toY) const;
+  // The shopping panels, placed after his own (activities/shopping_panels.cpp).
+  void syncCartWindow();
+  void syncGiftWindows();
+  void syncReceiptWindow();
+  // The screen rectangles that cover a prop standing on `kind`/`windowID`.
+  void propHoles(geo::Platform::Kind kind, std::uint32_t windowID, std::vector<Rect>& holes) const;
 
   // ---- his core properties: where he is, how he moves, whether his frames run ----
   double lastTick = 0;           // clock reading of the previous frame
@@ -641,6 +745,9 @@ class PetController {
   GoalState goals;
   AlarmState alarm;
   ChooserState chooser;
+  WardrobeState wardrobe;
+  GagState gags;
+  CandyState candy;
   BodyState body;
   BannerState banners;
   DanceState dance;
@@ -652,6 +759,7 @@ class PetController {
   BalloonState balloon;
   RideState ride;
   HoverState hover;
+  ShoppingState shop;
   // What the built features read and call of the features still to come.
   Unbuilt unbuilt;
 
@@ -665,6 +773,7 @@ class PetController {
   std::shared_ptr<PetView> petView;
   std::unique_ptr<WindowTracker> tracker;
   WindowShaker shaker{sys};   // shakes the alarm's window
+  WindowShaker pokeShaker{sys};  // shakes the window a gag pokes or rattles
   MacLoad load{sys};          // the machine's load and temperature, read by the heat
   Notifier notifier{sys};     // the timers' notifications and sounds
   FocusFilter focusFilter{*sys.focus, settings};  // whether the running Focus sends him home

@@ -63,7 +63,11 @@ void PetController::syncWindows() {
   panel->display();
   updateHover();
   placeMarquee();
+  // The props, after his own panel, so that each is stacked against it.
   syncFishingWindow();
+  activities.syncChangingScreen(*this);
+  activities.syncCandyWindows(*this);
+  activities.syncShoppingWindows(*this);
 }
 
 void PetController::syncInputRegion() {
@@ -106,6 +110,7 @@ void PetController::clearMotionAndPlans() {
   balloon.clearMotion();
   ride.clearMotion();
   travel.clearMotion();
+  shop.clearPlans();
   unbuilt.clearMotion();
 }
 

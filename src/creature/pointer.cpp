@@ -51,7 +51,7 @@ void PetController::mouseDown(Point at) {
 
   if (alarmRinging()) activities.stopAlarm(*this, "clicked");
 
-  if (unbuilt.gag && unbuilt.gag->kind == GagKind::trickOrTreat && unbuilt.gag->phase == 1) {
+  if (gags.gag && gags.gag->kind == GagKind::trickOrTreat && gags.gag->phase == 1) {
     drag.treatClick = TreatClick{now, at};
   } else {
     drag.treatClick.reset();
@@ -133,7 +133,7 @@ void PetController::mouseUp(Point at) {
 
   if (drag.treatClick && now - drag.treatClick->time < kTreatClickTime &&
       std::hypot(at.x - drag.treatClick->point.x, at.y - drag.treatClick->point.y) <= kTreatClickSlop) {
-    unbuilt.giveTreat(at.x, at.y);
+    activities.giveTreat(*this, at);
   }
   drag.treatClick.reset();
 }

@@ -74,7 +74,11 @@ void PetController::checkRide() {
     } else {
       sampleRide(false, dx, dy);
     }
-    if (settings.surfWindows() && !alarmSet() && state != State::dockPeeking && state != State::surfing &&
+    // A window shaken by his own alarm or gag is no ride to surf, and during a
+    // wardrobe change the screen goes along with the window instead (surfing
+    // would leave the change half done).
+    if (settings.surfWindows() && !alarmSet() && !pokeShaker.holding && !wardrobe.change &&
+        state != State::dockPeeking && state != State::surfing &&
         state != State::tumbling && ride.rideV.length() > 120 && currentSupport().kind == Support::Kind::visible)
       startSurfing();
   }

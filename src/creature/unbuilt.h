@@ -30,9 +30,6 @@ namespace mossbit {
 struct Unbuilt {
   enum class SwingPhase : std::uint8_t { aiming, shooting, missed, swinging };
   enum class WebThrowPhase : std::uint8_t { aim, shoot, bloom, admire };
-  enum class ChangePhase : std::uint8_t { unfold, walkIn, changing, walkOut, showOff, fold };
-  enum class ShopPhase : std::uint8_t { fetch, approach, push, wrestle, pause, turn, letGo, runaway, right, receipt, done };
-  enum class GagKind : std::uint8_t { lurk, stalk, poke, marshmallow, eat, trickOrTreat, flap };
   struct WebAnchor {
     std::uint32_t windowID = 0;
     Point offset;
@@ -40,26 +37,6 @@ struct Unbuilt {
   };
   struct WebThrow {
     WebThrowPhase phase = WebThrowPhase::aim;
-  };
-  struct WardrobeChange {
-    ChangePhase phase = ChangePhase::unfold;
-  };
-  struct ShoppingOuting {
-    ShopPhase phase = ShopPhase::fetch;
-    double time = 0;
-  };
-  struct Gag {
-    GagKind kind = GagKind::lurk;
-    int phase = 0;
-  };
-  // A chase after a candy piece or a present lying on some surface.
-  struct Chase {
-    SurfaceKey key;
-    double x = 0;
-  };
-  struct LoosePiece {
-    double x = 0, y = 0;
-    bool givenUp = false;  // a goal toward it was given up
   };
 
   // ---- the web swing
@@ -76,22 +53,6 @@ struct Unbuilt {
   double strandFade = 0;
   // ---- the other activities
   std::optional<WebThrow> webThrow;
-  std::optional<WardrobeChange> change;
-  std::optional<ShoppingOuting> shopping;
-  double cartArmsPose = 0;
-  bool gagWalking = false;
-  bool shopWalking = false;
-  double headTilt = 0;
-  double shopLean = 0;
-  double chewClock = 0;
-  std::optional<Gag> gag;
-  bool cartPull = false;
-  std::optional<Chase> candyChase;
-  std::optional<Chase> giftChase;
-  std::vector<LoosePiece> candies;
-  std::vector<LoosePiece> looseGifts;
-  double propSide = 1;  // the hand his costume props are held in
-  double jabTime = 0;   // seconds into a knife jab; 0 when none runs
 
   // Back to rest after a reset of his motion: what a reset clears of these.
   void clearMotion();
@@ -106,34 +67,10 @@ struct Unbuilt {
   // the web strand's panel: none is shown yet
   void orderOutStrand() {}
   void updateSwinging(double) {}
-  // the activities of the seasons and the gags
+  // the activities of the seasons
   void updateCobwebThrow(double) {}
   void holdOffCobwebs(double) {}
   void updateCobwebs(double) {}
-  void updateShoppingPush(const geo::Platform&, double) {}
-  void checkShoppingOuting(double) {}
-  void updateLooseGifts(double) {}
-  void updateDoorbuster() {}
-  void putAwayShoppingProps() {}
-  void updateCostumeChange(double) {}
-  void interruptChange() {}
-  bool wearsTurkey() const { return false; }
-  bool wearsNoOutfit() const { return true; }
-  bool wearsSlasher() const { return false; }
-  PetView::Costume currentCostume() const { return {}; }
-  // The trick-or-treat and stalk watches of the pointer, given where it is
-  // and how fast it moves.
-  void watchGagPointer(Point, double, double) {}
-  void updateGag(double) {}
-  bool gagRunning() const { return false; }
-  bool gagNeedsTrickOrTreatTime() const { return false; }
-  void endGag(bool) {}
-  void giveTreat(double, double) {}
-  void updateKnifeJab(double) {}
-  void updateCandy(double) {}
-  void stepPokeShaker() {}
-  void updateHolidayProps(double) {}
-  SeasonPhase seasonPhase(bool, double) const { return SeasonPhase::off; }
 };
 
 }  // namespace mossbit

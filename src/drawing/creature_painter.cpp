@@ -11,6 +11,7 @@
 #include <string>
 
 #include "drawing/clip.h"
+#include "drawing/costume_painter.h"
 #include "drawing/creature_frame.h"
 #include "drawing/draw_kit.h"
 #include "drawing/fixed_colors.h"
@@ -44,6 +45,28 @@ double amount(double v, double fallback = 0) {
 double phase(double v) { return kit::clampTo(kit::finiteOr(v, 0), -kMaxPhase, kMaxPhase); }
 double unitChannel(double v, double fallback) { return kit::clampTo(kit::finiteOr(v, fallback), 0, 1); }
 
+// The costume's numbers, bounded like the look's; sides are -1 or +1.
+void sanitizeCostume(const PetView::Costume& in, PetView::Costume& c) {
+  const PetView::Costume d;
+  for (double* v : {&c.fork, &c.forkAngle, &c.forkDrop, &c.maskLift, &c.knife, &c.knifeJab, &c.pailRaise, &c.fan,
+                    &c.flap}) {
+    *v = amount(*v);
+  }
+  c.swish = phase(in.swish);
+  c.flapPhase = phase(in.flapPhase);
+  c.forkDrop = kit::clampTo(kit::finiteOr(in.forkDrop, 0), -kMaxLength, kMaxLength);
+  for (double* side : {&c.forkSide, &c.knifeSide, &c.pailSide, &c.snackSide}) *side = *side < 0 ? -1 : 1;
+  if (!std::isfinite(in.pailSide)) c.pailSide = d.pailSide;
+  if (!std::isfinite(in.fan)) c.fan = d.fan;
+  if (c.marshmallow) c.marshmallow = amount(*c.marshmallow);
+  if (c.pail) c.pail = amount(*c.pail);
+  if (c.snack) {
+    c.snack->lift = amount(c.snack->lift);
+    c.snack->left = amount(c.snack->left);
+  }
+  if (static_cast<unsigned>(c.horns) > static_cast<unsigned>(PetView::Costume::Horns::headband)) c.horns = d.horns;
+}
+
 // Writes into `l` a copy of the look whose numbers are all finite and
 // bounded, so that no NaN or absurd value reaches a transform or a path.
 // Assigning into a kept look reuses the bubble text's storage.
@@ -75,6 +98,7 @@ void sanitize(const PetView::Look& in, PetView::Look& l) {
   if (l.cornerRadius) l.cornerRadius = kit::clampTo(*l.cornerRadius, 0, kMaxLength);
   if (l.outline && !std::isfinite(*l.outline)) l.outline.reset();
   if (l.outline) l.outline = kit::clampTo(*l.outline, 0, 1000);
+  sanitizeCostume(in.costume, l.costume);
   if (static_cast<unsigned>(l.mood) >= static_cast<unsigned>(PetView::moodCount)) l.mood = d.mood;
   if (static_cast<unsigned>(l.faceStyle) > static_cast<unsigned>(PetView::FaceStyle::dots)) {
     l.faceStyle = d.faceStyle;
@@ -413,6 +437,10 @@ void drawFeet(QPainter& p, const CreatureFrame& f) {
   const double W = f.W, H = f.H;
   const double wo = f.walkFlag ? std::sin(l.walkPhase) * 0.1 * W : 0;
   const double sp = 0.24 + 0.09 * l.surf;
+  if (l.costume.turkey) {
+    drawTurkeyFeet(p, f, wo, sp);
+    return;
+  }
   const double fw = (1 - 0.3 * f.absY) * 0.24 * W;
   const QColor color = l.costume.coveralls ? FixedColors::shared().bootBlack : f.outline;
   for (double s : {-1.0, 1.0}) {
@@ -454,17 +482,18 @@ void drawCreature(QPainter& p, const PetView::Look& look, QSizeF viewSize, doubl
   if (look.cartArms > 0.02) drawCartArms(p, f);
   if (look.swing > 0.02) drawWebArm(p, f);
   if (look.fan > 0.02) drawFanningArm(p, f);
+  drawCostumeBehind(p, f);
 
   kit::fill(p, f.bodyPath, f.body);
   kit::stroke(p, f.bodyPath, f.outline, f.outlineWidth);
+  drawCostumeOnBody(p, f);
 
   if (look.coverEars > 0.02) drawEarHands(p, f);
   if (look.dockHands > 0.05) drawDockHands(p, f);
   if (look.inflate > 0.7) drawBalloonKnot(p, f);
-  if (look.inflate < 0.7 && !look.sitting && !look.swinging && look.feet && !look.costume.turkey) {
-    drawFeet(p, f);
-  }
+  if (look.inflate < 0.7 && !look.sitting && !look.swinging && look.feet) drawFeet(p, f);
   drawFace(p, f);
+  drawCostumeInFront(p, f);
 }
 
 }  // namespace

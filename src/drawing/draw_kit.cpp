@@ -310,14 +310,20 @@ Path& Path::addRect(double x, double y, double w, double h) {
 }
 
 Path& Path::addRoundedRect(double x, double y, double w, double h, double radius) {
+  return addRoundedRect(x, y, w, h, radius, radius);
+}
+
+Path& Path::addRoundedRect(double x, double y, double w, double h, double rx, double ry) {
   if (!ok(x, y) || !ok(w, h)) return *this;
   const QRectF r = QRectF(x, y, w, h).normalized();
-  double rad = std::isfinite(radius) ? std::max(radius, 0.0) : 0.0;
-  rad = std::min({rad, r.width() / 2, r.height() / 2});
-  if (rad <= 0) {
+  const auto capped = [](double v, double limit) { return std::min(std::isfinite(v) ? std::max(v, 0.0) : 0.0, limit); };
+  double across = capped(rx, r.width() / 2), up = capped(ry, r.height() / 2);
+  // One radius keeps its corners round: capped at half the smaller side.
+  if (rx == ry) across = up = std::min(across, up);
+  if (across <= 0 || up <= 0) {
     path_.addRect(r);
   } else {
-    path_.addRoundedRect(r, rad, rad, Qt::AbsoluteSize);
+    path_.addRoundedRect(r, across, up, Qt::AbsoluteSize);
   }
   hasCurrent_ = true;
   return *this;

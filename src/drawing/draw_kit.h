@@ -71,6 +71,8 @@ class Path {
   Path& addRect(double x, double y, double w, double h);
   // Corner radius is capped at half the smaller side.
   Path& addRoundedRect(double x, double y, double w, double h, double radius);
+  // Corners with a radius across and another up, each capped at half its side.
+  Path& addRoundedRect(double x, double y, double w, double h, double rx, double ry);
   // The ellipse inscribed in the rectangle, traced clockwise.
   Path& addEllipse(double x, double y, double w, double h);
   Path& addCircle(double cx, double cy, double r);

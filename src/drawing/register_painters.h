@@ -11,8 +11,8 @@ namespace mossbit {
 
 using PanelPainterRegistrar = void (*)(PanelKind, PanelPainter);
 
-// Registers the painters of the creature, the web strand and the name
-// marquee, and gives the marquee its font's measure.
+// Registers the painters of the creature, the web strand, the name marquee
+// and the prop panels, and gives the marquee its font's measure.
 void registerPainters(PanelPainterRegistrar registrar);
 
 }  // namespace mossbit

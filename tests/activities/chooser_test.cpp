@@ -261,7 +261,9 @@ TEST(ActivityTable, OneRowPerActivityInTheDrawOrderAndTheStatesTheyKeep) {
   const std::vector<Activity> drawOrder = {
       Activity::stepOut, Activity::goal,  Activity::walk,    Activity::sit,   Activity::nap,
       Activity::watch,   Activity::stretch, Activity::dance, Activity::balloon, Activity::jump,
-      Activity::swing,   Activity::hop,   Activity::skate,   Activity::look, Activity::fish};
+      Activity::swing,   Activity::hop,   Activity::skate,   Activity::look,    Activity::candy,
+      Activity::eat,     Activity::lurk,  Activity::flap,    Activity::poke,    Activity::marshmallow,
+      Activity::collect, Activity::shop,  Activity::change,  Activity::fish};
   EXPECT_EQ(order, drawOrder);
   EXPECT_EQ(activityRowFor(State::sitting), activityRow(Activity::sit));
   EXPECT_EQ(activityRowFor(State::napping), activityRow(Activity::nap));

@@ -99,7 +99,7 @@ TEST(Energy, RisesWhileHeRestsFallsWhileHeMovesFlooredAndCapped) {
     p.state = c.state;
     p.body.heat = c.heat;
     p.body.energy = c.from;
-    if (c.shopping) p.unbuilt.shopping.emplace();
+    if (c.shopping) p.shop.shopping.emplace();
     p.updateEnergy(c.dt);
     EXPECT_NEAR(p.body.energy, c.expected, 1e-12) << stateName(c.state) << " heat " << c.heat;
   }

@@ -173,17 +173,23 @@ TEST(Goals, GivingUpLeavesChasedPiecesNearTheGoal) {
   GroundWorld w;
   w.begin();
   const SurfaceKey key = SurfaceKey::of(groundPlatform());
-  w.p().unbuilt.candyChase = PetController::Chase{key, 500};
-  w.p().unbuilt.candies = {{503, 2, false}, {505, 0, false}, {500, 4, false}};
-  w.p().unbuilt.giftChase = PetController::Chase{SurfaceKey{Kind::window, 9, 0}, 500};
-  w.p().unbuilt.looseGifts = {{500, 0, false}};
+  w.p().candy.candyChase = Chase{key, 500};
+  for (const Point at : {Point{503, 2}, Point{505, 0}, Point{500, 4}}) {
+    CandyPiece piece;
+    piece.x = at.x;
+    piece.y = at.y;
+    w.p().candy.candies.push_back(std::move(piece));
+  }
+  w.p().shop.giftChase = Chase{SurfaceKey{Kind::window, 9, 0}, 500};
+  w.p().shop.looseGifts.resize(1);
+  w.p().shop.looseGifts[0].x = 500;
   w.p().giveUpGoal(Goal{key, 500, 0, 0, 0, false, false});
-  EXPECT_TRUE(w.p().unbuilt.candies[0].givenUp);
-  EXPECT_FALSE(w.p().unbuilt.candies[1].givenUp);
-  EXPECT_FALSE(w.p().unbuilt.candies[2].givenUp);
-  EXPECT_FALSE(w.p().unbuilt.looseGifts[0].givenUp);
-  EXPECT_FALSE(w.p().unbuilt.candyChase);
-  EXPECT_FALSE(w.p().unbuilt.giftChase);
+  EXPECT_TRUE(w.p().candy.candies[0].givenUp);
+  EXPECT_FALSE(w.p().candy.candies[1].givenUp);
+  EXPECT_FALSE(w.p().candy.candies[2].givenUp);
+  EXPECT_FALSE(w.p().shop.looseGifts[0].givenUp);
+  EXPECT_FALSE(w.p().candy.candyChase);
+  EXPECT_FALSE(w.p().shop.giftChase);
   EXPECT_TRUE(w.desk.log.contains("candy: can't get to that one, leaving it"));
   EXPECT_FALSE(w.desk.log.contains("shopping: can't get to that present"));
 }

@@ -241,7 +241,7 @@ TEST(Look, FieldsComeFromHisStateAndTheSettings) {
   p.state = State::skating;
   p.skate.board = 0.8;
   p.body.windNow = 0.5;
-  p.unbuilt.headTilt = 0.1;
+  p.wardrobe.headTilt = 0.1;
   p.updateLook(0);
   EXPECT_EQ(w.look().color, (PetColor{0.1, 0.2, 0.3}));
   EXPECT_TRUE(w.look().skating);

@@ -129,12 +129,12 @@ TEST_F(MeasuresTest, HolidayMomentsNeedTheirSwitches) {
   EXPECT_FALSE(pet.isBlackFridayTime());
 
   EXPECT_FALSE(pet.isShopping());
-  using Phase = Unbuilt::ShopPhase;
+  using Phase = ShopPhase;
   const std::pair<Phase, bool> phases[] = {{Phase::fetch, true},    {Phase::approach, false}, {Phase::push, true},
                                            {Phase::wrestle, true},  {Phase::pause, true},     {Phase::turn, true},
                                            {Phase::letGo, false},   {Phase::receipt, false},  {Phase::done, false}};
   for (const auto& [phase, shopping] : phases) {
-    pet.unbuilt.shopping = Unbuilt::ShoppingOuting{phase, 0};
+    pet.shop.shopping = Shopping{.phase = phase};
     EXPECT_EQ(pet.isShopping(), shopping) << static_cast<int>(phase);
   }
 }

@@ -14,13 +14,20 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "drawing/candy_painter.h"
+#include "drawing/shopping_painter.h"
+#include "drawing/changing_screen_painter.h"
 #include "drawing/creature_painter.h"
 #include "drawing/gallery/pastimes.h"
 #include "drawing/icon_painter.h"
+#include "drawing/look/candy_view.h"
+#include "drawing/look/shopping_view.h"
+#include "drawing/look/changing_screen_view.h"
 #include "drawing/look/marquee_view.h"
 #include "drawing/look/pet_view.h"
 #include "drawing/marquee_painter.h"
@@ -140,6 +147,84 @@ std::vector<std::pair<std::string, std::function<void(PetView::Look&)>>> poses()
   };
 }
 
+// Every costume and held thing, each to be drawn on every pose that shows it.
+std::vector<std::pair<std::string, std::function<void(PetView::Costume&)>>> costumes() {
+  using C = PetView::Costume;
+  using H = C::Horns;
+  return {
+      {"devil, curved", [](C& c) { c.horns = H::curved; c.tail = true; c.swish = 1; }},
+      {"devil, nubs", [](C& c) { c.horns = H::nubs; c.tail = true; }},
+      {"devil, headband", [](C& c) { c.horns = H::headband; c.tail = true; c.swish = 2.5; }},
+      {"devil, fork", [](C& c) { c.horns = H::curved; c.tail = true; c.fork = 1; }},
+      {"fork turned down", [](C& c) { c.horns = H::curved; c.tail = true; c.fork = 1; c.forkAngle = 2.9; c.forkDrop = 6; }},
+      {"marshmallow, raw", [](C& c) { c.horns = H::nubs; c.fork = 1; c.forkAngle = 0.75; c.marshmallow = 0; }},
+      {"marshmallow, toasted", [](C& c) { c.horns = H::nubs; c.fork = 1; c.forkAngle = 0.75; c.marshmallow = 1; }},
+      {"ears", [](C& c) { c.ears = true; }},
+      {"mask", [](C& c) { c.mask = true; c.coveralls = true; }},
+      {"mask, knife", [](C& c) { c.mask = true; c.coveralls = true; c.knife = 1; }},
+      {"knife jab", [](C& c) { c.mask = true; c.coveralls = true; c.knife = 1; c.knifeJab = 1; }},
+      {"mask lifted", [](C& c) { c.mask = true; c.coveralls = true; c.maskLift = 1; }},
+      {"turkey", [](C& c) { c.turkey = true; }},
+      {"turkey, fan spread", [](C& c) { c.turkey = true; c.fan = 1.1; c.flap = 1; c.flapPhase = 1; }},
+      {"turkey, folded", [](C& c) { c.turkey = true; c.fan = 0; }},
+      {"pilgrim hat", [](C& c) { c.turkey = true; c.pilgrimHat = true; }},
+      {"pail, 3 candies", [](C& c) { c.horns = H::curved; c.tail = true; c.pail = 0.5; }},
+      {"pail held out, full", [](C& c) { c.mask = true; c.coveralls = true; c.pail = 1; c.pailSide = 1; c.pailRaise = 1; }},
+      {"snack", [](C& c) { c.horns = H::nubs; c.snack = C::Snack{0.6, 0.66, {0.55, 0.32, 0.85, 1}}; }},
+      {"snack, eaten", [](C& c) { c.mask = true; c.maskLift = 1; c.snack = C::Snack{1, 0, {0.3, 0.75, 0.4, 1}}; }},
+  };
+}
+
+// The poses a costume is seen in.
+std::vector<std::pair<std::string, std::function<void(PetView::Look&)>>> costumePoses() {
+  using L = PetView::Look;
+  return {
+      {"", [](L&) {}},
+      {"left", [](L& l) { l.facing = -1; l.yaw = -0.5; }},
+      {"yaw 0.5", [](L& l) { l.yaw = 0.5; }},
+      {"walk", [](L& l) { l.walking = true; l.walkPhase = 0.9; l.yaw = 0.3; }},
+      {"sitting", [](L& l) { l.sitting = true; l.legSwing = 0.8; l.mood = PetView::Mood::content; }},
+      {"swing", [](L& l) { l.swinging = true; l.swing = 1; }},
+      {"napping", [](L& l) { l.napping = true; l.napPhase = 0.6; }},
+  };
+}
+
+template <class View>
+using PropPaint = void (*)(QPainter&, const View&, QSizeF);
+
+// A sheet of prop views, each drawn on its own transparent image.
+template <class View>
+QImage renderProps(const std::vector<std::pair<std::string, View>>& cells, QSizeF size, int columns,
+                   PropPaint<View> paint, const QColor& background) {
+  const int rows = (static_cast<int>(cells.size()) + columns - 1) / columns;
+  QImage sheet(static_cast<int>(columns * size.width() * kZoom),
+               static_cast<int>(rows * (size.height() + kLabel) * kZoom), QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(background);
+  QPainter p(&sheet);
+  p.scale(kZoom, kZoom);
+  QFont labelFont;
+  labelFont.setPixelSize(10);
+  p.setFont(labelFont);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const double x = static_cast<double>(i % columns) * size.width();
+    const double y = static_cast<double>(i / columns) * (size.height() + kLabel);
+    QImage view(static_cast<int>(std::ceil(size.width() * kZoom)), static_cast<int>(std::ceil(size.height() * kZoom)),
+                QImage::Format_ARGB32_Premultiplied);
+    view.setDevicePixelRatio(kZoom);
+    view.fill(Qt::transparent);
+    {
+      QPainter vp(&view);
+      paint(vp, cells[i].second, size);
+    }
+    p.setPen(QColor(0, 0, 0, 30));
+    p.drawRect(QRectF(QPointF(x, y), size));
+    p.drawImage(QPointF(x, y), view);
+    p.setPen(QColor(40, 40, 40));
+    p.drawText(QRectF(x, y + size.height(), size.width(), kLabel), Qt::AlignCenter, QString::fromStdString(cells[i].first));
+  }
+  return sheet;
+}
+
 // His heat as the look builder shows it: flushed from the first warmth,
 // sweating and hot past 0.55, fanning himself in bouts, steaming at worst.
 std::vector<std::pair<std::string, std::function<void(PetView::Look&)>>> heatLooks() {
@@ -189,6 +274,202 @@ QImage renderImages(const std::vector<std::pair<std::string, QImage>>& cells, in
     p.setPen(QColor(40, 40, 40));
     p.drawText(QRect(x, y + ch, cw, label), Qt::AlignCenter, QString::fromStdString(text));
   }
+  return sheet;
+}
+
+// The candies in their five colours and their wrappers, turned, fading and
+// cut by a covering window, at the three sizes.
+QImage candySheet(const QColor& background) {
+  std::vector<std::pair<std::string, CandyView>> cells;
+  const std::pair<const char*, double> scales[] = {{"small", 32.0 / 44}, {"medium", 1}, {"large", 64.0 / 44}};
+  for (const auto& [size, scale] : scales) {
+    for (int colour = 0; colour < kCandyColourCount; ++colour) {
+      for (const bool wrapper : {false, true}) {
+        CandyView v;
+        v.candy = CandyLook{colour, wrapper ? 0.4 : 0, 1, wrapper, scale};
+        cells.push_back({std::string(size) + (wrapper ? " wrapper " : " candy ") + std::to_string(colour), v});
+      }
+    }
+    CandyView turned;
+    turned.candy = CandyLook{3, 1.2, 1, false, scale};
+    cells.push_back({std::string(size) + " turned", turned});
+    CandyView fading;
+    fading.candy = CandyLook{1, 0, 0.4, false, scale};
+    cells.push_back({std::string(size) + " fading", fading});
+    CandyView covered;
+    covered.candy = CandyLook{0, 0, 1, false, scale};
+    covered.holes = {Rect(0, 0, 20, 40)};
+    cells.push_back({std::string(size) + " half covered", covered});
+  }
+  return renderProps<CandyView>(cells, QSizeF(40, 40), 13, &paintCandy, background);
+}
+
+// The folding screen unfolding, every piece popping up and flying off,
+// wobbling, folding and cut by a covering window.
+QImage changingScreenSheet(const QColor& background) {
+  std::vector<std::pair<std::string, ChangingScreenView>> cells;
+  const QSizeF size(300, 170);
+  const auto cell = [&](const std::string& label, const std::function<void(ChangingScreenLook&)>& set,
+                        std::vector<Rect> holes = {}) {
+    ChangingScreenView v;
+    ChangingScreenLook look;
+    look.width = 77.22;
+    look.height = 61.6;
+    look.open = 1;
+    set(look);
+    v.look = look;
+    v.base = Point{150, 6};
+    v.holes = std::move(holes);
+    cells.push_back({label, v});
+  };
+  for (const double open : {0.2, 0.5, 0.8, 1.0}) cell("open " + std::to_string(open).substr(0, 3), [open](auto& l) { l.open = open; });
+  const std::pair<const char*, ChangingPop> pieces[] = {{"horn", ChangingPop::horn}, {"tail", ChangingPop::tail},
+                                                        {"hair", ChangingPop::hair}, {"mask", ChangingPop::mask},
+                                                        {"sock", ChangingPop::sock}, {"feather", ChangingPop::feather},
+                                                        {"hat", ChangingPop::hat}};
+  for (const auto& [name, piece] : pieces) {
+    cell(std::string("pop ") + name, [piece](auto& l) { l.pop = ChangingScreenLook::Pop{piece, 0.8, 0.65}; });
+    cell(std::string("flying ") + name, [piece](auto& l) {
+      l.flying = ChangingScreenLook::Flying{piece, Point{-55, 95}, 2.2, 0.8};
+      l.wobble = 0.04;
+    });
+  }
+  cell("tail, left side", [](auto& l) { l.pop = ChangingScreenLook::Pop{ChangingPop::tail, 1, 0.2}; });
+  cell("wobble", [](auto& l) {
+    l.wobble = -0.045;
+    l.pop = ChangingScreenLook::Pop{ChangingPop::hair, 0.5, 0.4};
+  });
+  cell("folding", [](auto& l) { l.open = 0.35; });
+  cell("small", [](auto& l) {
+    l.width = 56.16;
+    l.height = 44.8;
+    l.scale = 32.0 / 44;
+    l.pop = ChangingScreenLook::Pop{ChangingPop::horn, 1, 0.5};
+  });
+  cell("large", [](auto& l) {
+    l.width = 112.32;
+    l.height = 89.6;
+    l.scale = 64.0 / 44;
+    l.pop = ChangingScreenLook::Pop{ChangingPop::feather, 1, 0.5};
+  });
+  cell("behind a window", [](auto&) {}, {Rect(160, 0, 140, 170)});
+  return renderProps<ChangingScreenView>(cells, size, 4, &paintChangingScreen, background);
+}
+
+// A fixed pile of six presents, one of each wrapping.
+std::vector<Gift> galleryPile() {
+  const struct {
+    int layer;
+    double across;
+  } spots[] = {{0, -0.65}, {0, 0}, {0, 0.65}, {1, -0.35}, {1, 0.4}, {2, 0.05}};
+  std::vector<Gift> pile;
+  int i = 0;
+  for (const auto& spot : spots) {
+    pile.push_back(Gift{i, 11 + (i % 3) * 1.8, 7.5 + (i % 4) * 1.1, spot.across, spot.layer, 0.05 * ((i % 3) - 1)});
+    ++i;
+  }
+  return pile;
+}
+
+// The cart empty and piled, swaying, turning, wobbling, tipped, small and
+// large, fading and behind a window.
+QImage cartSheet(const QColor& background) {
+  std::vector<std::pair<std::string, CartView>> cells;
+  const auto cell = [&](const std::string& label, const std::function<void(CartLook&)>& set, std::vector<Rect> holes = {}) {
+    CartView v;
+    CartLook look;
+    look.gifts = galleryPile();
+    look.alpha = 1;
+    set(look);
+    v.cart = look;
+    v.holes = std::move(holes);
+    cells.push_back({label, v});
+  };
+  cell("empty", [](auto& l) { l.gifts.clear(); });
+  cell("piled", [](auto&) {});
+  cell("facing left", [](auto& l) { l.facing = -1; });
+  cell("sway left", [](auto& l) { l.sway = 0.35; });
+  cell("sway right", [](auto& l) { l.sway = -0.35; });
+  cell("turning", [](auto& l) { l.turn = 0.3; });
+  cell("side-on", [](auto& l) { l.turn = 0; });
+  cell("wonky wheel", [](auto& l) {
+    l.wonk = 1;
+    l.wonkPhase = 0.9;
+  });
+  cell("wheels turned", [](auto& l) { l.wheelSpin = 1.2; });
+  cell("tipping", [](auto& l) { l.tip = -0.6; });
+  cell("crashed", [](auto& l) {
+    l.tip = -std::numbers::pi / 2;
+    l.gifts.clear();
+  });
+  cell("top slid off", [](auto& l) { l.gifts.pop_back(); });
+  cell("fading", [](auto& l) { l.alpha = 0.4; });
+  cell("behind a window", [](auto&) {}, {Rect(50, 0, 46, 96)});
+  cell("small", [](auto& l) { l.scale = 32.0 / 44; });
+  cell("large", [](auto& l) { l.scale = 64.0 / 44; });
+  return renderProps<CartView>(cells, QSizeF(140, 140), 8, &paintCart, background);
+}
+
+// Each wrapping as a loose present, spinning and fading; then the receipt
+// unrolling: held up, piling behind him, hanging over an open end, let go.
+QImage shoppingPropsSheet(const QColor& background) {
+  std::vector<std::pair<std::string, GiftView>> gifts;
+  for (int i = 0; i < kGiftWrapCount; ++i) {
+    GiftView v;
+    v.gift = GiftLook{Gift{i, 12, 9, 0, 0, 0}, 0, 1, 1};
+    gifts.push_back({"present " + std::to_string(i), v});
+  }
+  GiftView spun;
+  spun.gift = GiftLook{Gift{2, 14, 10, 0, 0, 0}, 0.7, 1, 1};
+  gifts.push_back({"spinning", spun});
+  GiftView fading;
+  fading.gift = GiftLook{Gift{4, 12, 9, 0, 0, 0}, 0, 0.4, 1};
+  gifts.push_back({"fading", fading});
+  GiftView large;
+  large.gift = GiftLook{Gift{5, 15, 11, 0, 0, 0}, 0, 1, 64.0 / 44};
+  gifts.push_back({"large", large});
+  const QImage giftSheet = renderProps<GiftView>(gifts, QSizeF(60, 60), 9, &paintGift, background);
+
+  std::vector<std::pair<std::string, ReceiptView>> receipts;
+  const auto receipt = [&](const std::string& label, const std::function<void(ReceiptLook&)>& set) {
+    ReceiptView v;
+    ReceiptLook look;
+    look.edgeAt = 60;
+    look.hands = ReceiptLook::Hands{{0.98, 0.45, 0.40, 1}, {0.98 * 0.55, 0.45 * 0.55, 0.40 * 0.55, 1}};
+    set(look);
+    v.receipt = look;
+    v.feet = Point{40, 110};
+    receipts.push_back({label, v});
+  };
+  receipt("coming out", [](auto& l) { l.held = 10; });
+  receipt("held up", [](auto& l) { l.held = 25; });
+  receipt("piling", [](auto& l) {
+    l.held = 25;
+    l.pile = 24;
+  });
+  receipt("to the end", [](auto& l) {
+    l.held = 25;
+    l.pile = 60;
+  });
+  receipt("hanging over", [](auto& l) {
+    l.held = 25;
+    l.pile = 60;
+    l.hang = 80;
+  });
+  receipt("let go", [](auto& l) {
+    l.held = 12;
+    l.pile = 60;
+    l.hang = 80;
+    l.hands.reset();
+  });
+  const QImage receiptSheet = renderProps<ReceiptView>(receipts, QSizeF(130, 160), 6, &paintReceipt, background);
+
+  QImage sheet(std::max(giftSheet.width(), receiptSheet.width()), giftSheet.height() + receiptSheet.height(),
+               QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(background);
+  QPainter p(&sheet);
+  p.drawImage(0, 0, giftSheet);
+  p.drawImage(0, giftSheet.height(), receiptSheet);
   return sheet;
 }
 
@@ -368,6 +649,24 @@ int main(int argc, char** argv) {
       written += save(renderSheet(moveCells, 4, background), out + "/moves-" + tag + ".png");
     }
   }
+  // Costumes and held things on every pose that shows them, at each size.
+  for (const BodySize& s : kSizes) {
+    std::vector<Cell> cells;
+    for (const auto& [costume, dress] : costumes()) {
+      for (const auto& [pose, apply] : costumePoses()) {
+        PetView v = viewFor(s, presets[0]);
+        apply(v.look);
+        dress(v.look.costume);
+        cells.push_back({pose.empty() ? costume : pose, v, QSizeF(std::max(2.6 * s.width + 16, 112.0), s.viewHeight)});
+      }
+    }
+    written += save(renderSheet(cells, static_cast<int>(costumePoses().size()), background),
+                    out + "/costumes-" + s.name + ".png");
+  }
+  written += save(candySheet(background), out + "/candy.png");
+  written += save(changingScreenSheet(background), out + "/changing-screen.png");
+  written += save(cartSheet(background), out + "/cart.png");
+  written += save(shoppingPropsSheet(background), out + "/presents-and-receipt.png");
   // His heat, at each size in the first colour.
   for (const BodySize& s : kSizes) {
     std::vector<Cell> cells;

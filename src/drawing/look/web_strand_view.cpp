@@ -5,10 +5,7 @@
 
 namespace mossbit {
 
-WebStrandWindow::WebStrandWindow(Panels& panels)
-    : strand_(std::make_shared<WebStrandView>()), panel_(panels.create(strand_, Rect(0, 0, 10, 10))) {
-  panel_->setIgnoresMouse(true);
-}
+WebStrandWindow::WebStrandWindow(Panels& panels) : window_(panels) {}
 
 Rect WebStrandWindow::frameFor(Point a, Point b, double droop) {
   const double x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
@@ -20,19 +17,13 @@ void WebStrandWindow::show(Point anchor, Point end, double droop, double alpha, 
                            const PetColor& color, WebStrandView::Kind kind, const Panel& creature) {
   if (!std::isfinite(droop) || droop < 0) droop = 0;
   const Rect frame = frameFor(anchor, end, droop);
-  if (!isFinite(frame)) {
+  // Relative to where the panel really is, rounding included.
+  Point origin;
+  if (!window_.place(frame, origin)) {
     hide();
     return;
   }
-  // Compared with the frame last asked for: the real panel rounds it to
-  // whole pixels, so its own answer would differ every frame.
-  if (!(lastFrame_ == frame)) {
-    panel_->setFrame(frame);
-    lastFrame_ = frame;
-  }
-  // Relative to where the panel really is, rounding included.
-  const Point origin = panel_->frame().origin;
-  WebStrandView& v = *strand_;
+  WebStrandView& v = window_.view();
   v.anchor = anchor - origin;
   v.end = end - origin;
   v.droop = droop;
@@ -40,13 +31,10 @@ void WebStrandWindow::show(Point anchor, Point end, double droop, double alpha, 
   v.splat = std::isfinite(splat) ? splat : 0;
   v.color = color;
   v.lineKind = kind;
-  panel_->setNeedsDisplay();
-  panel_->display();
-  if (!panel_->isVisible()) panel_->orderBelow(creature);
+  // The line moves with him nearly every frame: drawn each time.
+  window_.present(true, creature, PropOrder::below);
 }
 
-void WebStrandWindow::hide() {
-  if (panel_->isVisible()) panel_->orderOut();
-}
+void WebStrandWindow::hide() { window_.hide(); }
 
 }  // namespace mossbit

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/geometry.h"
+#include "drawing/look/prop_window.h"
 #include "platform/panels.h"
 #include "settings/pet_values.h"
 
@@ -50,13 +51,11 @@ class WebStrandWindow {
             WebStrandView::Kind kind, const Panel& creature);
   void hide();
 
-  WebStrandView& strand() { return *strand_; }
-  Panel& panel() { return *panel_; }
+  WebStrandView& strand() { return window_.view(); }
+  Panel& panel() { return window_.panel(); }
 
  private:
-  std::shared_ptr<WebStrandView> strand_;
-  std::unique_ptr<Panel> panel_;
-  Rect lastFrame_ = Rect::null();
+  PropWindow<WebStrandView> window_;
 };
 
 }  // namespace mossbit

@@ -10,6 +10,20 @@ namespace {
 constexpr double kLimit = 95'000'000'000.0;  // about the year 5000, well inside time_t
 
 bool representable(double s) { return std::isfinite(s) && s > -kLimit && s < kLimit; }
+
+// The C library reads the time zone once and keeps it; reading it again
+// costs a file read, so the zone is looked at again at most once a second.
+// A change of zone (TZ, /etc/localtime) then counts within a second.
+constexpr double kZoneRereadEvery = 1.0;
+
+void refreshZone() {
+  using namespace std::chrono;
+  static double lastRead = -1;
+  const double t = duration<double>(steady_clock::now().time_since_epoch()).count();
+  if (lastRead >= 0 && t - lastRead < kZoneRereadEvery) return;
+  lastRead = t;
+  tzset();
+}
 }  // namespace
 
 double SystemClock::now() const {
@@ -26,6 +40,7 @@ LocalDateTime SystemClock::localDateTime(double wallSeconds) const {
   if (!representable(wallSeconds)) wallSeconds = 0;
   const double whole = std::floor(wallSeconds);
   const auto t = static_cast<std::time_t>(whole);
+  refreshZone();
   std::tm tm{};
   if (!localtime_r(&t, &tm)) return LocalDateTime{};
   LocalDateTime out;
@@ -42,6 +57,7 @@ LocalDateTime SystemClock::localDateTime(double wallSeconds) const {
 double SystemClock::startOfLocalDay(double wallSeconds) const {
   if (!representable(wallSeconds)) wallSeconds = 0;
   const auto t = static_cast<std::time_t>(std::floor(wallSeconds));
+  refreshZone();
   std::tm tm{};
   if (!localtime_r(&t, &tm)) return std::floor(wallSeconds);
   tm.tm_hour = 0;

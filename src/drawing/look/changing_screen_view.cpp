@@ -1,0 +1,27 @@
+#include "drawing/look/changing_screen_view.h"
+
+namespace mossbit {
+
+Rect ChangingScreenWindow::frameFor(const ChangingScreenLook& look, Point base) {
+  const double w = look.width, h = look.height;
+  return wholePointFrame(base.x - 1.9 * w, base.y - 6, 3.8 * w, 2.6 * h + 6);
+}
+
+void ChangingScreenWindow::show(const ChangingScreenLook& look, std::span<const Rect> windows, const Panel& creature,
+                                Point base) {
+  const Rect frame = frameFor(look, base);
+  Point origin;
+  if (!window_.place(frame, origin)) {
+    window_.hide();
+    return;
+  }
+  ChangingScreenView& v = window_.view();
+  const Point local = base - origin;
+  bool changed = !v.look || !(*v.look == look) || !(v.base == local);
+  v.look = look;
+  v.base = local;
+  changed = PropPanel::clipHoles(windows, frame, v.holes) || changed;
+  window_.present(changed, creature, PropOrder::above);
+}
+
+}  // namespace mossbit

@@ -1,0 +1,77 @@
+#pragma once
+// Prop panels: everything he handles that can leave his body (a candy, the
+// changing screen, the cart, a present, a cobweb, the fishing scene ...) is
+// drawn in a small panel of its own, so that it can stand anywhere on the
+// screen and be stacked just above or just below his panel. All of them are
+// made and placed one way, here; each prop gives its own frame formula, look
+// and painter.
+//
+// A prop's show step, in order: its frame (whole points, by the prop's own
+// formula) is set only when it differs from the last one asked for; the look
+// and the world point (relative to the new frame) go to the view; of the
+// rectangles of the windows in front of the prop, those that meet the frame
+// become the view's holes, moved into the view's coordinates; the view is
+// drawn at once when anything it shows changed; and a hidden panel is ordered
+// in just above or below his panel. A visible panel keeps its place in the
+// stacking order. Panels are hidden when their prop is gone, never closed.
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "platform/panels.h"
+
+namespace mossbit {
+
+// Where a prop is stacked against his panel when it is first shown.
+enum class PropOrder { above, below };
+
+// One prop's panel and its view (the panel's content), made hidden with a
+// small frame; it never takes a click.
+class PropPanel {
+ public:
+  PropPanel(Panels& panels, std::shared_ptr<PanelContent> view);
+  PropPanel(const PropPanel&) = delete;
+  PropPanel& operator=(const PropPanel&) = delete;
+
+  // Moves the panel to `frame` unless that is the frame last asked for, and
+  // answers where the panel really is (its origin), for the view's points.
+  // False for a frame with a coordinate that is not a number: nothing moves.
+  bool place(const Rect& frame, Point& origin);
+  // Of `windows` (screen rectangles), in their order, those that meet
+  // `frame`, moved by minus the frame's origin, into `holes`; true when that
+  // changed them.
+  static bool clipHoles(std::span<const Rect> windows, const Rect& frame, std::vector<Rect>& holes);
+  // Draws now when `changed` or when the panel was hidden; a hidden panel is
+  // then ordered in against `creature`.
+  void present(bool changed, const Panel& creature, PropOrder order);
+  // Orders a visible panel out.
+  void hide();
+  bool isVisible() const { return panel_->isVisible(); }
+  Panel& panel() { return *panel_; }
+  const Panel& panel() const { return *panel_; }
+
+ private:
+  std::unique_ptr<Panel> panel_;
+  Rect lastFrame_ = Rect::null();
+};
+
+// A prop panel that keeps its view by its own type.
+template <class View>
+class PropWindow : public PropPanel {
+ public:
+  explicit PropWindow(Panels& panels) : PropWindow(panels, std::make_shared<View>()) {}
+  View& view() { return *view_; }
+  const View& view() const { return *view_; }
+
+ private:
+  PropWindow(Panels& panels, std::shared_ptr<View> view) : PropPanel(panels, view), view_(std::move(view)) {}
+  std::shared_ptr<View> view_;
+};
+
+// The smallest rectangle of whole points with the origin rounded down and
+// the size rounded up, as most props' frames are.
+Rect wholePointFrame(double x, double y, double width, double height);
+
+}  // namespace mossbit

@@ -1,0 +1,91 @@
+// The prop panels every prop is shown in: their frame set only on a change,
+// holes cut from the windows in front in view coordinates, drawn only when
+// what they show changed, and ordered against his panel only when first
+// shown (the candy and the changing screen stand for all of them).
+
+#include <gtest/gtest.h>
+
+#include "drawing/look/candy_view.h"
+#include "drawing/look/changing_screen_view.h"
+#include "drawing/look/pet_view.h"
+#include "platform/sim/sim_desktop.h"
+
+namespace mossbit {
+namespace {
+
+struct PropWorld {
+  sim::SimDesktop desk;
+  std::unique_ptr<Panel> creature = desk.panels.create(std::make_shared<PetView>(), Rect(0, 0, 240, 142));
+  PropWorld() { creature->orderFront(); }
+  sim::SimPanel& sim(Panel& p) { return dynamic_cast<sim::SimPanel&>(p); }
+  std::size_t place(const Panel& p) {
+    const auto& stack = desk.panels.stack();
+    return static_cast<std::size_t>(std::find(stack.begin(), stack.end(), &p) - stack.begin());
+  }
+};
+
+TEST(PropPanels, HolesAreTheWindowsThatMeetTheFrameInViewCoordinates) {
+  std::vector<Rect> holes;
+  const Rect frame(100, 100, 50, 50);
+  const std::vector<Rect> windows = {Rect(60, 60, 50, 50), Rect(400, 400, 10, 10), Rect(140, 90, 100, 100)};
+  EXPECT_TRUE(PropPanel::clipHoles(windows, frame, holes));
+  EXPECT_EQ(holes, (std::vector<Rect>{Rect(-40, -40, 50, 50), Rect(40, -10, 100, 100)}));
+  EXPECT_FALSE(PropPanel::clipHoles(windows, frame, holes)) << "the same holes are no change";
+  EXPECT_TRUE(PropPanel::clipHoles(std::vector<Rect>{}, frame, holes));
+  EXPECT_TRUE(holes.empty());
+}
+
+TEST(PropPanels, ACandyIsPlacedDrawnAndOrderedOnlyWhenSomethingChanged) {
+  PropWorld w;
+  CandyWindow candy(w.desk.panels);
+  sim::SimPanel& panel = w.sim(candy.panel());
+  EXPECT_TRUE(panel.ignoresMouse()) << "clicks pass through a prop";
+  EXPECT_FALSE(panel.isVisible()) << "made hidden";
+
+  const CandyLook look{2, 0.3, 1, false, 1};
+  candy.show(look, Point{200.5, 300}, {}, *w.creature, PropOrder::below);
+  EXPECT_EQ(panel.frame(), Rect(187, 293, 26, 26)) << "26 a side, the foot centred a quarter up";
+  EXPECT_EQ(w.place(panel), 0u) << "lying candy goes just below his panel";
+  EXPECT_EQ(panel.displayCount, 1);
+
+  // Shown again unchanged: no new frame, no drawing, no reordering.
+  const int sets = panel.frameSets;
+  w.creature->orderFront();
+  candy.show(look, Point{200.5, 300}, {}, *w.creature, PropOrder::above);
+  EXPECT_EQ(panel.frameSets, sets);
+  EXPECT_EQ(panel.displayCount, 1);
+  EXPECT_EQ(w.place(panel), 0u) << "a visible prop keeps its place";
+
+  // A window coming in front is a change of holes: drawn again.
+  candy.show(look, Point{200.5, 300}, std::vector<Rect>{Rect(150, 280, 50, 50)}, *w.creature, PropOrder::below);
+  EXPECT_EQ(panel.displayCount, 2);
+  EXPECT_EQ(candy.view().holes, (std::vector<Rect>{Rect(-37, -13, 50, 50)}));
+
+  // A piece in the air, shown after being hidden, goes above him.
+  candy.hide();
+  candy.show(CandyLook{2, 1, 1, false, 1}, Point{200, 500}, {}, *w.creature, PropOrder::above);
+  EXPECT_EQ(w.place(panel), 1u);
+  // The small size's scale rounds the side up.
+  EXPECT_EQ(CandyWindow::frameFor(CandyLook{0, 0, 1, false, 32.0 / 44}, Point{10, 10}).size, (Size{19, 19}));
+  // A foot that is not a number is not shown.
+  candy.show(look, Point{NAN, 1}, {}, *w.creature, PropOrder::above);
+  EXPECT_FALSE(panel.isVisible());
+}
+
+TEST(PropPanels, TheChangingScreenReachesBeyondTheScreenAndHoldsItsFootInViewCoordinates) {
+  PropWorld w;
+  ChangingScreenWindow screen(w.desk.panels);
+  ChangingScreenLook look;
+  look.width = 77.22;
+  look.height = 61.6;
+  screen.show(look, {}, *w.creature, Point{500.4, 200});
+  const Rect f = screen.panel().frame();
+  EXPECT_EQ(f, Rect(353, 194, 294, 167)) << "1.9 widths each side, 6 below, 1.6 heights above";
+  EXPECT_NEAR(screen.view().base.x, 147.4, 1e-9);
+  EXPECT_EQ(screen.view().base.y, 6);
+  EXPECT_EQ(w.place(screen.panel()), 1u) << "the screen stands in front of him";
+  EXPECT_TRUE(screen.view().look.has_value());
+}
+
+}  // namespace
+}  // namespace mossbit
