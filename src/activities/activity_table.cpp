@@ -8,16 +8,17 @@ namespace mossbit {
 extern const ActivityRow stepOutActivity, goalActivity, walkActivity, sitActivity, napActivity, watchActivity,
     stretchActivity, danceActivity, balloonActivity, jumpActivity, swingActivity, hopActivity, skateActivity,
     lookActivity, cobwebActivity, candyActivity, eatActivity, lurkActivity, flapActivity, pokeActivity, marshmallowActivity,
-    collectActivity, shopActivity, changeActivity;
+    collectActivity, shopActivity, changeActivity, fishActivity;
 
 namespace {
 
-// The chooser's order. Fishing joins after change when it is built.
-constexpr std::array<const ActivityRow*, 24> kTable = {
-    &stepOutActivity, &goalActivity,    &walkActivity,  &sitActivity,     &napActivity,   &watchActivity,
-    &stretchActivity, &danceActivity,   &balloonActivity, &jumpActivity,  &swingActivity, &hopActivity,
-    &skateActivity,   &lookActivity,    &cobwebActivity, &candyActivity, &eatActivity,     &lurkActivity,  &flapActivity,
-    &pokeActivity,    &marshmallowActivity, &collectActivity, &shopActivity, &changeActivity,
+// The chooser's order.
+constexpr std::array<const ActivityRow*, 25> kTable = {
+    &stepOutActivity, &goalActivity,  &walkActivity,    &sitActivity,         &napActivity,
+    &watchActivity,   &stretchActivity, &danceActivity, &balloonActivity,     &jumpActivity,
+    &swingActivity,   &hopActivity,   &skateActivity,   &lookActivity,        &cobwebActivity,
+    &candyActivity,   &eatActivity,   &lurkActivity,    &flapActivity,        &pokeActivity,
+    &marshmallowActivity, &collectActivity, &shopActivity, &changeActivity,   &fishActivity,
 };
 
 }  // namespace

@@ -42,7 +42,8 @@ void PetController::becomeAirborne(FallCause cause) {
   occlusion.pendingDepth.reset();
   flight.fallCause = cause;
   flight.peakY = flight.launchY = y;
-  unbuilt.board = look.lift = unbuilt.boardTilt = unbuilt.boardFlip = unbuilt.push = 0;
+  skate.dropBoard();
+  look.lift = 0;
   flight.parachuteOpen = false;
   flight.chuteAllowed = cause != FallCause::planned;
   // Only a turkey draws: other flights use no random number here.

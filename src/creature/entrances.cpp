@@ -261,7 +261,9 @@ std::optional<PetController::WebSpot> PetController::webEntranceCandidates(const
       wx = std::clamp(pointer.x + sys.random->uniform(-60, 60), bandLo, bandHi);
     const geo::Platform* best = nullptr;
     for (const geo::Platform& p : census.visiblePlatforms) {
-      if (!holdsInside(p, wx, 0.45 * u) || !(p.y < top - 2 * u)) continue;
+      // Only a surface on this screen: a window top below its bottom edge
+      // lies on another screen, or on none.
+      if (!holdsInside(p, wx, 0.45 * u) || !(p.y < top - 2 * u) || !(p.y >= F.minY() - 1)) continue;
       if (!best || p.y > best->y) best = &p;
     }
     if (!best) continue;

@@ -143,8 +143,7 @@ bool cutShort(PetController& pet, const Context&) {
   if (pet.drag.tossing &&
       !(s == State::tumbling || s == State::dragged || (s == State::airborne && pet.flight.fallCause == FallCause::thrown)))
     pet.drag.tossing = false;
-  Unbuilt& u = pet.unbuilt;
-  if (u.fishing && s != State::sitting) u.stopFishing(true);
+  if (pet.fishing.fishing && s != State::sitting) pet.stopFishing(true);
   if (pet.cobweb.webThrow && s != State::idle) {
     pet.log("cobweb throw interrupted");
     pet.cobweb.webThrow.reset();
@@ -162,7 +161,6 @@ bool cutShort(PetController& pet, const Context&) {
 
 // The props of the activities and the seasons.
 bool props(PetController& pet, const Context& f) {
-  Unbuilt& u = pet.unbuilt;
   pet.activities.updateKnifeJab(pet, f.dt);
   pet.activities.updateCandy(pet, f.dt);
   pet.activities.checkShoppingOuting(pet, f.dt);

@@ -62,7 +62,7 @@ void PetController::focusChanged(bool goesHome) {
                     !gags.gag && !wardrobe.change && !cobweb.webThrow;
   // Busy, he takes the leave up at his next decision.
   if (!free) return;
-  if (unbuilt.fishing) unbuilt.stopFishing(true);
+  if (fishing.fishing) stopFishing(true);
   ground.napTimeLeft = 0;
   if (!walkOutForFocus()) slipAway();
 }

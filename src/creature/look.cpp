@@ -69,7 +69,7 @@ void PetController::updateLook(double dt) {
     case State::sitting:
       if (look.lookAroundIn > 3) look.eyeTarget = {0.7 * f, -0.6};
       break;
-    case State::skating: look.eyeTarget = {0.8 * f, unbuilt.skateTrick != SkateTrick::none ? 0.4 : 0}; break;
+    case State::skating: look.eyeTarget = {0.8 * f, skate.skateTrick != SkateTrick::none ? 0.4 : 0}; break;
     case State::surfing: look.eyeTarget = {0.8 * f, ride.shake > 0.35 * gripTrait() ? -0.6 : 0.1}; break;
     case State::tumbling:
     case State::dragged: look.eyeTarget = {0, 0}; break;
@@ -90,7 +90,7 @@ void PetController::updateLook(double dt) {
       break;
     default: break;  // idle, peeking, dockPeeking, napping, watching
   }
-  if (unbuilt.fishing && state == State::sitting) look.eyeTarget = aimFromHead(unbuilt.fishing->lineEnd);
+  if (fishing.fishing && state == State::sitting) look.eyeTarget = aimFromHead(fishing.fishing->lineEnd);
   if (look.glanceLeft > 0 && look.glanceAt && state != State::napping) look.eyeTarget = aimFromHead(*look.glanceAt);
   ease(look.eyeCurrent.x, look.eyeTarget.x, 10, dt);
   ease(look.eyeCurrent.y, look.eyeTarget.y, 10, dt);
@@ -155,7 +155,7 @@ void PetController::updateLook(double dt) {
     case State::dockPeeking: mood = Mood::shifty; break;
     case State::sitting: mood = Mood::content; break;
     case State::napping: mood = Mood::sleepy; break;
-    case State::skating: mood = unbuilt.skateTrick != SkateTrick::none ? Mood::determined : Mood::happy; break;
+    case State::skating: mood = skate.skateTrick != SkateTrick::none ? Mood::determined : Mood::happy; break;
     case State::surfing: {
       const double r = ride.shake / gripTrait();
       mood = r > 0.7 ? Mood::screaming : r > 0.35 ? Mood::worried : ride.surfTopSpeed > 300 ? Mood::excited : Mood::happy;
@@ -288,11 +288,11 @@ void PetController::updateLook(double dt) {
   L.roll = look.roll;
   L.peeking = state == State::peeking;
   L.dockHands = state == State::dockPeeking ? dockPeek.dockHands : 0;
-  L.board = state == State::skating ? unbuilt.board : 0;
-  L.boardTilt = unbuilt.boardTilt;
-  L.boardFlip = unbuilt.boardFlip;
+  L.board = state == State::skating ? skate.board : 0;
+  L.boardTilt = skate.boardTilt;
+  L.boardFlip = skate.boardFlip;
   L.lift = look.lift;
-  L.push = unbuilt.push;
+  L.push = skate.push;
   L.skating = state == State::skating;
   L.tumbling = (state == State::tumbling && drag.tumblePhase != TumblePhase::dazed) ||
                (state == State::airborne && drag.tossing);

@@ -42,6 +42,7 @@
 #include "creature/drag_state.h"
 #include "creature/edge_state.h"
 #include "creature/fanfare_state.h"
+#include "creature/fishing_state.h"
 #include "creature/flight_state.h"
 #include "creature/gag_state.h"
 #include "creature/full_screen_state.h"
@@ -54,12 +55,12 @@
 #include "creature/look_state.h"
 #include "creature/placing_state.h"
 #include "creature/ride_state.h"
+#include "creature/skate_state.h"
 #include "creature/slide_state.h"
 #include "creature/shopping_state.h"
 #include "creature/state.h"
 #include "creature/travel_state.h"
 #include "creature/web_state.h"
-#include "creature/unbuilt.h"
 #include "creature/wardrobe_state.h"
 #include "creature/weighted_pick.h"
 #include "platform/facilities.h"
@@ -84,11 +85,9 @@ class PetController {
   // Types the features' state declares, named as the features name them.
   using DragSample = DragState::DragSample;
   using TreatClick = DragState::TreatClick;
-  using SkateTrick = Unbuilt::SkateTrick;
   using SwingPhase = mossbit::SwingPhase;
   using WebThrowPhase = mossbit::WebThrowPhase;
   using WebAnchor = mossbit::WebAnchor;
-  using FishingTrip = Unbuilt::FishingTrip;
   using WebThrow = mossbit::WebThrow;
 
   // `contextMenu` is the shell's status menu (none in tests); `activities`
@@ -168,6 +167,9 @@ class PetController {
   }
   Point randomGlance();
   Rect allScreensFrame() const;
+  // The height of the floor (the ground or the Dock's top) under an x; the
+  // bottom of all screens where there is none.
+  double floorY(double atX) const;
   // +1 when `to` comes before `from` in `spaces`, -1 after; none when either
   // is missing or they are the same entry.
   static std::optional<double> desktopDirection(std::uint64_t from, std::uint64_t to,
@@ -413,6 +415,18 @@ class PetController {
   // The dance's motion, frame by frame; the first step of the look.
   void updateDance(double dt);
 
+  // ---- fishing: the bout and its scene (fishing.cpp); the spot and the
+  //      activity are the activities' (activities/fish.cpp) ----
+  // Where he holds the rod, and its tip when it is straight at `rodAngle`.
+  Point fishingRodBase() const;
+  Point fishingRodTip(double rodAngle) const;
+  // Starts a bout, casting toward `dir` onto `bobber`.
+  void cast(double dir, Point bobber);
+  void updateFishing(double dt);
+  void stopFishing(bool interrupted);
+  // Places the scene's panel above his; part of syncWindows.
+  void syncFishingWindow();
+
   // ---- placing the panels, and the two resets (placing.cpp) ----
   void syncWindows();
   // Where his panel takes the mouse: his hit box less the windows in front,
@@ -536,9 +550,6 @@ class PetController {
   void letGoOfWeb(bool webGone);
   // Where the line meets his hand.
   Point webHandPoint() const;
-  // The height of the ground or Dock top under x; the bottom of all screens
-  // where there is none.
-  double floorY(double atX) const;
   // Places and feeds the strand's panel for this frame; part of syncWindows.
   void syncStrandWindow();
   void orderOutStrand();
@@ -572,8 +583,15 @@ class PetController {
   std::vector<std::pair<Activity, double>> activityWeights(const geo::Platform& p);
   // False when the activity cannot be carried out; nothing is changed then.
   bool startActivity(Activity activity, const geo::Platform& p);
-  // Seats him where he is, whoever sent him to the seat.
+  // Seats him where he is, whoever sent him to the seat; casts when he
+  // reached the spot he meant to fish from.
   void sitDown();
+  // A place to fish from on his platform: the seat, the casting direction
+  // and where the bobber rests (activities/fish.cpp).
+  std::optional<FishingPlan> fishingSpot(const geo::Platform& p);
+  // Skating (activities/skate.cpp).
+  void startSkating();
+  void updateSkating(const geo::Platform& p, double dt);
   // The nearest x on his surface where the window in front does not cover him.
   std::optional<double> nearestRoomySpot(const geo::Platform& p) const;
   // His x kept clear of both ends of the platform; none on the ground.
@@ -769,6 +787,8 @@ class PetController {
   BannerState banners;
   DanceState dance;
   FanfareState fanfare;
+  SkateState skate;
+  FishingState fishing;
   DockPeekState dockPeek;
   ClimbState climb;
   BalloonState balloon;
@@ -777,8 +797,6 @@ class PetController {
   ShoppingState shop;
   WebState web;
   CobwebState cobweb;
-  // What the built features read and call of the features still to come.
-  Unbuilt unbuilt;
 
   // Facilities, shared objects and owned parts.
   Facilities& sys;

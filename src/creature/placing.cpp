@@ -65,6 +65,7 @@ void PetController::syncWindows() {
   syncStrandWindow();
   placeMarquee();
   // The props, after his own panel, so that each is stacked against it.
+  syncFishingWindow();
   activities.syncChangingScreen(*this);
   activities.syncCandyWindows(*this);
   activities.syncShoppingWindows(*this);
@@ -155,7 +156,7 @@ void PetController::resetMotion() {
   ride.clearPoses();
   travel.clearPoses();
   web.clearPoses();
-  unbuilt.clearPoses();
+  skate.dropBoard();
 }
 
 }  // namespace mossbit

@@ -43,15 +43,6 @@ std::string anchorName(const WebAnchor& a) {
 
 }  // namespace
 
-double PetController::floorY(double atX) const {
-  double best = -std::numeric_limits<double>::infinity();
-  for (const Surface& s : census.surfaces)
-    if ((s.kind == Kind::ground || s.kind == Kind::dock) && s.rawMinX <= atX && atX <= s.rawMaxX) best = std::max(best, s.y);
-  if (std::isfinite(best)) return best;
-  const Rect all = allScreensFrame();
-  return all.isNull() ? 0 : all.minY();
-}
-
 Point PetController::webHandPoint() const {
   const double a = web.swingSide * bodyWidth() * 0.33, d = units(1.16), r = look.roll;
   return {x + a * std::cos(r) - d * std::sin(r), y + a * std::sin(r) + d * std::cos(r)};

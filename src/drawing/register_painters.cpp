@@ -6,9 +6,11 @@
 #include "drawing/changing_screen_painter.h"
 #include "drawing/cobweb_painter.h"
 #include "drawing/creature_painter.h"
+#include "drawing/fishing_painter.h"
 #include "drawing/look/candy_view.h"
 #include "drawing/look/changing_screen_view.h"
 #include "drawing/look/cobweb_view.h"
+#include "drawing/look/fishing_view.h"
 #include "drawing/look/marquee_view.h"
 #include "drawing/look/pet_view.h"
 #include "drawing/look/shopping_view.h"
@@ -25,6 +27,9 @@ void registerPainters(PanelPainterRegistrar registrar) {
   });
   registrar(PanelKind::webStrand, [](QPainter& p, PanelContent& c, QSizeF size) {
     paintWebStrand(p, static_cast<WebStrandView&>(c), size.height());
+  });
+  registrar(PanelKind::fishing, [](QPainter& p, PanelContent& c, QSizeF size) {
+    paintFishingView(p, static_cast<FishingView&>(c), size);
   });
   registrar(PanelKind::candy, [](QPainter& p, PanelContent& c, QSizeF size) {
     paintCandy(p, static_cast<CandyView&>(c), size);

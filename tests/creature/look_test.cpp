@@ -239,7 +239,7 @@ TEST(Look, FieldsComeFromHisStateAndTheSettings) {
   auto& p = w.p();
   w.settings.setColor(PetColor{0.1, 0.2, 0.3});
   p.state = State::skating;
-  p.unbuilt.board = 0.8;
+  p.skate.board = 0.8;
   p.body.windNow = 0.5;
   p.wardrobe.headTilt = 0.1;
   p.updateLook(0);
