@@ -72,11 +72,18 @@ struct Shell : ::testing::Test {
     o.tray = true;
     return o;
   }
-  // The tray icon's centre, once the tray holds it.
+  // The tray icon's centre, once the tray holds it and it has docked there
+  // (a loaded machine may take many seconds for both).
   std::optional<std::pair<int, int>> trayIcon() {
-    std::string holder;
-    if (!waitUntil([&] { return !(holder = trayHolder(*desk)).empty(); }, 10)) return std::nullopt;
-    return trayIconCentre(*desk, holder);
+    std::optional<std::pair<int, int>> centre;
+    waitUntil(
+        [&] {
+          const std::string holder = trayHolder(*desk);
+          if (!holder.empty()) centre = trayIconCentre(*desk, holder);
+          return centre.has_value();
+        },
+        30);
+    return centre;
   }
   // Opens the menu from the tray icon, no item chosen yet.
   void openTrayMenu(e2e::App& app) {
