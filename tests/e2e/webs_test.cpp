@@ -161,19 +161,25 @@ TEST(Webs, FromTheEndOfATerminalTopHeSlingsAWebToAnotherTerminalsCornerAndTheStr
     ASSERT_TRUE(shot) << app->log().joined();
     from = *shot;
     if (app->log().lines()[*shot - 1].rfind("thwip", 0) != 0) continue;
-    const auto swinging = e2e::screenshot(desk, "webs-strand-swinging");
-    ASSERT_TRUE(swinging);
-    // The line and its star at the anchor, within 110 pixels of it, below.
+    // The strand is shot out over a moment and then carries him: screenshots
+    // until one shows it up at the anchor, while he is still on it.
     const e2e::Where anchor{*ax, kScreenHeight - *ay};
-    int changed = 0;
-    for (int y = static_cast<int>(anchor.y) - 12; y < anchor.y + 110; ++y)
-      for (int x = static_cast<int>(anchor.x) - 110; x < anchor.x + 110; ++x) {
-        if (x < 0 || y < 0 || x >= base->width || y >= base->height) continue;
-        const unsigned char* p = &base->rgb[3 * (static_cast<std::size_t>(y) * base->width + x)];
-        const unsigned char* q = &swinging->rgb[3 * (static_cast<std::size_t>(y) * swinging->width + x)];
-        changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30;
-      }
-    seen = changed > 40;
+    const std::size_t thwip = *shot;
+    for (;;) {
+      const auto swinging = e2e::screenshot(desk, "webs-strand-swinging");
+      ASSERT_TRUE(swinging);
+      // The line and its star at the anchor, within 110 pixels of it, below.
+      int changed = 0;
+      for (int y = static_cast<int>(anchor.y) - 12; y < anchor.y + 110; ++y)
+        for (int x = static_cast<int>(anchor.x) - 110; x < anchor.x + 110; ++x) {
+          if (x < 0 || y < 0 || x >= base->width || y >= base->height) continue;
+          const unsigned char* p = &base->rgb[3 * (static_cast<std::size_t>(y) * base->width + x)];
+          const unsigned char* q = &swinging->rgb[3 * (static_cast<std::size_t>(y) * swinging->width + x)];
+          changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30;
+        }
+      seen = changed > 40;
+      if (seen || !app->log().matching("^let go|^web gone", thwip).empty()) break;
+    }
   }
   EXPECT_TRUE(seen) << "the strand shows from the anchor\n" << app->log().joined();
   EXPECT_TRUE(app->waitForLine("let go vx=|web gone vx=|the web fell short", 15)) << app->log().joined();
