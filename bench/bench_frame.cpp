@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -30,10 +31,8 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame);
 
-// A frame with three cobwebs hanging (one with its spider bobbing) and a web
-// strand up: the October desk. Side by side with BM_Frame.
-void BM_FrameWithWebs(benchmark::State& state) {
-  World w;
+// Three cobwebs hanging on the desk's windows, one with its spider bobbing.
+void hangCobwebs(World& w) {
   w.desk.clock.setLocalDate(2026, 10, 15);
   const struct {
     const char* owner;
@@ -57,27 +56,24 @@ void BM_FrameWithWebs(benchmark::State& state) {
       w.pet->cobweb.cobwebs.push_back(std::move(c));
     }
   }
-  WebState& strand = w.pet->web;
-  for (auto _ : state) {
-    // The remnant of a let-go line, kept from fading out.
-    if (strand.strandFade < 0.2) {
-      strand.strandFade = 1;
-      strand.strandAnchor = Point{w.pet->x + 200, w.pet->y + 400};
-      strand.strandTail = Point{w.pet->x, w.pet->y + 50};
-      strand.strandTailV = {30, 40};
-    }
-    w.desk.clock.advance(1.0 / 60);
-    w.pet->tick();
-    benchmark::DoNotOptimize(w.pet->x);
-  }
-  state.counters["cobwebs"] = static_cast<double>(w.pet->cobweb.cobwebs.size());
 }
-BENCHMARK(BM_FrameWithWebs);
-// A frame while he fishes off a window's top: the bout waits on a bite
-// with the bobber bobbing and the ripples spreading, so the scene's panel is
-// placed and painted every frame, its most costly state.
-void BM_FrameFishing(benchmark::State& state) {
-  World w;
+
+// The remnant of a let-go line, kept from fading out.
+void keepStrandUp(World& w) {
+  WebState& strand = w.pet->web;
+  if (strand.strandFade < 0.2) {
+    strand.strandFade = 1;
+    strand.strandAnchor = Point{w.pet->x + 200, w.pet->y + 400};
+    strand.strandTail = Point{w.pet->x, w.pet->y + 50};
+    strand.strandTailV = {30, 40};
+  }
+}
+
+// Sits him fishing off a window's top, past the cast and waiting on a bite
+// that never comes, with the bobber bobbing and the ripples spreading: the
+// scene's panel is placed and painted every frame, its most costly state.
+// Empty when it could not be set up.
+std::optional<std::string> startFishing(World& w) {
   PetController& pet = *w.pet;
   std::optional<geo::Platform> top;
   std::optional<FishingPlan> spot;
@@ -89,10 +85,7 @@ void BM_FrameFishing(benchmark::State& state) {
       break;
     }
   }
-  if (!spot) {
-    state.SkipWithError("no fishing spot");
-    return;
-  }
+  if (!spot) return "no fishing spot";
   pet.ground.standing = *top;
   pet.goals.goal.reset();
   pet.x = spot->x;
@@ -104,18 +97,60 @@ void BM_FrameFishing(benchmark::State& state) {
     w.desk.clock.advance(1.0 / 60);
     pet.tick();
   }
-  if (!pet.fishing.fishing || pet.fishing.fishing->phase != FishPhase::waiting) {
-    state.SkipWithError("not fishing");
+  if (!pet.fishing.fishing || pet.fishing.fishing->phase != FishPhase::waiting) return "not fishing";
+  return std::nullopt;
+}
+
+// A frame with three cobwebs hanging and a web strand up: the October desk.
+// Side by side with BM_Frame.
+void BM_FrameWithWebs(benchmark::State& state) {
+  World w;
+  hangCobwebs(w);
+  for (auto _ : state) {
+    keepStrandUp(w);
+    w.desk.clock.advance(1.0 / 60);
+    w.pet->tick();
+    benchmark::DoNotOptimize(w.pet->x);
+  }
+  state.counters["cobwebs"] = static_cast<double>(w.pet->cobweb.cobwebs.size());
+}
+BENCHMARK(BM_FrameWithWebs);
+
+// A frame while he fishes off a window's top.
+void BM_FrameFishing(benchmark::State& state) {
+  World w;
+  if (const auto error = startFishing(w)) {
+    state.SkipWithError(error->c_str());
     return;
   }
   for (auto _ : state) {
     w.desk.clock.advance(1.0 / 60);
-    pet.tick();
-    benchmark::DoNotOptimize(pet.x);
+    w.pet->tick();
+    benchmark::DoNotOptimize(w.pet->x);
   }
-  if (!pet.fishing.fishing) state.SkipWithError("the bout ended");
+  if (!w.pet->fishing.fishing) state.SkipWithError("the bout ended");
 }
 BENCHMARK(BM_FrameFishing);
+
+// Everything of his pastimes up at once: three cobwebs, a web strand and the
+// fishing scene. Side by side with BM_Frame.
+void BM_FrameWebsAndFishing(benchmark::State& state) {
+  World w;
+  if (const auto error = startFishing(w)) {
+    state.SkipWithError(error->c_str());
+    return;
+  }
+  hangCobwebs(w);
+  for (auto _ : state) {
+    keepStrandUp(w);
+    w.desk.clock.advance(1.0 / 60);
+    w.pet->tick();
+    benchmark::DoNotOptimize(w.pet->x);
+  }
+  if (!w.pet->fishing.fishing) state.SkipWithError("the bout ended");
+  state.counters["cobwebs"] = static_cast<double>(w.pet->cobweb.cobwebs.size());
+}
+BENCHMARK(BM_FrameWebsAndFishing);
 
 // A frame while his menu is open: the look and the placing only.
 void BM_FrozenFrame(benchmark::State& state) {
