@@ -99,7 +99,10 @@ TEST(Holidays, OnHalloweenHeDressesUpAndAClickWhileHeAsksIsATreat) {
   ASSERT_TRUE(dressed) << app->log().joined();
   // Out from behind the screen, his next decision.
   ASSERT_TRUE(app->log().waitForIndex("^(?!wardrobe|census)", 30, *dressed)) << app->log().joined();
-  EXPECT_GT(costumePixels(desk, "halloween-dressed"), 30) << "no costume on the screen";
+  // The screen can lag his log on a busy machine: a few looks.
+  EXPECT_TRUE(e2e::waitUntil([&] { return costumePixels(desk, "halloween-dressed") > 30; }, 10))
+      << "no costume on the screen\n"
+      << app->log().joined();
 
   // The pointer rests above the middle of the ground, where he can see it:
   // he comes asking with his pail, and a click on him is a treat.
