@@ -2,6 +2,8 @@
 // a Dock, him walking about. The figure is the cost of tick() alone.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +30,127 @@ void BM_Frame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Frame);
+
+// Three cobwebs hanging on the desk's windows, one with its spider bobbing.
+void hangCobwebs(World& w) {
+  w.desk.clock.setLocalDate(2026, 10, 15);
+  const struct {
+    const char* owner;
+    double side;
+    bool spider;
+  } webs[] = {{"Editor", -1, true}, {"Terminal", 1, false}, {"Browser", -1, false}};
+  for (const auto& web : webs) {
+    for (const TrackedWindow& tw : w.pet->tracker->windows) {
+      if (tw.owner != web.owner) continue;
+      Cobweb c;
+      c.windowID = tw.id;
+      c.owner = tw.owner;
+      c.look.size = w.pet->units(1.9);
+      c.look.side = web.side;
+      c.look.spider = web.spider;
+      c.look.seed = 1234567 + tw.id;
+      c.corner = {web.side < 0 ? tw.frame.minX() : tw.frame.maxX(), tw.frame.maxY()};
+      c.lifetime = 1e9;
+      c.age = 2;
+      c.window = std::make_unique<CobwebWindow>(*w.desk.facilities().panels);
+      w.pet->cobweb.cobwebs.push_back(std::move(c));
+    }
+  }
+}
+
+// The remnant of a let-go line, kept from fading out.
+void keepStrandUp(World& w) {
+  WebState& strand = w.pet->web;
+  if (strand.strandFade < 0.2) {
+    strand.strandFade = 1;
+    strand.strandAnchor = Point{w.pet->x + 200, w.pet->y + 400};
+    strand.strandTail = Point{w.pet->x, w.pet->y + 50};
+    strand.strandTailV = {30, 40};
+  }
+}
+
+// Sits him fishing off a window's top, past the cast and waiting on a bite
+// that never comes, with the bobber bobbing and the ripples spreading: the
+// scene's panel is placed and painted every frame, its most costly state.
+// Empty when it could not be set up.
+std::optional<std::string> startFishing(World& w) {
+  PetController& pet = *w.pet;
+  std::optional<geo::Platform> top;
+  std::optional<FishingPlan> spot;
+  for (const auto& p : pet.census.visiblePlatforms) {
+    if (p.kind != geo::Platform::Kind::window) continue;
+    for (int i = 0; i < 10 && !spot; ++i) spot = pet.fishingSpot(p);
+    if (spot) {
+      top = p;
+      break;
+    }
+  }
+  if (!spot) return "no fishing spot";
+  pet.ground.standing = *top;
+  pet.goals.goal.reset();
+  pet.x = spot->x;
+  pet.y = top->y;
+  pet.state = State::sitting;
+  pet.cast(spot->dir, spot->bobber);
+  pet.fishing.fishing->waitLeft = 1e9;
+  for (int i = 0; i < 120; ++i) {  // past the cast, into the wait
+    w.desk.clock.advance(1.0 / 60);
+    pet.tick();
+  }
+  if (!pet.fishing.fishing || pet.fishing.fishing->phase != FishPhase::waiting) return "not fishing";
+  return std::nullopt;
+}
+
+// A frame with three cobwebs hanging and a web strand up: the October desk.
+// Side by side with BM_Frame.
+void BM_FrameWithWebs(benchmark::State& state) {
+  World w;
+  hangCobwebs(w);
+  for (auto _ : state) {
+    keepStrandUp(w);
+    w.desk.clock.advance(1.0 / 60);
+    w.pet->tick();
+    benchmark::DoNotOptimize(w.pet->x);
+  }
+  state.counters["cobwebs"] = static_cast<double>(w.pet->cobweb.cobwebs.size());
+}
+BENCHMARK(BM_FrameWithWebs);
+
+// A frame while he fishes off a window's top.
+void BM_FrameFishing(benchmark::State& state) {
+  World w;
+  if (const auto error = startFishing(w)) {
+    state.SkipWithError(error->c_str());
+    return;
+  }
+  for (auto _ : state) {
+    w.desk.clock.advance(1.0 / 60);
+    w.pet->tick();
+    benchmark::DoNotOptimize(w.pet->x);
+  }
+  if (!w.pet->fishing.fishing) state.SkipWithError("the bout ended");
+}
+BENCHMARK(BM_FrameFishing);
+
+// Everything of his pastimes up at once: three cobwebs, a web strand and the
+// fishing scene. Side by side with BM_Frame.
+void BM_FrameWebsAndFishing(benchmark::State& state) {
+  World w;
+  if (const auto error = startFishing(w)) {
+    state.SkipWithError(error->c_str());
+    return;
+  }
+  hangCobwebs(w);
+  for (auto _ : state) {
+    keepStrandUp(w);
+    w.desk.clock.advance(1.0 / 60);
+    w.pet->tick();
+    benchmark::DoNotOptimize(w.pet->x);
+  }
+  if (!w.pet->fishing.fishing) state.SkipWithError("the bout ended");
+  state.counters["cobwebs"] = static_cast<double>(w.pet->cobweb.cobwebs.size());
+}
+BENCHMARK(BM_FrameWebsAndFishing);
 
 // A frame while his menu is open: the look and the placing only.
 void BM_FrozenFrame(benchmark::State& state) {

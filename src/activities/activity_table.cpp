@@ -7,18 +7,18 @@ namespace mossbit {
 // The rows, one per activity file.
 extern const ActivityRow stepOutActivity, goalActivity, walkActivity, sitActivity, napActivity, watchActivity,
     stretchActivity, danceActivity, balloonActivity, jumpActivity, swingActivity, hopActivity, skateActivity,
-    lookActivity, candyActivity, eatActivity, lurkActivity, flapActivity, pokeActivity, marshmallowActivity,
-    collectActivity, shopActivity, changeActivity;
+    lookActivity, cobwebActivity, candyActivity, eatActivity, lurkActivity, flapActivity, pokeActivity, marshmallowActivity,
+    collectActivity, shopActivity, changeActivity, fishActivity;
 
 namespace {
 
-// The chooser's order. The cobweb throw joins between look and candy, and
-// fishing after change, when they are built.
-constexpr std::array<const ActivityRow*, 23> kTable = {
-    &stepOutActivity, &goalActivity,    &walkActivity,  &sitActivity,     &napActivity,   &watchActivity,
-    &stretchActivity, &danceActivity,   &balloonActivity, &jumpActivity,  &swingActivity, &hopActivity,
-    &skateActivity,   &lookActivity,    &candyActivity, &eatActivity,     &lurkActivity,  &flapActivity,
-    &pokeActivity,    &marshmallowActivity, &collectActivity, &shopActivity, &changeActivity,
+// The chooser's order.
+constexpr std::array<const ActivityRow*, 25> kTable = {
+    &stepOutActivity, &goalActivity,  &walkActivity,    &sitActivity,         &napActivity,
+    &watchActivity,   &stretchActivity, &danceActivity, &balloonActivity,     &jumpActivity,
+    &swingActivity,   &hopActivity,   &skateActivity,   &lookActivity,        &cobwebActivity,
+    &candyActivity,   &eatActivity,   &lurkActivity,    &flapActivity,        &pokeActivity,
+    &marshmallowActivity, &collectActivity, &shopActivity, &changeActivity,   &fishActivity,
 };
 
 }  // namespace

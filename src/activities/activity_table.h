@@ -27,7 +27,7 @@ struct Choice {
   double energy = 0.7;  // 0...1
   double heat = 0;      // 0...1
   double now = 0;       // the clock
-  double curiosity = 0, shyness = 0, laziness = 0, jumpiness = 0, balloon = 0, webs = 0, skating = 0;
+  double curiosity = 0, shyness = 0, laziness = 0, jumpiness = 0, balloon = 0, webs = 0, skating = 0, fishing = 0;
   bool covered = false;  // a window in front hides him where he stands
   bool onHome = false;   // he stands on the window he was dropped on
   bool dressed = false;  // he wears a costume

@@ -89,8 +89,8 @@ void PetController::prepare(const FriendTimer& timer) {
   const geo::Platform p = *ground.standing;
   goals.goal.reset();
   ground.sitTargetX.reset();
-  unbuilt.swingEdgeX.reset();
-  unbuilt.pendingSwing.reset();
+  web.swingEdgeX.reset();
+  web.pendingSwing.reset();
   ground.escapeTargetX.reset();
 
   const double left = timer.fireDate - sys.clock->wallNow();
@@ -101,7 +101,10 @@ void PetController::prepare(const FriendTimer& timer) {
     look.moodOverride = PetView::Mood::determined;
     look.moodOverrideLeft = 12;
     if (state == State::napping) look.startledLeft = 1;
-    if (state == State::skating) unbuilt.board = look.lift = unbuilt.boardTilt = unbuilt.boardFlip = unbuilt.push = 0;
+    if (state == State::skating) {
+      skate.dropBoard();
+      look.lift = 0;
+    }
     goIdle(30);
     return;
   }
@@ -210,11 +213,12 @@ void PetController::fire(const FriendTimer& timer) {
       break;
     case State::skating:
       state = State::idle;
-      unbuilt.board = look.lift = unbuilt.boardTilt = unbuilt.boardFlip = unbuilt.push = 0;
+      skate.dropBoard();
+      look.lift = 0;
       break;
     case State::climbing: letGoOfLadder(); break;
     case State::floating: popBalloon(FallCause::planned); break;
-    case State::swinging: unbuilt.letGoOfWeb(false); break;
+    case State::swinging: letGoOfWeb(false); break;
     case State::idle:
     case State::walking:
     case State::tumbling:

@@ -28,6 +28,8 @@ void PetController::decideNextActivity(const geo::Platform& p) {
   const double now = sys.clock->now();
   const double W = bodyWidth();
 
+  // A fishing spot found for an earlier decision is stale by now.
+  fishing.fishingPlan.reset();
   if (keepOff.leavingWindowID) return;
   // A Focus that sends him home: he heads for the edge of his screen, runs
   // off it once he is there (however late), and slips away once the time to
@@ -131,6 +133,7 @@ std::vector<std::pair<Activity, double>> weighActivities(PetController& pet, con
   c.balloon = pet.trait("trait_balloon");
   c.webs = pet.trait("trait_webs");
   c.skating = pet.trait("trait_skating");
+  c.fishing = pet.trait("trait_fishing");
   c.covered = pet.isCovered(pet.x, pet.y);
   c.onHome = onWindow(p, pet.keepOff.homeWindowID);
   c.dressed = pet.wardrobe.outfit.kind != Outfit::Kind::none;

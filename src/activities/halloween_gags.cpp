@@ -58,7 +58,7 @@ void PetController::watchGagPointer(Point p, double speed, double dt) {
   const auto head = [&] { return Point{x, y + 0.5 * unit()}; };
 
   const bool dressed = wardrobe.outfit.kind != Outfit::Kind::none;
-  const bool free = !gags.gag && !wardrobe.change && !unbuilt.webThrow;
+  const bool free = !gags.gag && !wardrobe.change && !cobweb.webThrow;
   const bool waiting = state == State::idle || state == State::watching;
   // The calendar is read only when the cheaper tests leave it to decide.
   std::optional<bool> trickOrTreatDay;
@@ -82,7 +82,7 @@ void PetController::watchGagPointer(Point p, double speed, double dt) {
 
   // A pointer lingering near the masked costume: he stalks it, unless he is
   // about to go trick-or-treating.
-  if (wardrobe.outfit.kind == Outfit::Kind::slasher && !gags.gag && !wardrobe.change && !unbuilt.webThrow && waiting &&
+  if (wardrobe.outfit.kind == Outfit::Kind::slasher && !gags.gag && !wardrobe.change && !cobweb.webThrow && waiting &&
       std::abs(p.x - x) < 450 && speed < 400 && std::abs(p.y - head().y) < 260 &&
       !(now >= gags.nextTrickAt && trickOrTreatTime())) {
     gags.pointerLinger += dt;

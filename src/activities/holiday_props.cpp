@@ -128,7 +128,7 @@ PetView::Costume PetController::currentCostume() const {
       c.mask = true;
       c.coveralls = true;
       c.maskLift = w.maskUp;
-      const bool busy = unbuilt.fishing || unbuilt.webThrow;
+      const bool busy = fishing.fishing || cobweb.webThrow;
       const bool changing = w.change && w.change->phase == ChangePhase::changing;
       c.knife = props && carries(state) && !busy && w.maskUp < 0.3 && !changing ? 1 : 0;
       c.knifeSide = w.propSide;
@@ -145,7 +145,7 @@ PetView::Costume PetController::currentCostume() const {
     case Outfit::Kind::none: break;
   }
   const bool changeAllows = !w.change || w.change->phase == ChangePhase::showOff || w.change->phase == ChangePhase::fold;
-  if (carries(state) && !unbuilt.fishing && !unbuilt.webThrow && changeAllows && isTrickOrTreatTime()) {
+  if (carries(state) && !fishing.fishing && !cobweb.webThrow && changeAllows && isTrickOrTreatTime()) {
     c.pail = std::min(candy.pailCount * 0.125, 1.0);
     c.pailRaise = w.pailRaise;
     if (w.pailRaise > 0.05) {

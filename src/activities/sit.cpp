@@ -29,8 +29,8 @@ bool start(PetController& pet, const geo::Platform& p) {
 
 void update(PetController& pet, const geo::Platform&, double dt) {
   pet.look.legSwing += 2.2 * dt;
-  if (pet.unbuilt.fishing) {
-    pet.unbuilt.updateFishing(dt);
+  if (pet.fishing.fishing) {
+    pet.updateFishing(dt);
     return;
   }
   pet.ground.sitTimeLeft -= dt;
@@ -46,13 +46,18 @@ void update(PetController& pet, const geo::Platform&, double dt) {
 // over an edge that ends in sitting).
 void PetController::sitDown() {
   ground.sitTargetX.reset();
-  unbuilt.swingEdgeX.reset();
-  unbuilt.pendingSwing.reset();
+  web.swingEdgeX.reset();
+  web.pendingSwing.reset();
   if (sys.random->chance(0.3)) facing = -facing;
   ground.sitTimeLeft = 6 * std::pow(5.0, sys.random->uniform(0, 1)) * (trait("trait_laziness") + 0.5);
   state = State::sitting;
   look.squash = 0.3;
   log("sit for " + text::fixed(ground.sitTimeLeft, 0) + "s");
+  // Arrived where he meant to fish: he casts. Pushed off the spot, or come
+  // to sit for another reason, he only sits.
+  if (fishing.fishingPlan && std::abs(fishing.fishingPlan->x - x) <= 2)
+    cast(fishing.fishingPlan->dir, fishing.fishingPlan->bobber);
+  fishing.fishingPlan.reset();
 }
 
 extern const ActivityRow sitActivity{.activity = Activity::sit, .weight = weight, .start = start, .calmInHeat = true, .dampedWhenHidden = true,

@@ -31,8 +31,8 @@ void PetController::leaveFooting() {
   ride.standingWindowFrame.reset();
   ground.escapeTargetX.reset();
   ground.sitTargetX.reset();
-  unbuilt.swingEdgeX.reset();
-  unbuilt.pendingSwing.reset();
+  web.swingEdgeX.reset();
+  web.pendingSwing.reset();
   flight.aimedLadder.reset();
   flight.plannedLanding.reset();
 }
@@ -42,7 +42,8 @@ void PetController::becomeAirborne(FallCause cause) {
   occlusion.pendingDepth.reset();
   flight.fallCause = cause;
   flight.peakY = flight.launchY = y;
-  unbuilt.board = look.lift = unbuilt.boardTilt = unbuilt.boardFlip = unbuilt.push = 0;
+  skate.dropBoard();
+  look.lift = 0;
   flight.parachuteOpen = false;
   flight.chuteAllowed = cause != FallCause::planned;
   // Only a turkey draws: other flights use no random number here.
@@ -129,7 +130,7 @@ std::optional<geo::Platform> PetController::floorBelow(double fromY) const {
 }
 
 bool PetController::wrapAtScreenEdges(const Rect& frame) {
-  const bool allowed = settings.envWind() > 0.05 || drag.tossing || unbuilt.swung || alarmWrapsFlight();
+  const bool allowed = settings.envWind() > 0.05 || drag.tossing || web.swung || alarmWrapsFlight();
   if (!allowed) return false;
   const double m = units(0.45);
   if (x > frame.maxX() + m) {
@@ -240,7 +241,7 @@ void PetController::updateAirborne(double dt) {
         vx = -std::abs(vx) * 0.4;
       }
     };
-    if (!flight.parachuteOpen && !drag.tossing && !unbuilt.swung && !alarmWrapsFlight()) {
+    if (!flight.parachuteOpen && !drag.tossing && !web.swung && !alarmWrapsFlight()) {
       keepInside();
     } else if (!wrapAtScreenEdges(all)) {
       keepInside();
@@ -265,13 +266,13 @@ void PetController::updateAirborne(double dt) {
   }
 
   // 11: after a web swing, another swing in mid-air.
-  if (unbuilt.swung && !flight.chainChecked && !flight.parachuteOpen && !drag.tossing && flight.airTime > 0.25 && vy < 120) {
+  if (web.swung && !flight.chainChecked && !flight.parachuteOpen && !drag.tossing && flight.airTime > 0.25 && vy < 120) {
     flight.chainChecked = true;
     const double webs = trait("trait_webs");
-    if (unbuilt.swingsThisOuting < static_cast<int>(std::round(3 * webs)) + 1 &&
+    if (web.swingsThisOuting < static_cast<int>(std::round(3 * webs)) + 1 &&
         sys.random->next01() < 0.45 + 0.55 * webs) {
-      if (auto anchor = unbuilt.webAnchors(true, x, y, facing)) {
-        unbuilt.shootWeb(anchor->first, true);
+      if (auto anchor = webAnchors(true, x, y, facing)) {
+        shootWeb(anchor->first, true);
         if (state != State::airborne) return;
       }
     }
@@ -298,7 +299,7 @@ void PetController::updateAirborne(double dt) {
   // 13: landing on a line he crossed in this frame.
   if (vy <= 0) {
     const double tol = units(0.27);
-    const bool hidden = !ride.flung && !unbuilt.swung && depth.kind != Depth::Kind::front;
+    const bool hidden = !ride.flung && !web.swung && depth.kind != Depth::Kind::front;
     const bool checkVisible = hidden && !isBodyCovered();
     const auto& candidates = hidden ? census.platforms : census.visiblePlatforms;
     const geo::Platform* best = nullptr;
@@ -339,7 +340,7 @@ void PetController::land(const geo::Platform& p) {
       ".." + text::whole(p.maxX) + "] impact=" + text::whole(impact * 100));
   const FallCause cause = flight.fallCause;
   const bool wasFlung = ride.flung;
-  const bool wasSwung = unbuilt.swung;
+  const bool wasSwung = web.swung;
   const bool hadChute = flight.parachuteOpen;
   const double now = sys.clock->now();
 
@@ -358,14 +359,14 @@ void PetController::land(const geo::Platform& p) {
   depth = ownDepth(p);
 
   ride.flung = false;
-  unbuilt.swung = false;
+  web.swung = false;
   if (wasSwung) {
-    log("down off the web after " + std::to_string(unbuilt.swingsThisOuting) + " swing" +
-        (unbuilt.swingsThisOuting == 1 ? "" : "s"));
+    log("down off the web after " + std::to_string(web.swingsThisOuting) + " swing" +
+        (web.swingsThisOuting == 1 ? "" : "s"));
     look.moodOverride = PetView::Mood::excited;
     look.moodOverrideLeft = 1.8;
-    if (unbuilt.swingsThisOuting > 1) startDance(DanceKind::bounce, 1.2);
-    unbuilt.swingsThisOuting = 0;
+    if (web.swingsThisOuting > 1) startDance(DanceKind::bounce, 1.2);
+    web.swingsThisOuting = 0;
   }
 
   if (p.kind != Kind::window && alarm.alarmFrontWindow) depth = Depth::onWindow(*alarm.alarmFrontWindow);

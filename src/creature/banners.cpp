@@ -69,8 +69,8 @@ void PetController::ding(int n, Point p) {
     look.squash = std::max(look.squash, 0.2);
     return;
   }
-  const bool fishing = unbuilt.fishing.has_value();
-  if (n > 2 || !fishing) {
+  const bool angling = fishing.fishing.has_value();
+  if (n > 2 || !angling) {
     if (state == State::napping || state == State::sitting || state == State::watching) goIdle(1);
     if (n > 3) {
       log("notification " + std::to_string(n) + " in half a minute: that's enough");
@@ -100,7 +100,7 @@ void PetController::ding(int n, Point p) {
   look.glanceAt = p;
   look.glanceLeft = sys.random->uniform(1.8, 3.0);
 
-  if (isOffGround(state) || busy || fishing) return;
+  if (isOffGround(state) || busy || angling) return;
   facing = p.x > x ? 1 : -1;
   if (state == State::idle) {
     hop();

@@ -113,7 +113,7 @@ void PetController::noticeWindows() {
         }
       }
       if (!ledge) continue;
-      if (unbuilt.fishing) {
+      if (fishing.fishing) {
         look.glanceAt = Point{(ledge->minX + ledge->maxX) / 2, ledge->y};
         look.glanceLeft = 1.5;
         log("a new window catches his eye, but he's fishing");

@@ -43,10 +43,10 @@ void PetController::climbUp(const Ladder& l) {
     ride.flung = false;
     flight.fallCause = FallCause::lost;
   }
-  if (unbuilt.swung) {
-    unbuilt.swung = false;
+  if (web.swung) {
+    web.swung = false;
     log("stuck to the wall off a web");
-    unbuilt.swingsThisOuting = 0;
+    web.swingsThisOuting = 0;
   }
   takeToTheWall(*this, l);
   x = l.x;

@@ -57,7 +57,7 @@ void PetController::noteDesktopChange() {
   look.startledLeft = 1.5;
   if (state == State::floating) popBalloon(FallCause::lost);
   if (state == State::climbing) letGoOfLadder();
-  if (state == State::swinging) unbuilt.letGoOfWeb(true);
+  if (state == State::swinging) letGoOfWeb(true);
 }
 
 const DisplayDesktops* PetController::desktop(Point) const {

@@ -301,43 +301,43 @@ std::optional<SwingPlan> PetController::webSwingSpot(const geo::Platform& p, dou
     if (d == 0) continue;
     if (d > 0 ? top.rightBlocked : top.leftBlocked) continue;
     const double edgeX = d > 0 ? top.maxX - units(0.495) : top.minX + units(0.495);
-    if (unbuilt.webAnchors(false, edgeX, top.y, d)) return SwingPlan{d, edgeX};
+    if (webAnchors(false, edgeX, top.y, d)) return SwingPlan{d, edgeX};
   }
   return std::nullopt;
 }
 
 void PetController::goSlingWeb(double dir, double edgeX) {
   log(std::string("off to the ") + (dir > 0 ? "right" : "left") + " end to sling a web");
-  unbuilt.pendingSwing = SwingPlan{dir, edgeX};
-  unbuilt.swingEdgeX = edgeX;
+  web.pendingSwing = SwingPlan{dir, edgeX};
+  web.swingEdgeX = edgeX;
   facing = dir;
   pace = 1.15;
   state = State::walking;
 }
 
 void PetController::walkToWebCorner(const geo::Platform& p, double dt) {
-  if (!unbuilt.swingEdgeX || !unbuilt.pendingSwing) {
-    unbuilt.swingEdgeX.reset();
-    unbuilt.pendingSwing.reset();
+  if (!web.swingEdgeX || !web.pendingSwing) {
+    web.swingEdgeX.reset();
+    web.pendingSwing.reset();
     return;
   }
-  const double edgeX = *unbuilt.swingEdgeX;
+  const double edgeX = *web.swingEdgeX;
   state = State::walking;
   if (edgeX != x) facing = edgeX > x ? 1 : -1;
   if (std::abs(edgeX - x) > walkSpeed() * pace * dt + 1) {
     if (!walkStep(p, dt)) {
-      unbuilt.swingEdgeX.reset();
-      unbuilt.pendingSwing.reset();
+      web.swingEdgeX.reset();
+      web.pendingSwing.reset();
     }
     return;
   }
   x = edgeX;
-  const double dir = unbuilt.pendingSwing->dir;
-  unbuilt.swingEdgeX.reset();
-  unbuilt.pendingSwing.reset();
+  const double dir = web.pendingSwing->dir;
+  web.swingEdgeX.reset();
+  web.pendingSwing.reset();
   facing = dir;
-  if (auto anchor = unbuilt.webAnchors(false, x, y, dir)) {
-    unbuilt.shootWeb(anchor->first, false);
+  if (auto anchor = webAnchors(false, x, y, dir)) {
+    shootWeb(anchor->first, false);
     return;
   }
   log("the corner's gone, never mind");

@@ -222,7 +222,7 @@ PetController::EntranceOptions PetController::entranceOptions(const ScreenInfo& 
   EntranceOptions o;
   if (tracker->dock && tracker->dock->screen.frame == F) o.dock = tracker->dock->frame;
   const double webs = trait("trait_webs"), balloon = trait("trait_balloon");
-  if (unbuilt.webBuilt() && webs > 0.02 && !screenAbove) o.web = webEntranceCandidates(F, top);
+  if (webs > 0.02 && !screenAbove) o.web = webEntranceCandidates(F, top);
   if (balloon > 0.02 && !blocked) o.balloon = balloonEntranceCandidates(F, top);
 
   const double shyness = trait("trait_shyness"), bravery = trait("trait_bravery");
@@ -261,7 +261,9 @@ std::optional<PetController::WebSpot> PetController::webEntranceCandidates(const
       wx = std::clamp(pointer.x + sys.random->uniform(-60, 60), bandLo, bandHi);
     const geo::Platform* best = nullptr;
     for (const geo::Platform& p : census.visiblePlatforms) {
-      if (!holdsInside(p, wx, 0.45 * u) || !(p.y < top - 2 * u)) continue;
+      // Only a surface on this screen: a window top below its bottom edge
+      // lies on another screen, or on none.
+      if (!holdsInside(p, wx, 0.45 * u) || !(p.y < top - 2 * u) || !(p.y >= F.minY() - 1)) continue;
       if (!best || p.y > best->y) best = &p;
     }
     if (!best) continue;
@@ -359,11 +361,11 @@ void PetController::enterRunning(TravelKind kind, const Rect& F) {
 void PetController::enterByWeb(const geo::Platform& p, const Rect& F, double top, double wx) {
   const double u = unit(), W = bodyWidth();
   travel.travelKind = TravelKind::web;
-  unbuilt.swingSide = sys.random->boolean() ? -1 : 1;
+  web.swingSide = sys.random->boolean() ? -1 : 1;
   x = wx;
   y = F.maxY() + 0.2 * u;
   // The strand hangs from just under the top of the screen.
-  unbuilt.webAnchor = Unbuilt::WebAnchor{0, Point{0, 0}, Point{wx + 0.33 * W * unbuilt.swingSide, top}};
+  web.webAnchor = WebAnchor{0, Point{0, 0}, Point{wx + 0.33 * W * web.swingSide, top}};
   depth = Depth::front();
   travel.travelLanding = p;
   const double drop = top - p.y;

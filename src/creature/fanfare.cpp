@@ -113,7 +113,7 @@ void PetController::showNameInLights() {
     case State::napping:
     case State::watching:
     case State::skating:
-      unbuilt.board = 0;
+      skate.board = 0;
       goIdle(6);
       hop();
       break;

@@ -123,7 +123,7 @@ bool stateUpdate(PetController& pet, const Context& f) {
     case State::airborne: pet.updateAirborne(f.dt); break;
     case State::climbing: pet.updateClimbing(f.dt); break;
     case State::floating: pet.updateFloating(f.dt); break;
-    case State::swinging: pet.unbuilt.updateSwinging(f.dt); break;
+    case State::swinging: pet.updateSwinging(f.dt); break;
     case State::travelling: pet.updateTravel(f.dt); break;
     case State::dragged: break;  // the pointer moves him
     default:
@@ -143,12 +143,11 @@ bool cutShort(PetController& pet, const Context&) {
   if (pet.drag.tossing &&
       !(s == State::tumbling || s == State::dragged || (s == State::airborne && pet.flight.fallCause == FallCause::thrown)))
     pet.drag.tossing = false;
-  Unbuilt& u = pet.unbuilt;
-  if (u.fishing && s != State::sitting) u.stopFishing(true);
-  if (u.webThrow && s != State::idle) {
+  if (pet.fishing.fishing && s != State::sitting) pet.stopFishing(true);
+  if (pet.cobweb.webThrow && s != State::idle) {
     pet.log("cobweb throw interrupted");
-    u.webThrow.reset();
-    u.holdOffCobwebs(30);
+    pet.cobweb.webThrow.reset();
+    pet.holdOffCobwebs(30);
   }
   if (pet.wardrobe.change && s != State::idle) pet.activities.interruptChange(pet);
   const auto& gag = pet.gags.gag;
@@ -162,7 +161,6 @@ bool cutShort(PetController& pet, const Context&) {
 
 // The props of the activities and the seasons.
 bool props(PetController& pet, const Context& f) {
-  Unbuilt& u = pet.unbuilt;
   pet.activities.updateKnifeJab(pet, f.dt);
   pet.activities.updateCandy(pet, f.dt);
   pet.activities.checkShoppingOuting(pet, f.dt);
@@ -170,7 +168,7 @@ bool props(PetController& pet, const Context& f) {
   pet.activities.updateDoorbuster(pet);
   pet.activities.stepPokeShaker(pet);
   pet.activities.updateHolidayProps(pet, f.dt);
-  u.updateCobwebs(f.dt);
+  pet.updateCobwebs(f.dt);
   return false;
 }
 

@@ -44,6 +44,7 @@ bool PetController::checkFullScreen() {
       // Whatever showed his panel meanwhile (a settings change, the Show
       // item), it goes again: hidden means hidden.
       if (panel && panel->isVisible()) panel->orderOut();
+      if (fishing.fishingWindow) fishing.fishingWindow->hide();  // his rod goes with him
       if (fullScreen.hiddenForFullScreen) return true;
       fullScreen.hiddenForFullScreen = true;
       log("full-screen app, hiding");

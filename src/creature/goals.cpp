@@ -53,8 +53,8 @@ void PetController::setGoal(const geo::Platform& p, double targetX) {
   goals.goal = Goal{key, targetX, p.y, now + t, 0, sys.random->next01() < trait("trait_balloon"), false};
   goals.recentGoalKeys.push_back(key);
   while (goals.recentGoalKeys.size() > 3) goals.recentGoalKeys.pop_front();
-  unbuilt.swingEdgeX.reset();
-  unbuilt.pendingSwing.reset();
+  web.swingEdgeX.reset();
+  web.pendingSwing.reset();
   goals.goalTrail.clear();
   if (ground.standing) goals.goalTrail.insert(SurfaceKey::of(*ground.standing));
   goals.goalReplanIn = 0;
@@ -70,8 +70,8 @@ void PetController::pursueGoal(const geo::Platform& p, double dt) {
   if (!target) {
     log("goal vanished");
     goals.goal.reset();
-    unbuilt.swingEdgeX.reset();
-    unbuilt.pendingSwing.reset();
+    web.swingEdgeX.reset();
+    web.pendingSwing.reset();
     goIdle(1);
     return;
   }
@@ -105,8 +105,8 @@ void PetController::pursueGoal(const geo::Platform& p, double dt) {
     if (std::abs(tx - x) <= walkSpeed() * pace * dt + 1) {
       x = tx;
       goals.goal.reset();
-      unbuilt.swingEdgeX.reset();
-      unbuilt.pendingSwing.reset();
+      web.swingEdgeX.reset();
+      web.pendingSwing.reset();
       log("reached goal");
       look.moodOverride = PetView::Mood::excited;
       look.moodOverrideLeft = 1.5;
@@ -122,7 +122,7 @@ void PetController::pursueGoal(const geo::Platform& p, double dt) {
     return;
   }
 
-  if (unbuilt.swingEdgeX) {
+  if (web.swingEdgeX) {
     walkToWebCorner(p, dt);
     return;
   }
@@ -265,8 +265,8 @@ void PetController::giveUpGoal(Goal given) {
   goals.unreachable[given.key] = now;
   giveUpChasesFor(given);
   goals.goal.reset();
-  unbuilt.swingEdgeX.reset();
-  unbuilt.pendingSwing.reset();
+  web.swingEdgeX.reset();
+  web.pendingSwing.reset();
   look.eyeTarget = Point{sys.random->uniform(-1, 1), sys.random->uniform(-0.6, 0.6)};
   goIdle(restTime());
 }

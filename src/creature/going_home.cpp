@@ -59,10 +59,10 @@ void PetController::focusChanged(bool goesHome) {
 
   const bool free = (state == State::idle || state == State::walking || state == State::watching ||
                      state == State::sitting || state == State::napping) &&
-                    !gags.gag && !wardrobe.change && !unbuilt.webThrow;
+                    !gags.gag && !wardrobe.change && !cobweb.webThrow;
   // Busy, he takes the leave up at his next decision.
   if (!free) return;
-  if (unbuilt.fishing) unbuilt.stopFishing(true);
+  if (fishing.fishing) stopFishing(true);
   ground.napTimeLeft = 0;
   if (!walkOutForFocus()) slipAway();
 }
@@ -76,7 +76,7 @@ void PetController::goHome() {
   goals.goal.reset();
   state = State::idle;
   if (panel) panel->orderOut();
-  unbuilt.orderOutStrand();
+  orderOutStrand();
   const auto before = unseenBecause;
   unseenBecause.insert("gone home");
   unseenBecauseChanged(before);

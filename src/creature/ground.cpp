@@ -121,7 +121,8 @@ void PetController::updateGround(double dt) {
         return;
       case State::skating:
         log("skate interrupted by goal");
-        unbuilt.board = look.lift = unbuilt.boardTilt = unbuilt.boardFlip = unbuilt.push = 0;
+        skate.dropBoard();
+        look.lift = 0;
         state = State::idle;
         ground.sitTargetX.reset();
         pursueGoal(platform_, dt);
@@ -154,7 +155,6 @@ void PetController::updateGround(double dt) {
     case State::walking: updateWalking(platform_, dt); return;
     case State::peeking: updatePeeking(platform_, dt); return;
     case State::dockPeeking: updateDockPeek(dt); return;
-    case State::skating: unbuilt.updateSkating(platform_, dt); return;
     case State::surfing: updateSurfing(platform_, dt); return;
     case State::tumbling: updateTumbling(platform_, dt); return;
     default: activities.updateActivity(*this, platform_, dt); return;
@@ -162,8 +162,8 @@ void PetController::updateGround(double dt) {
 }
 
 void PetController::updateIdle(const geo::Platform& p, double dt) {
-  if (unbuilt.webThrow) {
-    unbuilt.updateCobwebThrow(dt);
+  if (cobweb.webThrow) {
+    updateCobwebThrow(dt);
     return;
   }
   if (shop.shopping) {
@@ -217,7 +217,7 @@ void PetController::updateWalking(const geo::Platform& p, double dt) {
     }
     return;
   }
-  if (unbuilt.swingEdgeX) {
+  if (web.swingEdgeX) {
     walkToWebCorner(p, dt);
     return;
   }

@@ -114,7 +114,7 @@ void PetController::startle(Point pointer) {
   }
 
   look.startledLeft = 1.3;
-  if (unbuilt.fishing) {
+  if (fishing.fishing) {
     log("startled, but hangs on to his rod");
     look.squash = 0.45;
     return;

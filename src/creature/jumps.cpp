@@ -190,8 +190,8 @@ std::optional<Ladder> PetController::ladderToGrab() const {
   const double grab = units(0.315);
   const double below = units(0.6);
   const double topClear = units(0.5);
-  const bool leftWindow = flight.ignoredPlatform && flight.ignoredPlatform->kind == Kind::window && !ride.flung && !unbuilt.swung;
-  const bool freeFall = vy < 0 && (flight.fallCause != FallCause::planned || unbuilt.swung);
+  const bool leftWindow = flight.ignoredPlatform && flight.ignoredPlatform->kind == Kind::window && !ride.flung && !web.swung;
+  const bool freeFall = vy < 0 && (flight.fallCause != FallCause::planned || web.swung);
   for (const auto& l : census.ladders) {
     if (leftWindow && l.windowID == flight.ignoredPlatform->windowID) continue;
     if (flight.ignoredLadder && *flight.ignoredLadder == l) continue;

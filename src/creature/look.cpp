@@ -69,7 +69,7 @@ void PetController::updateLook(double dt) {
     case State::sitting:
       if (look.lookAroundIn > 3) look.eyeTarget = {0.7 * f, -0.6};
       break;
-    case State::skating: look.eyeTarget = {0.8 * f, unbuilt.skateTrick != SkateTrick::none ? 0.4 : 0}; break;
+    case State::skating: look.eyeTarget = {0.8 * f, skate.skateTrick != SkateTrick::none ? 0.4 : 0}; break;
     case State::surfing: look.eyeTarget = {0.8 * f, ride.shake > 0.35 * gripTrait() ? -0.6 : 0.1}; break;
     case State::tumbling:
     case State::dragged: look.eyeTarget = {0, 0}; break;
@@ -77,20 +77,20 @@ void PetController::updateLook(double dt) {
     case State::climbing: look.eyeTarget = {0.3 * (climbingDown ? -f : f), 0.9}; break;
     case State::floating: look.eyeTarget = {0.5 * f, 0.6}; break;
     case State::swinging:
-      if (unbuilt.webAnchor) look.eyeTarget = aimFromHead(unbuilt.webAnchor->point);
+      if (web.webAnchor) look.eyeTarget = aimFromHead(web.webAnchor->point);
       break;
     case State::travelling:
       switch (travel.travelPhase) {
         case TravelPhase::run:
         case TravelPhase::skid:
         case TravelPhase::exit: look.eyeTarget = {f, 0}; break;
-        case TravelPhase::descend: look.eyeTarget = {0.2 * unbuilt.swingSide, -0.8}; break;
+        case TravelPhase::descend: look.eyeTarget = {0.2 * web.swingSide, -0.8}; break;
         default: break;
       }
       break;
     default: break;  // idle, peeking, dockPeeking, napping, watching
   }
-  if (unbuilt.fishing && state == State::sitting) look.eyeTarget = aimFromHead(unbuilt.fishing->lineEnd);
+  if (fishing.fishing && state == State::sitting) look.eyeTarget = aimFromHead(fishing.fishing->lineEnd);
   if (look.glanceLeft > 0 && look.glanceAt && state != State::napping) look.eyeTarget = aimFromHead(*look.glanceAt);
   ease(look.eyeCurrent.x, look.eyeTarget.x, 10, dt);
   ease(look.eyeCurrent.y, look.eyeTarget.y, 10, dt);
@@ -128,12 +128,12 @@ void PetController::updateLook(double dt) {
     switch (state) {
       case State::climbing: look.rollTarget = f * std::numbers::pi / 2; break;
       case State::airborne:
-        look.rollTarget = ride.flung ? std::clamp(-vx / 1200, -0.7, 0.7) : unbuilt.swung ? std::clamp(-vx / 1600, -0.45, 0.45) : 0;
+        look.rollTarget = ride.flung ? std::clamp(-vx / 1200, -0.7, 0.7) : web.swung ? std::clamp(-vx / 1600, -0.45, 0.45) : 0;
         break;
       case State::floating: look.rollTarget = -0.35 * balloon.floatVx / 400; break;
       case State::swinging:
-        look.rollTarget = unbuilt.swingPhase == SwingPhase::swinging && unbuilt.webAnchor
-                         ? std::atan2(x - unbuilt.webAnchor->point.x, unbuilt.webAnchor->point.y - (y + 0.55 * u))
+        look.rollTarget = web.swingPhase == SwingPhase::swinging && web.webAnchor
+                         ? std::atan2(x - web.webAnchor->point.x, web.webAnchor->point.y - (y + 0.55 * u))
                          : 0;
         break;
       case State::travelling: look.rollTarget = travel.travelRoll; break;
@@ -155,7 +155,7 @@ void PetController::updateLook(double dt) {
     case State::dockPeeking: mood = Mood::shifty; break;
     case State::sitting: mood = Mood::content; break;
     case State::napping: mood = Mood::sleepy; break;
-    case State::skating: mood = unbuilt.skateTrick != SkateTrick::none ? Mood::determined : Mood::happy; break;
+    case State::skating: mood = skate.skateTrick != SkateTrick::none ? Mood::determined : Mood::happy; break;
     case State::surfing: {
       const double r = ride.shake / gripTrait();
       mood = r > 0.7 ? Mood::screaming : r > 0.35 ? Mood::worried : ride.surfTopSpeed > 300 ? Mood::excited : Mood::happy;
@@ -169,7 +169,7 @@ void PetController::updateLook(double dt) {
         mood = Mood::happy;
       else if (ride.flung)
         mood = flight.airTime < 0.8 ? Mood::screaming : Mood::worried;
-      else if (unbuilt.swung || (vy > 0 && flight.fallCause == FallCause::planned))
+      else if (web.swung || (vy > 0 && flight.fallCause == FallCause::planned))
         mood = Mood::excited;
       else if (vy < -900 || flight.airTime > 0.9)
         mood = Mood::worried;
@@ -179,7 +179,7 @@ void PetController::updateLook(double dt) {
     case State::climbing: mood = Mood::determined; break;
     case State::floating: mood = balloon.inflate >= 1 ? Mood::determined : Mood::happy; break;
     case State::swinging:
-      switch (unbuilt.swingPhase) {
+      switch (web.swingPhase) {
         case SwingPhase::aiming:
         case SwingPhase::shooting: mood = Mood::determined; break;
         case SwingPhase::missed: mood = Mood::worried; break;
@@ -234,16 +234,16 @@ void PetController::updateLook(double dt) {
     ride.surfLeanV = 0;
   }
   const bool webTravel = state == State::travelling && travel.travelKind == TravelKind::web;
-  const bool hanging = (state == State::swinging && unbuilt.swingPhase != SwingPhase::missed) || webTravel ||
-                       (unbuilt.webThrow && (unbuilt.webThrow->phase == WebThrowPhase::aim || unbuilt.webThrow->phase == WebThrowPhase::shoot));
+  const bool hanging = (state == State::swinging && web.swingPhase != SwingPhase::missed) || webTravel ||
+                       (cobweb.webThrow && (cobweb.webThrow->phase == WebThrowPhase::aim || cobweb.webThrow->phase == WebThrowPhase::shoot));
   if (hanging)
-    ease(unbuilt.swingPose, 1, 12, dt);
+    ease(web.swingPose, 1, 12, dt);
   else
-    ease(unbuilt.swingPose, 0, 6, dt);
-  if (unbuilt.strandFade > 0 && unbuilt.strandTail) {
-    unbuilt.strandTailV.y -= 1320 * dt;
-    *unbuilt.strandTail = *unbuilt.strandTail + unbuilt.strandTailV * dt;
-    unbuilt.strandFade = std::max(unbuilt.strandFade - dt / 0.8, 0.0);
+    ease(web.swingPose, 0, 6, dt);
+  if (web.strandFade > 0 && web.strandTail) {
+    web.strandTailV.y -= 1320 * dt;
+    *web.strandTail = *web.strandTail + web.strandTailV * dt;
+    web.strandFade = std::max(web.strandFade - dt / 0.8, 0.0);
   }
   ease(look.crossEyed, look.hoverStaring && state != State::napping ? 1 : 0, 12, dt);
   if (travel.pantLeft > 0) {
@@ -288,11 +288,11 @@ void PetController::updateLook(double dt) {
   L.roll = look.roll;
   L.peeking = state == State::peeking;
   L.dockHands = state == State::dockPeeking ? dockPeek.dockHands : 0;
-  L.board = state == State::skating ? unbuilt.board : 0;
-  L.boardTilt = unbuilt.boardTilt;
-  L.boardFlip = unbuilt.boardFlip;
+  L.board = state == State::skating ? skate.board : 0;
+  L.boardTilt = skate.boardTilt;
+  L.boardFlip = skate.boardFlip;
   L.lift = look.lift;
-  L.push = unbuilt.push;
+  L.push = skate.push;
   L.skating = state == State::skating;
   L.tumbling = (state == State::tumbling && drag.tumblePhase != TumblePhase::dazed) ||
                (state == State::airborne && drag.tossing);
@@ -322,9 +322,9 @@ void PetController::updateLook(double dt) {
   L.armPhase = ride.armPhase;
   L.cartArms = shop.cartArmsPose;
   L.crossEyed = look.crossEyed;
-  L.swing = unbuilt.swingPose;
-  L.swingSide = unbuilt.swingSide;
-  L.swinging = webTravel || (state == State::swinging && unbuilt.swingPhase == SwingPhase::swinging);
+  L.swing = web.swingPose;
+  L.swingSide = web.swingSide;
+  L.swinging = webTravel || (state == State::swinging && web.swingPhase == SwingPhase::swinging);
   L.color = settings.color();
   L.flush = std::max({std::min(1.4 * body.heat, 1.0), inFanfare ? 0.85 : 0.0, 0.0});
   L.sweat = std::max((body.heat - 0.55) / 0.45, 0.0);

@@ -87,6 +87,17 @@ Rect PetController::allScreensFrame() const {
   return all;
 }
 
+double PetController::floorY(double atX) const {
+  std::optional<double> best;
+  for (const Surface& s : census.surfaces) {
+    if (s.kind == geo::Platform::Kind::window) continue;
+    if (atX >= s.rawMinX && atX <= s.rawMaxX && (!best || s.y > *best)) best = s.y;
+  }
+  if (best) return *best;
+  const Rect all = allScreensFrame();
+  return all.isNull() ? 0 : all.minY();
+}
+
 std::optional<double> PetController::desktopDirection(std::uint64_t from, std::uint64_t to,
                                                       const std::vector<std::uint64_t>& spaces) {
   const auto i = std::find(spaces.begin(), spaces.end(), from);

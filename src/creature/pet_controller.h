@@ -34,6 +34,7 @@
 #include "creature/census_state.h"
 #include "creature/chooser_state.h"
 #include "creature/climb_state.h"
+#include "creature/cobweb_state.h"
 #include "creature/dance_state.h"
 #include "creature/depth_state.h"
 #include "creature/dock_peek_state.h"
@@ -41,6 +42,7 @@
 #include "creature/drag_state.h"
 #include "creature/edge_state.h"
 #include "creature/fanfare_state.h"
+#include "creature/fishing_state.h"
 #include "creature/flight_state.h"
 #include "creature/gag_state.h"
 #include "creature/full_screen_state.h"
@@ -53,11 +55,12 @@
 #include "creature/look_state.h"
 #include "creature/placing_state.h"
 #include "creature/ride_state.h"
+#include "creature/skate_state.h"
 #include "creature/slide_state.h"
 #include "creature/shopping_state.h"
 #include "creature/state.h"
 #include "creature/travel_state.h"
-#include "creature/unbuilt.h"
+#include "creature/web_state.h"
 #include "creature/wardrobe_state.h"
 #include "creature/weighted_pick.h"
 #include "platform/facilities.h"
@@ -82,12 +85,10 @@ class PetController {
   // Types the features' state declares, named as the features name them.
   using DragSample = DragState::DragSample;
   using TreatClick = DragState::TreatClick;
-  using SkateTrick = Unbuilt::SkateTrick;
-  using SwingPhase = Unbuilt::SwingPhase;
-  using WebThrowPhase = Unbuilt::WebThrowPhase;
-  using WebAnchor = Unbuilt::WebAnchor;
-  using FishingTrip = Unbuilt::FishingTrip;
-  using WebThrow = Unbuilt::WebThrow;
+  using SwingPhase = mossbit::SwingPhase;
+  using WebThrowPhase = mossbit::WebThrowPhase;
+  using WebAnchor = mossbit::WebAnchor;
+  using WebThrow = mossbit::WebThrow;
 
   // `contextMenu` is the shell's status menu (none in tests); `activities`
   // what he chooses to do and the alarm (activities/).
@@ -166,6 +167,9 @@ class PetController {
   }
   Point randomGlance();
   Rect allScreensFrame() const;
+  // The height of the floor (the ground or the Dock's top) under an x; the
+  // bottom of all screens where there is none.
+  double floorY(double atX) const;
   // +1 when `to` comes before `from` in `spaces`, -1 after; none when either
   // is missing or they are the same entry.
   static std::optional<double> desktopDirection(std::uint64_t from, std::uint64_t to,
@@ -411,6 +415,18 @@ class PetController {
   // The dance's motion, frame by frame; the first step of the look.
   void updateDance(double dt);
 
+  // ---- fishing: the bout and its scene (fishing.cpp); the spot and the
+  //      activity are the activities' (activities/fish.cpp) ----
+  // Where he holds the rod, and its tip when it is straight at `rodAngle`.
+  Point fishingRodBase() const;
+  Point fishingRodTip(double rodAngle) const;
+  // Starts a bout, casting toward `dir` onto `bobber`.
+  void cast(double dir, Point bobber);
+  void updateFishing(double dt);
+  void stopFishing(bool interrupted);
+  // Places the scene's panel above his; part of syncWindows.
+  void syncFishingWindow();
+
   // ---- placing the panels, and the two resets (placing.cpp) ----
   void syncWindows();
   // Where his panel takes the mouse: his hit box less the windows in front,
@@ -524,6 +540,40 @@ class PetController {
   // A goal at the user's pointer.
   void goFindUser();
 
+  // ---- the web: slinging, swinging and its strand's panel (web.cpp) ----
+  // The anchors reachable from (x, y) slinging toward `dir`, one picked by
+  // weight, with the rope's length from that point; none without any.
+  std::optional<std::pair<WebAnchor, double>> webAnchors(bool midAir, double x, double y, double dir);
+  void shootWeb(const WebAnchor& anchor, bool midAir);
+  void updateSwinging(double dt);
+  // `webGone`: the line was lost (its window went, the desktop changed).
+  void letGoOfWeb(bool webGone);
+  // Where the line meets his hand.
+  Point webHandPoint() const;
+  // Places and feeds the strand's panel for this frame; part of syncWindows.
+  void syncStrandWindow();
+  void orderOutStrand();
+
+  // ---- cobwebs in October (cobwebs.cpp) ----
+  struct CobwebCorner {
+    std::uint32_t windowID = 0;
+    std::string owner;
+    double side = -1;
+    Point corner;
+  };
+  // Whether cobwebs are in season: both switches on, and October.
+  bool cobwebSeason();
+  // The corner for the next cobweb; none while none may be thrown.
+  std::optional<CobwebCorner> cobwebCorner();
+  // Begins a throw at `c`: he turns to it and aims.
+  void startCobwebThrow(const CobwebCorner& c);
+  void updateCobwebThrow(double dt);
+  // No corner is offered for `seconds` from now.
+  void holdOffCobwebs(double seconds);
+  void updateCobwebs(double dt);
+  // Places every cobweb's panel; part of syncWindows.
+  void syncCobwebWindows();
+
   // ---- the activities' side (activities/): the chooser, the activities
   //      and the alarm. The creature reaches these only through `activities`;
   //      the shell and the tests call them directly. ----
@@ -533,8 +583,15 @@ class PetController {
   std::vector<std::pair<Activity, double>> activityWeights(const geo::Platform& p);
   // False when the activity cannot be carried out; nothing is changed then.
   bool startActivity(Activity activity, const geo::Platform& p);
-  // Seats him where he is, whoever sent him to the seat.
+  // Seats him where he is, whoever sent him to the seat; casts when he
+  // reached the spot he meant to fish from.
   void sitDown();
+  // A place to fish from on his platform: the seat, the casting direction
+  // and where the bobber rests (activities/fish.cpp).
+  std::optional<FishingPlan> fishingSpot(const geo::Platform& p);
+  // Skating (activities/skate.cpp).
+  void startSkating();
+  void updateSkating(const geo::Platform& p, double dt);
   // The nearest x on his surface where the window in front does not cover him.
   std::optional<double> nearestRoomySpot(const geo::Platform& p) const;
   // His x kept clear of both ends of the platform; none on the ground.
@@ -733,14 +790,16 @@ class PetController {
   BannerState banners;
   DanceState dance;
   FanfareState fanfare;
+  SkateState skate;
+  FishingState fishing;
   DockPeekState dockPeek;
   ClimbState climb;
   BalloonState balloon;
   RideState ride;
   HoverState hover;
   ShoppingState shop;
-  // What the built features read and call of the features still to come.
-  Unbuilt unbuilt;
+  WebState web;
+  CobwebState cobweb;
 
   // Facilities, shared objects and owned parts.
   Facilities& sys;

@@ -62,11 +62,14 @@ void PetController::syncWindows() {
   if (!(panel->frame().origin == origin)) panel->setFrame(placed);
   panel->display();
   updateHover();
+  syncStrandWindow();
   placeMarquee();
   // The props, after his own panel, so that each is stacked against it.
+  syncFishingWindow();
   activities.syncChangingScreen(*this);
   activities.syncCandyWindows(*this);
   activities.syncShoppingWindows(*this);
+  syncCobwebWindows();
 }
 
 void PetController::syncInputRegion() {
@@ -92,8 +95,7 @@ void PetController::syncInputRegion() {
 void PetController::dropGroundPlans() {
   ground.sitTargetX.reset();
   ground.escapeTargetX.reset();
-  unbuilt.swingEdgeX.reset();
-  unbuilt.pendingSwing.reset();
+  web.clearPlans();
 }
 
 void PetController::clearMotionAndPlans() {
@@ -110,7 +112,7 @@ void PetController::clearMotionAndPlans() {
   ride.clearMotion();
   travel.clearMotion();
   shop.clearPlans();
-  unbuilt.clearMotion();
+  web.clearMotion();
 }
 
 void PetController::resetOntoSurface() {
@@ -153,7 +155,8 @@ void PetController::resetMotion() {
   dance.stop();
   ride.clearPoses();
   travel.clearPoses();
-  unbuilt.clearPoses();
+  web.clearPoses();
+  skate.dropBoard();
 }
 
 }  // namespace mossbit

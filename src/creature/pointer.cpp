@@ -67,7 +67,7 @@ void PetController::mouseDown(Point at) {
   keepOff.homeWindowID = home;
   ground.standing.reset();
   travel.travelLean = travel.travelRoll = 0;
-  unbuilt.swingsThisOuting = 0;
+  web.swingsThisOuting = 0;
   depth = Depth::front();  // held in the hand, he is in front of every window
 
   drag.dragOffset = Point{at.x - x, at.y - y};

@@ -108,7 +108,8 @@ void PetController::startSurfing() {
   log(line);
   if (state == State::sitting || state == State::skating) look.squash = 0.4;
   if (state == State::napping) look.startledLeft = 1;  // he wakes with a start
-  unbuilt.board = look.lift = unbuilt.boardTilt = unbuilt.boardFlip = unbuilt.push = 0;
+  skate.dropBoard();
+  look.lift = 0;
   dance.danceTimeLeft = 0;
   ground.stretchTimeLeft = 0;
   dropGroundPlans();

@@ -130,12 +130,27 @@ void PetController::updateTravel(double dt) {
       look.legSwing += 2 * dt;
       if (y <= t.travelDropTo + 0.5) {
         y = t.travelDropTo;
+        // The surface he was let down to may have gone meanwhile (its window
+        // closed or moved, the screens changed): then the strand is let go
+        // and he falls to whatever is there now.
+        const geo::Platform* landing = nullptr;
         if (t.travelLanding && std::abs(t.travelLanding->y - t.travelDropTo) <= 1) {
-          log(std::string("down the strand onto ") + platformKindName(t.travelLanding->kind));
+          for (const geo::Platform& p : census.visiblePlatforms)
+            if (p.kind == t.travelLanding->kind && p.windowID == t.travelLanding->windowID &&
+                std::abs(p.y - t.travelLanding->y) <= 1 && x >= p.minX && x <= p.maxX)
+              landing = &p;
+          if (!landing) {
+            t.arrivalPending = true;
+            letGoOfWeb(true);
+            break;
+          }
+        }
+        if (landing) {
+          log(std::string("down the strand onto ") + platformKindName(landing->kind));
           t.arrivalPending = true;
-          unbuilt.letGoOfWeb(false);
-          const geo::Platform landing = *t.travelLanding;
-          land(landing);
+          const geo::Platform onto = *landing;
+          letGoOfWeb(false);
+          land(onto);
         } else {
           t.travelPhase = TravelPhase::dangle;
           t.travelTime = 0;
@@ -155,7 +170,7 @@ void PetController::updateTravel(double dt) {
       if (time >= t.travelHold) {
         vx = vy = 0;
         t.arrivalPending = true;
-        unbuilt.letGoOfWeb(false);
+        letGoOfWeb(false);
         flight.chuteAllowed = sys.random->uniform(0, 1) < 1 - 0.7 * trait("trait_bravery");
       }
       break;

@@ -4,9 +4,13 @@
 
 #include "drawing/candy_painter.h"
 #include "drawing/changing_screen_painter.h"
+#include "drawing/cobweb_painter.h"
 #include "drawing/creature_painter.h"
+#include "drawing/fishing_painter.h"
 #include "drawing/look/candy_view.h"
 #include "drawing/look/changing_screen_view.h"
+#include "drawing/look/cobweb_view.h"
+#include "drawing/look/fishing_view.h"
 #include "drawing/look/marquee_view.h"
 #include "drawing/look/pet_view.h"
 #include "drawing/look/shopping_view.h"
@@ -24,6 +28,9 @@ void registerPainters(PanelPainterRegistrar registrar) {
   registrar(PanelKind::webStrand, [](QPainter& p, PanelContent& c, QSizeF size) {
     paintWebStrand(p, static_cast<WebStrandView&>(c), size.height());
   });
+  registrar(PanelKind::fishing, [](QPainter& p, PanelContent& c, QSizeF size) {
+    paintFishingView(p, static_cast<FishingView&>(c), size);
+  });
   registrar(PanelKind::candy, [](QPainter& p, PanelContent& c, QSizeF size) {
     paintCandy(p, static_cast<CandyView&>(c), size);
   });
@@ -38,6 +45,9 @@ void registerPainters(PanelPainterRegistrar registrar) {
   });
   registrar(PanelKind::changingScreen, [](QPainter& p, PanelContent& c, QSizeF size) {
     paintChangingScreen(p, static_cast<ChangingScreenView&>(c), size);
+  });
+  registrar(PanelKind::cobweb, [](QPainter& p, PanelContent& c, QSizeF size) {
+    paintCobweb(p, static_cast<CobwebView&>(c), size);
   });
   registrar(PanelKind::marquee, [](QPainter& p, PanelContent& c, QSizeF size) {
     paintMarquee(p, static_cast<MarqueeView&>(c), size.width(), size.height());

@@ -29,11 +29,15 @@ class WindowIDSet {
  public:
   bool contains(std::uint32_t id) const { return std::binary_search(ids_.begin(), ids_.end(), id); }
   bool empty() const { return ids_.empty(); }
+  // Whether a list was ever read into it: an empty set that was read means
+  // no windows at all, one never read means nothing is known.
+  bool everRead() const { return read_; }
   std::size_t size() const { return ids_.size(); }
   void clear() { ids_.clear(); }
   // Refills from any range of numbers, dropping repeats.
   template <typename Fill>
   void refill(Fill&& fill) {
+    read_ = true;
     ids_.clear();
     fill(ids_);
     std::sort(ids_.begin(), ids_.end());
@@ -43,6 +47,7 @@ class WindowIDSet {
 
  private:
   std::vector<std::uint32_t> ids_;
+  bool read_ = false;
 };
 
 // One window of another application.

@@ -41,9 +41,10 @@ TEST(Chooser, AnActivityWithoutItsMachineryIsNeverChosenEvenWithItsTraitAtOne) {
   w.standOn(top, 550);
 
   const auto m = w.weights(top);
-  for (const Activity a : {Activity::dance, Activity::skate}) {
-    ASSERT_TRUE(m.contains(a)) << rawValue(a);
-    EXPECT_EQ(m.at(a), 0) << rawValue(a);
+  for (const ActivityRow* row : activityTable()) {
+    if (!row->start && m.contains(row->activity)) {
+      EXPECT_EQ(m.at(row->activity), 0) << rawValue(row->activity);
+    }
   }
   for (int i = 0; i < 300; ++i) {
     w.standOn(top, 550);
@@ -54,8 +55,9 @@ TEST(Chooser, AnActivityWithoutItsMachineryIsNeverChosenEvenWithItsTraitAtOne) {
       ASSERT_TRUE(activityBuilt(a)) << rawValue(a);
     }
   }
-  for (const char* never : {"dance ", "skate", "sling a web"})
-    EXPECT_FALSE(w.desk.log.contains(never)) << never;
+  if (!activityBuilt(Activity::swing)) {
+    EXPECT_FALSE(w.desk.log.contains("sling a web"));
+  }
 }
 
 TEST(Chooser, WeightsFollowTraitsEnergyHeatAndPlace) {
@@ -259,15 +261,15 @@ TEST(ActivityTable, OneRowPerActivityInTheDrawOrderAndTheStatesTheyKeep) {
   const std::vector<Activity> drawOrder = {
       Activity::stepOut, Activity::goal,  Activity::walk,    Activity::sit,   Activity::nap,
       Activity::watch,   Activity::stretch, Activity::dance, Activity::balloon, Activity::jump,
-      Activity::swing,   Activity::hop,   Activity::skate,   Activity::look,    Activity::candy,
+      Activity::swing,   Activity::hop,   Activity::skate,   Activity::look,    Activity::cobweb,  Activity::candy,
       Activity::eat,     Activity::lurk,  Activity::flap,    Activity::poke,    Activity::marshmallow,
-      Activity::collect, Activity::shop,  Activity::change};
+      Activity::collect, Activity::shop,  Activity::change,  Activity::fish};
   EXPECT_EQ(order, drawOrder);
   EXPECT_EQ(activityRowFor(State::sitting), activityRow(Activity::sit));
   EXPECT_EQ(activityRowFor(State::napping), activityRow(Activity::nap));
   EXPECT_EQ(activityRowFor(State::watching), activityRow(Activity::watch));
   EXPECT_EQ(activityRowFor(State::walking), nullptr);
-  EXPECT_EQ(activityRow(Activity::fish), nullptr) << "not in the draw yet";
+  EXPECT_EQ(activityRowFor(State::skating), activityRow(Activity::skate));
 
   // The weights come out in the table's order.
   ChooserWorld w;

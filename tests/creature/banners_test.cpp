@@ -146,7 +146,7 @@ TEST(Banners, HowHeReactsDependsOnWhatHeIsDoing) {
     Banners w;
     auto& p = w.p();
     p.state = c.state;
-    if (c.fishing) p.unbuilt.fishing.emplace();
+    if (c.fishing) p.fishing.fishing.emplace();
     w.desk.log.clear();
     p.ding(c.count, Point{100, 700});  // up to his left
     EXPECT_EQ(p.state, c.after) << c.what;

@@ -148,7 +148,7 @@ TEST(WindowWatch, AfterADesktopChangeTheFirstWatchOnlyClearsTheFlag) {
 
 TEST(WindowWatch, WhileFishingHeOnlyGlances) {
   WatchWorld w;
-  w.p().unbuilt.fishing = PetController::FishingTrip{};
+  w.p().fishing.fishing = Fishing{};
   w.open(Rect(600, 300, 400, 200));
   w.p().noticeWindows();
   EXPECT_TRUE(w.desk.log.contains("a new window catches his eye, but he's fishing"));

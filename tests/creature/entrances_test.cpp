@@ -153,8 +153,8 @@ TEST(Entrances, DownAWebAShortDropEndsOnThePlatformALongOneStopsPartway) {
     EXPECT_DOUBLE_EQ(w.p().y, 900 + 8.8);
     EXPECT_GE(w.p().travel.travelDropTo, c.dropMin - 1e-9);
     EXPECT_LE(w.p().travel.travelDropTo, c.dropMax + 1e-9);
-    ASSERT_TRUE(w.p().unbuilt.webAnchor);
-    EXPECT_NEAR(w.p().unbuilt.webAnchor->point.y, top, 1e-9) << "hung from under the menu bar";
+    ASSERT_TRUE(w.p().web.webAnchor);
+    EXPECT_NEAR(w.p().web.webAnchor->point.y, top, 1e-9) << "hung from under the menu bar";
     EXPECT_EQ(w.p().travel.travelPhase, TravelPhase::descend);
   }
 }

@@ -58,7 +58,8 @@ TEST(Flight, HeJumpsUpOntoAWindowTopToReachAGoalThere) {
   w.begin();
   w.standOn(groundPlatform(), 500);
   w.p().setGoal(*w.visible(Kind::window, id), 850);
-  w.frames(60 * 8);
+  // Up to the goal; what he does after it is his choice.
+  for (int i = 0; i < 60 * 8 && !w.desk.log.contains("reached goal"); ++i) w.frames(1);
   EXPECT_TRUE(w.desk.log.contains("land on window id=" + std::to_string(id)));
   EXPECT_TRUE(w.desk.log.contains("reached goal"));
   ASSERT_TRUE(w.p().ground.standing);

@@ -165,7 +165,7 @@ TEST(Startle, AfterTheHopBackHeLandsAndWatches) {
 TEST(Startle, FishingHeOnlyFlinchesAndHangsOnToHisRod) {
   StillWorld w;
   w.p().state = State::sitting;
-  w.p().unbuilt.fishing = PetController::FishingTrip{};
+  w.p().fishing.fishing = Fishing{};
   w.p().startle(Point{720, 20});
   EXPECT_TRUE(w.desk.log.contains("startled, but hangs on to his rod"));
   EXPECT_EQ(w.p().state, State::sitting);

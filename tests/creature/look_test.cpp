@@ -224,14 +224,14 @@ TEST(Look, BubbleGoesInTheFrameItsTimeRunsOutAndAnUntimedOneStays) {
 TEST(Look, FallingStrandEndDropsAndFades) {
   Looking w;
   auto& p = w.p();
-  p.unbuilt.strandTail = Point{100, 500};
-  p.unbuilt.strandFade = 1;
+  p.web.strandTail = Point{100, 500};
+  p.web.strandFade = 1;
   p.updateLook(0.4);
-  EXPECT_NEAR(p.unbuilt.strandFade, 0.5, 1e-9);
-  EXPECT_NEAR(p.unbuilt.strandTailV.y, -528, 1e-9);
-  EXPECT_LT(p.unbuilt.strandTail->y, 500);
+  EXPECT_NEAR(p.web.strandFade, 0.5, 1e-9);
+  EXPECT_NEAR(p.web.strandTailV.y, -528, 1e-9);
+  EXPECT_LT(p.web.strandTail->y, 500);
   p.updateLook(0.5);
-  EXPECT_EQ(p.unbuilt.strandFade, 0);
+  EXPECT_EQ(p.web.strandFade, 0);
 }
 
 TEST(Look, FieldsComeFromHisStateAndTheSettings) {
@@ -239,7 +239,7 @@ TEST(Look, FieldsComeFromHisStateAndTheSettings) {
   auto& p = w.p();
   w.settings.setColor(PetColor{0.1, 0.2, 0.3});
   p.state = State::skating;
-  p.unbuilt.board = 0.8;
+  p.skate.board = 0.8;
   p.body.windNow = 0.5;
   p.wardrobe.headTilt = 0.1;
   p.updateLook(0);

@@ -223,24 +223,24 @@ TEST(Resets, OnlyResetMotionClearsTheWaitingSpotTheFadingStrandTheSwingCountAndT
   auto& p = w.p();
   auto dirty = [&] {
     p.alarm.prepTargetX = 12;
-    p.unbuilt.strandFade = 0.5;
-    p.unbuilt.swingsThisOuting = 3;
-    p.unbuilt.board = 1;
+    p.web.strandFade = 0.5;
+    p.web.swingsThisOuting = 3;
+    p.skate.board = 1;
     p.look.lift = 2;
-    p.unbuilt.boardTilt = 0.3;
-    p.unbuilt.boardFlip = 0.4;
-    p.unbuilt.push = 0.5;
-    p.unbuilt.webAnchor = Unbuilt::WebAnchor{};
-    p.unbuilt.swung = true;
+    p.skate.boardTilt = 0.3;
+    p.skate.boardFlip = 0.4;
+    p.skate.push = 0.5;
+    p.web.webAnchor = WebAnchor{};
+    p.web.swung = true;
   };
   dirty();
   p.resetOntoSurface();
   EXPECT_EQ(p.alarm.prepTargetX, 12);
-  EXPECT_EQ(p.unbuilt.strandFade, 0.5);
-  EXPECT_EQ(p.unbuilt.swingsThisOuting, 3);
-  EXPECT_EQ(p.unbuilt.board, 1);
-  EXPECT_FALSE(p.unbuilt.webAnchor);
-  EXPECT_FALSE(p.unbuilt.swung);
+  EXPECT_EQ(p.web.strandFade, 0.5);
+  EXPECT_EQ(p.web.swingsThisOuting, 3);
+  EXPECT_EQ(p.skate.board, 1);
+  EXPECT_FALSE(p.web.webAnchor);
+  EXPECT_FALSE(p.web.swung);
 
   dirty();
   p.x = 77;
@@ -248,10 +248,10 @@ TEST(Resets, OnlyResetMotionClearsTheWaitingSpotTheFadingStrandTheSwingCountAndT
   p.depth = Depth::onWindow(9);
   p.resetMotion();
   EXPECT_FALSE(p.alarm.prepTargetX);
-  EXPECT_EQ(p.unbuilt.strandFade, 0);
-  EXPECT_EQ(p.unbuilt.swingsThisOuting, 0);
-  EXPECT_EQ(p.unbuilt.board + p.look.lift + p.unbuilt.boardTilt + p.unbuilt.boardFlip + p.unbuilt.push, 0);
-  EXPECT_FALSE(p.unbuilt.webAnchor);
+  EXPECT_EQ(p.web.strandFade, 0);
+  EXPECT_EQ(p.web.swingsThisOuting, 0);
+  EXPECT_EQ(p.skate.board + p.look.lift + p.skate.boardTilt + p.skate.boardFlip + p.skate.push, 0);
+  EXPECT_FALSE(p.web.webAnchor);
   // The state, the position and the depth are left to the entrance.
   EXPECT_EQ(p.x, 77);
   EXPECT_EQ(p.state, State::airborne);

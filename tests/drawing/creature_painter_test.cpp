@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include <QImage>
 #include <QPainter>
 
@@ -337,3 +339,31 @@ TEST(PetViewValues, PressesReachTheCallbacksOnlyWhenSetAndNotThroughAWindow) {
 }
 
 }  // namespace
+
+// The board through his tricks: lifted with him in the air, tipped up on
+// its back wheels in a manual, its light underside showing half-way round a
+// kickflip.
+TEST_F(Painter, TheSkateboardThroughTheTricks) {
+  PetView riding = bigView();
+  riding.look.skating = true;
+  riding.look.board = 1;
+  const QImage flat = paint(riding);
+  EXPECT_EQ(at(flat, 55, -4).alpha(), 255);
+  EXPECT_LT(at(flat, 20, -4).red(), 130) << "the deck's dark top";
+
+  PetView air = riding;
+  air.look.lift = 30;
+  const QImage up = paint(air);
+  EXPECT_EQ(at(up, 55, -4).alpha(), 0);
+  EXPECT_EQ(at(up, 55, 26).alpha(), 255) << "the board rises with him";
+
+  PetView manual = riding;
+  manual.look.boardTilt = 0.33;  // facing right: the front end up
+  const QImage tipped = paint(manual);
+  EXPECT_EQ(at(tipped, 55, -4).alpha(), 0);
+  EXPECT_EQ(at(tipped, 55, 15).alpha(), 255);
+
+  PetView flip = riding;
+  flip.look.boardFlip = std::numbers::pi;
+  EXPECT_GT(at(paint(flip), 20, -4).red(), 190) << "the light underside";
+}

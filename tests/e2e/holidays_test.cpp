@@ -14,6 +14,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "e2e/faketime.h"
 #include "e2e/harness.h"
 
 namespace {
@@ -30,9 +31,7 @@ void writeDefaults(const e2e::Desktop& desk, const std::string& extra = "") {
 
 // The program with its wall clock set to `date` (its frame clock untouched).
 std::unique_ptr<e2e::App> launchOn(const e2e::Desktop& desk, const std::string& date) {
-  std::vector<std::string> argv{"faketime", date, e2e::Desktop::mossbitPath(), "--log-stderr", "--census-period", "2"};
-  return std::make_unique<e2e::App>(
-      e2e::ProcessOptions{argv, desk.env({{"FAKETIME_DONT_FAKE_MONOTONIC", "1"}}), false, desk.home()});
+  return e2e::launchOn(desk, date, {"--log-stderr", "--census-period", "2"});
 }
 
 // Where he stands in a log line, in root pixels (his feet).
@@ -87,19 +86,7 @@ bool seenOffPlace(const e2e::LineBuffer& notices, const e2e::WindowGeometry& res
   }
 }
 
-// Quits the program started through faketime as the user's session would:
-// the terminate signal goes to the program itself, which puts away what it
-// holds and exits, and faketime, waiting on it, follows. (Signalled too,
-// faketime would die at once, and the harness would then kill the group with
-// the program still putting things away.)
-void quitUnderFaketime(e2e::App& app) {
-  const pid_t wrapper = app.process().pid();
-  std::ifstream children("/proc/" + std::to_string(wrapper) + "/task/" + std::to_string(wrapper) + "/children");
-  pid_t program = 0;
-  if (children >> program && program > 0) ::kill(program, SIGTERM);
-  app.waitExit(20);
-  app.quit();
-}
+using e2e::quitUnderFaketime;
 
 const char* kDressed = R"(wardrobe: now (the devil|the masked costume))";
 
@@ -112,7 +99,10 @@ TEST(Holidays, OnHalloweenHeDressesUpAndAClickWhileHeAsksIsATreat) {
   ASSERT_TRUE(dressed) << app->log().joined();
   // Out from behind the screen, his next decision.
   ASSERT_TRUE(app->log().waitForIndex("^(?!wardrobe|census)", 30, *dressed)) << app->log().joined();
-  EXPECT_GT(costumePixels(desk, "halloween-dressed"), 30) << "no costume on the screen";
+  // The screen can lag his log on a busy machine: a few looks.
+  EXPECT_TRUE(e2e::waitUntil([&] { return costumePixels(desk, "halloween-dressed") > 30; }, 10))
+      << "no costume on the screen\n"
+      << app->log().joined();
 
   // The pointer rests above the middle of the ground, where he can see it:
   // he comes asking with his pail, and a click on him is a treat.

@@ -23,6 +23,8 @@
 #include "drawing/shopping_painter.h"
 #include "drawing/changing_screen_painter.h"
 #include "drawing/creature_painter.h"
+#include "drawing/gallery/web_sheets.h"
+#include "drawing/gallery/pastimes.h"
 #include "drawing/icon_painter.h"
 #include "drawing/look/candy_view.h"
 #include "drawing/look/shopping_view.h"
@@ -676,6 +678,9 @@ int main(int argc, char** argv) {
     }
     written += save(renderSheet(cells, 5, background), out + "/heat-" + s.name + ".png");
   }
+  // Cobwebs through their ages, and the web strand from taut to loose.
+  written += save(renderImages(gallery::cobwebCells(), 5, background), out + "/cobwebs.png");
+  written += save(renderImages(gallery::strandCells(), 5, background), out + "/web-strand.png");
   // His name in lights: a short name through its time line at the medium
   // size, the three sizes, and a 60-character name cut to a 1024-point screen.
   {
@@ -699,6 +704,24 @@ int main(int argc, char** argv) {
     written += save(renderImages({{"60 characters on a 1024-point screen", marqueeImage(sixty, medium, 1.2, 1, 1024)}},
                                  1, QColor(60, 64, 72)),
                     out + "/marquee-long-name.png");
+  }
+  // His pastimes: the fishing scene through a bout (the last one behind a
+  // window), and his tricks on the skateboard at each size.
+  {
+    std::vector<std::pair<std::string, QImage>> cells;
+    for (const auto& [label, scene] : gallery::fishingScenes()) cells.emplace_back(label, gallery::fishingImage(scene, {}, kZoom));
+    const auto last = gallery::fishingScenes().back().second;
+    cells.emplace_back("behind a window", gallery::fishingImage(last, {Rect(140, 120, 200, 70)}, kZoom));
+    written += save(renderImages(cells, 5, QColor(72, 96, 130)), out + "/fishing.png");
+    for (const BodySize& s : kSizes) {
+      std::vector<Cell> tricks;
+      for (const auto& [name, apply] : gallery::skateTricks()) {
+        PetView v = viewFor(s, presets[0]);
+        apply(v.look);
+        tricks.push_back({name, v, QSizeF(240, s.viewHeight)});
+      }
+      written += save(renderSheet(tricks, 5, background), out + "/skate-" + s.name + ".png");
+    }
   }
   // Icons as the shell makes them: the tray icon (coloured, dimmed, plain),
   // enlarged, and the About icon, one row per preset colour.

@@ -31,15 +31,23 @@ void WebStrandWindow::show(Point anchor, Point end, double droop, double alpha, 
     return;
   }
   WebStrandView& v = window_.view();
-  v.anchor = anchor - origin;
-  v.end = end - origin;
+  const Point a = anchor - origin, e = end - origin;
+  const double al = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 0;
+  const double sp = std::isfinite(splat) ? splat : 0;
+  // Drawn again only when what it shows changed: the line moves with him
+  // nearly every frame, but one that holds still while he aims, misses or
+  // hangs is not.
+  const bool changed = !painted_ || !(v.anchor == a) || !(v.end == e) || v.droop != droop || v.alpha != al ||
+                       v.splat != sp || !(v.color == color) || v.lineKind != kind;
+  v.anchor = a;
+  v.end = e;
   v.droop = droop;
-  v.alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 0;
-  v.splat = std::isfinite(splat) ? splat : 0;
+  v.alpha = al;
+  v.splat = sp;
   v.color = color;
   v.lineKind = kind;
-  // The line moves with him nearly every frame: drawn each time.
-  window_.present(true, creature, PropOrder::below);
+  painted_ = true;
+  window_.present(changed, creature, PropOrder::below);
 }
 
 void WebStrandWindow::hide() { window_.hide(); }

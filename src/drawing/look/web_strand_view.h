@@ -58,7 +58,8 @@ class WebStrandWindow {
 
   // Shows the line between two screen points: moves the panel when its frame
   // changed, hands the view its values (ends relative to the frame), draws at
-  // once and, when the panel was hidden, orders it just below `creature`.
+  // once when they changed and, when the panel was hidden, orders it just
+  // below `creature`.
   // A line with a coordinate that is not a number is not shown.
   void show(Point anchor, Point end, double droop, double alpha, double splat, const PetColor& color,
             WebStrandView::Kind kind, const Panel& creature);
@@ -69,6 +70,7 @@ class WebStrandWindow {
 
  private:
   PropWindow<WebStrandView> window_;
+  bool painted_ = false;  // the view has been drawn with its values at least once
 };
 
 }  // namespace mossbit

@@ -1,0 +1,188 @@
+// His webs on a real desktop. In October (the program's clock set with
+// faketime) he throws a cobweb at a terminal's top corner: its panel sits on
+// that corner, follows the terminal when it is moved and comes down when the
+// terminal closes. On a terminal top with another terminal up ahead of its
+// end he slings a web to that terminal's corner, and the strand shows.
+//
+// Every wait is for a line of his log or for what a screenshot or the X
+// server shows. The screen is 1280 x 800 pixels at one pixel a point.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e/faketime.h"
+#include "e2e/harness.h"
+#include "e2e/shots.h"
+
+namespace {
+
+constexpr int kScreenHeight = 800;
+// A medium cobweb: its width S, and its panel's size.
+constexpr double kS = 1.9 * 44;
+constexpr int kCobwebPanelWidth = 134, kCobwebPanelHeight = 155;  // ceil(1.6 S), ceil(1.75 S + 8)
+
+// Settings that keep him where he is: no goals, jumps, climbs, naps or
+// side trips, with `extra` appended.
+void writeDefaults(const e2e::Desktop& desk, const std::string& extra) {
+  const std::string config = desk.env().at("XDG_CONFIG_HOME") + "/mossbit";
+  std::filesystem::create_directories(config);
+  std::ofstream(config + "/defaults.json")
+      << R"({"trait_shyness": 0, "trait_curiosity": 0, "trait_jumpiness": 0, "trait_climbing": 0,)"
+      << R"( "trait_balloon": 0, "trait_skating": 0, "trait_laziness": 0, "trait_fishing": 0, "env_wind": 0)" << extra
+      << "}";
+}
+
+
+// The mapped override-redirect panel of the cobweb's size; none while there is none.
+std::optional<e2e::WindowGeometry> cobwebPanel(const e2e::Desktop& desk) {
+  for (const std::string& id : desk.mappedTopLevels()) {
+    const auto g = desk.windowGeometry(id);
+    if (g && g->width == kCobwebPanelWidth && g->height == kCobwebPanelHeight) return g;
+  }
+  return std::nullopt;
+}
+
+// The top corner the panel hangs from (root pixels): 8 below its top edge,
+// 0.3 S inside its left (a left corner) or right edge.
+e2e::Where cornerOfPanel(const e2e::WindowGeometry& g, bool left) {
+  const double inset = 0.3 * kS;
+  return {left ? g.x + inset : g.x + g.width - inset, g.y + 8.0};
+}
+
+// Pixels that differ between two shots in the box of the web hung at
+// `corner` in `a` and at `corner + (dx, dy)` in `b`.
+int webPixelsChanged(const e2e::Shot& a, const e2e::Shot& b, e2e::Where corner, bool left, int dx = 0, int dy = 0) {
+  const int x0 = static_cast<int>(left ? corner.x : corner.x - kS), y0 = static_cast<int>(corner.y);
+  int n = 0;
+  for (int y = y0; y < y0 + kS; ++y)
+    for (int x = x0; x < x0 + kS; ++x) {
+      if (x < 0 || y < 0 || x >= a.width || y >= a.height || x + dx < 0 || y + dy < 0 || x + dx >= b.width ||
+          y + dy >= b.height)
+        continue;
+      const unsigned char* p = &a.rgb[3 * (static_cast<std::size_t>(y) * a.width + x)];
+      const unsigned char* q = &b.rgb[3 * (static_cast<std::size_t>(y + dy) * b.width + x + dx)];
+      n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30;
+    }
+  return n;
+}
+
+TEST(Webs, InOctoberACobwebHangsOnATerminalsCornerFollowsItAndComesDownWhenItCloses) {
+  e2e::Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  writeDefaults(desk, "");
+  // A terminal well above the floor, where he walks.
+  auto term = desk.openXterm(380, 150, 480, 280, "webs-cobweb");
+  ASSERT_FALSE(term.id.empty());
+  auto app = e2e::launchOn(desk, "2026-10-15 12:00:00", {"--log-stderr", "--seed", "3"});
+  ASSERT_TRUE(app->waitForLine("settings applied", 20)) << app->log().joined();
+
+  const auto aim = app->log().waitForIndex("cobweb: aiming at the (left|right) corner of ", 150);
+  ASSERT_TRUE(aim) << app->log().joined();
+  const bool left = !app->log().matching("cobweb: aiming at the left corner").empty();
+  const auto before = e2e::screenshot(desk, "webs-cobweb-before");
+  ASSERT_TRUE(before);
+  ASSERT_TRUE(app->waitForLine("cobweb blooms on ", 20, *aim)) << app->log().joined();
+
+  // Its panel sits on the terminal's corner.
+  std::optional<e2e::WindowGeometry> panel;
+  ASSERT_TRUE(e2e::waitUntil([&] { return (panel = cobwebPanel(desk)).has_value(); }, 10)) << app->log().joined();
+  const auto frame = e2e::frameOf(desk, term.id);
+  ASSERT_TRUE(frame);
+  const e2e::Where corner = cornerOfPanel(*panel, left);
+  EXPECT_NEAR(corner.x, left ? frame->x : frame->x + frame->width, 2);
+  EXPECT_NEAR(corner.y, frame->y, 2);
+  // Grown (1.6 s) and seen there.
+  e2e::sleepFor(2);
+  const auto hung = e2e::screenshot(desk, "webs-cobweb-hung");
+  ASSERT_TRUE(hung);
+  const int drawn = webPixelsChanged(*before, *hung, corner, left);
+  EXPECT_GT(drawn, 150) << "the web shows on the corner";
+
+  // Moved by another program: the web goes with the corner, drawn the same.
+  const int dx = 120, dy = 90;
+  e2e::moveFrameTo(desk, term.id, frame->x + dx, frame->y + dy);
+  const auto moved = e2e::frameOf(desk, term.id);
+  ASSERT_TRUE(moved);
+  ASSERT_NEAR(moved->x, frame->x + dx, 3);
+  ASSERT_TRUE(e2e::waitUntil(
+      [&] {
+        panel = cobwebPanel(desk);
+        if (!panel) return false;
+        const e2e::Where c = cornerOfPanel(*panel, left);
+        return std::abs(c.x - (left ? moved->x : moved->x + moved->width)) <= 2 && std::abs(c.y - moved->y) <= 2;
+      },
+      10))
+      << app->log().joined();
+  const auto after = e2e::screenshot(desk, "webs-cobweb-moved");
+  ASSERT_TRUE(after);
+  const int mdx = moved->x - frame->x, mdy = moved->y - frame->y;
+  EXPECT_LT(webPixelsChanged(*hung, *after, corner, left, mdx, mdy), drawn / 3) << "the same web on the moved corner";
+
+  // Closed: the cobweb comes down with it, and its panel goes.
+  const std::size_t mark = app->log().size();
+  term.process->stop();
+  ASSERT_TRUE(app->waitForLine("cobweb came down with .*'s window", 20, mark)) << app->log().joined();
+  EXPECT_TRUE(e2e::waitUntil([&] { return !cobwebPanel(desk); }, 10)) << "the fallen web's panel is hidden";
+  e2e::quitUnderFaketime(*app);
+}
+
+TEST(Webs, FromTheEndOfATerminalTopHeSlingsAWebToAnotherTerminalsCornerAndTheStrandShows) {
+  e2e::Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  writeDefaults(desk, R"(, "trait_webs": 1, "stayOnDroppedWindow": false)");
+  // A terminal over the whole floor: he starts on its top.
+  auto floor = desk.openXterm(0, 520, 1280, 280, "webs-floor");
+  ASSERT_FALSE(floor.id.empty());
+  auto app = desk.launch({"--log-stderr", "--seed", "4"});
+  ASSERT_TRUE(app->waitForLine("settings applied", 20)) << app->log().joined();
+  ASSERT_TRUE(app->waitForLine("census", 10)) << app->log().joined();
+  // Its right end drawn in under his feet's reach, and a terminal up ahead of it.
+  ASSERT_EQ(desk.xdotool({"windowsize", "--sync", floor.id, "860", "280"}), 0);
+  auto high = desk.openXterm(1000, 40, 240, 200, "webs-anchor");
+  ASSERT_FALSE(high.id.empty());
+
+  bool seen = false;
+  std::size_t from = app->log().size();
+  for (int attempt = 0; attempt < 4 && !seen; ++attempt) {
+    const auto aim = app->log().waitForIndex(R"(taking aim at window [0-9]+ \(-?[0-9]+, -?[0-9]+\), rope )", 120, from);
+    ASSERT_TRUE(aim) << app->log().joined();
+    const std::string line = app->log().lines()[*aim - 1];
+    const auto ax = e2e::numberIn(line, R"(taking aim at window [0-9]+ \((-?[0-9]+),)");
+    const auto ay = e2e::numberIn(line, R"(taking aim at window [0-9]+ \(-?[0-9]+, (-?[0-9]+)\))");
+    ASSERT_TRUE(ax && ay) << line;
+    const auto base = e2e::screenshot(desk, "webs-strand-aiming");
+    ASSERT_TRUE(base);
+    from = *aim;
+    const auto shot = app->log().waitForIndex("^thwip|the web fell short|let go|web gone", 10, from);
+    ASSERT_TRUE(shot) << app->log().joined();
+    from = *shot;
+    if (app->log().lines()[*shot - 1].rfind("thwip", 0) != 0) continue;
+    // The strand is shot out over a moment and then carries him: screenshots
+    // until one shows it up at the anchor, while he is still on it.
+    const e2e::Where anchor{*ax, kScreenHeight - *ay};
+    const std::size_t thwip = *shot;
+    for (;;) {
+      const auto swinging = e2e::screenshot(desk, "webs-strand-swinging");
+      ASSERT_TRUE(swinging);
+      // The line and its star at the anchor, within 110 pixels of it, below.
+      int changed = 0;
+      for (int y = static_cast<int>(anchor.y) - 12; y < anchor.y + 110; ++y)
+        for (int x = static_cast<int>(anchor.x) - 110; x < anchor.x + 110; ++x) {
+          if (x < 0 || y < 0 || x >= base->width || y >= base->height) continue;
+          const unsigned char* p = &base->rgb[3 * (static_cast<std::size_t>(y) * base->width + x)];
+          const unsigned char* q = &swinging->rgb[3 * (static_cast<std::size_t>(y) * swinging->width + x)];
+          changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30;
+        }
+      seen = changed > 40;
+      if (seen || !app->log().matching("^let go|^web gone", thwip).empty()) break;
+    }
+  }
+  EXPECT_TRUE(seen) << "the strand shows from the anchor\n" << app->log().joined();
+  EXPECT_TRUE(app->waitForLine("let go vx=|web gone vx=|the web fell short", 15)) << app->log().joined();
+}
+
+}  // namespace
