@@ -73,9 +73,8 @@ TEST_F(ShellTest, LaunchWiresTheMenuTrayIconAndCreatureInOrder) {
   EXPECT_EQ(d->quitItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
   EXPECT_EQ(d->timersMenu->title(), "Timers");
   EXPECT_EQ(d->menu->actions()[5]->menu(), d->timersMenu);
-  // The menu retitles every second while it is open.
-  EXPECT_NE(d->timerTick, 0u);
-  EXPECT_DOUBLE_EQ(desk.runLoop.intervalOf(d->timerTick), 1.0);
+  // No timer runs: no countdown to retitle.
+  EXPECT_EQ(d->timerTick, 0u);
 }
 
 TEST_F(ShellTest, FirstRunIsLoggedAndAsksForTheWelcomeTwoSecondsLater) {
@@ -401,10 +400,13 @@ TEST_F(ShellTest, QuickTimerIsListedAndOpeningItsNotificationStopsTheAlarm) {
   ASSERT_NE(fiveMinutes, nullptr);
   fiveMinutes->trigger();
   ASSERT_EQ(d->timerStore.timers.size(), 1u);
-  // The store's change rebuilt the submenu.
+  // The store's change rebuilt the submenu, whose countdown is retitled every second.
   EXPECT_TRUE(d->timersMenu->actions().front()->text().startsWith(QStringLiteral("Timer \u2014 ")));
+  EXPECT_NE(d->timerTick, 0u);
+  EXPECT_DOUBLE_EQ(desk.runLoop.intervalOf(d->timerTick), 1.0);
 
   desk.runLoop.runFor(5 * 60 + 2);
+  EXPECT_EQ(d->timerTick, 0u);  // the timer fired: nothing left to count down
   ASSERT_FALSE(desk.extras->notifications.posted.empty());
   ASSERT_TRUE(d->pet->alarmRinging());
   // The stop item leads the submenu while the alarm rings.
