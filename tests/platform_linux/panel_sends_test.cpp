@@ -20,9 +20,11 @@ namespace mossbit::native {
 namespace {
 
 // A box of one colour, in the painter's coordinates (top left, y down).
+// Of the kind whose window follows its drawing (the web strand's), unless told.
 class Box : public PanelContent {
  public:
-  PanelKind kind() const override { return PanelKind::receipt; }
+  explicit Box(PanelKind kind = PanelKind::webStrand) : kind_(kind) {}
+  PanelKind kind() const override { return kind_; }
   bool drawingChanged() override {
     if (!tells) return true;
     const bool changed = !(drawn == std::make_pair(rect, rgba));
@@ -33,16 +35,21 @@ class Box : public PanelContent {
   QRgb rgba = qRgba(200, 40, 40, 255);
   bool tells = true;  // answers the comparison; otherwise always "changed"
   std::pair<QRect, QRgb> drawn{};
+
+ private:
+  PanelKind kind_;
 };
 
 class PanelSends : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ensureQtApp();
-    registerPanelPainter(PanelKind::receipt, [](QPainter& p, PanelContent& c, QSizeF) {
-      const Box& b = static_cast<Box&>(c);
-      p.fillRect(b.rect, QColor::fromRgba(b.rgba));
-    });
+    for (const PanelKind kind : {PanelKind::webStrand, PanelKind::receipt}) {
+      registerPanelPainter(kind, [](QPainter& p, PanelContent& c, QSizeF) {
+        const Box& b = static_cast<Box&>(c);
+        p.fillRect(b.rect, QColor::fromRgba(b.rgba));
+      });
+    }
   }
   X11Panels panels{nullptr, nullptr, nullptr};
   std::shared_ptr<Box> box = std::make_shared<Box>();
@@ -137,6 +144,20 @@ TEST_F(PanelSends, MovingThePanelMovesTheDrawingAndTheWindowOnlyWhenItMust) {
     window = panel.windowRect();
     EXPECT_EQ(panel.windowPixels(), expectedWindow());
   }
+}
+
+// A prop's panel is about the size of its drawing: its window is the panel,
+// wherever the drawing lies in it, and goes where the panel goes.
+TEST_F(PanelSends, APropsWindowIsItsPanel) {
+  auto prop = std::make_shared<Box>(PanelKind::receipt);
+  const auto made = panels.create(prop, Rect(300, 200, 120, 80));
+  auto& propPanel = static_cast<X11Panel&>(*made);
+  propPanel.orderFront();
+  EXPECT_EQ(propPanel.windowRect(), propPanel.panelRect());
+  prop->rect = QRect(100, 60, 5, 5);
+  propPanel.setFrame(Rect(340, 180, 120, 80));
+  propPanel.display();
+  EXPECT_EQ(propPanel.windowRect(), propPanel.panelRect());
 }
 
 TEST(PixelRects, ChangedAndDrawnPixels) {

@@ -56,6 +56,12 @@ const char* panelKindName(PanelKind kind) {
   return "panel";
 }
 
+// His own panel has room for all he may do around his body, and the web
+// strand's spans from him to its anchor: their windows cover only what they
+// draw, so that the compositor redoes no more of the screen than that. A
+// prop's panel is about the size of its drawing and its window is the panel.
+bool followsDrawing(PanelKind kind) { return kind == PanelKind::creature || kind == PanelKind::webStrand; }
+
 const RootMapping& currentMapping(X11Connection* x11) {
   if (x11) return x11->mapping();
   // Without X (offscreen): the toolkit's screens, read afresh.
@@ -854,7 +860,8 @@ void X11Panel::syncWindow(const QRect& drawn) {
     }
   }
   const QRect panel = geometry_;
-  const QRect where = windowFor(need.translated(panel.topLeft()), panel, windowRect_);
+  const QRect where = followsDrawing(content_->kind()) ? windowFor(need.translated(panel.topLeft()), panel, windowRect_)
+                                                       : panel;
   bool reshape = false;
   if (where != windowRect_) {
     const bool resized = where.size() != windowRect_.size();
