@@ -116,40 +116,32 @@ void BM_FrameWithWebs(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithWebs);
 
-// A frame while he fishes off a window's top.
-void BM_FrameFishing(benchmark::State& state) {
+// Frames while he fishes off a window's top, with three cobwebs and a web
+// strand up as well when `webs`.
+void fishingFrames(benchmark::State& state, bool webs) {
   World w;
   if (const auto error = startFishing(w)) {
     state.SkipWithError(error->c_str());
     return;
   }
+  if (webs) hangCobwebs(w);
   for (auto _ : state) {
+    if (webs) keepStrandUp(w);
     w.desk.clock.advance(1.0 / 60);
     w.pet->tick();
     benchmark::DoNotOptimize(w.pet->x);
   }
   if (!w.pet->fishing.fishing) state.SkipWithError("the bout ended");
+  if (webs) state.counters["cobwebs"] = static_cast<double>(w.pet->cobweb.cobwebs.size());
 }
+
+// A frame while he fishes.
+void BM_FrameFishing(benchmark::State& state) { fishingFrames(state, false); }
 BENCHMARK(BM_FrameFishing);
 
 // Everything of his pastimes up at once: three cobwebs, a web strand and the
 // fishing scene. Side by side with BM_Frame.
-void BM_FrameWebsAndFishing(benchmark::State& state) {
-  World w;
-  if (const auto error = startFishing(w)) {
-    state.SkipWithError(error->c_str());
-    return;
-  }
-  hangCobwebs(w);
-  for (auto _ : state) {
-    keepStrandUp(w);
-    w.desk.clock.advance(1.0 / 60);
-    w.pet->tick();
-    benchmark::DoNotOptimize(w.pet->x);
-  }
-  if (!w.pet->fishing.fishing) state.SkipWithError("the bout ended");
-  state.counters["cobwebs"] = static_cast<double>(w.pet->cobweb.cobwebs.size());
-}
+void BM_FrameWebsAndFishing(benchmark::State& state) { fishingFrames(state, true); }
 BENCHMARK(BM_FrameWebsAndFishing);
 
 // A frame while his menu is open: the look and the placing only.

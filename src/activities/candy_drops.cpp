@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "activities/loose_piece.h"
 #include "creature/pet_controller.h"
 #include "drawing/look/candy_view.h"
 #include "platform/clock.h"
@@ -26,7 +27,6 @@ using Kind = geo::Platform::Kind;
 // no more drop.
 constexpr int kMostLying = 6;
 constexpr double kGravity = 1400;
-constexpr double kBounceSpeed = 250;
 // Lying pieces are hidden behind the windows in front of them, grown by this.
 constexpr double kHoleGrowth = 2;
 
@@ -133,33 +133,15 @@ void PetController::updateCandy(double dt) {
     piece.vy -= kGravity * dt;
     const double toY = piece.y + piece.vy * dt, toX = piece.x + piece.vx * dt;
     piece.look.spin += 6 * dt;
-    const geo::Platform* landing = nullptr;
-    for (const geo::Platform& p : census.visiblePlatforms) {
-      if (!(p.minX <= toX && toX <= p.maxX && toY <= p.y && p.y <= piece.y)) continue;
-      if (!landing || p.y > landing->y) landing = &p;
-    }
+    const geo::Platform* landing = platformCrossed(toX, piece.y, toY);
+    piece.x = toX;
     if (!landing) {
-      piece.x = toX;
       piece.y = toY;
       if (toY < -100) remove(piece);  // off the bottom of the screens
       continue;
     }
-    piece.x = toX;
-    piece.y = landing->y;
-    if (!piece.bounced && std::abs(piece.vy) > kBounceSpeed) {
-      piece.vy = -0.28 * piece.vy;
-      piece.bounced = true;
-      continue;
-    }
-    piece.resting = true;
-    piece.vx = piece.vy = 0;
-    piece.look.spin = sys.random->uniform(-0.3, 0.3);
-    piece.restKind = landing->kind;
-    piece.windowID = landing->kind == Kind::window ? landing->windowID : 0;
-    const TrackedWindow* w = piece.windowID ? trackedWindow(piece.windowID) : nullptr;
-    piece.offsetFromLeft = w ? piece.x - w->frame.minX() : piece.x;
-    // Put back behind him by the next placing.
-    if (piece.window) piece.window->hide();
+    if (landLoosePiece(piece, *landing, 1, -0.28, [this](std::uint32_t id) { return trackedWindow(id); }))
+      piece.look.spin = sys.random->uniform(-0.3, 0.3);
   }
   std::erase_if(c.candies, [](const CandyPiece& p) { return p.look.alpha < 0; });
 }

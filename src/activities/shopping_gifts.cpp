@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "activities/loose_piece.h"
 #include "creature/pet_controller.h"
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -23,7 +24,6 @@ constexpr double kPi = std::numbers::pi;
 using Kind = geo::Platform::Kind;
 
 constexpr double kGravity = 1400;
-constexpr double kBounceSpeed = 250;
 // How many presents each layer of the pile takes back, bottom up; the rest
 // go on the top layer.
 constexpr std::array<int, 3> kLayerRoom{3, 2, 2};
@@ -115,23 +115,10 @@ void PetController::updateLooseGifts(double dt) {
         if (toY < -100) remove(g);
         continue;
       }
-      g.y = landing->y;
-      if (!g.bounced && std::abs(g.vy) > kBounceSpeed) {
-        g.vx *= 0.5;
-        g.vy *= -0.3;
-        g.bounced = true;
-        continue;
-      }
-      g.resting = true;
-      g.vx = g.vy = 0;
-      g.look.spin = sys.random->uniform(-0.15, 0.15);
-      g.restKind = landing->kind;
-      g.windowID = landing->kind == Kind::window ? landing->windowID : 0;
-      const TrackedWindow* w = g.windowID ? trackedWindow(g.windowID) : nullptr;
-      g.offsetFromLeft = w ? g.x - w->frame.minX() : g.x;
       // Ordered in again below him by the next placing: he walks in front
       // of presents lying about.
-      if (g.window) g.window->hide();
+      if (landLoosePiece(g, *landing, 0.5, -0.3, [this](std::uint32_t id) { return trackedWindow(id); }))
+        g.look.spin = sys.random->uniform(-0.15, 0.15);
     }
     if (!g.resting || g.givenUp || !usable || cart->crashed) continue;
     const bool pick = (state == State::idle || state == State::walking) && std::abs(g.y - y) < 3 &&

@@ -22,6 +22,17 @@ bool untilGagEnds(HolidayWorld& w, int limit = 1500) {
   return w.framesUntil([&] { return !w.p().gags.gag; }, limit);
 }
 
+// Him in the devil costume, standing at 650 on the top of an editor's
+// window at (300, 300, 700, 200); the window's id.
+std::uint32_t devilOnAWindow(HolidayWorld& w) {
+  const auto id = w.ws().addWindow(Rect(300, 300, 700, 200), 4242, "Editor");
+  w.begin();
+  w.census();
+  w.standOn(*w.visible(Kind::window, id), 650);
+  w.wear(kDevil);
+  return id;
+}
+
 TEST(Gags, ALurkPeeksOutAtAWindowsEdgeAndBacksIntoItsShadow) {
   HolidayWorld w;
   // A window in front of him down to the ground, its left edge at 800; a
@@ -86,11 +97,7 @@ TEST(Gags, APokeShakesTheWindowHeStandsOnAndItGoesBack) {
     HolidayWorld w;
     w.settings.setHolidayProps(true);
     w.desk.extras->accessibility.setTrusted(consent);
-    const auto id = w.ws().addWindow(Rect(300, 300, 700, 200), 4242, "Editor");
-    w.begin();
-    w.census();
-    w.standOn(*w.visible(Kind::window, id), 650);
-    w.wear(kDevil);
+    const auto id = devilOnAWindow(w);
     PetController& p = w.p();
     p.ground.nextDecisionIn = 1000;
     ASSERT_TRUE(p.startActivity(Activity::poke, *p.ground.standing));
@@ -119,11 +126,7 @@ TEST(Gags, QuittingMidPokeLetsTheWindowGo) {
   HolidayWorld w;
   w.settings.setHolidayProps(true);
   w.desk.extras->accessibility.setTrusted(true);
-  const auto id = w.ws().addWindow(Rect(300, 300, 700, 200), 4242, "Editor");
-  w.begin();
-  w.census();
-  w.standOn(*w.visible(Kind::window, id), 650);
-  w.wear(kDevil);
+  const auto id = devilOnAWindow(w);
   PetController& p = w.p();
   ASSERT_TRUE(p.startActivity(Activity::poke, *p.ground.standing));
   ASSERT_TRUE(w.framesUntil([&] { return !(*w.ws().window(id)->frame == Rect(300, 300, 700, 200)); }));
@@ -134,11 +137,7 @@ TEST(Gags, QuittingMidPokeLetsTheWindowGo) {
 TEST(Gags, APokeWithoutItsWindowIsCutShort) {
   HolidayWorld w;
   w.settings.setHolidayProps(true);
-  const auto id = w.ws().addWindow(Rect(300, 300, 700, 200));
-  w.begin();
-  w.census();
-  w.standOn(*w.visible(Kind::window, id), 650);
-  w.wear(kDevil);
+  const auto id = devilOnAWindow(w);
   ASSERT_TRUE(w.p().startActivity(Activity::poke, *w.p().ground.standing));
   w.frames(5);
   w.p().keepOff.keepOffOnce.insert(id);
@@ -258,11 +257,7 @@ TEST(Gags, WithoutATreatAStompOnTheGroundOrARattledWindowUpTop) {
   }
   HolidayWorld w;
   w.desk.extras->accessibility.setTrusted(true);
-  const auto id = w.ws().addWindow(Rect(300, 300, 700, 200), 4242, "Editor");
-  w.begin();
-  w.census();
-  w.standOn(*w.visible(Kind::window, id), 650);
-  w.wear(kDevil);
+  const auto id = devilOnAWindow(w);
   PetController& p = w.p();
   p.beginGag(Gag{.kind = GagKind::trickOrTreat, .phase = 2});
   std::set<double> shakes;  // each rattle keeps the shaker going half a second more

@@ -94,8 +94,9 @@ TEST(Shopping, AWholeOutingFromANewCartToTheNapAndTheCartFadingAfter) {
   ASSERT_TRUE(w.framesUntil([&] {
     moved = moved || std::abs(p.x - startX) > 30;
     // The cart goes with him while he holds it.
-    if (p.isShopping() && p.shop.shopping->phase != ShopPhase::turn)
+    if (p.isShopping() && p.shop.shopping->phase != ShopPhase::turn) {
       EXPECT_NEAR(std::abs(w.cart().x - p.x), kD, 25.5);
+    }
     return p.state == State::napping;
   }, 60 * 60));
   EXPECT_TRUE(moved);
@@ -190,14 +191,18 @@ TEST(Shopping, LegsRespectTheRoomAheadAndBehind) {
       Shopping s;
       s.length = 1000;
       p.planNextLeg(s, top, cart);
-      if (c.expected == ShopPhase::turn || !c.fromAhead) EXPECT_EQ(s.phase, c.expected) << c.room << " " << c.facing;
+      if (c.expected == ShopPhase::turn || !c.fromAhead) {
+        EXPECT_EQ(s.phase, c.expected) << c.room << " " << c.facing;
+      }
       if (s.phase != ShopPhase::push) continue;
       ++pushes;
       const double ahead = p.cartRoomAhead(top, c.facing);
       EXPECT_GE((s.targetX - atX) * c.facing, std::min(80.0, ahead) - 1e-9);
       EXPECT_LE((s.targetX - atX) * c.facing, ahead + 1e-9);
     }
-    if (c.expected == ShopPhase::push) EXPECT_GT(pushes, 0);
+    if (c.expected == ShopPhase::push) {
+      EXPECT_GT(pushes, 0);
+    }
   }
 }
 
@@ -250,7 +255,9 @@ TEST(Shopping, LetGoOffALedgeTheCartRollsFallsAndCrashesSpillingEverything) {
   // It speeds up at 26 pt/s² while it rolls on the window.
   const double v0 = w.cart().rollSpeed;
   w.frames(30);
-  if (!w.cart().fallVy) EXPECT_NEAR(w.cart().rollSpeed - v0, 26 * 0.5, 0.5);
+  if (!w.cart().fallVy) {
+    EXPECT_NEAR(w.cart().rollSpeed - v0, 26 * 0.5, 0.5);
+  }
   ASSERT_TRUE(w.framesUntil([&] { return w.cart().fallVy.has_value(); }, 600));
   EXPECT_TRUE(w.logged("shopping: the cart went over the edge"));
   const double edgeX = w.cart().x;
@@ -472,7 +479,9 @@ TEST(Shopping, TheReceiptUnrollsAndTheBeatsEndInTheNap) {
     EXPECT_EQ(r.look.dir, 1) << c.name;
     EXPECT_NEAR(r.look.edgeAt, c.behind, 1e-9) << c.name;
     if (c.total > 0) r.total = c.total;
-    if (!c.openEnd) EXPECT_LE(r.total, c.behind + 1e-9) << c.name << ": never past a closed end";
+    if (!c.openEnd) {
+      EXPECT_LE(r.total, c.behind + 1e-9) << c.name << ": never past a closed end";
+    }
     double heldFullAt = -1, pileDoneAt = -1, beat1Hang = -1;
     const double t0 = w.desk.clock.now();
     const bool napped = w.framesUntil([&] {

@@ -133,7 +133,9 @@ TEST(Cobwebs, CornersThatAreNotOffered) {
   w.frames(1);
   for (int i = 0; i < 20; ++i) {
     const auto corner = w.p().cobwebCorner();
-    if (corner) EXPECT_NE(corner->windowID, back);
+    if (corner) {
+      EXPECT_NE(corner->windowID, back);
+    }
   }
 }
 

@@ -156,7 +156,7 @@ TEST(ActivityKinds, NamesReadBack) {
 }
 
 TEST(DisplayDesktopsNames, CountOrdinaryDesktopsOnly) {
-  DisplayDesktops d{"X", {11, 12, 13, 14}, {12}, 11};
+  DisplayDesktops d{"X", {11, 12, 13, 14}, {12}, 11, {}};
   EXPECT_EQ(d.name(11), "Desktop 1");
   EXPECT_EQ(d.name(12), "a full-screen app");
   EXPECT_EQ(d.name(13), "Desktop 2");

@@ -69,7 +69,9 @@ TEST(WebAnchors, TheFloorMustStayClearUnderTheArcAndTheWindowHeStandsOnIsNoAncho
   // Slung leftward, only his own window's corner or the menu bar lie that way.
   for (int i = 0; i < 20; ++i) {
     found = w.p().webAnchors(false, 560, 400, -1);
-    if (found) EXPECT_NE(found->first.windowID, w.floorWindow);
+    if (found) {
+      EXPECT_NE(found->first.windowID, w.floorWindow);
+    }
   }
   // From low down, the arc to a low corner would scrape the floor.
   GroundWorld low;
@@ -178,7 +180,9 @@ TEST(WebSwing, TheLineFollowsAWindowThatMovesWhileHeSwings) {
   ASSERT_EQ(w.p().state, State::swinging);
   w.ws().moveWindow(w.anchorWindow, Rect(830, 310, 400, 300));
   w.frames(1);
-  if (w.p().web.webAnchor) EXPECT_EQ(w.p().web.webAnchor->point, (Point{830, 610}));
+  if (w.p().web.webAnchor) {
+    EXPECT_EQ(w.p().web.webAnchor->point, (Point{830, 610}));
+  }
 }
 
 TEST(WebSwing, TheSwingActivityWalksToTheOpenEndAndSlings) {

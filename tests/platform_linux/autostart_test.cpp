@@ -59,7 +59,7 @@ TEST(DesktopExecValue, QuotesAndEscapesByTheDesktopEntryRules) {
   };
   for (const auto& c : cases) EXPECT_EQ(desktopExecValue(c.path), c.value) << c.path;
   // Paths no entry can run: relative, with '=', other control characters, not UTF-8.
-  for (const std::string bad : std::vector<std::string>{"", "mossbit", "bin/mossbit", "/opt/a=b/mossbit",
+  for (const std::string& bad : std::vector<std::string>{"", "mossbit", "bin/mossbit", "/opt/a=b/mossbit",
                                                         "/opt/\x01/m", "/opt/\x7f/m", "/opt/\xff\xfe/m"})
     EXPECT_FALSE(desktopExecValue(bad)) << bad;
 }
