@@ -131,13 +131,19 @@ TEST_F(Shell, TrayIconRightClickMenuAndTheHideItem) {
 
   // He may have strolled off since he started: aim at the middle of what
   // shows of him in his panel's window while he stands still, reached by a
-  // glide (a jab would startle him).
-  const auto him = e2e::stillIn(*desk, panel, 20);
-  ASSERT_TRUE(him) << app->log().joined();
-  e2e::glideTo(*desk, (him->minX + him->maxX) / 2, (him->minY + him->maxY) / 2);
-  ASSERT_EQ(desk->xdotool({"click", "3"}), 0);
-  // The menu opens beside the pointer: a new window of ours on screen.
-  ASSERT_TRUE(waitUntil([&] { return menuOpenSince(before); }, 10)) << app->log().joined();
+  // glide (a jab would startle him). He may set off again while the pointer
+  // glides: then the click misses him, and he is aimed at again.
+  bool opened = false;
+  for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
+    if (attempt > 0) desk->xdotool({"key", "Escape"});  // whatever a missed click opened
+    const auto him = e2e::stillIn(*desk, panel, 20);
+    ASSERT_TRUE(him) << app->log().joined();
+    e2e::glideTo(*desk, (him->minX + him->maxX) / 2, (him->minY + him->maxY) / 2);
+    ASSERT_EQ(desk->xdotool({"click", "3"}), 0);
+    // The menu opens beside the pointer: a new window of ours on screen.
+    opened = waitUntil([&] { return menuOpenSince(before); }, 5);
+  }
+  ASSERT_TRUE(opened) << app->log().joined();
 
   const std::string shots = std::string(MOSSBIT_BINARY_DIR) + "/out/e2e";
   std::filesystem::create_directories(shots);
