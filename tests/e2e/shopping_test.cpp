@@ -14,6 +14,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "e2e/faketime.h"
 #include "e2e/harness.h"
 
 namespace {
@@ -29,10 +30,7 @@ void writeDefaults(const e2e::Desktop& desk) {
 }
 
 std::unique_ptr<e2e::App> launchOn(const e2e::Desktop& desk, const std::string& date, const std::string& seed) {
-  std::vector<std::string> argv{"faketime", date, e2e::Desktop::mossbitPath(), "--log-stderr", "--seed", seed,
-                                "--census-period", "2"};
-  return std::make_unique<e2e::App>(
-      e2e::ProcessOptions{argv, desk.env({{"FAKETIME_DONT_FAKE_MONOTONIC", "1"}}), false, desk.home()});
+  return e2e::launchOn(desk, date, {"--log-stderr", "--seed", seed, "--census-period", "2"});
 }
 
 // His feet's x in a log line, in root pixels.
