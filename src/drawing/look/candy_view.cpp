@@ -15,10 +15,7 @@ const std::array<CandyColour, kCandyColourCount>& candyColors() {
   return colours;
 }
 
-const CandyColour& candyColour(int colour) {
-  const int i = ((colour % kCandyColourCount) + kCandyColourCount) % kCandyColourCount;
-  return candyColors()[static_cast<std::size_t>(i)];
-}
+const CandyColour& candyColour(int colour) { return wrappedEntry(candyColors(), colour); }
 
 Rect CandyWindow::frameFor(const CandyLook& look, Point foot) {
   const double side = std::ceil(26 * look.scale);

@@ -17,6 +17,8 @@
 // panel. A visible panel keeps its place in the
 // stacking order. Panels are hidden when their prop is gone, never closed.
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <span>
@@ -107,5 +109,13 @@ class PropWindow : public PropPanel {
 // The smallest rectangle of whole points with the origin rounded down and
 // the size rounded up, as most props' frames are.
 Rect wholePointFrame(double x, double y, double width, double height);
+
+// The entry `index` of a prop's table of colours, counted round: modulo the
+// table's size, negative numbers too.
+template <class T, std::size_t N>
+const T& wrappedEntry(const std::array<T, N>& table, int index) {
+  constexpr int n = static_cast<int>(N);
+  return table[static_cast<std::size_t>((index % n + n) % n)];
+}
 
 }  // namespace mossbit

@@ -48,10 +48,7 @@ const std::array<GiftWrap, kGiftWrapCount>& giftWraps() {
   return wraps;
 }
 
-const GiftWrap& giftWrap(int wrapping) {
-  const int i = ((wrapping % kGiftWrapCount) + kGiftWrapCount) % kGiftWrapCount;
-  return giftWraps()[static_cast<std::size_t>(i)];
-}
+const GiftWrap& giftWrap(int wrapping) { return wrappedEntry(giftWraps(), wrapping); }
 
 Rect CartWindow::frameFor(double scale, Point ground) {
   const double side = std::ceil(96 * scale);
