@@ -85,15 +85,17 @@ class PropWindow : public PropPanel {
   void present(const Drawn& drawn, std::span<const Rect> windows, const Rect& frame, const Panel& creature,
                PropOrder order) {
     const bool holesChanged = clipHoles(windows, frame, view_->holes);
-    present(drawn, holesChanged, creature, order);
+    presentDrawn(drawn, holesChanged, creature, order);
   }
   // The same for a view without holes.
-  void present(const Drawn& drawn, const Panel& creature, PropOrder order) { present(drawn, false, creature, order); }
+  void present(const Drawn& drawn, const Panel& creature, PropOrder order) {
+    presentDrawn(drawn, false, creature, order);
+  }
 
  private:
   PropWindow(Panels& panels, std::shared_ptr<View> view) : PropPanel(panels, view), view_(std::move(view)) {}
 
-  void present(const Drawn& drawn, bool changed, const Panel& creature, PropOrder order) {
+  void presentDrawn(const Drawn& drawn, bool changed, const Panel& creature, PropOrder order) {
     // Copied only on a change: a look that holds still costs a comparison.
     if (!drawn_ || !(*drawn_ == drawn)) {
       drawn_ = drawn;
