@@ -58,7 +58,7 @@ TEST(Desktops, HeFollowsYouToAnotherDesktopAfterHisDelay) {
   EXPECT_GT(*delay, 0.4);
   EXPECT_LT(*delay, 1.6);
   // The user went right: he comes in from the left.
-  ASSERT_TRUE(app->waitForLine(R"(^after you: .+ -> .+, (run|peek|parachute|web) in from the left \|)", 10, mark))
+  ASSERT_TRUE(app->waitForLine(R"(^after you: .+ -> .+, (run|peek|dock|web|parachute|balloon) in from the left \|)", 10, mark))
       << app->log().joined();
   ASSERT_TRUE(app->waitForLine("^arrived, excited", 20, mark)) << app->log().joined();
 
@@ -137,7 +137,7 @@ TEST(Desktops, PausedNotificationsSendHimHomeAndUnpausingBringsHimBack) {
   mark = app->log().size();
   ASSERT_EQ(desk.runCommand({"dunstctl", "set-paused", "false"}).status, 0);
   ASSERT_TRUE(app->waitForLine(R"(^Focus over \|)", 10, mark)) << app->log().joined();
-  ASSERT_TRUE(app->waitForLine(R"(^back from home: (run|peek|parachute|web) in from the (left|right) \|)", 10, mark))
+  ASSERT_TRUE(app->waitForLine(R"(^back from home: (run|peek|dock|web|parachute|balloon) in from the (left|right) \|)", 10, mark))
       << app->log().joined();
   EXPECT_TRUE(waitUntil([&] { return panelShown(desk); }, 5));
 }

@@ -413,7 +413,7 @@ TEST_F(ShellWithNotifications, BringHomeFromTheTrayMenuWhileDoNotDisturbKeepsHim
   openTrayMenu(*app);
   // The second item, "Bring Friend Home".
   ASSERT_EQ(desk->xdotool({"key", "Down", "Down", "Return"}), 0);
-  ASSERT_TRUE(app->waitForLine(R"(^back from home: (run|peek|parachute|web) in from the (left|right) \|)", 10, mark))
+  ASSERT_TRUE(app->waitForLine(R"(^back from home: (run|peek|dock|web|parachute|balloon) in from the (left|right) \|)", 10, mark))
       << app->log().joined();
   // Back while Do Not Disturb holds: his panel is shown again.
   EXPECT_TRUE(waitUntil(
