@@ -221,6 +221,7 @@ TEST_F(ControllerTest, UnseenHisPanelIsNeitherMovedNorDrawnUntilSeenAgain) {
   EXPECT_EQ(beneath.frame().midX(), pet->panel->frame().midX());
   EXPECT_GT(beneath.displayCount, displays);
   EXPECT_GT(beneath.flushCount, flushes);
+  pet.reset();  // his panels go before the held set they came from
 }
 
 TEST_F(ControllerTest, UnseenReasonsAreLoggedInAscendingOrder) {
