@@ -112,6 +112,11 @@ class Panels {
   virtual ~Panels() = default;
   // A new, hidden panel with the given frame.
   virtual std::unique_ptr<Panel> create(std::shared_ptr<PanelContent> content, const Rect& frame) = 0;
+  // While nobody can see the screen, drawing and moving the panels is work
+  // for nothing: held, they keep what they are told (frame() answers the
+  // new frame) and bring the window system up to date once released. A set
+  // of panels that cannot hold draws as before.
+  virtual void holdDrawing(bool /*held*/) {}
 };
 
 }  // namespace mossbit

@@ -11,6 +11,7 @@
 #include "creature/pet_controller.h"
 #include "drawing/look/pet_view.h"
 #include "platform/defaults.h"
+#include "platform/held_panels.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_extras.h"
 #include "settings/settings.h"
@@ -192,6 +193,35 @@ TEST_F(ControllerTest, UnseenReasonsSlowTheLoopAndLogOnlyOnChange) {
   // Removing a reason that is not there changes nothing.
   desk.systemEvents.send(SystemEvent::screensaverStopped);
   EXPECT_EQ(desk.log.count("seen again"), 1u);
+}
+
+// While nobody can see him he lives on at 2 frames a second, but his panel is
+// neither moved nor drawn; seen again, the next frame puts it where he is.
+TEST_F(ControllerTest, UnseenHisPanelIsNeitherMovedNorDrawnUntilSeenAgain) {
+  HeldPanels held{desk.panels};
+  desk.facilities().panels = &held;
+  begin();
+  desk.runLoop.runFor(0.2);
+  auto& beneath = static_cast<sim::SimPanel&>(static_cast<HeldPanel&>(*pet->panel).inner());
+  desk.systemEvents.send(SystemEvent::screensaverStarted);
+  pet->state = State::walking;
+  pet->ground.walkTimeLeft = 100;
+  const double x0 = pet->x;
+  const int sets = beneath.frameSets, displays = beneath.displayCount, marks = beneath.needsDisplayCount;
+  const int flushes = beneath.flushCount;
+  desk.runLoop.runFor(5.0);
+  EXPECT_NE(pet->x, x0) << "he goes on living unseen";
+  EXPECT_NEAR(pet->panel->frame().midX(), pet->x, 1.0);
+  EXPECT_EQ(beneath.frameSets, sets);
+  EXPECT_EQ(beneath.displayCount, displays);
+  EXPECT_EQ(beneath.needsDisplayCount, marks);
+
+  desk.systemEvents.send(SystemEvent::screensaverStopped);
+  desk.runLoop.runFor(0.1);
+  EXPECT_EQ(beneath.frame().midX(), pet->panel->frame().midX());
+  EXPECT_GT(beneath.displayCount, displays);
+  EXPECT_GT(beneath.flushCount, flushes);
+  pet.reset();  // his panels go before the held set they came from
 }
 
 TEST_F(ControllerTest, UnseenReasonsAreLoggedInAscendingOrder) {

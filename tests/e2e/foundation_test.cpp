@@ -240,6 +240,38 @@ TEST(Foundation, AStillDrawingSendsNothingToTheServer) {
   EXPECT_TRUE(stillSecond) << "no second of frames without sending\n" << app->log().joined();
 }
 
+// Nobody can see him: his panel is neither moved, painted nor sent while the
+// screensaver is on (the panels' own count, traced once a second), and it
+// is displayed again as soon as he is seen.
+TEST(Screensaver, UnseenHisPanelCostsTheServerNothing) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  auto* saver = desk.startBusHelper("screensaver");
+  ASSERT_NE(saver, nullptr);
+  auto app = desk.launch({"--log-stderr", "--seed", "3"}, {{"MOSSBIT_TRACE_TICKS", "1"}});
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  ASSERT_TRUE(saver->writeLine("active 1"));
+  auto hidden = app->log().waitForIndex(R"(^nobody can see him \(screensaver\): ticking slowly)", 5);
+  ASSERT_TRUE(hidden) << app->log().joined();
+  // The first count after it may still hold frames from before.
+  auto first = app->log().waitForIndex("^trace: panels: ", 5, *hidden);
+  ASSERT_TRUE(first) << app->log().joined();
+  std::size_t next = *first;
+  for (int second = 0; second < 3; ++second) {
+    auto line = app->log().waitForIndex("^trace: panels: ", 5, next);
+    ASSERT_TRUE(line) << app->log().joined();
+    next = *line;
+    const std::string text = app->log().lines()[next - 1];
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(^trace: panels: displays 0, paints 0, sends 0 )"))) << text;
+  }
+
+  ASSERT_TRUE(saver->writeLine("active 0"));
+  auto seen = app->log().waitForIndex("^seen again: full speed", 5, next);
+  ASSERT_TRUE(seen) << app->log().joined();
+  auto after = app->log().waitForIndex("^trace: panels: displays [1-9]", 5, *seen);
+  EXPECT_TRUE(after) << app->log().joined();
+}
+
 TEST(Screensaver, OnlyTheServiceOwnerIsBelieved) {
   Desktop desk;
   ASSERT_TRUE(desk.ok()) << desk.error();

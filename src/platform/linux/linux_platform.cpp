@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/defaults.h"
+#include "platform/held_panels.h"
 #include "platform/linux/autostart_login_item.h"
 #include "platform/linux/canberra_sounds.h"
 #include "platform/linux/dbus_notifications.h"
@@ -123,6 +124,7 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   const std::string displayId = screens->mainScreen() ? screens->mainScreen()->id : std::string("none");
   desktops = std::make_unique<X11Desktops>(x11_, displayId);
   panels = std::make_unique<X11Panels>(x11_, desktops.get(), log_.get());
+  heldPanels = std::make_unique<HeldPanels>(*panels);
   pointer = std::make_unique<X11Pointer>(x11_);
   host = std::make_unique<ProcHost>();
   systemEvents = std::make_unique<SessionEvents>(log_.get(), x11_);
@@ -155,6 +157,7 @@ LinuxPlatform::~LinuxPlatform() {
   workspace.reset();
   windowServer.reset();
   pointer.reset();
+  heldPanels.reset();
   panels.reset();
   desktops.reset();
   screens.reset();
@@ -174,7 +177,7 @@ void LinuxPlatform::wire() {
   p.systemEvents = systemEvents.get();
   p.desktops = desktops.get();
   p.focus = focus.get();
-  p.panels = panels.get();
+  p.panels = heldPanels.get();
   p.windowServer = windowServer.get();
   p.workspace = workspace.get();
   p.accessibility = accessibility.get();

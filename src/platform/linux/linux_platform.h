@@ -16,6 +16,7 @@
 
 namespace mossbit {
 class Defaults;
+class HeldPanels;
 }
 
 namespace mossbit::native {
@@ -73,6 +74,7 @@ class LinuxPlatform {
   std::unique_ptr<SessionEvents> systemEvents;
   std::unique_ptr<X11Desktops> desktops;
   std::unique_ptr<X11Panels> panels;
+  std::unique_ptr<HeldPanels> heldPanels;  // the panels as the logic has them: held while nobody can see
   std::unique_ptr<X11WindowServer> windowServer;
   std::unique_ptr<X11Workspace> workspace;
   std::unique_ptr<X11Accessibility> accessibility;
