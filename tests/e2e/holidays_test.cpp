@@ -94,6 +94,12 @@ TEST(Holidays, OnHalloweenHeDressesUpAndAClickWhileHeAsksIsATreat) {
   e2e::Desktop desk;
   ASSERT_TRUE(desk.ok()) << desk.error();
   writeDefaults(desk);
+  // The pointer starts in the middle of the screen, near enough above him to
+  // start his asking there and far enough to give it up at once, which puts
+  // off his next asking by minutes: it waits at the top corner until the
+  // test sets it where he asks.
+  const int h = desk.options().height;
+  desk.xdotool({"mousemove", std::to_string(desk.options().width - 1), "0"});
   auto app = launchOn(desk, "2025-10-31 12:00:00");
   const auto dressed = app->log().waitForIndex(kDressed, 60);
   ASSERT_TRUE(dressed) << app->log().joined();
@@ -106,7 +112,6 @@ TEST(Holidays, OnHalloweenHeDressesUpAndAClickWhileHeAsksIsATreat) {
 
   // The pointer rests above the middle of the ground, where he can see it:
   // he comes asking with his pail, and a click on him is a treat.
-  const int h = desk.options().height;
   desk.xdotool({"mousemove", "640", std::to_string(h - 150)});
   const auto asking = app->waitForLine("trick-or-treat: holds out his pail", 60);
   ASSERT_TRUE(asking) << app->log().joined();
