@@ -60,7 +60,7 @@ TEST(Cobwebs, AThrowAimsShootsBloomsAndAdmiresThenTheWebHangsOnTheCorner) {
   for (int i = 0; i < 600 && w.p().cobweb.webThrow; ++i) {
     w.frames(1);
     if (w.p().cobweb.webThrow && w.p().cobweb.webThrow->phase == WebThrowPhase::shoot && w.p().web.strandWindow &&
-        w.p().web.strandWindow->strand().lineKind == WebStrandView::Kind::wad)
+        w.p().web.strandWindow->view().lineKind == WebStrandView::Kind::wad)
       sawWad = true;
   }
   EXPECT_TRUE(sawWad) << "the wad flies in the strand's panel";

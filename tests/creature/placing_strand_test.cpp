@@ -25,9 +25,9 @@ TEST(StrandWindow, FrameIsTheLinesBoxGrownByTheMarginAndTheDroopBelow) {
   EXPECT_TRUE(w.panel().ignoresMouse()) << "clicks pass through the strand";
   w.strand.show({300, 500}, {200, 400}, 20, 0.8, 1, PetColor{}, WebStrandView::Kind::strand, *w.creature);
   EXPECT_EQ(w.panel().frame(), Rect(200 - 28, 400 - 28 - 20, 100 + 56, 100 + 56 + 20));
-  EXPECT_EQ(w.strand.strand().anchor, (Point{128, 148}));
-  EXPECT_EQ(w.strand.strand().end, (Point{28, 48}));
-  EXPECT_EQ(w.strand.strand().alpha, 0.8);
+  EXPECT_EQ(w.strand.view().anchor, (Point{128, 148}));
+  EXPECT_EQ(w.strand.view().end, (Point{28, 48}));
+  EXPECT_EQ(w.strand.view().alpha, 0.8);
   ASSERT_TRUE(w.panel().isVisible());
   ASSERT_EQ(w.desk.panels.stack().size(), 2u);
   EXPECT_EQ(w.desk.panels.stack()[0], &w.panel()) << "just below his panel";

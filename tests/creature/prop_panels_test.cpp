@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "drawing/look/candy_view.h"
 #include "drawing/look/changing_screen_view.h"
 #include "drawing/look/pet_view.h"
+#include "drawing/look/shopping_view.h"
 #include "platform/sim/sim_desktop.h"
 
 namespace mossbit {
@@ -85,6 +88,64 @@ TEST(PropPanels, TheChangingScreenReachesBeyondTheScreenAndHoldsItsFootInViewCoo
   EXPECT_EQ(screen.view().base.y, 6);
   EXPECT_EQ(w.place(screen.panel()), 1u) << "the screen stands in front of him";
   EXPECT_TRUE(screen.view().look.has_value());
+}
+
+// Shown, shown again the same, moved by whole points and then changed: each
+// prop is drawn on the first and the last only, its own values relative to
+// the panel staying the same through the move.
+TEST(PropPanels, EveryPropIsMovedWithoutDrawingWhenOnlyItsPlaceChanged) {
+  PropWorld w;
+  CartWindow cart(w.desk.panels);
+  GiftWindow gift(w.desk.panels);
+  ReceiptWindow receipt(w.desk.panels);
+  ChangingScreenWindow screen(w.desk.panels);
+  CartLook cartLook;
+  cartLook.gifts = {Gift{}, Gift{1}};
+  cartLook.alpha = 1;
+  ReceiptLook receiptLook;
+  receiptLook.pile = 30;
+  receiptLook.edgeAt = 50;
+  struct Case {
+    const char* name;
+    Panel& panel;
+    std::function<void(Point at, double change)> show;
+  };
+  const Case cases[] = {
+      {"cart", cart.panel(),
+       [&](Point at, double c) {
+         CartLook l = cartLook;
+         l.wheelSpin = c;
+         cart.show(l, at, {}, *w.creature);
+       }},
+      {"gift", gift.panel(),
+       [&](Point at, double c) { gift.show(GiftLook{Gift{2}, c}, at, {}, *w.creature, PropOrder::above); }},
+      {"receipt", receipt.panel(),
+       [&](Point at, double c) {
+         ReceiptLook l = receiptLook;
+         l.held = c;
+         receipt.show(l, {}, *w.creature, at);
+       }},
+      {"changing screen", screen.panel(),
+       [&](Point at, double c) {
+         ChangingScreenLook l;
+         l.open = c;
+         screen.show(l, {}, *w.creature, at);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SimPanel& panel = w.sim(c.panel);
+    c.show({300.5, 200.25}, 0);
+    EXPECT_EQ(panel.displayCount, 1);
+    c.show({300.5, 200.25}, 0);
+    EXPECT_EQ(panel.displayCount, 1) << "the same";
+    const Point before = panel.frame().origin;
+    c.show({340.5, 180.25}, 0);
+    EXPECT_EQ(panel.frame().origin, (Point{before.x + 40, before.y - 20}));
+    EXPECT_EQ(panel.displayCount, 1) << "moved, not drawn again";
+    c.show({340.5, 180.25}, 0.5);
+    EXPECT_EQ(panel.displayCount, 2) << "its look changed";
+  }
 }
 
 }  // namespace

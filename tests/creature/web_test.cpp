@@ -134,7 +134,7 @@ TEST(WebSwing, AMissedShotFallsShortReelsBackAndLeavesHimIdleOnHisWindow) {
   EXPECT_EQ(w.p().web.swingPhase, SwingPhase::missed);
   // The short line reaches 82% of the way and sags by a quarter of its length.
   ASSERT_TRUE(w.strandPanel());
-  const WebStrandView& v = w.p().web.strandWindow->strand();
+  const WebStrandView& v = w.p().web.strandWindow->view();
   const Point hand = w.p().webHandPoint();
   const double full = (w.anchor().point - hand).length();
   EXPECT_NEAR((v.anchor - v.end).length(), 0.82 * full, 1.0);
@@ -223,7 +223,7 @@ TEST(WebStrand, SlackFromTautToLooseAndARopeOfAPointOrLessHasNone) {
     p.web.ropeLength = c.ropeLength >= 0 ? c.ropeLength : c.ropeOverDistance * distance;
     p.syncStrandWindow();
     ASSERT_TRUE(w.strandPanel());
-    const WebStrandView& v = p.web.strandWindow->strand();
+    const WebStrandView& v = p.web.strandWindow->view();
     EXPECT_TRUE(std::isfinite(v.droop));
     EXPECT_NEAR(v.droop, c.slack * distance * 0.25, 1e-6) << "rope " << p.web.ropeLength;
     EXPECT_TRUE(isFinite(w.strandPanel()->frame()));

@@ -134,12 +134,21 @@ TEST_F(CobwebPaint, LooksThatAreNotNumbersDrawNothing) {
   }
 }
 
-TEST(CobwebWindowPanel, FramedAroundTheCornerBelowHimAndRepaintedOnlyWhenItsDrawingChanges) {
+// A web's panel beside his, on the simulated desktop.
+struct WebPanelWorld {
   sim::SimDesktop desk;
-  auto creature = desk.panels.create(std::make_shared<PetView>(), Rect(0, 0, 240, 142));
-  creature->orderFront();
-  CobwebWindow web(desk.panels);
-  auto& panel = dynamic_cast<sim::SimPanel&>(web.panel());
+  std::unique_ptr<Panel> creature = desk.panels.create(std::make_shared<PetView>(), Rect(0, 0, 240, 142));
+  CobwebWindow web{desk.panels};
+  sim::SimPanel& panel = dynamic_cast<sim::SimPanel&>(web.panel());
+  WebPanelWorld() { creature->orderFront(); }
+};
+
+TEST(CobwebWindowPanel, FramedAroundTheCornerBelowHimAndRepaintedOnlyWhenItsDrawingChanges) {
+  WebPanelWorld w;
+  auto& desk = w.desk;
+  auto& creature = w.creature;
+  auto& web = w.web;
+  auto& panel = w.panel;
   EXPECT_TRUE(panel.ignoresMouse());
   CobwebLook l;
   l.size = 100;
@@ -162,6 +171,36 @@ TEST(CobwebWindowPanel, FramedAroundTheCornerBelowHimAndRepaintedOnlyWhenItsDraw
   EXPECT_EQ(web.view().holes[0], Rect(0, 0, 480, 500).offsetBy(-410, -405));
   web.show(l, {}, *creature, {NAN, 580});
   EXPECT_FALSE(panel.isVisible());
+}
+
+// The spider's clock runs every frame; the web is drawn again only as far as
+// a drawn spider moves, by a quarter point at least.
+TEST(CobwebWindowPanel, TheSpidersClockRedrawsOnlyASpiderThatMovedAQuarterPoint) {
+  WebPanelWorld w;
+  auto& creature = w.creature;
+  auto& web = w.web;
+  auto& panel = w.panel;
+  CobwebLook l;
+  l.size = 100;
+  l.spider = true;
+  l.grow = 0.9;  // not grown yet: no spider drawn
+  web.show(l, {}, *creature, {500, 600});
+  const int shown = panel.displayCount;
+  l.spiderPhase = 1;
+  web.show(l, {}, *creature, {500, 600});
+  EXPECT_EQ(panel.displayCount, shown) << "a spider not drawn does not bob";
+
+  l.grow = 1;
+  l.spiderPhase = 0;
+  web.show(l, {}, *creature, {500, 600});
+  EXPECT_EQ(panel.displayCount, shown + 1) << "the spider shows";
+  l.spiderPhase = 1e-4;  // moves it by far less than a quarter point
+  web.show(l, {}, *creature, {500, 600});
+  EXPECT_EQ(panel.displayCount, shown + 1);
+  EXPECT_EQ(web.view().web->spiderPhase, 1e-4) << "the view holds the latest clock all the same";
+  l.spiderPhase = 0.5;
+  web.show(l, {}, *creature, {500, 600});
+  EXPECT_EQ(panel.displayCount, shown + 2) << "it bobbed";
 }
 
 }  // namespace

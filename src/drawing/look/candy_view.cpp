@@ -15,10 +15,7 @@ const std::array<CandyColour, kCandyColourCount>& candyColors() {
   return colours;
 }
 
-const CandyColour& candyColour(int colour) {
-  const int i = ((colour % kCandyColourCount) + kCandyColourCount) % kCandyColourCount;
-  return candyColors()[static_cast<std::size_t>(i)];
-}
+const CandyColour& candyColour(int colour) { return wrappedEntry(candyColors(), colour); }
 
 Rect CandyWindow::frameFor(const CandyLook& look, Point foot) {
   const double side = std::ceil(26 * look.scale);
@@ -29,15 +26,12 @@ void CandyWindow::show(const CandyLook& look, Point foot, std::span<const Rect> 
                        PropOrder order) {
   const Rect frame = frameFor(look, foot);
   Point origin;
-  if (!window_.place(frame, origin)) {
-    window_.hide();
+  if (!place(frame, origin)) {
+    hide();
     return;
   }
-  CandyView& v = window_.view();
-  bool changed = !v.candy || !(*v.candy == look);
-  v.candy = look;
-  changed = PropPanel::clipHoles(windows, frame, v.holes) || changed;
-  window_.present(changed, creature, order);
+  view().candy = look;
+  present(look, windows, frame, creature, order);
 }
 
 }  // namespace mossbit

@@ -35,6 +35,7 @@ const CandyColour& candyColour(int colour);
 
 class CandyView : public PanelContent {
  public:
+  using Drawn = CandyLook;
   PanelKind kind() const override { return PanelKind::candy; }
   std::optional<CandyLook> candy;  // none draws nothing
   std::vector<Rect> holes;         // covering windows, in view coordinates
@@ -42,20 +43,13 @@ class CandyView : public PanelContent {
 
 // The panel: square, ceil(26 x scale) points a side, with the candy's
 // resting point in the middle of its width a quarter up its height.
-class CandyWindow {
+class CandyWindow : public PropWindow<CandyView> {
  public:
-  explicit CandyWindow(Panels& panels) : window_(panels) {}
+  using PropWindow::PropWindow;
   static Rect frameFor(const CandyLook& look, Point foot);
   // The show step at the piece's foot point, with the screen rectangles of
   // the windows in front of it.
   void show(const CandyLook& look, Point foot, std::span<const Rect> windows, const Panel& creature, PropOrder order);
-  void hide() { window_.hide(); }
-  bool isVisible() const { return window_.isVisible(); }
-  CandyView& view() { return window_.view(); }
-  Panel& panel() { return window_.panel(); }
-
- private:
-  PropWindow<CandyView> window_;
 };
 
 }  // namespace mossbit

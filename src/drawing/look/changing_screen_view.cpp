@@ -11,17 +11,14 @@ void ChangingScreenWindow::show(const ChangingScreenLook& look, std::span<const 
                                 Point base) {
   const Rect frame = frameFor(look, base);
   Point origin;
-  if (!window_.place(frame, origin)) {
-    window_.hide();
+  if (!place(frame, origin)) {
+    hide();
     return;
   }
-  ChangingScreenView& v = window_.view();
-  const Point local = base - origin;
-  bool changed = !v.look || !(*v.look == look) || !(v.base == local);
+  ChangingScreenView& v = view();
   v.look = look;
-  v.base = local;
-  changed = PropPanel::clipHoles(windows, frame, v.holes) || changed;
-  window_.present(changed, creature, PropOrder::above);
+  v.base = base - origin;
+  present({look, v.base}, windows, frame, creature, PropOrder::above);
 }
 
 }  // namespace mossbit

@@ -48,25 +48,24 @@ class ChangingScreenView : public PanelContent {
   std::optional<ChangingScreenLook> look;  // none draws nothing
   Point base;                              // the screen's foot, in view coordinates
   std::vector<Rect> holes;                 // covering windows, in view coordinates
+
+  struct Drawn {
+    ChangingScreenLook look;
+    Point base;
+    friend bool operator==(const Drawn&, const Drawn&) = default;
+  };
 };
 
 // The panel reaches 1.4 widths beyond each end of the screen, 6 points below
 // its foot and 1.6 heights above its top: room for the popping and flying
 // pieces.
-class ChangingScreenWindow {
+class ChangingScreenWindow : public PropWindow<ChangingScreenView> {
  public:
-  explicit ChangingScreenWindow(Panels& panels) : window_(panels) {}
+  using PropWindow::PropWindow;
   static Rect frameFor(const ChangingScreenLook& look, Point base);
   // The show step with the screen's foot in screen coordinates; a hidden
   // panel is ordered just above `creature`.
   void show(const ChangingScreenLook& look, std::span<const Rect> windows, const Panel& creature, Point base);
-  void hide() { window_.hide(); }
-  bool isVisible() const { return window_.isVisible(); }
-  ChangingScreenView& view() { return window_.view(); }
-  Panel& panel() { return window_.panel(); }
-
- private:
-  PropWindow<ChangingScreenView> window_;
 };
 
 }  // namespace mossbit

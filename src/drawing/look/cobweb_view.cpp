@@ -44,37 +44,23 @@ Rect CobwebWindow::frameFor(const CobwebLook& look, Point corner) {
               std::ceil(1.75 * s + 8));
 }
 
-namespace {
-
-// What the painter draws of a look, less the spider's clock: a web whose
-// spider is not drawn looks the same at every tick of it.
-bool sameWeb(const CobwebLook& a, const CobwebLook& b) {
-  return a.size == b.size && (a.side < 0) == (b.side < 0) && a.grow == b.grow && a.decay == b.decay &&
-         a.alpha == b.alpha && a.seed == b.seed && a.spider == b.spider && a.scale == b.scale;
+CobwebView::Drawn CobwebView::drawnOf(const CobwebLook& look, Point anchor) {
+  const double drop = CobwebLayout::spiderShown(look) ? std::round(4 * CobwebLayout::spiderDrop(look)) / 4 : -1;
+  return {look.size, look.side < 0, look.grow, look.decay, look.alpha, look.seed, look.spider, look.scale, drop, anchor};
 }
-
-}  // namespace
 
 void CobwebWindow::show(const CobwebLook& look, std::span<const Rect> holes, const Panel& creature, Point corner) {
   Point origin;
-  if (!(look.size > 0) || !window_.place(frameFor(look, corner), origin)) {
+  if (!(look.size > 0) || !place(frameFor(look, corner), origin)) {
     hide();
     return;
   }
-  CobwebView& v = window_.view();
-  bool changed = !v.web || !sameWeb(*v.web, look);
-  // The spider bobs: redrawn when it has moved by a quarter point.
-  const double drop = CobwebLayout::spiderShown(look) ? std::round(4 * CobwebLayout::spiderDrop(look)) / 4 : -1;
-  if (drop != shownSpiderDrop_) changed = true;
-  if (PropPanel::clipHoles(holes, window_.panel().frame(), v.holes)) changed = true;
+  CobwebView& v = view();
+  v.web = look;
   // The corner relative to the panel: the same whole-point offset after a
   // move, so a web that travels with its window is not drawn again.
-  const Point anchor = corner - origin;
-  if (!(anchor == v.anchor)) changed = true;
-  v.anchor = anchor;
-  v.web = look;
-  if (changed) shownSpiderDrop_ = drop;
-  window_.present(changed, creature, PropOrder::below);
+  v.anchor = corner - origin;
+  present(CobwebView::drawnOf(look, v.anchor), holes, panel().frame(), creature, PropOrder::below);
 }
 
 }  // namespace mossbit

@@ -70,13 +70,30 @@ class CobwebView : public PanelContent {
   std::optional<CobwebLook> web;  // none: nothing drawn
   Point anchor;                   // the window corner, in the view's coordinates (y up)
   std::vector<Rect> holes;        // windows in front, in the view's coordinates
+
+  // What the painter draws of a web hung at `anchor`, as one value: the look
+  // less the spider's clock, which counts only by where it puts a drawn
+  // spider, to a quarter point (a web whose spider is not drawn looks the
+  // same at every tick, and a bobbing one is drawn again as it moves).
+  struct Drawn {
+    double size = 0;
+    bool leftCorner = false;
+    double grow = 0, decay = 0, alpha = 0;
+    std::uint64_t seed = 0;
+    bool spider = false;
+    double scale = 0;
+    double spiderDrop = -1;  // rounded to a quarter point; -1 when no spider is drawn
+    Point anchor;
+    friend bool operator==(const Drawn&, const Drawn&) = default;
+  };
+  static Drawn drawnOf(const CobwebLook& look, Point anchor);
 };
 
 // One cobweb's panel: created hidden with its cobweb and dropped with it.
 // The panel never takes a click.
-class CobwebWindow {
+class CobwebWindow : public PropWindow<CobwebView> {
  public:
-  explicit CobwebWindow(Panels& panels) : window_(panels) {}
+  using PropWindow::PropWindow;
 
   // The panel's frame for a web of this look hung at `corner`: the corner
   // 8 points below the top edge and 0.3 size inside the left edge (a left
@@ -89,15 +106,6 @@ class CobwebWindow {
   // travels with its window is moved, not repainted), and orders a hidden
   // panel just below `creature`. A corner that is not a number hides it.
   void show(const CobwebLook& look, std::span<const Rect> holes, const Panel& creature, Point corner);
-  void hide() { window_.hide(); }
-  bool isVisible() const { return window_.isVisible(); }
-
-  CobwebView& view() { return window_.view(); }
-  Panel& panel() { return window_.panel(); }
-
- private:
-  PropWindow<CobwebView> window_;
-  double shownSpiderDrop_ = -1;
 };
 
 }  // namespace mossbit

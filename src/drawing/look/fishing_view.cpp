@@ -5,11 +5,6 @@
 
 namespace mossbit {
 
-FishingWindow::FishingWindow(Panels& panels)
-    : view_(std::make_shared<FishingView>()), panel_(panels.create(view_, Rect(0, 0, 10, 10))) {
-  panel_->setIgnoresMouse(true);
-}
-
 Rect FishingWindow::frameFor(const FishingScene& s) {
   const auto finite = [](Point p) { return std::isfinite(p.x) && std::isfinite(p.y); };
   if (!finite(s.rodBase) || !finite(s.rodTip) || !finite(s.lineEnd) || (s.dropped && !finite(s.dropped->point)))
@@ -30,34 +25,17 @@ Rect FishingWindow::frameFor(const FishingScene& s) {
 
 void FishingWindow::show(const FishingScene& scene, const std::vector<Rect>& windows, const Panel& creature) {
   const Rect frame = frameFor(scene);
-  if (frame.isNull() || !isFinite(frame)) {
+  Point origin;
+  if (frame.isNull() || !place(frame, origin)) {
     hide();
     return;
   }
-  if (!(lastFrame_ == frame)) {
-    panel_->setFrame(frame);
-    lastFrame_ = frame;
-  }
-  FishingView& v = *view_;
-  std::vector<Rect>& holes = holeScratch_;
-  holes.clear();
-  for (const Rect& w : windows)
-    if (w.intersects(frame)) holes.push_back(w.offsetBy(-frame.origin.x, -frame.origin.y));
+  FishingView& v = view();
+  v.scene = scene;
+  v.origin = frame.origin;
   // Painted again only when something of the drawing changed: a bobber at
   // rest between two frames costs nothing.
-  const bool changed = !v.scene || !(*v.scene == scene) || !(v.origin == frame.origin) || holes != v.holes;
-  if (changed) {
-    v.scene = scene;
-    v.origin = frame.origin;
-    v.holes.swap(holes);
-    panel_->setNeedsDisplay();
-    panel_->display();
-  }
-  if (!panel_->isVisible()) panel_->orderAbove(creature);
-}
-
-void FishingWindow::hide() {
-  if (panel_->isVisible()) panel_->orderOut();
+  present({scene, frame.origin}, windows, frame, creature, PropOrder::above);
 }
 
 }  // namespace mossbit

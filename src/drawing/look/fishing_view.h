@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "drawing/look/prop_window.h"
 #include "platform/geometry.h"
 #include "platform/panels.h"
 #include "settings/pet_values.h"
@@ -61,13 +62,19 @@ class FishingView : public PanelContent {
   std::optional<FishingScene> scene;  // none draws nothing
   Point origin;                       // the panel's origin on the screen, taken off every scene point
   std::vector<Rect> holes;            // covering windows, in view coordinates
+
+  struct Drawn {
+    FishingScene scene;
+    Point origin;
+    friend bool operator==(const Drawn&, const Drawn&) = default;
+  };
 };
 
 // The scene's panel: created hidden on first need, kept for the life of the
 // program and ordered out while he does not fish.
-class FishingWindow {
+class FishingWindow : public PropWindow<FishingView> {
  public:
-  explicit FishingWindow(Panels& panels);
+  using PropWindow::PropWindow;
 
   // Room around the scene's points, in points: 34 left, right and above, 54
   // below for a catch hanging under the line's end.
@@ -83,16 +90,6 @@ class FishingWindow {
   // hidden, orders it just above `creature`. A scene that cannot be framed
   // hides the panel.
   void show(const FishingScene& scene, const std::vector<Rect>& windows, const Panel& creature);
-  void hide();
-
-  FishingView& view() { return *view_; }
-  Panel& panel() { return *panel_; }
-
- private:
-  std::shared_ptr<FishingView> view_;
-  std::unique_ptr<Panel> panel_;
-  Rect lastFrame_ = Rect::null();
-  std::vector<Rect> holeScratch_;
 };
 
 }  // namespace mossbit

@@ -48,10 +48,7 @@ const std::array<GiftWrap, kGiftWrapCount>& giftWraps() {
   return wraps;
 }
 
-const GiftWrap& giftWrap(int wrapping) {
-  const int i = ((wrapping % kGiftWrapCount) + kGiftWrapCount) % kGiftWrapCount;
-  return giftWraps()[static_cast<std::size_t>(i)];
-}
+const GiftWrap& giftWrap(int wrapping) { return wrappedEntry(giftWraps(), wrapping); }
 
 Rect CartWindow::frameFor(double scale, Point ground) {
   const double side = std::ceil(96 * scale);
@@ -61,15 +58,12 @@ Rect CartWindow::frameFor(double scale, Point ground) {
 void CartWindow::show(const CartLook& look, Point ground, std::span<const Rect> windows, const Panel& creature) {
   const Rect frame = frameFor(look.scale, ground);
   Point origin;
-  if (!window_.place(frame, origin)) {
-    window_.hide();
+  if (!place(frame, origin)) {
+    hide();
     return;
   }
-  CartView& v = window_.view();
-  bool changed = !v.cart || !(*v.cart == look);
-  if (changed) v.cart = look;
-  changed = PropPanel::clipHoles(windows, frame, v.holes) || changed;
-  window_.present(changed, creature, PropOrder::above);
+  view().cart = look;
+  present(look, windows, frame, creature, PropOrder::above);
 }
 
 Rect GiftWindow::frameFor(double scale, Point foot) {
@@ -81,15 +75,12 @@ void GiftWindow::show(const GiftLook& look, Point foot, std::span<const Rect> wi
                       PropOrder order) {
   const Rect frame = frameFor(look.scale, foot);
   Point origin;
-  if (!window_.place(frame, origin)) {
-    window_.hide();
+  if (!place(frame, origin)) {
+    hide();
     return;
   }
-  GiftView& v = window_.view();
-  bool changed = !v.gift || !(*v.gift == look);
-  v.gift = look;
-  changed = PropPanel::clipHoles(windows, frame, v.holes) || changed;
-  window_.present(changed, creature, order);
+  view().gift = look;
+  present(look, windows, frame, creature, order);
 }
 
 Rect ReceiptWindow::frameFor(const ReceiptLook& look, Point feet) {
@@ -107,17 +98,14 @@ Rect ReceiptWindow::frameFor(const ReceiptLook& look, Point feet) {
 void ReceiptWindow::show(const ReceiptLook& look, std::span<const Rect> windows, const Panel& creature, Point feet) {
   const Rect frame = frameFor(look, feet);
   Point origin;
-  if (!window_.place(frame, origin)) {
-    window_.hide();
+  if (!place(frame, origin)) {
+    hide();
     return;
   }
-  ReceiptView& v = window_.view();
-  const Point local{feet.x - frame.minX(), feet.y - frame.minY()};
-  bool changed = !v.receipt || !(*v.receipt == look) || !(v.feet == local);
+  ReceiptView& v = view();
   v.receipt = look;
-  v.feet = local;
-  changed = PropPanel::clipHoles(windows, frame, v.holes) || changed;
-  window_.present(changed, creature, PropOrder::above);
+  v.feet = {feet.x - frame.minX(), feet.y - frame.minY()};
+  present({look, v.feet}, windows, frame, creature, PropOrder::above);
 }
 
 }  // namespace mossbit

@@ -88,6 +88,7 @@ struct ReceiptLook {
 
 class CartView : public PanelContent {
  public:
+  using Drawn = CartLook;
   PanelKind kind() const override { return PanelKind::cart; }
   std::optional<CartLook> cart;  // none draws nothing
   std::vector<Rect> holes;       // covering windows, in view coordinates
@@ -95,6 +96,7 @@ class CartView : public PanelContent {
 
 class GiftView : public PanelContent {
  public:
+  using Drawn = GiftLook;
   PanelKind kind() const override { return PanelKind::gift; }
   std::optional<GiftLook> gift;
   std::vector<Rect> holes;
@@ -106,56 +108,41 @@ class ReceiptView : public PanelContent {
   std::optional<ReceiptLook> receipt;
   Point feet;  // his feet in view coordinates: the strip starts there
   std::vector<Rect> holes;
+
+  struct Drawn {
+    ReceiptLook receipt;
+    Point feet;
+    friend bool operator==(const Drawn&, const Drawn&) = default;
+  };
 };
 
 // The cart's panel: a square ceil(96 x scale) a side with the cart's ground
 // point in the middle of its width, 6 x scale above its bottom.
-class CartWindow {
+class CartWindow : public PropWindow<CartView> {
  public:
-  explicit CartWindow(Panels& panels) : window_(panels) {}
+  using PropWindow::PropWindow;
   static Rect frameFor(double scale, Point ground);
   // The show step at the cart's ground point, with the screen rectangles of
   // the windows that may cover it.
   void show(const CartLook& look, Point ground, std::span<const Rect> windows, const Panel& creature);
-  void hide() { window_.hide(); }
-  bool isVisible() const { return window_.isVisible(); }
-  CartView& view() { return window_.view(); }
-  Panel& panel() { return window_.panel(); }
-
- private:
-  PropWindow<CartView> window_;
 };
 
 // A loose present's panel: a square ceil(36 x scale) a side with the box's
 // foot in the middle of its width, 8 x scale above its bottom.
-class GiftWindow {
+class GiftWindow : public PropWindow<GiftView> {
  public:
-  explicit GiftWindow(Panels& panels) : window_(panels) {}
+  using PropWindow::PropWindow;
   static Rect frameFor(double scale, Point foot);
   void show(const GiftLook& look, Point foot, std::span<const Rect> windows, const Panel& creature, PropOrder order);
-  void hide() { window_.hide(); }
-  bool isVisible() const { return window_.isVisible(); }
-  GiftView& view() { return window_.view(); }
-  Panel& panel() { return window_.panel(); }
-
- private:
-  PropWindow<GiftView> window_;
 };
 
 // The receipt's panel, framed round his feet: 18 x scale behind them and the
 // strip's reach ahead, the hanging part below and the held sheet above.
-class ReceiptWindow {
+class ReceiptWindow : public PropWindow<ReceiptView> {
  public:
-  explicit ReceiptWindow(Panels& panels) : window_(panels) {}
+  using PropWindow::PropWindow;
   static Rect frameFor(const ReceiptLook& look, Point feet);
   void show(const ReceiptLook& look, std::span<const Rect> windows, const Panel& creature, Point feet);
-  void hide() { window_.hide(); }
-  bool isVisible() const { return window_.isVisible(); }
-  ReceiptView& view() { return window_.view(); }
-  Panel& panel() { return window_.panel(); }
-
- private:
-  PropWindow<ReceiptView> window_;
 };
 
 }  // namespace mossbit

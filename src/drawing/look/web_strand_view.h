@@ -19,8 +19,6 @@ class WebStrandView : public PanelContent {
   enum class Kind { strand, wad, burst };
 
   PanelKind kind() const override { return PanelKind::webStrand; }
-  // Compares the values below with those of the last drawing (see PanelContent).
-  bool drawingChanged() override;
 
   // Both ends in the view's coordinates (origin bottom left, y up).
   Point anchor;      // the strand's anchor; the wad itself; the landing point of a burst
@@ -31,26 +29,31 @@ class WebStrandView : public PanelContent {
   PetColor color;    // his colour
   Kind lineKind = Kind::strand;
 
- private:
-  struct Values {
+  // What the painter draws: the values above, as one value.
+  struct Drawn {
     Point anchor, end;
     double droop = 0, alpha = 0, splat = 0;
     PetColor color;
     Kind lineKind = Kind::strand;
-    friend bool operator==(const Values&, const Values&) = default;
+    friend bool operator==(const Drawn&, const Drawn&) = default;
   };
-  std::optional<Values> drawn_;
+  Drawn drawn() const { return {anchor, end, droop, alpha, splat, color, lineKind}; }
+  // Compares them with those of the last drawing a panel painted (see PanelContent).
+  bool drawingChanged() override;
+
+ private:
+  std::optional<Drawn> painted_;
 };
 
 // The strand's panel: created hidden, kept for the life of the program, and
 // ordered out while there is nothing to show.
-class WebStrandWindow {
+class WebStrandWindow : public PropWindow<WebStrandView> {
  public:
   // Room around the line's ends, in points, so that the star and the edge
   // stroke are never cut by the panel's edge.
   static constexpr double margin = 28;
 
-  explicit WebStrandWindow(Panels& panels);
+  using PropWindow::PropWindow;
 
   // The frame for a line between two screen points: their box grown by the
   // margin on each side and, below, by the droop.
@@ -63,14 +66,6 @@ class WebStrandWindow {
   // A line with a coordinate that is not a number is not shown.
   void show(Point anchor, Point end, double droop, double alpha, double splat, const PetColor& color,
             WebStrandView::Kind kind, const Panel& creature);
-  void hide();
-
-  WebStrandView& strand() { return window_.view(); }
-  Panel& panel() { return window_.panel(); }
-
- private:
-  PropWindow<WebStrandView> window_;
-  bool painted_ = false;  // the view has been drawn with its values at least once
 };
 
 }  // namespace mossbit

@@ -18,9 +18,21 @@ unsigned buttonsFromMask(std::uint16_t mask) {
 
 X11Pointer::X11Pointer(X11Connection* x11) : x11_(x11) {
   if (!x11_) return;
+  // The same display as the toolkit's: root windows are the same on every
+  // connection to one server.
+  own_ = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(own_)) {
+    xcb_disconnect(own_);
+    own_ = nullptr;
+  }
+  conn_ = own_ ? own_ : x11_->connection();
   // The very first reading waits once, so that he never starts at (0, 0).
-  xcb_connection_t* c = x11_->connection();
+  xcb_connection_t* c = conn_;
   if (const auto r = xcbReply(xcb_query_pointer_reply(c, xcb_query_pointer(c, x11_->root()), nullptr))) take(*r);
+}
+
+X11Pointer::~X11Pointer() {
+  if (own_) xcb_disconnect(own_);
 }
 
 void X11Pointer::take(const xcb_query_pointer_reply_t& r) const {
@@ -32,7 +44,7 @@ void X11Pointer::take(const xcb_query_pointer_reply_t& r) const {
 
 void X11Pointer::refresh() const {
   if (!x11_) return;
-  xcb_connection_t* c = x11_->connection();
+  xcb_connection_t* c = conn_;
   if (pending_) {
     const auto answer = pollAnswer(c, cookie_.sequence);
     if (!answer) return;  // not here yet

@@ -1,8 +1,10 @@
 #pragma once
 // The pointer, read without waiting: each reading collects the answer to the
 // query sent at the previous reading (if it has come) and sends the next
-// one, so a frame never makes a round trip to the X server. Off X11 it asks
-// Qt's cursor.
+// one, so a frame never makes a round trip to the X server. The queries go
+// over a connection of their own, which nobody else reads: the answer waits
+// in its socket until the next frame takes it, instead of waking the
+// toolkit's reader thread every frame. Off X11 it asks Qt's cursor.
 
 #include <xcb/xcb.h>
 
@@ -18,6 +20,9 @@ class X11Connection;
 class X11Pointer : public Pointer {
  public:
   explicit X11Pointer(X11Connection* x11);
+  ~X11Pointer() override;
+  X11Pointer(const X11Pointer&) = delete;
+  X11Pointer& operator=(const X11Pointer&) = delete;
   Point location() const override;
   bool altHeld() const override;
   unsigned buttons() const override;
@@ -26,6 +31,8 @@ class X11Pointer : public Pointer {
   void refresh() const;
   void take(const xcb_query_pointer_reply_t& r) const;
   X11Connection* x11_;
+  xcb_connection_t* own_ = nullptr;  // the queries' own connection, when it opened
+  xcb_connection_t* conn_ = nullptr;  // own_, else the toolkit's
   mutable bool pending_ = false;
   mutable xcb_query_pointer_cookie_t cookie_{};
   mutable double rootX_ = 0, rootY_ = 0;
