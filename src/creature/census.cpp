@@ -8,6 +8,7 @@
 #include "creature/pet_controller.h"
 #include "creature/ground_text.h"
 #include "platform/clock.h"
+#include "platform/defaults.h"
 #include "platform/random.h"
 #include "platform/screens.h"
 #include "sensing/window_tracker.h"
@@ -29,8 +30,13 @@ void PetController::takeCensus() {
   const auto& screens = sys.screens->screens();
   geo::GeometryOptions options;
   options.standOnWindows = settings.standOnWindows();
-  options.climbingAllowed = climbingTrait().allowed;
-  options.shy = trait("trait_shyness") > 0.02;
+  if (const std::uint64_t generation = sys.defaults->generation(); census.traitsSeen != generation) {
+    census.traitsSeen = generation;
+    census.climbingAllowed = climbingTrait().allowed;
+    census.shy = trait("trait_shyness") > 0.02;
+  }
+  options.climbingAllowed = census.climbingAllowed;
+  options.shy = census.shy;
   options.sneakBehindDock = settings.sneakBehindDock();
   options.bodyWidth = bodyWidth();
   options.unit = unit();

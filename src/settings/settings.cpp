@@ -55,6 +55,16 @@ Settings::Settings(Defaults& defaults, const Clock& clock) : defaults_(defaults)
   defaults_.registerDefaults(dict);
 }
 
+template <class T, class Read>
+T Settings::kept(Kept<T>& slot, Read read) const {
+  const std::uint64_t generation = defaults_.generation();
+  if (slot.generation != generation) {
+    slot.value = read();
+    slot.generation = generation;
+  }
+  return slot.value;
+}
+
 void Settings::changed() {
   if (onChange) onChange();
 }
@@ -65,7 +75,9 @@ void Settings::setBool(const char* key, bool v) {
 }
 
 #define MOSSBIT_BOOL_SETTING(getter, setter, key)                   \
-  bool Settings::getter() const { return defaults_.boolValue(key); } \
+  bool Settings::getter() const {                                   \
+    return kept(kept_.getter, [this] { return defaults_.boolValue(key); }); \
+  }                                                                 \
   void Settings::setter(bool v) { setBool(key, v); }
 
 MOSSBIT_BOOL_SETTING(reactToCPU, setReactToCPU, "reactToCPU")
@@ -85,13 +97,17 @@ MOSSBIT_BOOL_SETTING(holidayBlackFriday, setHolidayBlackFriday, "holiday_blackFr
 
 #undef MOSSBIT_BOOL_SETTING
 
-double Settings::envWind() const { return clampFraction(defaults_.doubleValue("env_wind")); }
+double Settings::envWind() const {
+  return kept(kept_.envWind, [this] { return clampFraction(defaults_.doubleValue("env_wind")); });
+}
 void Settings::setEnvWind(double v) {
   defaults_.set("env_wind", clampFraction(v));
   changed();
 }
 
-double Settings::holidayDressUp() const { return clampFraction(defaults_.doubleValue("holiday_dressUp")); }
+double Settings::holidayDressUp() const {
+  return kept(kept_.holidayDressUp, [this] { return clampFraction(defaults_.doubleValue("holiday_dressUp")); });
+}
 void Settings::setHolidayDressUp(double v) {
   defaults_.set("holiday_dressUp", clampFraction(v));
   changed();
@@ -117,20 +133,24 @@ void writeRaw(Defaults& db, const char* key, E v) {
 
 }  // namespace
 
-PetSize Settings::size() const { return readCase(defaults_, "size", petSizeFromRaw, PetSize::medium); }
+PetSize Settings::size() const {
+  return kept(kept_.size, [this] { return readCase(defaults_, "size", petSizeFromRaw, PetSize::medium); });
+}
 void Settings::setSize(PetSize v) {
   writeRaw(defaults_, "size", v);
   changed();
 }
 
-PetSpeed Settings::speed() const { return readCase(defaults_, "speed", petSpeedFromRaw, PetSpeed::normal); }
+PetSpeed Settings::speed() const {
+  return kept(kept_.speed, [this] { return readCase(defaults_, "speed", petSpeedFromRaw, PetSpeed::normal); });
+}
 void Settings::setSpeed(PetSpeed v) {
   writeRaw(defaults_, "speed", v);
   changed();
 }
 
 JumpPower Settings::jumpPower() const {
-  return readCase(defaults_, "jumpPower", jumpPowerFromRaw, JumpPower::medium);
+  return kept(kept_.jumpPower, [this] { return readCase(defaults_, "jumpPower", jumpPowerFromRaw, JumpPower::medium); });
 }
 void Settings::setJumpPower(JumpPower v) {
   writeRaw(defaults_, "jumpPower", v);
@@ -147,13 +167,15 @@ std::optional<PetColor> Settings::customColor() const {
 }
 
 PetColor Settings::color() const {
-  if (defaults_.boolValue(kUseCustomColor)) {
-    if (auto c = customColor()) return *c;
-  }
-  if (const auto raw = defaults_.integerValue(kColor); raw && *raw >= 0 && *raw <= 4) {
-    return PetColor::presets()[static_cast<std::size_t>(*raw)];
-  }
-  return PetColor::presets()[0];
+  return kept(kept_.color, [this] {
+    if (defaults_.boolValue(kUseCustomColor)) {
+      if (auto c = customColor()) return *c;
+    }
+    if (const auto raw = defaults_.integerValue(kColor); raw && *raw >= 0 && *raw <= 4) {
+      return PetColor::presets()[static_cast<std::size_t>(*raw)];
+    }
+    return PetColor::presets()[0];
+  });
 }
 
 void Settings::setColor(const PetColor& c) {

@@ -1,8 +1,11 @@
 #pragma once
-// The one settings object, over the defaults database. It keeps no copy of
-// any value: every reader asks the database, so a value written by anyone is
-// seen at the next read. Every writer stores, then calls onChange once.
+// The one settings object, over the defaults database. A value written by
+// anyone is seen at the next read: the plain values the creature asks for
+// many times a frame (his size, speed, colour, the switches) are kept as last
+// read only until the database counts a change, and every other reader asks
+// the database. Every writer stores, then calls onChange once.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -95,8 +98,31 @@ class Settings {
  private:
   void setBool(const char* key, bool v);
   void changed();
+
+  // One value as last read, and the database's change count it was read at
+  // (0: never read; the count starts at 1).
+  template <class T>
+  struct Kept {
+    std::uint64_t generation = 0;
+    T value{};
+  };
+  template <class T, class Read>
+  T kept(Kept<T>& slot, Read read) const;
+  struct KeptValues {
+    Kept<PetSize> size;
+    Kept<PetSpeed> speed;
+    Kept<JumpPower> jumpPower;
+    Kept<PetColor> color;
+    Kept<double> envWind;
+    Kept<double> holidayDressUp;
+    Kept<bool> reactToCPU, respondToNotifications, standOnWindows, stayOnDroppedWindow, sneakBehindDock,
+        surfWindows, showOverFullScreen, plainMenuIcon, holidayHalloween, holidayProps, holidayTrickOrTreat,
+        holidayCobwebs, holidayThanksgiving, holidayBlackFriday;
+  };
+
   Defaults& defaults_;
   const Clock& clock_;
+  mutable KeptValues kept_;
 };
 
 }  // namespace mossbit

@@ -105,6 +105,59 @@ TEST_F(SettingsTest, IntegerReadersFallBackOnBadStoredValues) {
   }
 }
 
+// The values read many times a frame are kept between reads: a write to the
+// database behind the settings' back (another window, a reset, a removal)
+// shows at the very next read all the same.
+TEST_F(SettingsTest, ValuesKeptBetweenReadsFollowEveryChangeOfTheDatabase) {
+  using Getter = bool (Settings::*)() const;
+  const std::pair<const char*, Getter> switches[] = {
+      {"reactToCPU", &Settings::reactToCPU},
+      {"respondToNotifications", &Settings::respondToNotifications},
+      {"standOnWindows", &Settings::standOnWindows},
+      {"stayOnDroppedWindow", &Settings::stayOnDroppedWindow},
+      {"sneakBehindDock", &Settings::sneakBehindDock},
+      {"surfWindows", &Settings::surfWindows},
+      {"showOverFullScreen", &Settings::showOverFullScreen},
+      {"plainMenuIcon", &Settings::plainMenuIcon},
+      {"holiday_halloween", &Settings::holidayHalloween},
+      {"holiday_props", &Settings::holidayProps},
+      {"holiday_trickOrTreat", &Settings::holidayTrickOrTreat},
+      {"holiday_cobwebs", &Settings::holidayCobwebs},
+      {"holiday_thanksgiving", &Settings::holidayThanksgiving},
+      {"holiday_blackFriday", &Settings::holidayBlackFriday},
+  };
+  for (const auto& [key, get] : switches) {
+    SCOPED_TRACE(key);
+    const bool registered = (settings.*get)();
+    EXPECT_EQ((settings.*get)(), registered) << "read again";
+    db.set(key, !registered);
+    EXPECT_EQ((settings.*get)(), !registered);
+    db.remove(key);
+    EXPECT_EQ((settings.*get)(), registered);
+  }
+
+  EXPECT_EQ(settings.size(), PetSize::medium);
+  db.set("size", 2);
+  EXPECT_EQ(settings.size(), PetSize::large);
+  EXPECT_EQ(settings.speed(), PetSpeed::normal);
+  db.set("speed", 0);
+  EXPECT_EQ(settings.speed(), PetSpeed::slow);
+  EXPECT_EQ(settings.jumpPower(), JumpPower::medium);
+  db.set("jumpPower", 0);
+  EXPECT_EQ(settings.jumpPower(), JumpPower::low);
+  EXPECT_EQ(settings.color(), PetColor::presets()[0]);
+  db.set("customColor", nlohmann::json::array({0.1, 0.2, 0.3}));
+  EXPECT_EQ(settings.color(), PetColor::presets()[0]) << "not in use yet";
+  db.set("useCustomColor", true);
+  EXPECT_EQ(settings.color(), (PetColor{0.1, 0.2, 0.3}));
+  EXPECT_DOUBLE_EQ(settings.envWind(), 0.12);
+  db.set("env_wind", 0.7);
+  EXPECT_DOUBLE_EQ(settings.envWind(), 0.7);
+  EXPECT_DOUBLE_EQ(settings.holidayDressUp(), 0.5);
+  db.registerDefaults({{"holiday_dressUp", 0.25}});
+  EXPECT_DOUBLE_EQ(settings.holidayDressUp(), 0.25) << "a newly registered default";
+}
+
 TEST_F(SettingsTest, FractionsClampOnReadAndWrite) {
   // What is not a number at all reads as the registered default (0.12 and 0.5).
   const std::tuple<nlohmann::json, double, double> reads[] = {
