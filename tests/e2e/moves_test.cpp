@@ -216,8 +216,23 @@ TEST(Moves, HePeeksOverADockAndDucksWhenThePointerComesNear) {
   // it. At his fastest he crosses often.
   settle(desk, calm({{"trait_laziness", 0}, {"jumpPower", 0}, {"speed", 2}}));
   const std::string helper = std::string(MOSSBIT_BINARY_DIR) + "/mossbit-e2e-window";
-  auto& dock = desk.spawn({helper, "dock", "240", "600", "800", "200", "200"}, {}, true);
-  ASSERT_TRUE(dock.out().waitForLine("^ready", 5));
+  // He starts once the window manager has taken the dock's strut off the
+  // work area. A window manager that has just started can leave a dock
+  // mapped at that moment out of it for good (the strut given again is not
+  // heard either); a dock mapped anew is taken in.
+  const std::string workArea = "0, 0, " + std::to_string(desk.options().width) + ", " +
+                               std::to_string(desk.options().height - 200);
+  const auto strutTaken = [&] {
+    return desk.runCommand({"xprop", "-root", "_NET_WORKAREA"}).out.find(workArea) != std::string::npos;
+  };
+  e2e::Process* dock = nullptr;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (dock) dock->stop();
+    dock = &desk.spawn({helper, "dock", "240", "600", "800", "200", "200"}, {}, true);
+    ASSERT_TRUE(dock->out().waitForLine("^ready", 5));
+    if (e2e::waitUntil(strutTaken, 5)) break;
+  }
+  ASSERT_TRUE(strutTaken()) << desk.runCommand({"xprop", "-root", "_NET_WORKAREA", "_NET_CLIENT_LIST"}).out;
   desk.xdotool({"mousemove", "20", "20"});
 
   auto app = desk.launch({"--log-stderr", "--seed", "6"});
