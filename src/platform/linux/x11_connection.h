@@ -1,5 +1,6 @@
 #pragma once
-// The program's one door to the X server: Qt's own xcb connection, the root
+// The program's door to the X server: Qt's own xcb connection (only the
+// pointer's query has a connection of its own, x11_pointer.h), the root
 // window, the table of atoms (interned once, when the connection is made),
 // X events shared among several listeners, and the mapping between root
 // pixels and the program's points.
