@@ -5,10 +5,13 @@
 // read only until the database counts a change, and every other reader asks
 // the database. Every writer stores, then calls onChange once.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "settings/pet_values.h"
@@ -95,6 +98,10 @@ class Settings {
 
   void reset(const std::vector<Trait>& traits, bool alsoMoves);
 
+  // A trait as stored, not clamped (a negative climbing means never), kept
+  // as last read like the values above: the census asks for two every frame.
+  double storedTrait(Trait t) const;
+
  private:
   void setBool(const char* key, bool v);
   void changed();
@@ -118,6 +125,7 @@ class Settings {
     Kept<bool> reactToCPU, respondToNotifications, standOnWindows, stayOnDroppedWindow, sneakBehindDock,
         surfWindows, showOverFullScreen, plainMenuIcon, holidayHalloween, holidayProps, holidayTrickOrTreat,
         holidayCobwebs, holidayThanksgiving, holidayBlackFriday;
+    std::array<Kept<double>, std::tuple_size_v<std::remove_cvref_t<decltype(allTraits())>>> traits;
   };
 
   Defaults& defaults_;
