@@ -1,17 +1,15 @@
 #pragma once
 // The one settings object, over the defaults database. A value written by
 // anyone is seen at the next read: the plain values the creature asks for
-// many times a frame (his size, speed, colour, the switches) are kept as last
-// read only until the database counts a change, and every other reader asks
-// the database. Every writer stores, then calls onChange once.
+// many times a frame (his size, speed, colour, the switches, his traits) are
+// kept as last read only until the database counts a change, and every other
+// reader asks the database. Every writer stores, then calls onChange once.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-#include <tuple>
-#include <type_traits>
 #include <vector>
 
 #include "settings/pet_values.h"
@@ -125,7 +123,7 @@ class Settings {
     Kept<bool> reactToCPU, respondToNotifications, standOnWindows, stayOnDroppedWindow, sneakBehindDock,
         surfWindows, showOverFullScreen, plainMenuIcon, holidayHalloween, holidayProps, holidayTrickOrTreat,
         holidayCobwebs, holidayThanksgiving, holidayBlackFriday;
-    std::array<Kept<double>, std::tuple_size_v<std::remove_cvref_t<decltype(allTraits())>>> traits;
+    std::array<Kept<double>, traitCount> traits;
   };
 
   Defaults& defaults_;
