@@ -14,7 +14,7 @@ std::optional<double> weight(PetController& pet, const geo::Platform&, const Cho
 }
 
 bool start(PetController& pet, const geo::Platform&) {
-  if (!(pet.trait("trait_balloon") > 0.02)) return false;
+  if (!(pet.trait(Trait::balloon) > 0.02)) return false;
   const auto target = pet.balloonTarget();
   if (!target) return false;
   pet.startBalloon(*target, pet.novelPoint(*target).x);

@@ -126,14 +126,14 @@ std::vector<std::pair<Activity, double>> weighActivities(PetController& pet, con
   c.energy = energy;
   c.heat = heat;
   c.now = pet.sys.clock->now();
-  c.curiosity = pet.trait("trait_curiosity");
-  c.shyness = pet.trait("trait_shyness");
-  c.laziness = pet.trait("trait_laziness");
-  c.jumpiness = pet.trait("trait_jumpiness");
-  c.balloon = pet.trait("trait_balloon");
-  c.webs = pet.trait("trait_webs");
-  c.skating = pet.trait("trait_skating");
-  c.fishing = pet.trait("trait_fishing");
+  c.curiosity = pet.trait(Trait::curiosity);
+  c.shyness = pet.trait(Trait::shyness);
+  c.laziness = pet.trait(Trait::laziness);
+  c.jumpiness = pet.trait(Trait::jumpiness);
+  c.balloon = pet.trait(Trait::balloon);
+  c.webs = pet.trait(Trait::webs);
+  c.skating = pet.trait(Trait::skating);
+  c.fishing = pet.trait(Trait::fishing);
   c.covered = pet.isCovered(pet.x, pet.y);
   c.onHome = onWindow(p, pet.keepOff.homeWindowID);
   c.dressed = pet.wardrobe.outfit.kind != Outfit::Kind::none;
@@ -206,7 +206,7 @@ std::optional<std::pair<geo::Platform, double>> PetController::chooseGoalSpot() 
   const double now = sys.clock->now();
   const SurfaceKey current = ground.standing ? SurfaceKey::of(*ground.standing) : SurfaceKey{};
   const bool homeCounts = keepOff.homeWindowID && trackedWindow(*keepOff.homeWindowID);
-  const double bravery = trait("trait_bravery");
+  const double bravery = trait(Trait::bravery);
   const bool onWindowTop = ground.standing && ground.standing->kind == Kind::window;
 
   std::vector<std::pair<std::pair<geo::Platform, double>, double>> scored;

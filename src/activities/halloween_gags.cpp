@@ -120,7 +120,7 @@ bool PetController::gagWalk(double target, double pace, double dt) {
   return false;
 }
 
-double PetController::idleAfterShow() { return sys.random->logUniform(0.6, 6) * (trait("trait_laziness") + 0.5); }
+double PetController::idleAfterShow() { return sys.random->logUniform(0.6, 6) * (trait(Trait::laziness) + 0.5); }
 
 void PetController::updateGag(double dt) {
   if (!gags.gag) return;

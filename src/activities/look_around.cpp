@@ -15,7 +15,7 @@ bool start(PetController& pet, const geo::Platform&) {
   pet.log("look around");
   Random& random = *pet.sys.random;
   pet.look.eyeTarget = Point{random.uniform(-1, 1), random.uniform(-0.6, 0.6)};
-  pet.goIdle(random.logUniform(0.6, 6) * (pet.trait("trait_laziness") + 0.5));
+  pet.goIdle(random.logUniform(0.6, 6) * (pet.trait(Trait::laziness) + 0.5));
   return true;
 }
 

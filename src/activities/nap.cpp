@@ -15,7 +15,7 @@ std::optional<double> weight(PetController&, const geo::Platform&, const Choice&
 }
 
 bool start(PetController& pet, const geo::Platform&) {
-  pet.ground.napTimeLeft = pet.sys.random->logUniform(8, 40) * (pet.trait("trait_laziness") + 0.5);
+  pet.ground.napTimeLeft = pet.sys.random->logUniform(8, 40) * (pet.trait(Trait::laziness) + 0.5);
   pet.ground.napPhase = 0;
   pet.log("nap for " + text::fixed(pet.ground.napTimeLeft, 0) + "s");
   pet.state = State::napping;

@@ -399,7 +399,7 @@ void PetController::updateShoppingPush(const geo::Platform& p, double dt) {
     case ShopPhase::done: {
       const bool keep = s.keep;
       endShopping(!keep);
-      const double idle = keep ? 0.6 : sys.random->logUniform(0.6, 6) * (trait("trait_laziness") + 0.5);
+      const double idle = keep ? 0.6 : sys.random->logUniform(0.6, 6) * (trait(Trait::laziness) + 0.5);
       goIdle(idle);
       return;
     }

@@ -49,7 +49,7 @@ void PetController::sitDown() {
   web.swingEdgeX.reset();
   web.pendingSwing.reset();
   if (sys.random->chance(0.3)) facing = -facing;
-  ground.sitTimeLeft = 6 * std::pow(5.0, sys.random->uniform(0, 1)) * (trait("trait_laziness") + 0.5);
+  ground.sitTimeLeft = 6 * std::pow(5.0, sys.random->uniform(0, 1)) * (trait(Trait::laziness) + 0.5);
   state = State::sitting;
   look.squash = 0.3;
   log("sit for " + text::fixed(ground.sitTimeLeft, 0) + "s");

@@ -15,7 +15,7 @@ std::optional<double> weight(PetController&, const geo::Platform&, const Choice&
 bool start(PetController& pet, const geo::Platform& p) {
   pet.facing = pet.walkDirection(p);
   Random& random = *pet.sys.random;
-  const bool run = random.next01() < 0.2 * pet.trait("trait_jumpiness");
+  const bool run = random.next01() < 0.2 * pet.trait(Trait::jumpiness);
   // A sugar rush makes every walk a run.
   if (pet.candy.sugarRushUntil > pet.sys.clock->now())
     pet.pace = random.uniform(1.7, 2.2);

@@ -55,7 +55,7 @@ void PetController::becomeAirborne(FallCause cause) {
 namespace {
 // A braver creature is less likely to want a parachute on a planned drop.
 bool braveryAllowsChute(PetController& pet) {
-  return pet.sys.random->next01() < 1 - 0.7 * pet.trait("trait_bravery");
+  return pet.sys.random->next01() < 1 - 0.7 * pet.trait(Trait::bravery);
 }
 }  // namespace
 
@@ -268,7 +268,7 @@ void PetController::updateAirborne(double dt) {
   // 11: after a web swing, another swing in mid-air.
   if (web.swung && !flight.chainChecked && !flight.parachuteOpen && !drag.tossing && flight.airTime > 0.25 && vy < 120) {
     flight.chainChecked = true;
-    const double webs = trait("trait_webs");
+    const double webs = trait(Trait::webs);
     if (web.swingsThisOuting < static_cast<int>(std::round(3 * webs)) + 1 &&
         sys.random->next01() < 0.45 + 0.55 * webs) {
       if (auto anchor = webAnchors(true, x, y, facing)) {

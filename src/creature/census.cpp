@@ -30,13 +30,8 @@ void PetController::takeCensus() {
   const auto& screens = sys.screens->screens();
   geo::GeometryOptions options;
   options.standOnWindows = settings.standOnWindows();
-  if (const std::uint64_t generation = sys.defaults->generation(); census.traitsSeen != generation) {
-    census.traitsSeen = generation;
-    census.climbingAllowed = climbingTrait().allowed;
-    census.shy = trait("trait_shyness") > 0.02;
-  }
-  options.climbingAllowed = census.climbingAllowed;
-  options.shy = census.shy;
+  options.climbingAllowed = climbingTrait().allowed;
+  options.shy = trait(Trait::shyness) > 0.02;
   options.sneakBehindDock = settings.sneakBehindDock();
   options.bodyWidth = bodyWidth();
   options.unit = unit();
@@ -126,7 +121,7 @@ void PetController::noticeWindows() {
         return;
       }
       if (goals.goal && sys.random->next01() < 0.5) continue;
-      const double curiosity = trait("trait_curiosity");
+      const double curiosity = trait(Trait::curiosity);
       if (!(sys.random->next01() < 0.3 + 0.6 * curiosity)) continue;
       if (state == State::napping) look.startledLeft = 1;
       const geo::Platform target = *ledge;  // setGoal may not outlive the census's list

@@ -19,11 +19,6 @@ struct CensusState {
   // watch can replace it every frame without allocating.
   std::vector<std::uint32_t> knownWindowIDs;
   bool hasSeenWindows = false;                    // the first window watch has run
-  // The traits the census weighs, as read at the defaults' change count
-  // `traitsSeen` (0: never): a trait is a lookup in the settings database.
-  std::uint64_t traitsSeen = 0;
-  bool climbingAllowed = false;
-  bool shy = false;
 
   // Scratch reused across frames so that a census allocates little.
   geo::WalkableGeometry censusScratch;

@@ -101,7 +101,7 @@ void PetController::handleOccludedSupport(const Surface& surface, double dt) {
       return f.minX() <= x && x <= f.maxX() && f.minY() < y + head && f.maxY() > y + 1;
     });
     if (inTheWay != windows.end()) {
-      const double climbing = std::clamp(trait("trait_climbing"), 0.0, 1.0);
+      const double climbing = std::clamp(trait(Trait::climbing), 0.0, 1.0);
       if (sys.random->next01() < 0.5 + 0.5 * climbing) {
         if (auto plan = jumpOntoWindow(inTheWay->id)) {
           launchJump(*plan);

@@ -164,7 +164,7 @@ void PetController::userLeftDesktop(const DisplayDesktops& d, std::uint64_t cur)
     showMood(Mood::worried, 4);
     lookAndPlace(0);
   }
-  spaces.dozeIn = sys.random->logUniform(40, 150) * (1.5 - trait("trait_laziness"));
+  spaces.dozeIn = sys.random->logUniform(40, 150) * (1.5 - trait(Trait::laziness));
   const std::string from = d.name(spaces.homeSpace);
   const std::string to = d.name(cur);
 
@@ -187,11 +187,11 @@ void PetController::userLeftDesktop(const DisplayDesktops& d, std::uint64_t cur)
 }
 
 std::optional<double> PetController::decideToFollow() {
-  const double loyalty = trait("trait_loyalty");
+  const double loyalty = trait(Trait::loyalty);
   if (loyalty <= 0.02) return std::nullopt;
 
   if (state == State::napping) {
-    if (sys.random->chance(0.5 * trait("trait_laziness"))) {
+    if (sys.random->chance(0.5 * trait(Trait::laziness))) {
       log("asleep, he sleeps through it");
       return std::nullopt;
     }
@@ -278,7 +278,7 @@ void PetController::welcomeBack(std::optional<double> direction, double away) {
   if (away >= kShortAbsence) {
     look.eyeTarget = {0.7 * w, 0.2};
     showMood(away > kLongAbsence ? Mood::excited : Mood::happy, 1.6);
-    if (state != State::sitting && sys.random->chance(0.3 + 0.4 * trait("trait_jumpiness"))) hop();
+    if (state != State::sitting && sys.random->chance(0.3 + 0.4 * trait(Trait::jumpiness))) hop();
   } else {
     look.eyeTarget = {w, 0.1};
     showMood(Mood::curious, 1.2);

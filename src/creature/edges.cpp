@@ -29,7 +29,7 @@ void PetController::decideAtEdge(const geo::Platform& p) {
   log(std::string("edge of ") + platformKindName(p.kind) + " [" + text::whole(p.minX) + ".." + text::whole(p.maxX) +
       "] blocked=" + (blocked ? "true" : "false") + " goal=" + (goals.goal ? "true" : "false"));
 
-  const double climbing = trait("trait_climbing");
+  const double climbing = trait(Trait::climbing);
   const bool mayClimb = climbing > 0.02;
   // The side of a taller window that rises from this end.
   const auto ladderUp = [&]() -> const Ladder* {
@@ -49,7 +49,7 @@ void PetController::decideAtEdge(const geo::Platform& p) {
         return;
       }
     }
-    if (sys.random->next01() < 0.6 * trait("trait_jumpiness")) {
+    if (sys.random->next01() < 0.6 * trait(Trait::jumpiness)) {
       if (auto plan = chooseClimbRoute(facing, false)) {
         launchJump(*plan);
         return;
@@ -59,8 +59,8 @@ void PetController::decideAtEdge(const geo::Platform& p) {
       facing = -facing;
       return;
     }
-    const double lazy = trait("trait_laziness");
-    const double brave = trait("trait_bravery");
+    const double lazy = trait(Trait::laziness);
+    const double brave = trait(Trait::bravery);
     const double r = sys.random->next01();
     PeekPlan plan = PeekPlan::walkAway;
     if (r < 0.5 * lazy) {
@@ -114,7 +114,7 @@ void PetController::decideAtEdge(const geo::Platform& p) {
     return;
   }
   if (auto swing = canSlingWeb(*goals.goal, p);
-      swing && swing->dir == facing && sys.random->next01() < 0.3 + 0.7 * trait("trait_webs")) {
+      swing && swing->dir == facing && sys.random->next01() < 0.3 + 0.7 * trait(Trait::webs)) {
     goSlingWeb(swing->dir, swing->edgeX);
     return;
   }
@@ -203,14 +203,14 @@ std::optional<JumpPlan> PetController::chooseClimbRoute(double dir, bool free) {
     auto plan = jumpPlanTo(v, tx);
     if (!plan) continue;
     double weight = 1.5 * novelty(v).first + 0.3 + (v.y > y ? 0.8 : 0);
-    if (from.kind == Kind::window && v.y < y - 300) weight *= 0.3 + 0.7 * trait("trait_bravery");
+    if (from.kind == Kind::window && v.y < y - 300) weight *= 0.3 + 0.7 * trait(Trait::bravery);
     if (!free && (tx - x) * dir > 0) weight += 1;
     if (v.kind == Kind::window) weight += 0.5;
     weights.emplace_back(plans.size(), weight);
     plans.push_back(*plan);
   }
 
-  const double climbing = trait("trait_climbing");
+  const double climbing = trait(Trait::climbing);
   if (climbing > 0.02) {
     for (const auto& l : census.ladders) {
       if (!(l.maxY > y + unit())) continue;
@@ -275,12 +275,12 @@ bool PetController::isSurfaceBoring(const geo::Platform& p) const {
 }
 
 std::optional<SwingPlan> PetController::canSlingWeb(const Goal& g, const geo::Platform& p) {
-  if (!(trait("trait_webs") > 0.02) || !(std::abs(g.x - x) > 350) || !(g.y <= y + 140)) return std::nullopt;
+  if (!(trait(Trait::webs) > 0.02) || !(std::abs(g.x - x) > 350) || !(g.y <= y + 140)) return std::nullopt;
   return webSwingSpot(p, g.x > x ? 1 : -1, false);
 }
 
 std::optional<SwingPlan> PetController::webSwingSpot(const geo::Platform& p, double dir, bool free) {
-  if (!(trait("trait_webs") > 0.02) || p.kind != Kind::window) return std::nullopt;
+  if (!(trait(Trait::webs) > 0.02) || p.kind != Kind::window) return std::nullopt;
   const double margin = units(0.27);
   const geo::Platform* on = nullptr;
   for (const auto& v : census.visiblePlatforms) {

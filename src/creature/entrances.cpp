@@ -221,11 +221,11 @@ PetController::EntranceOptions PetController::entranceOptions(const ScreenInfo& 
 
   EntranceOptions o;
   if (tracker->dock && tracker->dock->screen.frame == F) o.dock = tracker->dock->frame;
-  const double webs = trait("trait_webs"), balloon = trait("trait_balloon");
+  const double webs = trait(Trait::webs), balloon = trait(Trait::balloon);
   if (webs > 0.02 && !screenAbove) o.web = webEntranceCandidates(F, top);
   if (balloon > 0.02 && !blocked) o.balloon = balloonEntranceCandidates(F, top);
 
-  const double shyness = trait("trait_shyness"), bravery = trait("trait_bravery");
+  const double shyness = trait(Trait::shyness), bravery = trait(Trait::bravery);
   auto& weights = o.weights;
   if (!blocked && groundAtEntry) {
     weights.emplace_back(TravelKind::run, body.energy + 0.4);

@@ -47,7 +47,7 @@ Point PetController::fishingRodTip(double rodAngle) const {
 void PetController::cast(double dir, Point bobber) {
   facing = dir;
   ground.sitTimeLeft = 600;
-  const double laziness = trait("trait_laziness");
+  const double laziness = trait(Trait::laziness);
   const int casts = sys.random->chance(0.25 + 0.4 * laziness) ? 2 : 1;
   Fishing f;
   f.phase = FishPhase::casting;

@@ -50,7 +50,7 @@ void PetController::setGoal(const geo::Platform& p, double targetX) {
   t = (t >= 30) ? std::min(t, 150.0) : 30;  // not a number counts as short
 
   const SurfaceKey key = SurfaceKey::of(p);
-  goals.goal = Goal{key, targetX, p.y, now + t, 0, sys.random->next01() < trait("trait_balloon"), false};
+  goals.goal = Goal{key, targetX, p.y, now + t, 0, sys.random->next01() < trait(Trait::balloon), false};
   goals.recentGoalKeys.push_back(key);
   while (goals.recentGoalKeys.size() > 3) goals.recentGoalKeys.pop_front();
   web.swingEdgeX.reset();
@@ -151,14 +151,14 @@ bool PetController::takeRouteOption(const geo::Platform& p, const geo::Platform&
 
   // The goal already holds (tx, target y).
   if (auto plan = ladderRouteToward(p, *goals.goal))
-    options.push_back({Option::Kind::jump, 1 + 2 * trait("trait_climbing"), *plan, {}});
+    options.push_back({Option::Kind::jump, 1 + 2 * trait(Trait::climbing), *plan, {}});
 
-  const double balloon = trait("trait_balloon");
+  const double balloon = trait(Trait::balloon);
   if (balloon > 0.02 && goals.goal->balloon && target.y > y + BalloonState::balloonMinRise)
     options.push_back({Option::Kind::balloon, 0.5 + 2.5 * balloon, {}, {}});
 
   if (auto swing = canSlingWeb(*goals.goal, p))
-    options.push_back({Option::Kind::web, 0.6 + 2.4 * trait("trait_webs"), {}, *swing});
+    options.push_back({Option::Kind::web, 0.6 + 2.4 * trait(Trait::webs), {}, *swing});
 
   if (options.empty()) return false;
   double total = 0;
@@ -181,7 +181,7 @@ bool PetController::takeRouteOption(const geo::Platform& p, const geo::Platform&
 }
 
 std::optional<JumpPlan> PetController::ladderRouteToward(const geo::Platform& p, const Goal& g) {
-  if (!(trait("trait_climbing") > 0.02) || !(g.y > y + 1)) return std::nullopt;
+  if (!(trait(Trait::climbing) > 0.02) || !(g.y > y + 1)) return std::nullopt;
   double best = std::abs(g.y - y) * 1.5 + std::abs(g.x - x) - 80;
   std::optional<JumpPlan> bestPlan;
   for (const auto& l : census.ladders) {
@@ -209,7 +209,7 @@ void PetController::headForGoal(const geo::Platform& p, const geo::Platform& tar
 
   if (dy > 1) {
     const bool withinReach = dy <= jumpApexReach() - unit();
-    if (trait("trait_climbing") > 0.02) {
+    if (trait(Trait::climbing) > 0.02) {
       const std::optional<std::uint32_t> preferred =
           goals.goal->key.kind == Kind::window ? std::optional<std::uint32_t>(goals.goal->key.windowID) : std::nullopt;
       if (auto l = ladderAtPlatformEnd(p, preferred)) {
@@ -225,7 +225,7 @@ void PetController::headForGoal(const geo::Platform& p, const geo::Platform& tar
       walkToward(tx);
       return;
     }
-    if (trait("trait_balloon") > 0.02 && goals.goal->balloon && dy > BalloonState::balloonMinRise) {
+    if (trait(Trait::balloon) > 0.02 && goals.goal->balloon && dy > BalloonState::balloonMinRise) {
       startBalloon(target, tx);
       return;
     }

@@ -61,7 +61,7 @@ void PetController::goIdle(double seconds) {
 
 double PetController::restTime() {
   const double u = sys.random->nextClosed01();
-  return 0.6 * std::pow(10.0, u) * (trait("trait_laziness") + 0.5);
+  return 0.6 * std::pow(10.0, u) * (trait(Trait::laziness) + 0.5);
 }
 
 void PetController::updateGround(double dt) {

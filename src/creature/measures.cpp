@@ -35,17 +35,15 @@ double PetController::speedFactor() const {
   return 1.0;
 }
 
-double PetController::trait(std::string_view key) const {
-  return std::clamp(sys.defaults->doubleValue(key), 0.0, 1.0);
-}
+double PetController::trait(Trait t) const { return std::clamp(settings.storedTrait(t), 0.0, 1.0); }
 
 PetController::ClimbingTrait PetController::climbingTrait() const {
-  const double stored = sys.defaults->doubleValue("trait_climbing");
+  const double stored = settings.storedTrait(Trait::climbing);
   const double value = std::min(stored, 1.0);
   return {stored >= 0 && value > 0.02, value};
 }
 
-double PetController::gripTrait() const { return 3 + 9 * trait("trait_grip"); }
+double PetController::gripTrait() const { return 3 + 9 * trait(Trait::grip); }
 
 double PetController::walkSpeed() const { return unit() / 44 * 75 * speedFactor() * (1 - 0.35 * body.heat); }
 double PetController::climbSpeed() const { return unit() / 44 * 135 * speedFactor(); }

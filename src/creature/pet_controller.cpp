@@ -200,6 +200,7 @@ void PetController::unseenBecauseChanged(const std::set<std::string>& before) {
     log("nobody can see him (" + reasons + "): ticking slowly");
   }
   sys.panels->holdDrawing(!unseenBecause.empty());
+  if (sys.pointer) sys.pointer->holdReadings(!unseenBecause.empty());
   if (timer_) scheduleTick();
 }
 

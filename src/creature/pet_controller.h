@@ -69,6 +69,7 @@
 #include "sensing/mac_load.h"
 #include "sensing/window_shaker.h"
 #include "settings/focus_filter.h"
+#include "settings/pet_values.h"
 #include "timers/notifier.h"
 
 namespace mossbit {
@@ -144,8 +145,8 @@ class PetController {
   double bySize(double small, double medium, double large) const;
   // The speed setting's factor: 0.2, 0.6, 1, 1.7.
   double speedFactor() const;
-  // A trait stored under `key` ("trait_" + name), clamped to 0...1.
-  double trait(std::string_view key) const;
+  // A trait as stored, clamped to 0...1.
+  double trait(Trait t) const;
   struct ClimbingTrait {
     bool allowed = false;
     double value = 0;

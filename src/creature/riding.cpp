@@ -140,7 +140,7 @@ void PetController::updateSurfing(const geo::Platform& p, double dt) {
   r.surfBrink = std::max(0.0, r.surfBrink - 2 * dt);
 
   // A push harder than his grip makes him slide against it.
-  const double grip = trait("trait_grip");
+  const double grip = trait(Trait::grip);
   const double excess = std::abs(r.rideA.x) - (6000 + 6000 * grip);
   if (excess > 0) r.surfSlip -= sign(r.rideA.x) * excess * 0.6 * dt;
   r.surfSlip -= std::copysign(std::min(650 * dt, std::abs(r.surfSlip)), r.surfSlip);
@@ -227,7 +227,7 @@ void PetController::endSurf() {
     look.moodOverrideLeft = 1.8;
     look.squash = 0.4;
     rest = 1.5;
-  } else if (r.surfTopSpeed > 700 && sys.random->next01() < 0.25 + 0.5 * trait("trait_jumpiness")) {
+  } else if (r.surfTopSpeed > 700 && sys.random->next01() < 0.25 + 0.5 * trait(Trait::jumpiness)) {
     look.moodOverride = PetView::Mood::excited;
     look.moodOverrideLeft = 2.5;
     const DanceKind kind = sys.random->boolean() ? DanceKind::bounce : DanceKind::wiggle;

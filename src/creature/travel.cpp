@@ -76,7 +76,7 @@ void PetController::updateTravel(double dt) {
         break;
       }
       if (time >= t.travelHold) {
-        const bool dash = sys.random->uniform(0, 1) < 0.3 + 0.4 * trait("trait_jumpiness");
+        const bool dash = sys.random->uniform(0, 1) < 0.3 + 0.4 * trait(Trait::jumpiness);
         t.travelSpeed = u / 44 * (dash ? 300 : 80) * speedFactor();
         t.travelPhase = TravelPhase::run;
         t.travelTime = 0;
@@ -171,7 +171,7 @@ void PetController::updateTravel(double dt) {
         vx = vy = 0;
         t.arrivalPending = true;
         letGoOfWeb(false);
-        flight.chuteAllowed = sys.random->uniform(0, 1) < 1 - 0.7 * trait("trait_bravery");
+        flight.chuteAllowed = sys.random->uniform(0, 1) < 1 - 0.7 * trait(Trait::bravery);
       }
       break;
     case TravelPhase::exit:

@@ -56,7 +56,7 @@ bool PetController::travelByDock(double edgeX, const Rect& dockFrame) {
   if (goals.goal) {
     hopUp = goals.goal->key.kind == geo::Platform::Kind::dock || !sneak || sys.random->next01() < 0.35;
   } else {
-    hopUp = !sneak || sys.random->next01() < 0.3 + 0.3 * trait("trait_jumpiness");
+    hopUp = !sneak || sys.random->next01() < 0.3 + 0.3 * trait(Trait::jumpiness);
   }
   if (hopUp) {
     if (auto plan = landingPlatform(edgeX)) {

@@ -269,7 +269,7 @@ void PetController::letGoOfWeb(bool webGone) {
 
   becomeAirborne(webGone ? FallCause::lost : FallCause::planned);
   flight.ignoredPlatform.reset();
-  flight.chuteAllowed = webGone || sys.random->uniform(0, 1) < 0.25 * (1 - trait("trait_bravery"));
+  flight.chuteAllowed = webGone || sys.random->uniform(0, 1) < 0.25 * (1 - trait(Trait::bravery));
   depth = Depth::front();
   if (std::abs(vx) > 5) facing = vx > 0 ? 1 : -1;
 }

@@ -15,6 +15,9 @@ class Pointer {
   virtual bool altHeld() const = 0;
   // Bit 0 left, bit 1 right, bit 2 middle.
   virtual unsigned buttons() const = 0;
+  // While nobody can see him, readings may answer the last known state
+  // without asking anyone; released, the next reading is of the present.
+  virtual void holdReadings(bool /*held*/) {}
 };
 
 }  // namespace mossbit

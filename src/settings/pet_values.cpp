@@ -90,8 +90,8 @@ const TraitRow& row(Trait t) {
 
 }  // namespace
 
-const std::array<Trait, 12>& allTraits() {
-  static const std::array<Trait, 12> traits = {
+const std::array<Trait, traitCount>& allTraits() {
+  static const std::array<Trait, traitCount> traits = {
       Trait::curiosity, Trait::bravery, Trait::climbing, Trait::balloon, Trait::jumpiness, Trait::laziness,
       Trait::shyness,   Trait::skating, Trait::grip,     Trait::webs,    Trait::loyalty,   Trait::fishing,
   };

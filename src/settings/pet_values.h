@@ -47,7 +47,8 @@ enum class Trait : std::uint8_t {
   loyalty,
   fishing,
 };
-const std::array<Trait, 12>& allTraits();
+inline constexpr std::size_t traitCount = 12;
+const std::array<Trait, traitCount>& allTraits();
 const char* traitRawValue(Trait t);
 std::optional<Trait> traitFromRaw(std::string_view raw);
 // "trait_" + raw value.

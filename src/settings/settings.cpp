@@ -65,6 +65,10 @@ T Settings::kept(Kept<T>& slot, Read read) const {
   return slot.value;
 }
 
+double Settings::storedTrait(Trait t) const {
+  return kept(kept_.traits[static_cast<std::size_t>(t)], [&] { return defaults_.doubleValue(traitKey(t)); });
+}
+
 void Settings::changed() {
   if (onChange) onChange();
 }

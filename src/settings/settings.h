@@ -1,10 +1,11 @@
 #pragma once
 // The one settings object, over the defaults database. A value written by
 // anyone is seen at the next read: the plain values the creature asks for
-// many times a frame (his size, speed, colour, the switches) are kept as last
-// read only until the database counts a change, and every other reader asks
-// the database. Every writer stores, then calls onChange once.
+// many times a frame (his size, speed, colour, the switches, his traits) are
+// kept as last read only until the database counts a change, and every other
+// reader asks the database. Every writer stores, then calls onChange once.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -95,6 +96,10 @@ class Settings {
 
   void reset(const std::vector<Trait>& traits, bool alsoMoves);
 
+  // A trait as stored, not clamped (a negative climbing means never), kept
+  // as last read like the values above: the census asks for two every frame.
+  double storedTrait(Trait t) const;
+
  private:
   void setBool(const char* key, bool v);
   void changed();
@@ -118,6 +123,7 @@ class Settings {
     Kept<bool> reactToCPU, respondToNotifications, standOnWindows, stayOnDroppedWindow, sneakBehindDock,
         surfWindows, showOverFullScreen, plainMenuIcon, holidayHalloween, holidayProps, holidayTrickOrTreat,
         holidayCobwebs, holidayThanksgiving, holidayBlackFriday;
+    std::array<Kept<double>, traitCount> traits;
   };
 
   Defaults& defaults_;

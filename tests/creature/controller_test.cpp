@@ -215,8 +215,10 @@ TEST_F(ControllerTest, UnseenHisPanelIsNeitherMovedNorDrawnUntilSeenAgain) {
   EXPECT_EQ(beneath.frameSets, sets);
   EXPECT_EQ(beneath.displayCount, displays);
   EXPECT_EQ(beneath.needsDisplayCount, marks);
+  EXPECT_TRUE(desk.pointer.held()) << "nor is the pointer asked for";
 
   desk.systemEvents.send(SystemEvent::screensaverStopped);
+  EXPECT_FALSE(desk.pointer.held()) << "asked for again before the next frame";
   desk.runLoop.runFor(0.1);
   EXPECT_EQ(beneath.frame().midX(), pet->panel->frame().midX());
   EXPECT_GT(beneath.displayCount, displays);

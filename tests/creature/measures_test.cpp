@@ -29,11 +29,11 @@ TEST_F(MeasuresTest, TraitsClampAndClimbingKeepsItsOwnRule) {
   const std::pair<double, double> traits[] = {{1.4, 1}, {-0.2, 0}, {0.3, 0.3}};
   for (const auto& [stored, expected] : traits) {
     db.set("trait_webs", stored);
-    EXPECT_DOUBLE_EQ(pet.trait("trait_webs"), expected) << stored;
+    EXPECT_DOUBLE_EQ(pet.trait(Trait::webs), expected) << stored;
   }
-  EXPECT_DOUBLE_EQ(pet.trait("trait_loyalty"), 0.5) << "registered default";
+  EXPECT_DOUBLE_EQ(pet.trait(Trait::loyalty), 0.5) << "registered default";
   db.set("trait_loyalty", "high");
-  EXPECT_DOUBLE_EQ(pet.trait("trait_loyalty"), 0.5) << "not a number: the registered default";
+  EXPECT_DOUBLE_EQ(pet.trait(Trait::loyalty), 0.5) << "not a number: the registered default";
 
   struct Climb {
     double stored;

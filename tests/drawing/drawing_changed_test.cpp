@@ -76,7 +76,7 @@ const std::vector<Pose>& poses() {
        [](PetView::Look& l) {
          l.yaw = 1843.0 / 4096;
          l.roll = 1229.0 / 4096;
-         l.eyeOffset = {2458.0 / 4096, -1229.0 / 4096};
+         l.eyeOffset = {77.0 / 128, -38.0 / 128};  // the eyes' coarser grid
        }},
   };
   return list;
@@ -92,12 +92,14 @@ void runClocks(PetView::Look& l) {
   l.legSwing += 1.1;
 }
 
-// Moves every eased value by less than the comparison's grid.
+// Moves every eased value by less than the comparison's grid (the eyes',
+// which end a glance in many small steps, is coarser).
 void easeWithinTheGrid(PetView::Look& l) {
   const double tiny = 0.4 / 4096;
-  for (double* v : {&l.yaw, &l.roll, &l.eyeOffset.x, &l.eyeOffset.y, &l.squash, &l.crossEyed, &l.surf,
-                    &l.swing, &l.fan, &l.steam, &l.wiggle})
+  for (double* v : {&l.yaw, &l.roll, &l.squash, &l.crossEyed, &l.surf, &l.swing, &l.fan, &l.steam, &l.wiggle})
     *v += tiny;
+  l.eyeOffset.x += 0.4 / 128;
+  l.eyeOffset.y -= 0.4 / 128;
 }
 
 class DrawingChanged : public ::testing::Test {

@@ -156,6 +156,15 @@ TEST_F(SettingsTest, ValuesKeptBetweenReadsFollowEveryChangeOfTheDatabase) {
   EXPECT_DOUBLE_EQ(settings.holidayDressUp(), 0.5);
   db.registerDefaults({{"holiday_dressUp", 0.25}});
   EXPECT_DOUBLE_EQ(settings.holidayDressUp(), 0.25) << "a newly registered default";
+
+  // Traits, each in its own slot, as stored (a negative climbing means never).
+  EXPECT_DOUBLE_EQ(settings.storedTrait(Trait::climbing), 0.6);
+  EXPECT_DOUBLE_EQ(settings.storedTrait(Trait::shyness), 0.5);
+  db.set("trait_climbing", -1);
+  EXPECT_DOUBLE_EQ(settings.storedTrait(Trait::climbing), -1);
+  EXPECT_DOUBLE_EQ(settings.storedTrait(Trait::shyness), 0.5);
+  settings.reset({Trait::climbing}, false);
+  EXPECT_DOUBLE_EQ(settings.storedTrait(Trait::climbing), 0.6) << "reset to its default";
 }
 
 TEST_F(SettingsTest, FractionsClampOnReadAndWrite) {

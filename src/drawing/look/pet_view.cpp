@@ -76,8 +76,14 @@ constexpr double kGrid = 4096;
 // runs for two dozen values in every frame.
 constexpr double kRoundingShift = 6755399441055744.0;
 
-void toGrid(double& v) {
-  v = (v * kGrid + kRoundingShift - kRoundingShift) / kGrid;
+// The eyes ease toward where he glances for a second or more, in steps that
+// end far below what shows: a pupil travels a few points across its whole
+// range, so a 128th of it moves it a small fraction of a pixel. On this
+// coarser grid the end of a glance costs a handful of repaints, not dozens.
+constexpr double kEyeGrid = 128;
+
+void toGrid(double& v, double grid = kGrid) {
+  v = (v * grid + kRoundingShift - kRoundingShift) / grid;
 }
 
 }  // namespace
@@ -100,7 +106,9 @@ void PetView::shownLook(const Look& in, Look& out) {
   out = in;  // assignment reuses the bubble text's storage
   stopHiddenClocks(out);
   // Values eased toward a target, which approach it in ever smaller steps.
-  for (double* v : {&out.yaw, &out.roll, &out.eyeOffset.x, &out.eyeOffset.y, &out.squash, &out.stretch,
+  toGrid(out.eyeOffset.x, kEyeGrid);
+  toGrid(out.eyeOffset.y, kEyeGrid);
+  for (double* v : {&out.yaw, &out.roll, &out.squash, &out.stretch,
                     &out.crossEyed, &out.surf, &out.swing, &out.cartArms, &out.fan, &out.steam,
                     &out.coverEars, &out.flail, &out.wiggle, &out.lift, &out.inflate, &out.parachute,
                     &out.flush, &out.sweat, &out.dockHands, &out.board, &out.boardTilt, &out.push}) {

@@ -27,8 +27,23 @@ X11Pointer::X11Pointer(X11Connection* x11) : x11_(x11) {
   }
   conn_ = own_ ? own_ : x11_->connection();
   // The very first reading waits once, so that he never starts at (0, 0).
+  readNow();
+}
+
+void X11Pointer::readNow() const {
   xcb_connection_t* c = conn_;
+  if (pending_) {
+    xcb_discard_reply(c, cookie_.sequence);
+    pending_ = false;
+  }
   if (const auto r = xcbReply(xcb_query_pointer_reply(c, xcb_query_pointer(c, x11_->root()), nullptr))) take(*r);
+  sentAt_ = std::chrono::steady_clock::now();
+}
+
+void X11Pointer::holdReadings(bool held) {
+  if (held == held_) return;
+  held_ = held;
+  if (!held && x11_) readNow();
 }
 
 X11Pointer::~X11Pointer() {
@@ -43,7 +58,7 @@ void X11Pointer::take(const xcb_query_pointer_reply_t& r) const {
 }
 
 void X11Pointer::refresh() const {
-  if (!x11_) return;
+  if (!x11_ || held_) return;
   xcb_connection_t* c = conn_;
   if (pending_) {
     const auto answer = pollAnswer(c, cookie_.sequence);

@@ -26,9 +26,14 @@ class X11Pointer : public Pointer {
   Point location() const override;
   bool altHeld() const override;
   unsigned buttons() const override;
+  // Held, no query is sent: the X server is not woken for a pointer nobody
+  // sees him react to. Released, the pointer is read at once, so that the
+  // first seen frame starts from where it is.
+  void holdReadings(bool held) override;
 
  private:
   void refresh() const;
+  void readNow() const;
   void take(const xcb_query_pointer_reply_t& r) const;
   X11Connection* x11_;
   xcb_connection_t* own_ = nullptr;  // the queries' own connection, when it opened
@@ -38,6 +43,7 @@ class X11Pointer : public Pointer {
   mutable double rootX_ = 0, rootY_ = 0;
   mutable std::uint16_t mask_ = 0;
   mutable bool known_ = false;
+  bool held_ = false;
   mutable std::chrono::steady_clock::time_point sentAt_{};
 };
 

@@ -119,17 +119,26 @@ class SimScreens : public Screens {
   std::function<void()> onChange_;
 };
 
+// Held, it answers where the pointer was when the hold began, as the real
+// one answers its last reading without asking the X server.
 class SimPointer : public Pointer {
  public:
-  Point location() const override { return location_; }
+  Point location() const override { return held_ ? heldAt_ : location_; }
   bool altHeld() const override { return alt_; }
   unsigned buttons() const override { return buttons_; }
+  void holdReadings(bool held) override {
+    if (held && !held_) heldAt_ = location_;
+    held_ = held;
+  }
+  bool held() const { return held_; }
   void moveTo(Point p) { location_ = p; }
   void setAlt(bool alt) { alt_ = alt; }
   void setButtons(unsigned b) { buttons_ = b; }
 
  private:
   Point location_{100, 100};
+  Point heldAt_;
+  bool held_ = false;
   bool alt_ = false;
   unsigned buttons_ = 0;
 };
