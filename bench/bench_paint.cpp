@@ -13,6 +13,8 @@
 #include "counting_new.h"
 #include "drawing/creature_painter.h"
 #include "drawing/look/pet_view.h"
+#include "drawing/register_painters.h"
+#include "platform/linux/x11_panels.h"
 
 using namespace mossbit;
 
@@ -93,6 +95,42 @@ void BM_DrawingChanged(benchmark::State& state) {
   state.counters["changed"] = benchmark::Counter(static_cast<double>(changes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DrawingChanged)->DenseRange(0, 2);
+
+// One frame of his panel as the program runs it, away from X: the look
+// compared, his drawing painted into the spare image, the pixels that changed
+// and the drawn ones found, the changed rectangle copied out. 0 walking (a
+// new drawing every frame), 1 standing still (nothing to do), 2 a glance
+// easing to its end. Medium size, the panel's own 240 x 142.2 points.
+void BM_PanelDisplay(benchmark::State& state) {
+  static const bool registered = [] {
+    registerPainters(&registerPanelPainter);
+    return true;
+  }();
+  (void)registered;
+  native::X11Panels panels(nullptr, nullptr, nullptr);
+  auto view = std::make_shared<PetView>();
+  view->bodyWidth = 39.6;
+  view->bodyHeight = 44;
+  view->pad = 23.8;
+  view->look.walking = state.range(0) == 0;
+  std::unique_ptr<Panel> panel = panels.create(view, Rect(600, 300, 240, 142.2));
+  panel->orderFront();
+  panel->display();
+  double phase = 0;
+  for (auto _ : state) {
+    phase += 1.0 / 60;
+    if (state.range(0) == 0) view->look.walkPhase = phase * 9;
+    if (state.range(0) == 2) {
+      view->look.eyeOffset.x += (0.6 - view->look.eyeOffset.x) * 0.15;
+      if (view->look.eyeOffset.x > 0.599) view->look.eyeOffset.x = -0.6;
+    }
+    panel->display();
+  }
+  const auto& n = panels.counts();
+  state.counters["paints/frame"] =
+      benchmark::Counter(static_cast<double>(n.paints), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PanelDisplay)->DenseRange(0, 2);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,6 +71,15 @@ class PanelSends : public ::testing::Test {
     QImage drawing = panel.drawing();
     drawing.setDevicePixelRatio(1);
     p.drawImage(panel.panelRect().topLeft() - panel.windowRect().topLeft(), drawing);
+    return want;
+  }
+  // The box painted afresh on a clear image: what the panel's drawing must be,
+  // with nothing left over from drawings before.
+  QImage freshDrawing() const {
+    QImage want(panel.drawing().size(), panel.drawing().format());
+    want.fill(0);
+    QPainter p(&want);
+    p.fillRect(box->rect, QColor::fromRgba(box->rgba));
     return want;
   }
 };
@@ -143,6 +153,7 @@ TEST_F(PanelSends, MovingThePanelMovesTheDrawingAndTheWindowOnlyWhenItMust) {
     EXPECT_EQ(panel.windowRect() != window, s.windowMoves);
     window = panel.windowRect();
     EXPECT_EQ(panel.windowPixels(), expectedWindow());
+    EXPECT_EQ(panel.drawing(), freshDrawing());
   }
 }
 
@@ -175,6 +186,52 @@ TEST(PixelRects, ChangedAndDrawnPixels) {
   // Images that cannot be compared differ everywhere.
   EXPECT_EQ(changedPixels(a, QImage(8, 7, QImage::Format_ARGB32_Premultiplied)), QRect(0, 0, 8, 7));
   EXPECT_EQ(changedPixels(a, a.convertToFormat(QImage::Format_RGB888)), QRect(0, 0, 8, 6));
+}
+
+// Against pixel-by-pixel answers, on sparse images of many shapes: rows
+// wider than the compare's chunk, marks at the edges, single pixels.
+TEST(PixelRects, TheRectanglesAreThoseOfEveryPixel) {
+  const auto slowDrawn = [](const QImage& im) {
+    QRect r;
+    for (int y = 0; y < im.height(); ++y)
+      for (int x = 0; x < im.width(); ++x)
+        if (im.pixel(x, y) != 0) r |= QRect(x, y, 1, 1);
+    return r;
+  };
+  const auto slowChanged = [](const QImage& a, const QImage& b) {
+    QRect r;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        if (a.pixel(x, y) != b.pixel(x, y)) r |= QRect(x, y, 1, 1);
+    return r;
+  };
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+  };
+  for (const QSize size : {QSize(1, 1), QSize(7, 3), QSize(240, 142), QSize(600, 40), QSize(1, 50)}) {
+    for (int round = 0; round < 20; ++round) {
+      QImage a(size, QImage::Format_ARGB32_Premultiplied), b(size, QImage::Format_ARGB32_Premultiplied);
+      a.fill(0);
+      const int marks = next(4);
+      for (int i = 0; i < marks; ++i) a.setPixel(next(size.width()), next(size.height()), 0x01000000u + next(255));
+      b = a.copy();
+      const int changes = next(4);
+      for (int i = 0; i < changes; ++i) b.setPixel(next(size.width()), next(size.height()), 0xff000000u + next(255));
+      SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " round " << round);
+      EXPECT_EQ(drawnPixels(a), slowDrawn(a));
+      EXPECT_EQ(drawnPixels(b), slowDrawn(b));
+      EXPECT_EQ(changedPixels(a, b), slowChanged(a, b));
+
+      QImage c = b.copy();
+      const QRect area(next(size.width() + 2) - 1, next(size.height() + 2) - 1, next(size.width() + 1), next(size.height() + 1));
+      clearPixels(c, area);
+      for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+          ASSERT_EQ(c.pixel(x, y), area.contains(x, y) ? 0u : b.pixel(x, y)) << x << "," << y;
+    }
+  }
 }
 
 TEST(PixelRects, TheWindowStaysWhileItServesAndGetsRoomWhenItMoves) {

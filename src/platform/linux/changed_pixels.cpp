@@ -13,6 +13,25 @@ namespace {
 // up and down he bobs and hops.
 constexpr int kRoomX = 64;
 constexpr int kRoomY = 32;
+
+// Whether `n` pixels from `p` are all 0. memcmp against zeros is the
+// library's wide compare, where a loop of pixel tests would go one by one.
+bool allClear(const std::uint32_t* p, int n) {
+  static constexpr std::uint32_t kZeros[256] = {};
+  while (n > 0) {
+    const int k = std::min(n, 256);
+    if (std::memcmp(p, kZeros, static_cast<std::size_t>(k) * 4) != 0) return false;
+    p += k;
+    n -= k;
+  }
+  return true;
+}
+
+// Whether pixels [from, to) of two rows are the same.
+bool sameSpan(const std::uint32_t* a, const std::uint32_t* b, int from, int to) {
+  return to <= from || std::memcmp(a + from, b + from, static_cast<std::size_t>(to - from) * 4) == 0;
+}
+
 }  // namespace
 
 QRect changedPixels(const QImage& before, const QImage& now) {
@@ -29,12 +48,16 @@ QRect changedPixels(const QImage& before, const QImage& now) {
     if (top < 0) top = y;
     bottom = y;
     // Only the columns outside those found so far need looking at.
-    int x = 0;
-    while (x < left && a[x] == b[x]) ++x;
-    left = std::min(left, x);
-    int r = w - 1;
-    while (r > right && a[r] == b[r]) --r;
-    right = std::max(right, r);
+    if (!sameSpan(a, b, 0, left)) {
+      int x = 0;
+      while (a[x] == b[x]) ++x;
+      left = x;
+    }
+    if (!sameSpan(a, b, right + 1, w)) {
+      int r = w - 1;
+      while (a[r] == b[r]) --r;
+      right = r;
+    }
   }
   if (top < 0) return {};
   return QRect(QPoint(left, top), QPoint(right, bottom));
@@ -43,21 +66,45 @@ QRect changedPixels(const QImage& before, const QImage& now) {
 QRect drawnPixels(const QImage& image) {
   if (image.depth() != 32) return image.rect();
   const int w = image.width(), h = image.height();
-  int top = -1, bottom = -1, left = w, right = -1;
-  for (int y = 0; y < h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-    int x = 0;
-    while (x < w && row[x] == 0) ++x;
-    if (x == w) continue;
-    if (top < 0) top = y;
-    bottom = y;
-    left = std::min(left, x);
-    int r = w - 1;
-    while (r > right && row[r] == 0) --r;
-    right = std::max(right, r);
+  const auto row = [&](int y) { return reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)); };
+  // The first and last rows with anything, each looked for from its edge.
+  int top = 0;
+  while (top < h && allClear(row(top), w)) ++top;
+  if (top == h) return {};
+  int bottom = h - 1;
+  while (allClear(row(bottom), w)) --bottom;  // the top row stops it at the latest
+  // In the rows between, only the columns outside those found so far.
+  int left = w, right = -1;
+  for (int y = top; y <= bottom; ++y) {
+    const std::uint32_t* r = row(y);
+    if (left > 0 && !allClear(r, left)) {
+      int x = 0;
+      while (r[x] == 0) ++x;
+      left = x;
+    }
+    if (right < w - 1 && !allClear(r + right + 1, w - right - 1)) {
+      int x = w - 1;
+      while (r[x] == 0) --x;
+      right = x;
+    }
   }
-  if (top < 0) return {};
   return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+void clearPixels(QImage& image, const QRect& area) {
+  if (image.depth() != 32) {
+    image.fill(Qt::transparent);
+    return;
+  }
+  const QRect r = area.intersected(image.rect());
+  if (r.isEmpty()) return;
+  if (r == image.rect()) {
+    image.fill(0u);
+    return;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    std::memset(image.scanLine(y) + static_cast<std::size_t>(r.left()) * 4, 0, bytes);
 }
 
 QRect windowFor(const QRect& need, const QRect& panel, const QRect& current) {

@@ -18,6 +18,10 @@ QRect changedPixels(const QImage& before, const QImage& now);
 // (not 0) in a 32-bit image; empty when there is none.
 QRect drawnPixels(const QImage& image);
 
+// Makes the pixels of `area` (clipped to the image) fully transparent (0) in
+// a 32-bit image; fills the whole of any other image.
+void clearPixels(QImage& image, const QRect& area);
+
 // Where a panel's window stands (root pixels): it covers `need` (what is
 // drawn and where the panel takes the mouse, within `panel`), with room
 // around it so that a creature who moves a little moves his drawing inside

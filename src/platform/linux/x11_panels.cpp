@@ -797,12 +797,13 @@ bool X11Panel::fitImages() {
   back_.setDevicePixelRatio(ratio_);
   front_.fill(Qt::transparent);
   bounds_ = QRect();
+  backBounds_ = back_.rect();  // not even cleared yet
   return false;
 }
 
 void X11Panel::paintBack() {
   ++owner_.counts_.paints;
-  back_.fill(Qt::transparent);
+  clearPixels(back_, backBounds_);
   if (const PanelPainter* painter = panelPainter(content_->kind())) {
     QPainter p(&back_);
     p.setRenderHint(QPainter::Antialiasing);
@@ -816,6 +817,7 @@ void X11Panel::refreshFront() {
   content_->drawingChanged();  // takes the present values as drawn
   paintBack();
   std::swap(front_, back_);
+  backBounds_ = bounds_;
   bounds_ = drawnPixels(front_);
   stale_ = false;
   windowStale_ = true;
@@ -838,7 +840,10 @@ void X11Panel::display() {
     drawn = changedPixels(front_, back_);
     if (!drawn.isEmpty()) {
       std::swap(front_, back_);
+      backBounds_ = bounds_;
       bounds_ = drawnPixels(front_);
+    } else {
+      backBounds_ = bounds_;  // the same drawing as the front's
     }
   }
   syncWindow(drawn);

@@ -233,6 +233,9 @@ class X11Panel : public Panel {
   // `front_` may not hold the content's drawing: the next display paints it whole.
   bool stale_ = true;
   QRect bounds_;  // the pixels of `front_` that are drawn
+  // The pixels of `back_` that may be drawn; every other one is transparent,
+  // so clearing it for the next painting clears only these.
+  QRect backBounds_;
   // What the window shows: `front_`'s drawn pixels at this offset (window
   // pixels); unknown after the window was shown afresh or moved.
   QPoint shownOffset_;
