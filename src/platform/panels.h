@@ -49,6 +49,10 @@ class PanelContent {
   // sends) nothing when the drawing is the same. A content that cannot tell
   // answers true: the panel then compares the pixels it painted instead.
   virtual bool drawingChanged() { return true; }
+  // How many pixels a point of the drawing covers where the panel shows it,
+  // told when the panel is placed and whenever it changes: a content that
+  // leaves out changes too small to see sizes "too small" by it.
+  virtual void setPixelsPerPoint(double /*ratio*/) {}
 };
 
 class Panel {

@@ -171,13 +171,33 @@ class PetView : public PanelContent {
   // Compares the look as far as it shows, the holes and the body measures
   // with those of the last drawing a panel painted (see PanelContent).
   bool drawingChanged() override;
-  // `in` as far as it shows, written into `out`: the clocks of poses that
-  // are not drawn (the walk cycle of a creature who does not walk, the arm
-  // swing without arms out ...) are set to 0, and the eased values are taken
-  // to a 1/4096 grid, far finer than a pixel, so that an ease creeping
-  // toward its target in ever smaller steps stops counting as a change.
-  // Two looks that agree here are drawn alike.
-  static void shownLook(const Look& in, Look& out);
+  // The grids below are sized in pixels: a change is skipped only while it
+  // would move no edge by more than visibleStep pixels.
+  void setPixelsPerPoint(double ratio) override;
+
+  // At most this many pixels may an edge of his drawing lie from where the
+  // true look would put it, in a drawing taken for the same one: far below
+  // what anybody sees, while the ends of eases, the breath, the swinging legs
+  // and the sleep marks no longer repaint him at every frame.
+  static constexpr double visibleStep = 0.25;
+
+  // A look as far as it shows. The clocks of poses that are not drawn (the
+  // walk cycle of a creature who does not walk ...) are stopped at 0, and
+  // every value that moves on by itself is put on a grid whose step moves no
+  // edge by more than visibleStep pixels: the eased values and the eyes as
+  // they are, the clocks through what they drive (the sine of the walk cycle
+  // that moves his feet, bob and lean; his breath and where the sleep marks
+  // stand in their climb; the sine of his swinging legs ...), so that the
+  // same picture coming round again is the same shown look. Two looks that
+  // agree here are drawn alike within that step.
+  struct Shown {
+    Look look;  // the clocks at 0, the moving values as the cells of their grids
+    std::array<double, 7> clocks{};  // the cells of what the clocks drive
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+  // `in` as it shows for a body of `bodyWidth` x `bodyHeight` points drawn
+  // at `pixelsPerPoint`, written into `out` (reusing its storage).
+  static void shownLook(const Look& in, double bodyWidth, double bodyHeight, double pixelsPerPoint, Shown& out);
 
   // A press belongs to him unless a window drawn in front of him covers the
   // point; Alt reaches him through it. Where his hit box ends is the
@@ -215,8 +235,9 @@ class PetView : public PanelContent {
     double pad = 0;
   };
   Drawn drawn_;
-  std::array<Look, 2> shown_;
+  std::array<Shown, 2> shown_;
   int drawnIndex_ = 0;
+  double pixelsPerPoint_ = 1;
   Look lastLook_;  // the look as last asked about, its hidden clocks stopped
 
   static void forward(const std::function<void(Point)>& callback, Point screen) {

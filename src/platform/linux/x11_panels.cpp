@@ -538,6 +538,7 @@ void X11Panel::placePanel() {
   const Point corner = mapping.logicalToRoot(w.x, w.y);
   const double ratio = mapping.ratioAtRoot(corner.x, corner.y);
   ratio_ = std::isfinite(ratio) && ratio > 0 ? ratio : 1.0;
+  content_->setPixelsPerPoint(ratio_);
   const QRect g(static_cast<int>(std::lround(std::clamp(corner.x, -kMaxCoordinate, kMaxCoordinate))),
                 static_cast<int>(std::lround(std::clamp(corner.y, -kMaxCoordinate, kMaxCoordinate))),
                 std::max(1, static_cast<int>(std::lround(std::min(w.width * ratio_, kMaxSize)))),
