@@ -73,9 +73,11 @@ class DrawingChanged : public ::testing::Test {
   static void SetUpTestSuite() { ensureGuiApp(); }
 };
 
-// A clock left out while its pose shows would freeze that pose on screen:
-// left out, it must not change a single pixel.
-TEST_F(DrawingChanged, ClocksLeftOutChangeNoPixel) {
+// A value left out while it shows would freeze it on screen: left out, it
+// must not change a single pixel. The clocks are left out while their pose
+// does not show (standing and turned hide them all), the eyes behind closed
+// lids, and a blink while he sleeps.
+TEST_F(DrawingChanged, ValuesLeftOutChangeNoPixel) {
   int compared = 0;
   for (const Pose& pose : poses()) {
     SCOPED_TRACE(pose.name);
@@ -94,6 +96,29 @@ TEST_F(DrawingChanged, ClocksLeftOutChangeNoPixel) {
     }
   }
   EXPECT_GE(compared, 2) << "standing and turned, at least, hide every clock";
+
+  const auto moveEyes = [](PetView::Look& l) {
+    l.eyeOffset = {l.eyeOffset.x + 0.7, l.eyeOffset.y - 0.5};
+    l.crossEyed += 0.4;
+  };
+  const std::vector<Pose> closedEyes = {
+      {"asleep", [](PetView::Look& l) { l.napping = true; l.napPhase = 2.5; }},
+      {"blinking", [](PetView::Look& l) { l.blink = true; }},
+      {"squeezing", [](PetView::Look& l) { l.squeeze = true; }},
+      {"holding his breath", [](PetView::Look& l) { l.holdingBreath = true; }},
+      {"content", [](PetView::Look& l) { l.mood = PetView::Mood::content; }},
+      {"in a mask, asleep", [](PetView::Look& l) { l.napping = true; l.costume.mask = true; }},
+  };
+  for (const Pose& pose : closedEyes) {
+    SCOPED_TRACE(pose.name);
+    PetView a = medium();
+    pose.set(a.look);
+    PetView b = a;
+    moveEyes(b.look);
+    if (b.look.napping) b.look.blink = !b.look.blink;
+    EXPECT_TRUE(shownOf(a) == shownOf(b)) << "left out";
+    EXPECT_EQ(difference(paintView(a), paintView(b)).sum, 0) << "and unseen";
+  }
 }
 
 // The comparison is only sound if two looks it takes for the same drawing

@@ -57,14 +57,17 @@ inline Difference difference(const QImage& a, const QImage& b) {
 // a half times what an edge moving that far changes (a pixel may hold two
 // edges, a thin line's two sides or a foot's edge over a leg's), and all of
 // them together by less than moving the whole drawing that far down and
-// right.
-inline ::testing::AssertionResult withinAStep(const QImage& truth, const QImage& shown, const PetView& v) {
+// right does (`truthMoved`).
+inline ::testing::AssertionResult withinAStep(const QImage& truth, const QImage& shown, const QImage& truthMoved) {
   const Difference d = difference(truth, shown);
   const int mostAllowed = static_cast<int>(1.5 * PetView::visibleStep * 255);
-  const long sumAllowed = difference(truth, paintView(v, PetView::visibleStep, PetView::visibleStep)).sum;
+  const long sumAllowed = difference(truth, truthMoved).sum;
   if (d.most <= mostAllowed && d.sum <= sumAllowed) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "a pixel differs by " << d.most << " (at most " << mostAllowed
                                        << "), all by " << d.sum << " (at most " << sumAllowed << ")";
+}
+inline ::testing::AssertionResult withinAStep(const QImage& truth, const QImage& shown, const PetView& v) {
+  return withinAStep(truth, shown, paintView(v, PetView::visibleStep, PetView::visibleStep));
 }
 
 }  // namespace mossbit::testing

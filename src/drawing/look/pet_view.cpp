@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace mossbit {
@@ -131,8 +132,10 @@ void PetView::shownLook(const Look& in, double bodyWidth, double bodyHeight, dou
     *v = cell(*v, reach * perPoint);
   }
   // The pupils travel about a twentieth of his height across their range.
-  // Behind closed lids they do not show at all.
+  // Behind closed lids they do not show at all, and asleep a blink does
+  // not show either.
   const FaceRow& face = faceOf(in.mood);
+  if (in.napping) l.blink = false;
   if (in.blink || in.napping || in.holdingBreath || in.squeeze || face.lidDroop >= 0.95) {
     l.eyeOffset = {};
     l.crossEyed = 0;
@@ -179,6 +182,77 @@ void PetView::setPixelsPerPoint(double ratio) {
   drawn_.valid = false;  // the grids changed
 }
 
+PetView::Part PetView::paintedPart() const {
+  if (parts_ < 2 || paintedPart_ < 0) return Part::whole;
+  return paintedPart_ == 0 ? Part::withoutSleepMarks : Part::sleepMarks;
+}
+
+std::uint64_t PetView::drawingKey(int part) const {
+  return part >= 0 && part < parts_ ? keys_[static_cast<std::size_t>(part)] : 0;
+}
+
+namespace {
+
+// A quick tell of two shown looks apart, from what moves at rest; equal
+// looks are equal here, and only looks equal here are compared whole.
+std::uint64_t quickHash(const PetView::Shown& s) {
+  std::uint64_t h = 1469598103934665603ull;
+  const auto mix = [&h](double v) {
+    if (v == 0) v = 0;  // -0 and 0 alike, as == takes them
+    std::uint64_t bits = 0;
+    static_assert(sizeof bits == sizeof v);
+    std::memcpy(&bits, &v, sizeof bits);
+    h = (h ^ bits) * 1099511628211ull;
+  };
+  const PetView::Look& l = s.look;
+  for (const double c : s.clocks) mix(c);
+  for (const double v : {l.eyeOffset.x, l.eyeOffset.y, l.yaw, l.facing, l.squash, l.lift}) mix(v);
+  mix(l.blink ? 1 : 0);
+  mix(static_cast<double>(l.mood));
+  return h;
+}
+
+}  // namespace
+
+std::uint64_t PetView::keyOf(Part part, const Shown& shown) {
+  const std::uint64_t hash = quickHash(shown) ^ static_cast<std::uint64_t>(part);
+  ++namings_;
+  Named* oldest = nullptr;
+  for (Named& n : named_) {
+    if (n.hash == hash && n.part == part && n.shown == shown) {
+      n.named = namings_;
+      return n.key;
+    }
+    if (!oldest || n.named < oldest->named) oldest = &n;
+  }
+  Named* slot = oldest;
+  if (named_.size() < kNamedLooks) slot = &named_.emplace_back();
+  slot->hash = hash;
+  slot->part = part;
+  slot->shown = shown;
+  slot->key = nextKey_++;
+  slot->named = namings_;
+  return slot->key;
+}
+
+// Asleep, the rest of him leaves out where the marks are, and the marks
+// leave out his breath.
+void PetView::nameDrawing() {
+  const Shown& now = shown_[drawnIndex_];
+  if (!now.look.napping) {
+    parts_ = 1;
+    keys_ = {keyOf(Part::whole, now), 0};
+    return;
+  }
+  parts_ = 2;
+  partShown_ = now;
+  partShown_.clocks[sleepMarks] = 0;
+  keys_[0] = keyOf(Part::withoutSleepMarks, partShown_);
+  partShown_.clocks = now.clocks;
+  partShown_.clocks[breath] = 0;
+  keys_[1] = keyOf(Part::sleepMarks, partShown_);
+}
+
 bool PetView::drawingChanged() {
   const bool sameMeasures = drawn_.valid && drawn_.bodyWidth == bodyWidth && drawn_.bodyHeight == bodyHeight &&
                             drawn_.pad == pad && drawn_.holes == holes;
@@ -201,13 +275,16 @@ bool PetView::drawingChanged() {
   shownLook(lastLook_, bodyWidth, bodyHeight, pixelsPerPoint_, next);
   if (sameMeasures && shown_[drawnIndex_] == next) return false;
   drawnIndex_ = 1 - drawnIndex_;
-  drawn_.valid = true;
   if (!sameMeasures) {
+    // Drawings named for other measures, holes or pixels are other drawings.
+    named_.clear();
     drawn_.holes = holes;
     drawn_.bodyWidth = bodyWidth;
     drawn_.bodyHeight = bodyHeight;
     drawn_.pad = pad;
   }
+  drawn_.valid = true;
+  nameDrawing();
   return true;
 }
 

@@ -5,6 +5,7 @@
 // turns a PetView into pixels; nothing here knows about Qt.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -199,6 +200,18 @@ class PetView : public PanelContent {
   // at `pixelsPerPoint`, written into `out` (reusing its storage).
   static void shownLook(const Look& in, double bodyWidth, double bodyHeight, double pixelsPerPoint, Shown& out);
 
+  // His drawings as a panel keeps them (see PanelContent): each shown look
+  // is named by a key of its own, the same whenever it comes round again.
+  // Asleep he is drawn in two parts, the sleep marks (part 1) climbing
+  // above the rest of him (part 0), each kept apart: the marks' round and
+  // his breath never come round together.
+  int drawingParts() const override { return parts_; }
+  std::uint64_t drawingKey(int part) const override;
+  void paintPart(int part) override { paintedPart_ = part; }
+  enum class Part { whole, withoutSleepMarks, sleepMarks };
+  // What the painter paints of him.
+  Part paintedPart() const;
+
   // A press belongs to him unless a window drawn in front of him covers the
   // point; Alt reaches him through it. Where his hit box ends is the
   // panel's input region, which the placing sets.
@@ -238,6 +251,26 @@ class PetView : public PanelContent {
   std::array<Shown, 2> shown_;
   int drawnIndex_ = 0;
   double pixelsPerPoint_ = 1;
+  // The shown looks named lately, each with its key: a part's shown look
+  // leaves out what the other part shows. The least lately named one makes
+  // room; all go when the measures, holes or pixel ratio change.
+  struct Named {
+    std::uint64_t hash = 0;
+    Part part = Part::whole;
+    Shown shown;
+    std::uint64_t key = 0;
+    std::uint64_t named = 0;  // when last named
+  };
+  static constexpr std::size_t kNamedLooks = 256;
+  void nameDrawing();
+  std::uint64_t keyOf(Part part, const Shown& shown);
+  std::vector<Named> named_;
+  std::uint64_t nextKey_ = 1;
+  std::uint64_t namings_ = 0;
+  Shown partShown_;  // a part's shown look, reused
+  int parts_ = 1;
+  std::array<std::uint64_t, 2> keys_{};
+  int paintedPart_ = -1;
   Look lastLook_;  // the look as last asked about, its hidden clocks stopped
 
   static void forward(const std::function<void(Point)>& callback, Point screen) {
