@@ -334,11 +334,11 @@ TEST(PixelRects, TheRectanglesAreThoseOfEveryPixel) {
         if (im.pixel(x, y) != 0) r |= QRect(x, y, 1, 1);
     return r;
   };
-  const auto slowChanged = [](const QImage& a, const QImage& b) {
+  const auto slowChanged = [](const QImage& a, const QImage& b, const QRect& within) {
     QRect r;
     for (int y = 0; y < a.height(); ++y)
       for (int x = 0; x < a.width(); ++x)
-        if (a.pixel(x, y) != b.pixel(x, y)) r |= QRect(x, y, 1, 1);
+        if (within.contains(x, y) && a.pixel(x, y) != b.pixel(x, y)) r |= QRect(x, y, 1, 1);
     return r;
   };
   std::uint32_t seed = 12345;
@@ -358,10 +358,12 @@ TEST(PixelRects, TheRectanglesAreThoseOfEveryPixel) {
       SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " round " << round);
       EXPECT_EQ(drawnPixels(a), slowDrawn(a));
       EXPECT_EQ(drawnPixels(b), slowDrawn(b));
-      EXPECT_EQ(changedPixels(a, b), slowChanged(a, b));
+      EXPECT_EQ(changedPixels(a, b), slowChanged(a, b, a.rect()));
 
-      QImage c = b.copy();
+      // A rectangle anywhere, partly outside the images, empty or not.
       const QRect area(next(size.width() + 2) - 1, next(size.height() + 2) - 1, next(size.width() + 1), next(size.height() + 1));
+      EXPECT_EQ(changedPixels(a, b, area), slowChanged(a, b, area));
+      QImage c = b.copy();
       clearPixels(c, area);
       for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)

@@ -937,7 +937,8 @@ void X11Panel::display() {
     refreshFront();
   } else if (content_->drawingChanged()) {
     const QRect now = drawBack();
-    drawn = changedPixels(front_, back_);
+    // Outside what either drawing covers, both are clear.
+    drawn = changedPixels(front_, back_, bounds_ | now);
     if (!drawn.isEmpty()) {
       std::swap(front_, back_);
       backBounds_ = bounds_;
