@@ -10,6 +10,12 @@
 #
 #   bench/cpu_share.sh [BUILD_DIR [SECONDS [ROUNDS]]]     (build, 15, 3)
 #
+#   STATES="stand nap"   measures only these of his states (walk stand sit
+#                        nap unseen off)
+#   ALSO="name=command;..."  measures each command too, every round, as
+#                        one more program beside the others (a command is
+#                        run by the shell, e.g. "put=build/bench/bench_x11_updates put 70 70")
+#
 # Mossbit is measured held in one state at a time (MOSSBIT_BENCH_HOLD, see
 # src/app/bench_hold.h), each at his 60 frames a second: walking about,
 # standing still (only blinks and glances), sitting (legs swinging), napping
@@ -228,6 +234,15 @@ run_mossbit() {
   fi
 }
 
+# run_also NAME COMMAND: another program, measured like the others.
+run_also() {
+  sh -c "exec $2" >/dev/null 2>&1 &
+  local pid=$!
+  pids+=("$pid")
+  measure "$1" "$pid" || exit 1
+  stop_pid "$pid"
+}
+
 # run_xpenguins NAME [ARGS]: one penguin, at its own pace or as ARGS say.
 run_xpenguins() {
   local name=$1 pid
@@ -259,6 +274,14 @@ run_floor() {
 states=(walk stand sit nap)
 [ -n "$bus_helper" ] && states+=(unseen)
 states+=(off)
+if [ -n "${STATES:-}" ]; then
+  wanted=" $STATES "
+  kept=()
+  for s in "${states[@]}"; do [[ "$wanted" != *" $s "* ]] || kept+=("$s"); done
+  states=("${kept[@]}")
+fi
+also=()
+if [ -n "${ALSO:-}" ]; then IFS=';' read -r -a also <<<"$ALSO"; fi
 echo "cpu_share: $rounds rounds of ${seconds}-second windows on $display (1600x1000, openbox, xcompmgr, 8 xterms)" >&2
 for r in $(seq 1 "$rounds"); do
   echo "  round $r" >&2
@@ -266,6 +289,7 @@ for r in $(seq 1 "$rounds"); do
   [ -z "$floor" ] || run_floor
   [ "$xpenguins" = none ] || run_xpenguins xpenguins
   [ "$xpenguins" = none ] || run_xpenguins xpenguins-60 -m 16
+  for a in "${also[@]}"; do run_also "${a%%=*}" "${a#*=}"; done
   for s in "${states[@]}"; do
     run_mossbit "$s"
     [ "$xpenguins" = none ] || [ "$s" != stand ] || run_xpenguins xpenguins
