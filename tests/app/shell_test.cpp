@@ -312,7 +312,7 @@ TEST_F(ShellTest, FeedbackOpensAMailLink) {
   EXPECT_TRUE(body.endsWith(QStringLiteral("\nSimOS 1.0\nSimulated Machine")));
 }
 
-TEST_F(ShellTest, AboutShowsHisCurrentColour) {
+TEST_F(ShellTest, AboutIsADialogInHisCurrentColour) {
   auto d = launch();
   d->settings.setColor(PetColor{0.9, 0.1, 0.1});
   d->aboutItem->trigger();
@@ -326,6 +326,15 @@ TEST_F(ShellTest, AboutShowsHisCurrentColour) {
   const auto* dialog = static_cast<AboutDialog*>(about);
   const QImage& icon = dialog->icon();
   EXPECT_GT(icon.pixelColor(icon.width() * 20 / 128, icon.height() / 2).blue(), 180);
+
+  // A dialog's title bar: a close button, nothing to minimise or maximise,
+  // and a size of its own.
+  const Qt::WindowFlags flags = about->windowFlags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(about->minimumSize(), about->maximumSize());
 }
 
 TEST_F(ShellTest, QuitAsksToEndAndTheEndSavesTheDefaults) {
