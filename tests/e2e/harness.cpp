@@ -472,7 +472,7 @@ bool Desktop::startServer() {
       // One workspace, its bar along the bottom edge, nothing else shown.
       const std::string config = home_ + "/i3.conf";
       std::ofstream(config) << "# i3 config file (v4)\nfont pango:DejaVu Sans 8\n"
-                               "bar {\n  position bottom\n  status_command true\n}\n";
+                               "bar {\n  position bottom\n}\n";
       argv = {"i3", "-c", config};
     } else {
       return fail("no such window manager in the harness: " + name);
