@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QUrlQuery>
@@ -300,6 +301,49 @@ TEST_F(ShellTest, RightClickOpensTheSameMenuWhereTheDesktopMapsThePointAndFreeze
   EXPECT_TRUE(d->pet->frozen);
   d->menu->hide();
   EXPECT_FALSE(d->pet->frozen);
+}
+
+// The open menu holds the keyboard: Ctrl+, and Ctrl+Q still choose their
+// items, from the menu or its Timers submenu, and close what is open first.
+TEST_F(ShellTest, SettingsAndQuitKeysAnswerWhileTheMenuIsOpen) {
+  auto d = launch();
+  const auto press = [](QMenu& m, QKeyCombination k) {
+    QKeyEvent down(QEvent::KeyPress, k.key(), k.keyboardModifiers());
+    QCoreApplication::sendEvent(&m, &down);
+  };
+  struct Case {
+    QKeyCombination key;
+    bool fromSubmenu;
+    int settings, quits;
+  };
+  for (const Case& c : std::vector<Case>{
+           {Qt::CTRL | Qt::Key_Comma, false, 1, 0},
+           {Qt::CTRL | Qt::Key_Q, false, 0, 1},
+           {Qt::CTRL | Qt::Key_Q, true, 0, 1},
+           {Qt::CTRL | Qt::SHIFT | Qt::Key_Q, false, 0, 0},
+           {QKeyCombination(Qt::Key_Q), false, 0, 0},
+       }) {
+    settingsShown.clear();
+    terminations = 0;
+    d->menu->popup(QPoint(100, 100));
+    ASSERT_TRUE(d->pet->frozen);
+    if (c.fromSubmenu) d->timersMenu->popup(QPoint(300, 100));
+    press(c.fromSubmenu ? *d->timersMenu : *d->menu, c.key);
+    EXPECT_EQ(settingsShown.size(), static_cast<std::size_t>(c.settings)) << c.key.toCombined();
+    EXPECT_EQ(terminations, c.quits) << c.key.toCombined();
+    const bool chosen = c.settings + c.quits > 0;
+    EXPECT_EQ(d->menu->isVisible(), !chosen) << c.key.toCombined();
+    EXPECT_EQ(d->pet->frozen, !chosen) << c.key.toCombined();
+    EXPECT_FALSE(chosen && d->timersMenu->isVisible());
+    d->timersMenu->hide();
+    d->menu->hide();
+  }
+  // Without a Settings window to open, its item is disabled and the key does nothing.
+  d->showSettingsPanel = nullptr;
+  d->menu->popup(QPoint(100, 100));
+  press(*d->menu, Qt::CTRL | Qt::Key_Comma);
+  EXPECT_TRUE(d->menu->isVisible());
+  d->menu->hide();
 }
 
 TEST_F(ShellTest, FeedbackOpensAMailLink) {

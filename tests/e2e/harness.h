@@ -151,7 +151,11 @@ class Desktop {
   struct Options {
     int width = 1280;
     int height = 800;
-    bool windowManager = true;   // openbox
+    bool windowManager = true;   // openbox, or the one named below
+    // The window manager: "openbox", "fluxbox", "icewm" (with its taskbar
+    // and tray), "xfwm4" (with its own compositor: leave `compositor` off)
+    // or "i3" (with i3bar along the bottom edge).
+    std::string windowManagerName = "openbox";
     bool compositor = true;      // xcompmgr
     bool sessionBus = true;      // a private session bus
     bool systemBus = false;      // a private bus standing in for the system bus
