@@ -305,9 +305,8 @@ void PetController::syncStrandWindow() {
     double slack = 0;
     if (web.swingPhase == SwingPhase::missed) {
       slack = 1;
-    } else if (web.swingPhase == SwingPhase::swinging && web.ropeLength > 1) {
-      // A rope of a point or less has no slack to show (and no length to divide by).
-      slack = std::clamp(6 * (web.ropeLength - toAnchor.length()) / web.ropeLength, 0.0, 1.0);
+    } else if (web.swingPhase == SwingPhase::swinging) {
+      slack = swingSlack(web.ropeLength, toAnchor.length());
     }
     droop = slack * (a - hand).length() * 0.25;
     splat = !web.swingMissed && web.strandProgress >= 1 ? 1 : 0;

@@ -519,6 +519,12 @@ bool Desktop::startServer() {
   return true;
 }
 
+std::optional<int> Desktop::stopServer() {
+  // The server is the first process started.
+  if (processes_.empty()) return std::nullopt;
+  return processes_.front()->stop(5);
+}
+
 Env Desktop::env(const Env& extra) const {
   Env env = baseEnvironment();
   if (!display_.empty()) env["DISPLAY"] = display_;

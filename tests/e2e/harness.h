@@ -211,6 +211,10 @@ class Desktop {
   // when nobody owns it.
   std::optional<std::string> selectionOwner(const std::string& selection) const;
 
+  // Ends the X server with SIGTERM, as when a session's display goes away;
+  // its exit status. What else was started here is left to notice.
+  std::optional<int> stopServer();
+
   // Saves a PNG of the whole screen; false on failure.
   bool screenshot(const std::string& path) const;
   // A screenshot's pixels; the PNG is kept as out/e2e/<name>-<pid>.png in
