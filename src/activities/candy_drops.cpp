@@ -210,6 +210,7 @@ void PetController::syncCandyWindows() {
   for (CandyPiece& piece : candy.candies) {
     if (!piece.window) piece.window = std::make_unique<CandyWindow>(*sys.panels);
     CandyWindow& w = *piece.window;
+    keepOnHisDesktop(w.panel());
     const Point foot{piece.x, piece.y};
     holes.clear();
     if (!piece.resting || piece.pickUp || piece.flutter) {

@@ -351,6 +351,7 @@ void PetController::syncChangingScreen() {
   holes.clear();
   for (const TrackedWindow& w : windowsInFront()) holes.push_back(holeOf(w));
   ChangingScreenWindow& screen = *wardrobe.changingScreen;
+  keepOnHisDesktop(screen.panel());
   const bool wasVisible = screen.isVisible();
   screen.show(wardrobe.change->look, holes, *panel, wardrobe.change->base);
   // He is hidden behind the screen while he changes: it goes back above
