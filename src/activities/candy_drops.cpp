@@ -89,7 +89,6 @@ void PetController::updateCandy(double dt) {
       piece.look.spin += 9 * dt;
       if (pick.t >= 1) {
         c.pailCount = std::min(c.pailCount + 1, CandyState::pailLimit);
-        log("candy: into the pail (" + std::to_string(c.pailCount) + " in it)");
         remove(piece);
       }
       continue;
