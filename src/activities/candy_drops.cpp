@@ -74,8 +74,7 @@ void PetController::updateCandy(double dt) {
       piece.y += piece.vy * dt;
       piece.vy = std::max(piece.vy - 60 * dt, -35.0);
       piece.look.spin += 5 * dt;
-      // It fades with its own clock, and with the day's end if that is sooner.
-      piece.look.alpha = std::max(std::min(piece.look.alpha, 1 - f / 1.6), 0.0);
+      piece.look.alpha = std::max(1 - f / 1.6, 0.0);
       if (f > 1.6) remove(piece);
       continue;
     }
