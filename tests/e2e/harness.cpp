@@ -485,6 +485,18 @@ bool Desktop::startServer() {
         },
         15);
     if (!wm) return fail(name + " did not start");
+    // He judges once, when he starts, whether there are desktops; a manager
+    // that has not published them yet would leave him on every desktop for
+    // the whole test. Each of these managers publishes them soon after it
+    // claims the screen.
+    const bool desktops = waitFor(
+        [this] {
+          auto r = runCommand({"xprop", "-root", "_NET_NUMBER_OF_DESKTOPS", "_NET_CURRENT_DESKTOP"}, 5);
+          return r.status == 0 && r.out.find("_NET_NUMBER_OF_DESKTOPS(CARDINAL) =") != std::string::npos &&
+                 r.out.find("_NET_CURRENT_DESKTOP(CARDINAL) =") != std::string::npos;
+        },
+        15);
+    if (!desktops) return fail(name + " published no desktops");
     if (name == "xfwm4" && !waitFor([this] { return selectionOwned(display_, "_NET_WM_CM_S0"); }, 15)) {
       return fail("xfwm4's compositor did not start");
     }
