@@ -58,11 +58,22 @@ AppDelegate::AppDelegate(Facilities& sys, QObject* parent)
                          "until Mossbit quits; saving is tried again at every change.")
               .arg(QString::fromStdString(f.folder), QString::fromStdString(f.reason)));
   };
+  // Settings another instance (on another display) saved are applied as a
+  // change made here is, once the save that took them in is over.
+  settings.defaults().onTakenIn = [this] {
+    if (applyTakenIn_ != 0) return;
+    applyTakenIn_ = this->sys.runLoop->scheduleOnce(0, [this] {
+      applyTakenIn_ = 0;
+      if (settings.onChange) settings.onChange();
+    });
+  };
 }
 
 AppDelegate::~AppDelegate() {
   // Nothing installed here may call back into a delegate that is gone.
   settings.defaults().onSaveFailed = nullptr;
+  settings.defaults().onTakenIn = nullptr;
+  if (applyTakenIn_ != 0) sys.runLoop->cancel(applyTakenIn_);
   if (defaultsObserver_ != 0) settings.defaults().removeObserver(defaultsObserver_);
   if (timerTick != 0) sys.runLoop->cancel(timerTick);
   if (menuGuard_ != 0) sys.runLoop->cancel(menuGuard_);

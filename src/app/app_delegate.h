@@ -165,6 +165,7 @@ class AppDelegate : public QObject {
   Defaults::ObserverId defaultsObserver_ = 0;
   TimerId menuGuard_ = 0;
   TimerId welcomeTimer_ = 0;
+  TimerId applyTakenIn_ = 0;  // re-applies settings another instance saved
   double menuHiddenFor_ = 0;
   bool launched_ = false;
   bool terminated_ = false;

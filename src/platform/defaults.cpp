@@ -42,6 +42,7 @@ void flushLiveDefaults() {
   for (Defaults* d : live) {
     try {
       d->onSaveFailed = nullptr;  // no one is left to tell
+      d->onTakenIn = nullptr;
       d->flush();
     } catch (...) {
       // Nothing can be reported this late; the other objects still save.
@@ -363,13 +364,18 @@ void Defaults::announce() {
   }
 }
 
+void Defaults::announceTakenIn() {
+  announce();
+  if (onTakenIn) onTakenIn();
+}
+
 void Defaults::takeInOutsideChanges() {
   bool merged = false;
   {
     StorageLock lock(*storage_);
     merged = mergeOutsideChanges();
   }
-  if (merged) announce();
+  if (merged) announceTakenIn();
 }
 
 void Defaults::flush() {
@@ -403,7 +409,7 @@ void Defaults::flush() {
       saveFailed(e.what(), reasonOf(e));
     }
   }
-  if (merged) announce();
+  if (merged) announceTakenIn();
 }
 
 void Defaults::saveFailed(const std::string& why, const std::string& reason) {

@@ -114,6 +114,9 @@ class Defaults {
   // Takes in what another instance saved since we last read or wrote the
   // storage, without saving. Observers hear of it as of any change.
   void takeInOutsideChanges();
+  // Called after observers whenever values saved by another instance were
+  // taken in (by a save or by takeInOutsideChanges).
+  std::function<void()> onTakenIn;
 
   // How a key that the other instance changed becomes one value: given the
   // value both sides last shared, the other's and ours (each null when
@@ -142,6 +145,7 @@ class Defaults {
   // replaced it; true when any of our values changed.
   bool mergeOutsideChanges();
   void announce();
+  void announceTakenIn();
   // The persisted value of `key` when `readable` takes it, else the
   // registered one (the persisted one logged once); none when neither is.
   template <class Reader>

@@ -1,5 +1,6 @@
-// A save of the settings that fails is told to the user once, with the
-// folder and the reason, while what was changed stays in memory.
+// The shell's side of saving the settings: a save that fails is told to the
+// user once, with the folder and the reason, while what was changed stays in
+// memory; settings another instance saved are applied as a change made here.
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,29 @@ TEST(SaveFailure, IsToldOnceWithTheFolderAndTheReason) {
   refusing.flush();
   EXPECT_EQ(alerts.size(), 2u);
   d.reset();
+}
+
+// Two instances on two displays share one configuration folder: a size set
+// on the other is applied here once this one takes it in.
+TEST(SharedSettings, WhatAnotherInstanceSavedIsAppliedHere) {
+  testing::ensureApplication();
+  sim::SimDesktop desk;
+  sim::SimDesktop other(2, desk.defaultsStore());
+  AppDelegate d(desk.facilities());
+  d.showSettingsPanel = [](bool) {};
+  d.applicationDidFinishLaunching();
+  ASSERT_TRUE(d.pet);
+  desk.runLoop.runFor(1.5);
+
+  Settings there(*other.defaults, other.clock);
+  there.setSize(PetSize::large);
+  other.defaults->flush();
+  const std::size_t applied = desk.log.count("settings applied");
+  desk.defaults->takeInOutsideChanges();
+  EXPECT_EQ(d.settings.size(), PetSize::large);
+  EXPECT_EQ(desk.log.count("settings applied"), applied);  // not from inside the save
+  desk.runLoop.runFor(0.1);
+  EXPECT_EQ(desk.log.count("settings applied"), applied + 1);
 }
 
 }  // namespace
