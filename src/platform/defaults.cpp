@@ -286,16 +286,17 @@ void Defaults::setMerge(std::string key, Merge merge) {
 bool Defaults::mergeOutsideChanges() {
   if (!storage_->changedOutside()) return false;
   std::optional<std::string> bytes;
+  nlohmann::json theirs;
+  std::string problem;
   try {
     bytes = storage_->load();
-  } catch (const std::exception&) {
-    // Unreadable for now: ours stand, and the save says why if it fails too.
-    return false;
+    if (bytes) problem = whyNotAnObject(*bytes, theirs);
+  } catch (const std::exception& e) {
+    problem = e.what();
   }
   // Removed meanwhile: nothing to take in, and ours are written again.
-  if (!bytes) return false;
-  nlohmann::json theirs;
-  if (const std::string problem = whyNotAnObject(*bytes, theirs); !problem.empty()) {
+  if (!bytes && problem.empty()) return false;
+  if (!problem.empty()) {
     // Written by hand or by another program: kept where our save cannot reach it.
     const std::string where = storage_->moveAside();
     if (log_) {
@@ -376,15 +377,19 @@ void Defaults::takeInOutsideChanges() {
     merged = mergeOutsideChanges();
   }
   if (merged) announceTakenIn();
+  // What was there could not be read and went aside: ours take its place.
+  if (dirty_) scheduleSave();
 }
 
 void Defaults::flush() {
   if (!dirty_) return;
   if (savesBlocked_) {
-    saveFailed("the unreadable settings file could not be kept aside", "the settings file there could not be read or kept aside");
+    tell(saveFailed("the unreadable settings file could not be kept aside",
+                    "the settings file there could not be read or kept aside"));
     return;
   }
   bool merged = false;
+  std::optional<SaveFailure> failure;
   {
     StorageLock lock(*storage_);
     merged = mergeOutsideChanges();
@@ -397,31 +402,37 @@ void Defaults::flush() {
       if (bytes.size() > kMaxStoredBytes) {
         const std::string why = "they would take " + std::to_string(bytes.size()) + " bytes, more than the " +
                                 std::to_string(kMaxStoredBytes >> 20) + " MiB a settings file may hold";
-        saveFailed(why, why);
+        failure = saveFailed(why, why);
       } else {
         storage_->save(bytes);
         sharedBytes_ = std::move(bytes);
         dirty_ = false;
         lastSaveProblem_.clear();
-        saveFailureShown_ = false;
+        saveFailureTold_ = false;
       }
     } catch (const std::exception& e) {
-      saveFailed(e.what(), reasonOf(e));
+      failure = saveFailed(e.what(), reasonOf(e));
     }
   }
+  // Outside the lock: what the user is told and what observers do may save again.
+  tell(failure);
   if (merged) announceTakenIn();
 }
 
-void Defaults::saveFailed(const std::string& why, const std::string& reason) {
-  // The user hears once, until a save succeeds again; the log once per reason:
-  // a full disk is not worth a line at every change.
-  if (!saveFailureShown_ && onSaveFailed) {
-    saveFailureShown_ = true;
-    if (onSaveFailed) onSaveFailed(SaveFailure{storage_->folder(), reason});
+std::optional<Defaults::SaveFailure> Defaults::saveFailed(const std::string& why, const std::string& reason) {
+  // The log once per reason: a full disk is not worth a line at every change.
+  if (why != lastSaveProblem_) {
+    lastSaveProblem_ = why;
+    if (log_) log_->write("defaults: could not save the settings (" + why + "); will try again at the next change");
   }
-  if (why == lastSaveProblem_) return;
-  lastSaveProblem_ = why;
-  if (log_) log_->write("defaults: could not save the settings (" + why + "); will try again at the next change");
+  // The user once, until a save succeeds again.
+  if (saveFailureTold_ || !onSaveFailed) return std::nullopt;
+  saveFailureTold_ = true;
+  return SaveFailure{storage_->folder(), reason};
+}
+
+void Defaults::tell(const std::optional<SaveFailure>& failure) {
+  if (failure && onSaveFailed) onSaveFailed(*failure);
 }
 
 // ---------------------------------------------------------------------------

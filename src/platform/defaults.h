@@ -140,7 +140,10 @@ class Defaults {
   void loadStored();
   void changed();
   void scheduleSave();
-  void saveFailed(const std::string& why, const std::string& reason);
+  // Logs a failed save (once per reason); answers what to tell the user,
+  // once until a save succeeds again.
+  std::optional<SaveFailure> saveFailed(const std::string& why, const std::string& reason);
+  void tell(const std::optional<SaveFailure>& failure);
   // Merges what the storage now holds into ours when another instance
   // replaced it; true when any of our values changed.
   bool mergeOutsideChanges();
@@ -161,7 +164,7 @@ class Defaults {
   std::uint64_t generation_ = 1;
   bool savesBlocked_ = false;  // unreadable bytes that could not be kept aside
   std::string lastSaveProblem_;  // logged already; empty after a save
-  bool saveFailureShown_ = false;  // onSaveFailed was called; cleared by a save
+  bool saveFailureTold_ = false;  // onSaveFailed was called; cleared by a save
   // The stored bytes as this instance last read or wrote them: what both
   // sides shared when another instance saves in between.
   std::optional<std::string> sharedBytes_;
@@ -179,7 +182,9 @@ class Defaults {
 // a directory, and never blocking). A settings file that is a symbolic link
 // (into a folder of dotfiles, say) stays one: its target is replaced, in the
 // target's own folder. The temporary file is always made afresh, never
-// through a link someone left in its place.
+// through a link someone left in its place. Another instance's save is seen
+// in the file's identity (every save makes a new file); reading, merging and
+// writing are kept apart from its with a lock on the folder.
 class FileDefaultsStorage : public DefaultsStorage {
  public:
   explicit FileDefaultsStorage(std::string path);
