@@ -107,6 +107,15 @@ void watchDisplay(native::DisplayInstance& instance, Log& log, QObject* context)
 }
 }  // namespace
 
+void ignoreWriteSignals() {
+  // A reader of his standard error that went away (a closed terminal, a
+  // pipe) must cost a log line, never the program and its unsaved changes.
+  ::signal(SIGPIPE, SIG_IGN);
+  // Likewise a file size limit (ulimit -f) below the settings file: the
+  // write fails with EFBIG and is reported as any failed save.
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
 std::string versionText() { return std::string("mossbit ") + MOSSBIT_VERSION + "\n"; }
 
 namespace {
@@ -222,9 +231,7 @@ int runMossbit(int argc, char** argv, const std::function<void(AppDelegate&)>& l
     return *cmd.exitStatus;
   }
 
-  // A reader of his standard error that went away (a closed terminal, a
-  // pipe) must cost a log line, never the program and its unsaved changes.
-  ::signal(SIGPIPE, SIG_IGN);
+  ignoreWriteSignals();
 
   std::string why;
   if (!native::canOpenX11Display(&why)) {

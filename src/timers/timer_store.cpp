@@ -1,10 +1,12 @@
 #include "timers/timer_store.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -147,9 +149,96 @@ void sortByDue(std::vector<FriendTimer>& timers) {
 
 }  // namespace
 
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether a JSON number is too large for a double (1e999, or an integer of
+// four hundred digits), which the parser refuses, taking the whole text with
+// it. Numbers too small for one are read as 0 and are left alone.
+bool overflows(std::string_view number) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (ec != std::errc::result_out_of_range) return false;
+  // Out of range one way or the other: the power of ten of its first
+  // significant digit tells which.
+  std::size_t i = number.starts_with('-') ? 1 : 0;
+  std::int64_t integerDigits = 0, leadingZeros = 0;
+  bool significant = false, inFraction = false;
+  for (; i < number.size() && (isDigit(number[i]) || number[i] == '.'); ++i) {
+    if (number[i] == '.') {
+      inFraction = true;
+    } else if (number[i] != '0' || significant) {
+      significant = true;
+      if (!inFraction) ++integerDigits;
+    } else if (inFraction) {
+      ++leadingZeros;
+    }
+  }
+  std::int64_t exponent = 0;
+  if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+    ++i;
+    const bool negative = i < number.size() && number[i] == '-';
+    if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
+    for (; i < number.size() && isDigit(number[i]); ++i) exponent = std::min<std::int64_t>(exponent * 10 + (number[i] - '0'), 1'000'000);
+    if (negative) exponent = -exponent;
+  }
+  const std::int64_t power = (integerDigits > 0 ? integerDigits - 1 : -(leadingZeros + 1)) + exponent;
+  return power > 0;
+}
+
+// `text` with every number too large for a double written as null, so that
+// one such number costs its record only; `count` says how many there were.
+std::string withOverflowsAsNull(std::string_view text, std::size_t& count) {
+  std::string out;
+  out.reserve(text.size());
+  count = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '"') {  // a string, escapes and all
+      std::size_t j = i + 1;
+      while (j < text.size() && text[j] != '"') j += text[j] == '\\' ? 2 : 1;
+      j = std::min(j + 1, text.size());
+      out.append(text.substr(i, j - i));
+      i = j;
+    } else if (c == '-' || isDigit(c)) {
+      std::size_t j = i + 1;
+      while (j < text.size() && (isDigit(text[j]) || text[j] == '.' || text[j] == 'e' || text[j] == 'E' ||
+                                 text[j] == '+' || text[j] == '-')) {
+        ++j;
+      }
+      const std::string_view number = text.substr(i, j - i);
+      if (overflows(number)) {
+        out.append("null");
+        ++count;
+      } else {
+        out.append(number);
+      }
+      i = j;
+    } else {
+      out.push_back(c);
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 TimerStore::Decoded TimerStore::decode(std::string_view text) {
   Decoded out;
-  const auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  std::size_t overflowing = 0;
+  if (parsed.is_discarded()) {
+    // Perhaps only a number out of range: the rest is still the user's.
+    parsed = nlohmann::json::parse(withOverflowsAsNull(text, overflowing), nullptr, /*allow_exceptions=*/false);
+    if (overflowing > 0 && !parsed.is_discarded()) {
+      out.complete = false;
+      out.problem = std::to_string(overflowing) + (overflowing == 1 ? " number is" : " numbers are") +
+                    " too large to read";
+    }
+  }
   if (parsed.is_discarded()) {
     out.complete = false;
     out.problem = "not JSON";
@@ -177,6 +266,51 @@ TimerStore::Decoded TimerStore::decode(std::string_view text) {
 TimerStore::TimerStore(Defaults& defaults, const Clock& clock, Log* log)
     : defaults(defaults), clock(clock), log_(log) {
   load();
+  defaults.setMerge(std::string(kKey), [this](const nlohmann::json* shared, const nlohmann::json* theirs,
+                                              const nlohmann::json* ours) { return merge(shared, theirs, ours); });
+  // Told after the merge is done, never from inside it.
+  observer_ = defaults.addObserver([this] {
+    if (!takenIn_ || saving_) return;
+    takenIn_ = false;
+    if (onChange) onChange();
+  });
+}
+
+TimerStore::~TimerStore() {
+  defaults.setMerge(std::string(kKey), nullptr);
+  defaults.removeObserver(observer_);
+}
+
+nlohmann::json TimerStore::merge(const nlohmann::json* shared, const nlohmann::json* theirs,
+                                 const nlohmann::json* ours) {
+  const auto listOf = [](const nlohmann::json* v) {
+    return v && v->is_string() ? decode(v->get_ref<const std::string&>()).timers : std::vector<FriendTimer>{};
+  };
+  const auto idsOf = [](const std::vector<FriendTimer>& list) {
+    std::set<Uuid> ids;
+    for (const auto& t : list) ids.insert(t.id);
+    return ids;
+  };
+  const std::vector<FriendTimer> mine = listOf(ours);
+  const std::set<Uuid> had = idsOf(listOf(shared));
+  const std::set<Uuid> have = idsOf(mine);
+  std::vector<FriendTimer> merged;
+  std::set<Uuid> taken;
+  for (auto& t : listOf(theirs)) {
+    if (had.contains(t.id) && !have.contains(t.id)) continue;  // cancelled or rung here
+    taken.insert(t.id);
+    merged.push_back(std::move(t));
+  }
+  for (const auto& t : mine) {
+    if (!had.contains(t.id) && !taken.contains(t.id)) merged.push_back(t);  // set here
+  }
+  sortByDue(merged);
+  if (merged != timers) {
+    timers = merged;
+    takenIn_ = true;
+  }
+  if (!theirs && !ours) return nullptr;
+  return encode(merged);  // every record read is finite
 }
 
 void TimerStore::load() {
@@ -219,6 +353,7 @@ void TimerStore::load() {
 }
 
 void TimerStore::save() {
+  saving_ = true;
   try {
     defaults.set(kKey, encode(timers));
     // Not left to the coalesced save: a crash in the next second must not
@@ -228,6 +363,8 @@ void TimerStore::save() {
     // Never store a broken list nor drop the key: the last good list stays.
     if (log_) log_->write(std::string("timers: could not save the timer list (") + e.what() + "); the stored list is unchanged");
   }
+  saving_ = false;
+  takenIn_ = false;
   if (onChange) onChange();
 }
 
@@ -248,6 +385,9 @@ void TimerStore::remove(const Uuid& id) {
 }
 
 std::vector<FriendTimer> TimerStore::takeDue(double wallNow) {
+  if (timers.empty() || timers.front().fireDate > wallNow) return {};
+  // Cancelled on another display meanwhile: it must not ring here.
+  defaults.takeInOutsideChanges();
   const auto end = std::find_if(timers.begin(), timers.end(), [&](const FriendTimer& t) { return t.fireDate > wallNow; });
   if (end == timers.begin()) return {};
   std::vector<FriendTimer> due(std::make_move_iterator(timers.begin()), std::make_move_iterator(end));
