@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/atomic_file.h"
+#include "platform/json_numbers.h"
 #include "platform/log.h"
 #include "platform/run_loop.h"
 
@@ -72,7 +73,7 @@ std::string whyNotAnObject(const std::string& bytes, nlohmann::json& parsed) {
   if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) return "the file is empty";
   try {
     parsed = nlohmann::json::parse(bytes);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // a parse error, or a number out of range
     // "[json.exception.parse_error.101] parse error at line 3, column 7:
     // syntax error while parsing object - invalid literal; last read: '...'"
     // without the library's tag, and without the bytes last read, which may
@@ -102,6 +103,7 @@ void Defaults::loadStored() {
       sharedBytes_ = std::move(bytes);
       return;
     }
+    if (loadAroundOverflows(*bytes)) return;
   } catch (const std::exception& e) {
     problem = e.what();
   }
@@ -112,6 +114,41 @@ void Defaults::loadStored() {
     log_->write("defaults: " + storage_->name() + " could not be read (" + problem + "); kept aside as " +
                 (where.empty() ? std::string("(nowhere)") : where) + ", starting from the defaults");
   }
+}
+
+bool Defaults::loadAroundOverflows(const std::string& bytes) {
+  // A number too large for a double makes the parser refuse the whole file;
+  // only the keys that hold one need be lost.
+  std::size_t overflowing = 0;
+  auto repaired = nlohmann::json::parse(withOverflowsAsNull(bytes, overflowing), nullptr, /*allow_exceptions=*/false);
+  if (overflowing == 0 || !repaired.is_object()) return false;
+  // The file as it was stays where no save of ours can reach it; without
+  // that, it is treated as unreadable (and saves stay blocked).
+  const std::string where = storage_->moveAside();
+  if (where.empty()) return false;
+  std::vector<std::string> unset;
+  for (auto it = repaired.begin(); it != repaired.end();) {
+    if (it->is_null()) {
+      unset.push_back(it.key());
+      it = repaired.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  persisted_ = std::move(repaired);
+  firstRun_ = persisted_.empty();
+  if (log_) {
+    std::string keys;
+    for (const std::string& key : unset) keys += (keys.empty() ? "" : ", ") + key;
+    log_->write("defaults: " + storage_->name() + " holds " + std::to_string(overflowing) +
+                (overflowing == 1 ? " number" : " numbers") + " too large to read" +
+                (keys.empty() ? std::string() : " (" + keys + " read as unset)") + "; the rest is read, and the file as it was is kept as " +
+                where);
+  }
+  // Written back at once, so that the settings read are stored again.
+  dirty_ = true;
+  scheduleSave();
+  return true;
 }
 
 Defaults::~Defaults() {

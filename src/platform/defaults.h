@@ -138,6 +138,9 @@ class Defaults {
 
  private:
   void loadStored();
+  // Reads unparsable `bytes` around numbers too large for a double, when
+  // those are all that is wrong; answers whether it did.
+  bool loadAroundOverflows(const std::string& bytes);
   void changed();
   void scheduleSave();
   // Logs a failed save (once per reason); answers what to tell the user,

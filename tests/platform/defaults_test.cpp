@@ -154,6 +154,36 @@ TEST(FileDefaultsStorage, AFileThatCannotBeReadIsKeptAside) {
   }
 }
 
+// A number too large for a double costs its own key, not the whole file: the
+// rest is read and written back, and the file as it was is kept aside.
+TEST(FileDefaultsStorage, ANumberTooLargeToReadCostsOnlyItsKey) {
+  TempDir tmp("defaults-overflow");
+  const std::string original =
+      R"({"friendName": "Pip", "env_wind": 1e999, "keepOffApps": ["org.example.Mail"], "size": 2,)"
+      R"( "tossRecord": -7e400, "timer_minutes": 1e-999})";
+  std::ofstream(tmp.file()) << original;
+  sim::SimLog log;
+  {
+    Defaults d(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
+    EXPECT_FALSE(d.firstRun());
+    EXPECT_EQ(d.stringValue("friendName"), "Pip");
+    EXPECT_EQ(d.integerValue("size"), 2);
+    EXPECT_FALSE(d.hasPersisted("env_wind"));
+    EXPECT_FALSE(d.hasPersisted("tossRecord"));
+    // Too small for a double is 0, which the parser takes by itself.
+    EXPECT_EQ(d.numberValue("timer_minutes"), 0.0);
+    EXPECT_EQ(log.count("2 numbers too large to read (env_wind, tossRecord read as unset)"), 1u)
+        << (log.lines().empty() ? std::string() : log.lines().back());
+    EXPECT_EQ(log.count("could not be read"), 0u);
+  }
+  ASSERT_EQ(tmp.keptAside().size(), 1u);
+  EXPECT_EQ(readAll(tmp.keptAside()[0].string()), original);
+  const auto saved = nlohmann::json::parse(readAll(tmp.file()));
+  EXPECT_EQ(saved.value("friendName", ""), "Pip");
+  EXPECT_EQ(saved.at("keepOffApps"), nlohmann::json::array({"org.example.Mail"}));
+  EXPECT_FALSE(saved.contains("env_wind"));
+}
+
 TEST(FileDefaultsStorage, OnlyAMissingFileIsNothingStored) {
   TempDir tmp("defaults-missing");
   sim::SimLog log;
