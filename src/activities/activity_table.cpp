@@ -37,9 +37,4 @@ const ActivityRow* activityRowFor(State s) {
   return nullptr;
 }
 
-bool activityBuilt(Activity a) {
-  const ActivityRow* row = activityRow(a);
-  return row && row->start;
-}
-
 }  // namespace mossbit

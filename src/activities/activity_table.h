@@ -39,8 +39,7 @@ struct ActivityRow {
   // The weight in this decision; none when it is not a candidate now.
   std::optional<double> (*weight)(PetController& pet, const geo::Platform& p, const Choice& c);
   // Sets it going; false when it cannot be carried out, and nothing is
-  // changed then. Null while its machinery is not built: the activity keeps
-  // its place in the draw with weight 0.
+  // changed then.
   bool (*start)(PetController& pet, const geo::Platform& p);
   bool calmInHeat = false;        // gains in the heat, where the rest lose
   bool dampedWhenHidden = false;  // he'd rather not while a window hides him
@@ -57,8 +56,6 @@ std::span<const ActivityRow* const> activityTable();
 const ActivityRow* activityRow(Activity a);
 // The row whose activity keeps him in `s`; null when none does.
 const ActivityRow* activityRowFor(State s);
-// Whether an activity's machinery is built, so that it may be drawn.
-bool activityBuilt(Activity a);
 
 // The candidates of a decision with their weights, in draw order.
 std::vector<std::pair<Activity, double>> weighActivities(PetController& pet, const geo::Platform& p, double energy,

@@ -25,6 +25,7 @@ constexpr double kClearAfterAck = 7;     // seconds an acknowledged alarm stays 
 constexpr double kSoundEvery = 4;
 constexpr int kSounds = 8;
 constexpr const char* kNoAccessibility = " (can't move it: no Accessibility)";
+constexpr std::size_t kTimersLogged = Notifier::kBurst;  // due timers logged one by one per poll
 }  // namespace
 
 double PetController::alarmPlanningReach() const {
@@ -50,6 +51,22 @@ std::optional<std::string> PetController::ringingAlarmLabel() const {
   return alarm.alarm->displayLabel();
 }
 
+namespace {
+// He comes over from another desktop for a timer; not while switched off.
+void comeOverForTimer(PetController& pet) {
+  if (!pet.spaces.awaySince || pet.switchedOff()) return;
+  const DisplayDesktops* home = pet.homeDesktop();
+  if (home && pet.mayShow(home->current, home->fullScreen)) pet.arrive(1, home);
+}
+
+// The line logged for a timer that rings.
+std::string firedLine(const FriendTimer& timer) {
+  return "TIMER: " + timer.displayLabel() + " (notify " + (timer.notify ? "true" : "false") + ", rattle " +
+         (timer.rattle ? "true" : "false") + ", sound " + (timer.sound.empty() ? std::string("none") : timer.sound) +
+         ")";
+}
+}  // namespace
+
 void PetController::checkTimers() {
   const double now = sys.clock->now();
   if (now - alarm.lastTimerCheck <= kPollInterval) return;
@@ -61,7 +78,20 @@ void PetController::checkTimers() {
   alarm.firingTimers = true;
   const std::vector<FriendTimer> due = timerStore.takeDue(wallNow);
   alarm.firingTimers = false;
-  for (const auto& t : due) fire(t);
+  // Many due at once (ten thousand overdue at a start): the first few are
+  // logged one by one, the rest summed up, as their notifications are.
+  for (std::size_t i = 0; i < due.size(); ++i) {
+    if (i < kTimersLogged) {
+      // He comes over first, so that the line says where he rings it.
+      comeOverForTimer(*this);
+      log(firedLine(due[i]));
+    }
+    fire(due[i]);
+  }
+  if (due.size() > kTimersLogged) {
+    log("TIMER: " + std::to_string(due.size() - kTimersLogged) + " more due at once (the last: " +
+        due.back().displayLabel() + ")");
+  }
 
   if (alarm.alarm || timerStore.timers.empty()) return;
   // Read in place four times a second; prepare gets its own copy, as what it
@@ -71,15 +101,6 @@ void PetController::checkTimers() {
   if (alarm.prepTimerID == soonest.id) return;
   prepare(FriendTimer(soonest));
 }
-
-namespace {
-// He comes over from another desktop for a timer; not while switched off.
-void comeOverForTimer(PetController& pet) {
-  if (!pet.spaces.awaySince || pet.switchedOff()) return;
-  const DisplayDesktops* home = pet.homeDesktop();
-  if (home && pet.mayShow(home->current, home->fullScreen)) pet.arrive(1, home);
-}
-}  // namespace
 
 void PetController::prepare(const FriendTimer& timer) {
   if (switchedOff()) return;  // asked again at each poll once he is back
@@ -176,8 +197,6 @@ std::optional<PetController::WindowInReach> PetController::windowInReach(const g
 void PetController::fire(const FriendTimer& timer) {
   if (alarm.alarm) shaker.release();
   comeOverForTimer(*this);
-  log("TIMER: " + timer.displayLabel() + " (notify " + (timer.notify ? "true" : "false") + ", rattle " +
-      (timer.rattle ? "true" : "false") + ", sound " + (timer.sound.empty() ? std::string("none") : timer.sound) + ")");
 
   alarm.alarm = timer;
   alarm.alarmSince = sys.clock->now();

@@ -74,8 +74,7 @@ void PetController::updateCandy(double dt) {
       piece.y += piece.vy * dt;
       piece.vy = std::max(piece.vy - 60 * dt, -35.0);
       piece.look.spin += 5 * dt;
-      // It fades with its own clock, and with the day's end if that is sooner.
-      piece.look.alpha = std::max(std::min(piece.look.alpha, 1 - f / 1.6), 0.0);
+      piece.look.alpha = std::max(1 - f / 1.6, 0.0);
       if (f > 1.6) remove(piece);
       continue;
     }
@@ -89,7 +88,6 @@ void PetController::updateCandy(double dt) {
       piece.look.spin += 9 * dt;
       if (pick.t >= 1) {
         c.pailCount = std::min(c.pailCount + 1, CandyState::pailLimit);
-        log("candy: into the pail (" + std::to_string(c.pailCount) + " in it)");
         remove(piece);
       }
       continue;
@@ -210,6 +208,7 @@ void PetController::syncCandyWindows() {
   for (CandyPiece& piece : candy.candies) {
     if (!piece.window) piece.window = std::make_unique<CandyWindow>(*sys.panels);
     CandyWindow& w = *piece.window;
+    keepOnHisDesktop(w.panel());
     const Point foot{piece.x, piece.y};
     holes.clear();
     if (!piece.resting || piece.pickUp || piece.flutter) {

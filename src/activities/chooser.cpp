@@ -155,7 +155,6 @@ std::vector<std::pair<Activity, double>> weighActivities(PetController& pet, con
     if (heat > 0.05) weight *= row->calmInHeat ? 1 + 1.5 * heat : 1 - 0.6 * heat;
     weight *= std::pow(0.35, static_cast<double>(std::count(lastFour, recent.end(), row->activity)));
     if (c.covered && row->dampedWhenHidden) weight *= 0.25;
-    if (!row->start) weight = 0;
     list.emplace_back(row->activity, weight);
   }
   return list;
@@ -163,7 +162,7 @@ std::vector<std::pair<Activity, double>> weighActivities(PetController& pet, con
 
 bool PetController::startActivity(Activity activity, const geo::Platform& p) {
   const ActivityRow* row = activityRow(activity);
-  if (!row || !row->start) return false;
+  if (!row) return false;
   return row->start(*this, p);
 }
 

@@ -331,7 +331,6 @@ void PetController::updateGag(double dt) {
         if (gagWalk(clampInto(p.x, s.minX + 0.45 * u, s.maxX - 0.45 * u), 0.9, dt) || g.time > 8) {
           facePointer();
           enter(g, 1);
-          log("trick-or-treat: holds out his pail");
         }
       } else if (g.phase == 1) {
         lookAtPointer(p);

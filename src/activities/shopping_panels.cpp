@@ -1,7 +1,7 @@
 // Placing the shopping panels every frame, after his own: the cart, each
 // loose present and the receipt, each clipped behind the windows that cover
-// what it stands on, and stacked against his panel (presents lying about
-// below him, everything else above).
+// what it stands on, stacked against his panel (presents lying about below
+// him, everything else above) and kept on his desktop.
 
 #include <algorithm>
 #include <vector>
@@ -47,6 +47,7 @@ void PetController::syncCartWindow() {
   } else if (!cart.fallVy) {
     propHoles(cart.kind, cart.windowID, holes);
   }
+  keepOnHisDesktop(cart.window->panel());
   cart.window->show(cart.look, Point{cart.x, cart.y}, holes, *panel);
 }
 
@@ -63,6 +64,7 @@ void PetController::syncGiftWindows() {
     holes.clear();
     const bool lying = g.resting && !g.toss;
     if (lying) propHoles(g.restKind, g.windowID, holes);
+    keepOnHisDesktop(g.window->panel());
     g.window->show(g.look, Point{g.x, g.y}, holes, *panel, lying ? PropOrder::below : PropOrder::above);
   }
 }
@@ -78,6 +80,7 @@ void PetController::syncReceiptWindow() {
   const Cart& cart = *shop.cart;
   thread_local std::vector<Rect> holes;
   propHoles(cart.kind, cart.windowID, holes);
+  keepOnHisDesktop(r.window->panel());
   r.window->show(r.look, holes, *panel, Point{cart.x + r.footOffset, cart.y});
 }
 

@@ -187,12 +187,12 @@ std::optional<double> PetController::changingScreenSpot(const geo::Platform& p) 
   const double half = units(kScreenHalf), gap = units(kScreenGap), room = units(kScreenRoom);
   for (const double side : {facing, -facing}) {
     const double cx = x + side * (gap + half);
-    // The visible piece of his surface that holds the screen with room around
-    // it; that span reaches back to where he stands, so it is his own piece.
-    const bool holds = std::ranges::any_of(census.visiblePlatforms, [&](const geo::Platform& v) {
-      return v.isSameSurface(p) && v.minX <= cx - (room + half) && v.maxX >= cx + (room + half);
-    });
-    if (!holds) continue;
+    // The first visible piece of his surface must hold the screen with room
+    // around it.
+    const auto piece = std::ranges::find_if(census.visiblePlatforms,
+                                            [&p](const geo::Platform& v) { return v.isSameSurface(p); });
+    if (piece == census.visiblePlatforms.end() || piece->minX > cx - (room + half) || piece->maxX < cx + (room + half))
+      continue;
     if (isCovered(cx - half, p.y) || isCovered(cx, p.y) || isCovered(cx + half, p.y)) continue;
     return cx;
   }
@@ -351,6 +351,7 @@ void PetController::syncChangingScreen() {
   holes.clear();
   for (const TrackedWindow& w : windowsInFront()) holes.push_back(holeOf(w));
   ChangingScreenWindow& screen = *wardrobe.changingScreen;
+  keepOnHisDesktop(screen.panel());
   const bool wasVisible = screen.isVisible();
   screen.show(wardrobe.change->look, holes, *panel, wardrobe.change->base);
   // He is hidden behind the screen while he changes: it goes back above

@@ -35,11 +35,15 @@ QString creditsHtml() {
       .arg(site.toString(QUrl::FullyEncoded).toHtmlEscaped(), site.host().toHtmlEscaped());
 }
 
-AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent)
+    // A dialog's title bar: a title and a close button, nothing to minimise
+    // or maximise.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setWindowTitle(QStringLiteral("About Mossbit"));
   setAccessibleName(QStringLiteral("About Mossbit"));
   auto* layout = new QVBoxLayout(this);
   layout->setAlignment(Qt::AlignHCenter);
+  layout->setSizeConstraint(QLayout::SetFixedSize);  // its own size, not resizable
 
   iconLabel_ = new QLabel(this);
   iconLabel_->setAlignment(Qt::AlignCenter);

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSystemTrayIcon>
 
 #include "activities/activity_book.h"
@@ -18,10 +19,24 @@
 
 namespace mossbit {
 
+namespace {
+void showWarning(const QString& message, const QString& informative) {
+  auto* box = new QMessageBox();
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setIcon(QMessageBox::Warning);
+  box->setWindowTitle(QStringLiteral("Mossbit"));
+  box->setTextFormat(Qt::PlainText);
+  box->setText(message);
+  box->setInformativeText(informative);
+  // Not waited for: he keeps living while it is up.
+  box->open();
+}
+}  // namespace
+
 AppDelegate::AppDelegate(Facilities& sys, QObject* parent)
     : QObject(parent),
       sys(sys),
-      settings(*sys.defaults, *sys.clock),
+      settings(*sys.defaults, *sys.clock, sys.log),
       timerStore(*sys.defaults, *sys.clock, sys.log),
       // No updater shows windows of its own here, so there is nothing to
       // bring to the front for one.
@@ -30,12 +45,35 @@ AppDelegate::AppDelegate(Facilities& sys, QObject* parent)
       consent(std::make_unique<ConsentDialog>(settings.defaults())),
       openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
       terminate([] { QCoreApplication::exit(0); }),
-      showSettingsPanel([this](bool welcome) { openSettings(welcome); }) {
+      showSettingsPanel([this](bool welcome) { openSettings(welcome); }),
+      alert(showWarning) {
   connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+  // A save that fails (a read-only folder, a full disk, a file size limit)
+  // would otherwise lose the changes at the next start without a word.
+  settings.defaults().onSaveFailed = [this](const Defaults::SaveFailure& f) {
+    if (terminated_ || !alert) return;  // too late to be read
+    if (this->sys.log) this->sys.log->write("defaults: telling the user that the settings cannot be saved");
+    alert(QStringLiteral("Couldn't save the settings"),
+          QStringLiteral("Mossbit can't write to %1 (%2). What you change now, timers included, is kept only "
+                         "until Mossbit quits; saving is tried again at every change.")
+              .arg(QString::fromStdString(f.folder), QString::fromStdString(f.reason)));
+  };
+  // Settings another instance (on another display) saved are applied as a
+  // change made here is, once the save that took them in is over.
+  settings.defaults().onTakenIn = [this] {
+    if (applyTakenIn_ != 0) return;
+    applyTakenIn_ = this->sys.runLoop->scheduleOnce(0, [this] {
+      applyTakenIn_ = 0;
+      if (settings.onChange) settings.onChange();
+    });
+  };
 }
 
 AppDelegate::~AppDelegate() {
   // Nothing installed here may call back into a delegate that is gone.
+  settings.defaults().onSaveFailed = nullptr;
+  settings.defaults().onTakenIn = nullptr;
+  if (applyTakenIn_ != 0) sys.runLoop->cancel(applyTakenIn_);
   if (defaultsObserver_ != 0) settings.defaults().removeObserver(defaultsObserver_);
   if (timerTick != 0) sys.runLoop->cancel(timerTick);
   if (menuGuard_ != 0) sys.runLoop->cancel(menuGuard_);

@@ -140,6 +140,11 @@ class AppDelegate : public QObject {
   // the points as they are).
   std::function<Point(Point)> pointsToToolkit;
 
+  // Shows a warning that waits for no one (a message and an informative
+  // text): a non-modal alert unless a test replaces it. A failed save of the
+  // settings uses it, once until a save succeeds again.
+  std::function<void(const QString& message, const QString& informative)> alert;
+
   // Seconds between the creature's census log lines (the command line's
   // --census-period); unset keeps his own period. Read at launch.
   std::optional<double> censusLogPeriod;
@@ -160,6 +165,7 @@ class AppDelegate : public QObject {
   Defaults::ObserverId defaultsObserver_ = 0;
   TimerId menuGuard_ = 0;
   TimerId welcomeTimer_ = 0;
+  TimerId applyTakenIn_ = 0;  // re-applies settings another instance saved
   double menuHiddenFor_ = 0;
   bool launched_ = false;
   bool terminated_ = false;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "app/app_delegate.h"
 #include "app/bench_hold.h"
@@ -55,18 +56,65 @@ void quitOnSignals(QObject* context) {
   });
 }
 
-// Watches the display's instance selection: another instance taking it over
-// ends this one as Quit does.
-void quitWhenTakenOver(native::DisplayInstance& instance, Log& log, QObject* context) {
+// The display going away under him (the X server ended, the connection
+// broke): said once, everything put away as Quit puts it away (the settings
+// and timers written out, shaken windows let go), and a failure status.
+// Either of two connections may notice first: the instance selection's own,
+// watched below, or the toolkit's, which warns and then ends the program
+// itself with exit(1) before any event loop could run again; so its warning
+// is caught here too, and the putting away done right there.
+struct DisplayLoss {
+  Log* log = nullptr;
+  std::function<void()> putAway;  // set while the program runs
+  bool noted = false;
+};
+DisplayLoss displayLoss;
+QtMessageHandler toolkitMessages = nullptr;
+
+void endForLostDisplay() {
+  if (displayLoss.noted || !displayLoss.putAway) return;
+  displayLoss.noted = true;
+  displayLoss.log->write("lost the connection to the X display; saving and quitting");
+  displayLoss.putAway();
+}
+
+void watchToolkitMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"))) endForLostDisplay();
+  if (toolkitMessages) toolkitMessages(type, context, message);
+}
+
+// Watches the display through the instance selection's connection: another
+// instance taking the selection over ends this one as Quit does; a display
+// that went away ends it as above.
+void watchDisplay(native::DisplayInstance& instance, Log& log, QObject* context) {
   auto* notifier = new QSocketNotifier(instance.fileDescriptor(), QSocketNotifier::Read, context);
   QObject::connect(notifier, &QSocketNotifier::activated, context, [&instance, &log, notifier] {
-    if (!instance.lostSelection()) return;
-    notifier->setEnabled(false);
-    log.write("another Mossbit took over this display; quitting");
-    QCoreApplication::quit();
+    switch (instance.watch()) {
+      case native::DisplayInstance::Watch::held:
+        return;
+      case native::DisplayInstance::Watch::takenOver:
+        notifier->setEnabled(false);
+        log.write("another Mossbit took over this display; quitting");
+        QCoreApplication::quit();
+        return;
+      case native::DisplayInstance::Watch::connectionLost:
+        notifier->setEnabled(false);
+        endForLostDisplay();
+        QCoreApplication::exit(1);
+        return;
+    }
   });
 }
 }  // namespace
+
+void ignoreWriteSignals() {
+  // A reader of his standard error that went away (a closed terminal, a
+  // pipe) must cost a log line, never the program and its unsaved changes.
+  ::signal(SIGPIPE, SIG_IGN);
+  // Likewise a file size limit (ulimit -f) below the settings file: the
+  // write fails with EFBIG and is reported as any failed save.
+  ::signal(SIGXFSZ, SIG_IGN);
+}
 
 std::string versionText() { return std::string("mossbit ") + MOSSBIT_VERSION + "\n"; }
 
@@ -183,9 +231,7 @@ int runMossbit(int argc, char** argv, const std::function<void(AppDelegate&)>& l
     return *cmd.exitStatus;
   }
 
-  // A reader of his standard error that went away (a closed terminal, a
-  // pipe) must cost a log line, never the program and its unsaved changes.
-  ::signal(SIGPIPE, SIG_IGN);
+  ignoreWriteSignals();
 
   std::string why;
   if (!native::canOpenX11Display(&why)) {
@@ -225,9 +271,18 @@ int runMossbit(int argc, char** argv, const std::function<void(AppDelegate&)>& l
   native::LinuxPlatform real(options);
   registerPainters(&registerPanelPainter);
   if (!busNote.empty()) real.log().write(busNote);
-  quitWhenTakenOver(instance, real.log(), &app);
 
   AppDelegate delegate(real.facilities());
+  displayLoss.log = &real.log();
+  displayLoss.putAway = [&delegate] { delegate.applicationWillTerminate(); };
+  toolkitMessages = qInstallMessageHandler(watchToolkitMessages);
+  struct Unwatch {
+    ~Unwatch() {
+      qInstallMessageHandler(toolkitMessages);
+      displayLoss.putAway = nullptr;
+    }
+  } unwatch;
+  watchDisplay(instance, real.log(), &app);
   delegate.pointsToToolkit = native::pointsToToolkit;
   delegate.terminate = [] { QCoreApplication::quit(); };
   delegate.censusLogPeriod = cmd.censusPeriod;

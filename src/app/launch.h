@@ -29,6 +29,10 @@ struct CommandLine {
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 std::string helpText();
+
+// Writes that fail end in an error, not in the signal that would end the
+// program: SIGPIPE and SIGXFSZ are ignored.
+void ignoreWriteSignals();
 std::string versionText();
 
 // The whole program: returns its exit status. `launched`, when given, is

@@ -6,6 +6,7 @@
 
 #include "app/app_delegate.h"
 #include "app/menu_texts.h"
+#include "app/status_menu_keys.h"
 
 namespace mossbit {
 
@@ -31,6 +32,9 @@ void AppDelegate::buildMenu() {
   aboutItem = m.addAction(QStringLiteral("About Mossbit"), this, &AppDelegate::showAbout);
   quitItem = m.addAction(QStringLiteral("Quit Mossbit"), this, &AppDelegate::quit);
   quitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  // Both keys answer while the menu or its Timers submenu is open; the menu
+  // owns what answers them.
+  (new StatusMenuKeys(m))->watch(*timersMenu);
 
   // A tray host that reads the menu before it ever opens sees the same flags.
   updatesItem->setEnabled(updates.controller().canCheckForUpdates());

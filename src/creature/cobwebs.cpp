@@ -224,6 +224,7 @@ void PetController::syncCobwebWindows() {
   std::vector<Rect>& holes = placing.holeScratch;
   for (Cobweb& c : cobweb.cobwebs) {
     if (!c.window) continue;
+    keepOnHisDesktop(c.window->panel());
     if (c.fall) {
       holes.clear();
       c.window->show(c.look, holes, *panel, {c.corner.x, c.corner.y - c.fall->drop});

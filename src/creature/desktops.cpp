@@ -47,6 +47,13 @@ void PetController::refreshDesktops() {
   }
   spaces.previous.swap(spaces.desktops);
   DisplayDesktops::readAll(*sys.desktops, spaces.desktops);
+  // A window manager may name no current desktop for a moment while it
+  // switches: nothing is concluded from that, and the last reading stays,
+  // so that the next one is compared with where the user really was.
+  if (std::any_of(spaces.desktops.begin(), spaces.desktops.end(), [](const DisplayDesktops& d) { return d.current == 0; })) {
+    spaces.desktops.swap(spaces.previous);
+    return;
+  }
   compareDesktops(spaces.previous);
 }
 

@@ -113,7 +113,9 @@ void PetController::arrive(std::uint8_t cause, const DisplayDesktops* display) {
   if (cur == 0) return;
 
   // +1: the user went to a desktop left of his, so he comes in from the right.
-  const double dir = desktopDirection(spaces.homeSpace, cur, d->spaces).value_or(sys.random->boolean() ? -1.0 : 1.0);
+  // A side is drawn only when the desktops do not tell it.
+  const auto known = desktopDirection(spaces.homeSpace, cur, d->spaces);
+  const double dir = known ? *known : sys.random->boolean() ? -1.0 : 1.0;
   const DisplayDesktops* old = homeDesktop();
   const std::string from = old ? old->name(spaces.homeSpace) : std::string("a lost desktop");
   spaces.awaySince.reset();

@@ -12,10 +12,8 @@
 #include "creature/ground_text.h"
 #include "creature/pet_controller.h"
 #include "drawing/look/fishing_view.h"
-#include "platform/desktops.h"
 #include "sensing/window_tracker.h"
 #include "platform/random.h"
-#include "sensing/display_desktops.h"
 #include "settings/settings.h"
 
 namespace mossbit {
@@ -247,12 +245,8 @@ void PetController::syncFishingWindow() {
   holes.clear();
   for (const TrackedWindow& w : windowsInFront()) holes.push_back(holeOf(w));
   FishingWindow& window = *fishing.fishingWindow;
+  keepOnHisDesktop(window.panel());
   window.show(s, holes, *panel);
-
-  Panel& p = window.panel();
-  if (DisplayDesktops::available(*sys.desktops) && spaces.homeSpace != 0 && p.isVisible() &&
-      p.desktop() != spaces.homeSpace && !spaces.awaySince)
-    p.setDesktop(spaces.homeSpace);
 }
 
 }  // namespace mossbit

@@ -75,6 +75,10 @@ void PetController::startle(Point pointer) {
   const double s = unit() / 44;
   const double inset = units(0.27);
   hover.startleCooldown = 4;
+  // Peeking over the Dock, he drops back to the ground first, as a goal
+  // makes him do: no hop, flinch or stare from the peek's height, and an
+  // entrance from behind the Dock is finished.
+  if (state == State::dockPeeking) endDockPeek();
   // Whether x + offset stays on his platform, clear of both ends.
   const auto roomFor = [&](double offset) {
     if (!ground.standing) return false;

@@ -430,6 +430,10 @@ class PetController {
 
   // ---- placing the panels, and the two resets (placing.cpp) ----
   void syncWindows();
+  // A prop panel lives on his desktop: while the user is on another one it
+  // is not shown there, and it shows again beside him when the user is back.
+  // Called by every prop's placing before the prop is shown.
+  void keepOnHisDesktop(Panel& prop) const;
   // Where his panel takes the mouse: his hit box less the windows in front,
   // the whole hit box while Alt is held; given to the panel only on a change.
   void syncInputRegion();

@@ -11,6 +11,7 @@
 #include "platform/panels.h"
 #include "platform/pointer.h"
 #include "platform/screens.h"
+#include "sensing/display_desktops.h"
 #include "sensing/window_tracker.h"
 
 namespace mossbit {
@@ -70,6 +71,14 @@ void PetController::syncWindows() {
   activities.syncCandyWindows(*this);
   activities.syncShoppingWindows(*this);
   syncCobwebWindows();
+}
+
+void PetController::keepOnHisDesktop(Panel& prop) const {
+  // A panel without a desktop shows on every one; without readable
+  // desktops (no home desktop) he is on every one himself.
+  const std::uint64_t home = spaces.homeSpace;
+  if (home == 0 || prop.desktop() == home || !DisplayDesktops::available(*sys.desktops)) return;
+  prop.setDesktop(home);
 }
 
 void PetController::syncInputRegion() {

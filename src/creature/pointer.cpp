@@ -132,7 +132,7 @@ void PetController::mouseUp(Point at) {
   }
 
   if (drag.treatClick && now - drag.treatClick->time < kTreatClickTime &&
-      std::hypot(at.x - drag.treatClick->point.x, at.y - drag.treatClick->point.y) <= kTreatClickSlop) {
+      std::hypot(at.x - drag.treatClick->point.x, at.y - drag.treatClick->point.y) < kTreatClickSlop) {
     activities.giveTreat(*this, at);
   }
   drag.treatClick.reset();

@@ -119,16 +119,17 @@ void PetController::shootWeb(const WebAnchor& anchor, bool midAir) {
   const double across = std::abs(anchor.point.x - x);
   const double ratio = web.ropeLength > 1 ? std::min(across / web.ropeLength, 1.0) : std::min(across, 1.0);
   web.swingReleaseAngle = std::asin(ratio) * sys.random->uniform(0.5, 0.85);
-  const std::string where = anchorName(anchor) + " (" + text::fixed(anchor.point.x, 0) + ", " +
-                            text::fixed(anchor.point.y, 0) + "), rope " + text::fixed(web.ropeLength, 0);
+  const std::string name = anchorName(anchor);
+  const std::string at = "(" + text::fixed(anchor.point.x, 0) + ", " + text::fixed(anchor.point.y, 0) + "), rope " +
+                         text::fixed(web.ropeLength, 0);
   if (midAir) {
-    log("thwip, mid-air: " + where);
+    log("thwip, mid-air: " + name + " at " + at);
     web.swingPhase = SwingPhase::swinging;
     web.strandProgress = 1;
     flight.ignoredPlatform.reset();
     depth = Depth::front();
   } else {
-    log("taking aim at " + where + (web.swingMissed ? ", this one's going to miss" : ""));
+    log("taking aim at " + name + " " + at + (web.swingMissed ? ", this one's going to miss" : ""));
     web.swingPhase = SwingPhase::aiming;
   }
   state = State::swinging;
@@ -305,9 +306,8 @@ void PetController::syncStrandWindow() {
     double slack = 0;
     if (web.swingPhase == SwingPhase::missed) {
       slack = 1;
-    } else if (web.swingPhase == SwingPhase::swinging && web.ropeLength > 1) {
-      // A rope of a point or less has no slack to show (and no length to divide by).
-      slack = std::clamp(6 * (web.ropeLength - toAnchor.length()) / web.ropeLength, 0.0, 1.0);
+    } else if (web.swingPhase == SwingPhase::swinging) {
+      slack = swingSlack(web.ropeLength, toAnchor.length());
     }
     droop = slack * (a - hand).length() * 0.25;
     splat = !web.swingMissed && web.strandProgress >= 1 ? 1 : 0;

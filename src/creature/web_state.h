@@ -4,6 +4,7 @@
 // the wad of a cobweb throw, the burst where it lands and the remnant that
 // falls and fades once he lets go.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,6 +26,14 @@ struct WebAnchor {
   Point offset;
   Point point;  // screen coordinates, refreshed every frame while swinging
 };
+
+// How slack his line hangs while he swings on it, 0 (taut) ... 1 (loose):
+// the rope's length against his hand's distance from the anchor. A rope of a
+// point or less has no slack to show (and no length to divide by).
+inline double swingSlack(double ropeLength, double handToAnchor) {
+  if (!(ropeLength > 1)) return 0;
+  return std::clamp(6 * (ropeLength - handToAnchor) / ropeLength, 0.0, 1.0);
+}
 
 struct WebState {
   // ---- the line and the swing

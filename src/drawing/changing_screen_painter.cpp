@@ -126,9 +126,14 @@ void drawChangingPiece(QPainter& p, ChangingPop piece, double s) {
   const ScreenColors& c = colors();
   switch (piece) {
     case ChangingPop::horn: {
+      // The right horn, and the left one its mirror image about the foot.
       Path horns;
-      horns.moveTo(-8.5 * s, 0).quadTo(-2 * s, 7 * s, -6.5 * s, 11 * s).quadTo(-9 * s, 4 * s, -1.5 * s, 0).close();
-      horns.moveTo(1.5 * s, 0).quadTo(2 * s, 7 * s, 6.5 * s, 11 * s).quadTo(9 * s, 4 * s, 8.5 * s, 0).close();
+      for (const double d : {-1.0, 1.0}) {
+        horns.moveTo(d * 1.5 * s, 0)
+            .quadTo(d * 2 * s, 7 * s, d * 6.5 * s, 11 * s)
+            .quadTo(d * 9 * s, 4 * s, d * 8.5 * s, 0)
+            .close();
+      }
       fillEdged(p, horns, c.red, c.darkRed);
       break;
     }

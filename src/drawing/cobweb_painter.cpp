@@ -65,6 +65,16 @@ void drawSpider(QPainter& p, const CobwebLook& web, const CobwebLayout& L, Point
   kit::fill(p, eyes, kit::rgb(1, 1, 1));
 }
 
+// The segments of ring `j` shown at `grow`: each ring comes in over 0.13 of
+// the growth, one fifth of it per segment. The count is taken to a billionth
+// of a segment, so that a growth that lands on a segment's start in decimal
+// (0.58 ends the first ring) is not a rounding error short of it in binary.
+int ringSegmentsShown(double grow, int j) {
+  const double v = (grow - 0.45 - 0.13 * j) / 0.13;
+  if (!(v >= 0)) return 0;
+  return static_cast<int>(std::floor(std::min(v, 1.0) * (CobwebLayout::kSpokes - 1) + 1e-9));
+}
+
 bool usable(const CobwebLook& w) {
   return w.size > 0 && w.size <= kMaxSize && std::isfinite(w.grow) && std::isfinite(w.decay) && std::isfinite(w.alpha) &&
          std::isfinite(w.spiderPhase) && std::isfinite(w.scale) && w.scale >= 0 && w.scale <= 100 && std::isfinite(w.side);
@@ -108,8 +118,7 @@ void paintCobweb(QPainter& p, const CobwebView& view, QSizeF viewSize) {
   // Rings, one segment after another from the top edge down.
   Path rings;
   for (int j = 0; j < CobwebLayout::kRings; ++j) {
-    const double v = (grow - 0.45 - 0.13 * j) / 0.13;
-    const int shown = v >= 0 ? static_cast<int>(std::floor(std::min(v, 1.0) * 5)) : 0;
+    const int shown = ringSegmentsShown(grow, j);
     for (int i = 0; i < shown; ++i) {
       const Point a = anchor + L.ring[j][i], b = anchor + L.ring[j][i + 1];
       if (L.ringBreak[j][i] >= decay) {

@@ -10,10 +10,12 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/atomic_file.h"
+#include "platform/json_numbers.h"
 #include "platform/log.h"
 #include "platform/run_loop.h"
 
@@ -40,6 +42,8 @@ void flushLiveDefaults() {
   const std::vector<Defaults*> live = liveDefaults();
   for (Defaults* d : live) {
     try {
+      d->onSaveFailed = nullptr;  // no one is left to tell
+      d->onTakenIn = nullptr;
       d->flush();
     } catch (...) {
       // Nothing can be reported this late; the other objects still save.
@@ -69,7 +73,7 @@ std::string whyNotAnObject(const std::string& bytes, nlohmann::json& parsed) {
   if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) return "the file is empty";
   try {
     parsed = nlohmann::json::parse(bytes);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // a parse error, or a number out of range
     // "[json.exception.parse_error.101] parse error at line 3, column 7:
     // syntax error while parsing object - invalid literal; last read: '...'"
     // without the library's tag, and without the bytes last read, which may
@@ -89,15 +93,17 @@ std::string whyNotAnObject(const std::string& bytes, nlohmann::json& parsed) {
 void Defaults::loadStored() {
   std::string problem;
   try {
-    const auto bytes = storage_->load();
+    auto bytes = storage_->load();
     if (!bytes) return;
     nlohmann::json parsed;
     problem = whyNotAnObject(*bytes, parsed);
     if (problem.empty()) {
       persisted_ = std::move(parsed);
       firstRun_ = persisted_.empty();
+      sharedBytes_ = std::move(bytes);
       return;
     }
+    if (loadAroundOverflows(*bytes)) return;
   } catch (const std::exception& e) {
     problem = e.what();
   }
@@ -108,6 +114,41 @@ void Defaults::loadStored() {
     log_->write("defaults: " + storage_->name() + " could not be read (" + problem + "); kept aside as " +
                 (where.empty() ? std::string("(nowhere)") : where) + ", starting from the defaults");
   }
+}
+
+bool Defaults::loadAroundOverflows(const std::string& bytes) {
+  // A number too large for a double makes the parser refuse the whole file;
+  // only the keys that hold one need be lost.
+  std::size_t overflowing = 0;
+  auto repaired = nlohmann::json::parse(withOverflowsAsNull(bytes, overflowing), nullptr, /*allow_exceptions=*/false);
+  if (overflowing == 0 || !repaired.is_object()) return false;
+  // The file as it was stays where no save of ours can reach it; without
+  // that, it is treated as unreadable (and saves stay blocked).
+  const std::string where = storage_->moveAside();
+  if (where.empty()) return false;
+  std::vector<std::string> unset;
+  for (auto it = repaired.begin(); it != repaired.end();) {
+    if (it->is_null()) {
+      unset.push_back(it.key());
+      it = repaired.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  persisted_ = std::move(repaired);
+  firstRun_ = persisted_.empty();
+  if (log_) {
+    std::string keys;
+    for (const std::string& key : unset) keys += (keys.empty() ? "" : ", ") + key;
+    log_->write("defaults: " + storage_->name() + " holds " + std::to_string(overflowing) +
+                (overflowing == 1 ? " number" : " numbers") + " too large to read" +
+                (keys.empty() ? std::string() : " (" + keys + " read as unset)") + "; the rest is read, and the file as it was is kept as " +
+                where);
+  }
+  // Written back at once, so that the settings read are stored again.
+  dirty_ = true;
+  scheduleSave();
+  return true;
 }
 
 Defaults::~Defaults() {
@@ -234,11 +275,7 @@ void Defaults::changed() {
   ++generation_;
   dirty_ = true;
   scheduleSave();
-  // Copy: an observer may add or remove observers.
-  auto observers = observers_;
-  for (auto& [id, fn] : observers) {
-    if (fn) fn();
-  }
+  announce();
 }
 
 void Defaults::scheduleSave() {
@@ -253,35 +290,186 @@ void Defaults::scheduleSave() {
   });
 }
 
-void Defaults::flush() {
-  if (!dirty_) return;
-  if (savesBlocked_) {
-    saveFailed("the unreadable settings file could not be kept aside");
-    return;
-  }
-  try {
-    // Stored text comes from outside (window app ids, labels): bytes that are
-    // not UTF-8 are replaced rather than failing the whole save.
-    const std::string bytes = persisted_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    // Never write what the next start would refuse to read.
-    if (bytes.size() > kMaxStoredBytes) {
-      saveFailed("they would take " + std::to_string(bytes.size()) + " bytes, more than the " +
-                 std::to_string(kMaxStoredBytes >> 20) + " MiB a settings file may hold");
-      return;
-    }
-    storage_->save(bytes);
-    dirty_ = false;
-    lastSaveProblem_.clear();
-  } catch (const std::exception& e) {
-    saveFailed(e.what());
+namespace {
+// Holds the storage's lock for as long as it lives.
+struct StorageLock {
+  DefaultsStorage& storage;
+  explicit StorageLock(DefaultsStorage& s) : storage(s) { storage.lock(); }
+  ~StorageLock() { storage.unlock(); }
+  StorageLock(const StorageLock&) = delete;
+  StorageLock& operator=(const StorageLock&) = delete;
+};
+
+bool same(const nlohmann::json* a, const nlohmann::json* b) {
+  if (!a || !b) return a == b;
+  return *a == *b;
+}
+
+// The reason of a failed save in plain words, without the path.
+std::string reasonOf(const std::exception& e) {
+  if (const auto* s = dynamic_cast<const std::system_error*>(&e)) return s->code().message();
+  return e.what();
+}
+}  // namespace
+
+void Defaults::setMerge(std::string key, Merge merge) {
+  if (merge) {
+    merges_[std::move(key)] = std::move(merge);
+  } else {
+    merges_.erase(key);
   }
 }
 
-void Defaults::saveFailed(const std::string& why) {
-  // Once per reason: a full disk is not worth a line at every change.
-  if (why == lastSaveProblem_) return;
-  lastSaveProblem_ = why;
-  if (log_) log_->write("defaults: could not save the settings (" + why + "); will try again at the next change");
+bool Defaults::mergeOutsideChanges() {
+  if (!storage_->changedOutside()) return false;
+  std::optional<std::string> bytes;
+  nlohmann::json theirs;
+  std::string problem;
+  try {
+    bytes = storage_->load();
+    if (bytes) problem = whyNotAnObject(*bytes, theirs);
+  } catch (const std::exception& e) {
+    problem = e.what();
+  }
+  // Removed meanwhile: nothing to take in, and ours are written again.
+  if (!bytes && problem.empty()) return false;
+  if (!problem.empty()) {
+    // Written by hand or by another program: kept where our save cannot reach it.
+    const std::string where = storage_->moveAside();
+    if (log_) {
+      log_->write("defaults: " + storage_->name() + " was changed outside and could not be read (" + problem +
+                  "); kept aside as " + (where.empty() ? std::string("(nowhere)") : where));
+    }
+    savesBlocked_ = savesBlocked_ || where.empty();
+    sharedBytes_.reset();
+    dirty_ = true;
+    return false;
+  }
+  nlohmann::json shared = nlohmann::json::object();
+  if (sharedBytes_) {
+    nlohmann::json parsed;
+    if (whyNotAnObject(*sharedBytes_, parsed).empty()) shared = std::move(parsed);
+  }
+  sharedBytes_ = std::move(bytes);
+
+  std::vector<std::string> keys;
+  for (auto it = shared.begin(); it != shared.end(); ++it) keys.push_back(it.key());
+  for (auto it = theirs.begin(); it != theirs.end(); ++it) {
+    if (!shared.contains(it.key())) keys.push_back(it.key());
+  }
+  bool changedOurs = false;
+  std::vector<std::string> taken;
+  for (const std::string& key : keys) {
+    const nlohmann::json* before = find(shared, key);
+    const nlohmann::json* other = find(theirs, key);
+    if (same(before, other)) continue;  // only we may have changed it: ours stands
+    const nlohmann::json* ours = find(persisted_, key);
+    nlohmann::json value;
+    if (const auto m = merges_.find(key); m != merges_.end()) {
+      value = m->second(before, other, ours);
+    } else if (same(before, ours)) {
+      value = other ? *other : nlohmann::json();
+    } else {
+      continue;  // both changed it: ours is the later word here
+    }
+    if (same(ours, value.is_null() ? nullptr : &value)) continue;
+    if (value.is_null()) {
+      persisted_.erase(key);
+    } else {
+      persisted_[key] = std::move(value);
+    }
+    changedOurs = true;
+    taken.push_back(key);
+  }
+  // What differs from the storage now is ours alone: written at the next save.
+  if (changedOurs) {
+    ++generation_;
+    if (log_) {
+      std::string names;
+      for (const auto& k : taken) names += (names.empty() ? "" : ", ") + k;
+      if (names.size() > 200) names = names.substr(0, 200) + "...";
+      log_->write("defaults: took in what another Mossbit saved in " + storage_->name() + " (" + names + ")");
+    }
+  }
+  return changedOurs;
+}
+
+void Defaults::announce() {
+  // Copy: an observer may add or remove observers.
+  auto observers = observers_;
+  for (auto& [id, fn] : observers) {
+    if (fn) fn();
+  }
+}
+
+void Defaults::announceTakenIn() {
+  announce();
+  if (onTakenIn) onTakenIn();
+}
+
+void Defaults::takeInOutsideChanges() {
+  bool merged = false;
+  {
+    StorageLock lock(*storage_);
+    merged = mergeOutsideChanges();
+  }
+  if (merged) announceTakenIn();
+  // What was there could not be read and went aside: ours take its place.
+  if (dirty_) scheduleSave();
+}
+
+void Defaults::flush() {
+  if (!dirty_) return;
+  if (savesBlocked_) {
+    tell(saveFailed("the unreadable settings file could not be kept aside",
+                    "the settings file there could not be read or kept aside"));
+    return;
+  }
+  bool merged = false;
+  std::optional<SaveFailure> failure;
+  {
+    StorageLock lock(*storage_);
+    merged = mergeOutsideChanges();
+    try {
+      // Compact: a file that was read must fit when it is written back.
+      // Stored text comes from outside (window app ids, labels): bytes that
+      // are not UTF-8 are replaced rather than failing the whole save.
+      std::string bytes = persisted_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+      // Never write what the next start would refuse to read.
+      if (bytes.size() > kMaxStoredBytes) {
+        const std::string why = "they would take " + std::to_string(bytes.size()) + " bytes, more than the " +
+                                std::to_string(kMaxStoredBytes >> 20) + " MiB a settings file may hold";
+        failure = saveFailed(why, why);
+      } else {
+        storage_->save(bytes);
+        sharedBytes_ = std::move(bytes);
+        dirty_ = false;
+        lastSaveProblem_.clear();
+        saveFailureTold_ = false;
+      }
+    } catch (const std::exception& e) {
+      failure = saveFailed(e.what(), reasonOf(e));
+    }
+  }
+  // Outside the lock: what the user is told and what observers do may save again.
+  tell(failure);
+  if (merged) announceTakenIn();
+}
+
+std::optional<Defaults::SaveFailure> Defaults::saveFailed(const std::string& why, const std::string& reason) {
+  // The log once per reason: a full disk is not worth a line at every change.
+  if (why != lastSaveProblem_) {
+    lastSaveProblem_ = why;
+    if (log_) log_->write("defaults: could not save the settings (" + why + "); will try again at the next change");
+  }
+  // The user once, until a save succeeds again.
+  if (saveFailureTold_ || !onSaveFailed) return std::nullopt;
+  saveFailureTold_ = true;
+  return SaveFailure{storage_->folder(), reason};
+}
+
+void Defaults::tell(const std::optional<SaveFailure>& failure) {
+  if (failure && onSaveFailed) onSaveFailed(*failure);
 }
 
 // ---------------------------------------------------------------------------
@@ -336,7 +524,50 @@ std::string finalTarget(const std::string& path) {
   }
   return p;
 }
+
+FileDefaultsStorage::Identity identityOf(const struct stat& st) {
+  FileDefaultsStorage::Identity id;
+  id.exists = true;
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  id.size = static_cast<std::uint64_t>(st.st_size);
+  id.modifiedSeconds = st.st_mtim.tv_sec;
+  id.modifiedNanoseconds = st.st_mtim.tv_nsec;
+  return id;
+}
 }  // namespace
+
+std::string FileDefaultsStorage::folder() const { return folderOf(finalTarget(path_)); }
+
+bool FileDefaultsStorage::changedOutside() {
+  struct stat st {};
+  const Identity now = ::stat(path_.c_str(), &st) == 0 ? identityOf(st) : Identity{};
+  return now != seen_;
+}
+
+void FileDefaultsStorage::lock() {
+  if (lockFd_ >= 0) return;
+  const int fd = ::open(folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  // The other instance holds it only while it reads and writes a small file.
+  for (int tries = 0; tries < 40; ++tries) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      lockFd_ = fd;
+      return;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    ::usleep(5000);
+  }
+  // Not to be had: saved unlocked rather than not at all.
+  ::close(fd);
+}
+
+void FileDefaultsStorage::unlock() {
+  if (lockFd_ < 0) return;
+  ::flock(lockFd_, LOCK_UN);
+  ::close(lockFd_);
+  lockFd_ = -1;
+}
 
 std::optional<std::string> FileDefaultsStorage::load() {
   // Non-blocking: a FIFO in its place must not hold up the start. Only a
@@ -346,11 +577,15 @@ std::optional<std::string> FileDefaultsStorage::load() {
     // Only a missing file is "nothing stored"; a file we may not or cannot
     // read still holds the user's settings.
     const int err = errno;
-    if (err == ENOENT) return std::nullopt;
+    if (err == ENOENT) {
+      seen_ = Identity{};
+      return std::nullopt;
+    }
     throw std::system_error(err, std::generic_category(), "opening " + path_);
   }
   struct stat st {};
   if (::fstat(file.fd, &st) != 0) throw std::system_error(errno, std::generic_category(), "reading " + path_);
+  seen_ = identityOf(st);
   if (!S_ISREG(st.st_mode)) throw std::runtime_error(path_ + " is " + kindOf(st.st_mode) + ", not a regular file");
   if (static_cast<std::uint64_t>(st.st_size) > kMaxStoredBytes) throw std::runtime_error(tooLarge(path_));
   std::string bytes;
@@ -403,9 +638,12 @@ void FileDefaultsStorage::save(const std::string& bytes) {
   // A temp file that did not reach the disk in full must never replace the
   // good one: fsync and close report late write errors (full disk, NFS).
   if (::fsync(fd) != 0) fail("writing ", tmp);
+  struct stat written {};
+  const bool known = ::fstat(fd, &written) == 0;
   file.fd = -1;
   if (::close(fd) != 0) fail("writing ", tmp);
   if (::rename(tmp.c_str(), target.c_str()) != 0) fail("replacing ", target);
+  seen_ = known ? identityOf(written) : Identity{};
 }
 
 std::string FileDefaultsStorage::moveAside() {

@@ -27,6 +27,7 @@ class RunLoop;
 
 // The most the stored object may take. A file larger than this is not read
 // (kept aside like any unreadable file), so nothing larger is ever saved.
+// Saves are compact, so that what was read fits when it is written back.
 inline constexpr std::size_t kMaxStoredBytes = 8u << 20;
 
 // Where the persisted object lives.
@@ -45,6 +46,17 @@ class DefaultsStorage {
   virtual std::string moveAside() = 0;
   // Where the bytes are, for the log ("/home/pat/.config/mossbit/defaults.json").
   virtual std::string name() const = 0;
+  // The folder they are kept in, for the user ("/home/pat/.config/mossbit").
+  virtual std::string folder() const { return name(); }
+
+  // Another instance (on another display, with the same configuration) may
+  // share the storage. Whether the stored bytes were replaced since this
+  // storage last loaded or saved them.
+  virtual bool changedOutside() { return false; }
+  // Keeps the other instances from saving between this one's reading and
+  // writing, as far as it can and never for long; unlock() lets them in.
+  virtual void lock() {}
+  virtual void unlock() {}
 };
 
 class Defaults {
@@ -92,14 +104,54 @@ class Defaults {
   // Saves pending changes now. Never throws: a failed save is logged and
   // tried again at the next change. Live objects are also flushed when the
   // process ends through exit() without unwinding.
+  //
+  // Another instance may have saved meanwhile: its changes are taken in
+  // first, key by key. A key only one side changed takes that side's value;
+  // a key both changed takes ours, unless the key has a merge of its own.
   void flush();
   bool dirty() const { return dirty_; }
 
+  // Takes in what another instance saved since we last read or wrote the
+  // storage, without saving. Observers hear of it as of any change.
+  void takeInOutsideChanges();
+  // Called after observers whenever values saved by another instance were
+  // taken in (by a save or by takeInOutsideChanges).
+  std::function<void()> onTakenIn;
+
+  // How a key that the other instance changed becomes one value: given the
+  // value both sides last shared, the other's and ours (each null when
+  // missing), answers the value to keep (null: none). Called whenever the
+  // other side changed the key, whether or not we did; an empty one removes
+  // the key's merge.
+  using Merge = std::function<nlohmann::json(const nlohmann::json* shared, const nlohmann::json* theirs,
+                                             const nlohmann::json* ours)>;
+  void setMerge(std::string key, Merge merge);
+
+  // Why a save failed: the folder it went to and the reason in plain words.
+  struct SaveFailure {
+    std::string folder;
+    std::string reason;
+  };
+  // Called when a save fails, once until a save succeeds again (the log
+  // has every new reason); the changes stay in memory meanwhile.
+  std::function<void(const SaveFailure&)> onSaveFailed;
+
  private:
   void loadStored();
+  // Reads unparsable `bytes` around numbers too large for a double, when
+  // those are all that is wrong; answers whether it did.
+  bool loadAroundOverflows(const std::string& bytes);
   void changed();
   void scheduleSave();
-  void saveFailed(const std::string& why);
+  // Logs a failed save (once per reason); answers what to tell the user,
+  // once until a save succeeds again.
+  std::optional<SaveFailure> saveFailed(const std::string& why, const std::string& reason);
+  void tell(const std::optional<SaveFailure>& failure);
+  // Merges what the storage now holds into ours when another instance
+  // replaced it; true when any of our values changed.
+  bool mergeOutsideChanges();
+  void announce();
+  void announceTakenIn();
   // The persisted value of `key` when `readable` takes it, else the
   // registered one (the persisted one logged once); none when neither is.
   template <class Reader>
@@ -115,6 +167,11 @@ class Defaults {
   std::uint64_t generation_ = 1;
   bool savesBlocked_ = false;  // unreadable bytes that could not be kept aside
   std::string lastSaveProblem_;  // logged already; empty after a save
+  bool saveFailureTold_ = false;  // onSaveFailed was called; cleared by a save
+  // The stored bytes as this instance last read or wrote them: what both
+  // sides shared when another instance saves in between.
+  std::optional<std::string> sharedBytes_;
+  std::map<std::string, Merge, std::less<>> merges_;
   std::uint64_t saveTimer_ = 0;
   ObserverId nextObserver_ = 1;
   std::vector<std::pair<ObserverId, std::function<void()>>> observers_;
@@ -128,7 +185,9 @@ class Defaults {
 // a directory, and never blocking). A settings file that is a symbolic link
 // (into a folder of dotfiles, say) stays one: its target is replaced, in the
 // target's own folder. The temporary file is always made afresh, never
-// through a link someone left in its place.
+// through a link someone left in its place. Another instance's save is seen
+// in the file's identity (every save makes a new file); reading, merging and
+// writing are kept apart from its with a lock on the folder.
 class FileDefaultsStorage : public DefaultsStorage {
  public:
   explicit FileDefaultsStorage(std::string path);
@@ -136,10 +195,25 @@ class FileDefaultsStorage : public DefaultsStorage {
   void save(const std::string& bytes) override;
   std::string moveAside() override;
   std::string name() const override { return path_; }
+  std::string folder() const override;
+  bool changedOutside() override;
+  // Locks the folder (flock), waiting at most a fifth of a second.
+  void lock() override;
+  void unlock() override;
   const std::string& path() const { return path_; }
+
+  // What tells one stored file from the next: a save makes a new file.
+  struct Identity {
+    bool exists = false;
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modifiedSeconds = 0, modifiedNanoseconds = 0;
+    friend bool operator==(const Identity&, const Identity&) = default;
+  };
 
  private:
   std::string path_;
+  Identity seen_;       // the file as last loaded or saved
+  int lockFd_ = -1;
 };
 
 // Keeps the object in memory (the simulated desktop, tests).
@@ -148,12 +222,18 @@ class MemoryDefaultsStorage : public DefaultsStorage {
   explicit MemoryDefaultsStorage(std::shared_ptr<std::optional<std::string>> bytes =
                                      std::make_shared<std::optional<std::string>>())
       : bytes_(std::move(bytes)) {}
-  std::optional<std::string> load() override { return *bytes_; }
+  std::optional<std::string> load() override {
+    seen_ = *bytes_;
+    return *bytes_;
+  }
   void save(const std::string& bytes) override {
     if (failSaves) throw std::runtime_error("the storage refused it");
     *bytes_ = bytes;
+    seen_ = bytes;
     ++saves;
   }
+  // Two objects over the same bytes stand for two instances sharing a folder.
+  bool changedOutside() override { return *bytes_ != seen_; }
   std::string moveAside() override {
     aside = *bytes_;
     return "memory (aside)";
@@ -166,6 +246,7 @@ class MemoryDefaultsStorage : public DefaultsStorage {
 
  private:
   std::shared_ptr<std::optional<std::string>> bytes_;
+  std::optional<std::string> seen_;  // as last loaded or saved
 };
 
 // The folder of the settings file: $XDG_CONFIG_HOME/mossbit, else

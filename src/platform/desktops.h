@@ -14,9 +14,18 @@ namespace mossbit {
 class Desktops {
  public:
   virtual ~Desktops() = default;
-  // Whether the desktops can be read at all; without them his panel is
-  // shown on every desktop.
-  virtual bool available() const = 0;
+  // Whether the window manager keeps desktops at all; without them his
+  // panel is shown on every desktop. Judged at the first ask and kept for
+  // the life of the process, so that neither a manager that names no
+  // current desktop for a moment while it switches, nor one that only
+  // starts keeping desktops later, changes what he does about them.
+  bool available() const {
+    if (!judged_) {
+      judged_ = true;
+      available_ = readable();
+    }
+    return available_;
+  }
   // How many desktops there are; 0 when unknown.
   virtual int count() const = 0;
   // The current desktop, 1...count(); 0 when unknown.
@@ -30,6 +39,14 @@ class Desktops {
   // Called on the main thread after the current desktop, the number of
   // desktops or their names changed.
   virtual void setOnChange(std::function<void()> fn) = 0;
+
+ protected:
+  // Whether the desktops can be read now: a number of them and a current one.
+  virtual bool readable() const = 0;
+
+ private:
+  mutable bool judged_ = false;
+  mutable bool available_ = false;
 };
 
 }  // namespace mossbit

@@ -147,12 +147,14 @@ class NoWorkspace : public Workspace {
 
 class NoDesktops : public Desktops {
  public:
-  bool available() const override { return false; }
   int count() const override { return 0; }
   std::uint64_t current() const override { return 0; }
   const std::string& displayId() const override { return noId_; }
   const std::vector<std::string>& names() const override { return none_; }
   void setOnChange(std::function<void()>) override {}
+
+ protected:
+  bool readable() const override { return false; }
 
  private:
   std::string noId_;

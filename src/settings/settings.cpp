@@ -1,11 +1,13 @@
 #include "settings/settings.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "platform/log.h"
 
 namespace mossbit {
 
@@ -25,9 +27,29 @@ double clampFraction(double v) {
   return v > 1 ? 1 : v;
 }
 
+// Keeps the last kMostKeptOffApps entries of `apps`, logging what goes.
+void capKeepOff(nlohmann::json& apps, const char* when, Log* log) {
+  constexpr std::size_t kMostKeptOffApps = Settings::kMostKeptOffApps;
+  if (!apps.is_array() || apps.size() <= kMostKeptOffApps) return;
+  const std::size_t drop = apps.size() - kMostKeptOffApps;
+  std::string shown;
+  for (std::size_t i = 0; i < drop && i < 3; ++i) {
+    const auto& e = apps[i];
+    shown += (i ? ", " : "") + (e.is_string() ? e.get<std::string>() : e.dump());
+  }
+  if (drop > 3) shown += ", ...";
+  auto& list = apps.get_ref<nlohmann::json::array_t&>();
+  list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(drop));
+  if (log) {
+    log->write("settings: the keep-off list " + std::string(when) + " held " + std::to_string(drop + kMostKeptOffApps) +
+                " entries, more than the " + std::to_string(kMostKeptOffApps) + " kept; let go of the oldest " +
+                std::to_string(drop) + " (" + shown + ")");
+  }
+}
+
 }  // namespace
 
-Settings::Settings(Defaults& defaults, const Clock& clock) : defaults_(defaults), clock_(clock) {
+Settings::Settings(Defaults& defaults, const Clock& clock, Log* log) : defaults_(defaults), clock_(clock), log_(log) {
   nlohmann::json dict = {
       {"enabled", true},
       {"size", 1},
@@ -53,6 +75,43 @@ Settings::Settings(Defaults& defaults, const Clock& clock) : defaults_(defaults)
   };
   for (Trait t : allTraits()) dict[traitKey(t)] = traitDefault(t);
   defaults_.registerDefaults(dict);
+
+  // A list grown past what the pane lists (by hand, by another program) is
+  // cut once here, so that it is not carried into every save.
+  if (const auto* stored = defaults_.object(kKeepOffApps);
+      stored && stored->is_array() && stored->size() > kMostKeptOffApps) {
+    nlohmann::json apps = *stored;
+    capKeepOff(apps, "as read", log_);
+    defaults_.set(kKeepOffApps, std::move(apps));  // no onChange: nothing was applied yet
+  }
+
+  // Another instance sharing the folder may add or remove apps too: its list
+  // without the ones let go here, and the ones added here at the end.
+  defaults_.setMerge(kKeepOffApps, [log = log_](const nlohmann::json* shared, const nlohmann::json* theirs,
+                                          const nlohmann::json* ours) -> nlohmann::json {
+    if (!theirs && !ours) return nullptr;
+    const auto listOf = [](const nlohmann::json* v) {
+      return v && v->is_array() ? *v : nlohmann::json::array();
+    };
+    nlohmann::json other = listOf(theirs);
+    capKeepOff(other, "from another Mossbit", log);
+    const nlohmann::json before = listOf(shared);
+    const nlohmann::json mine = listOf(ours);
+    const std::unordered_set<nlohmann::json> had(before.begin(), before.end());
+    const std::unordered_set<nlohmann::json> have(mine.begin(), mine.end());
+    nlohmann::json merged = nlohmann::json::array();
+    std::unordered_set<nlohmann::json> taken;
+    for (const auto& e : other) {
+      if (had.contains(e) && !have.contains(e)) continue;  // let go here
+      merged.push_back(e);
+      taken.insert(e);
+    }
+    for (const auto& e : mine) {
+      if (!had.contains(e) && !taken.contains(e)) merged.push_back(e);  // added here
+    }
+    capKeepOff(merged, "when merged", log);
+    return merged;
+  });
 }
 
 template <class T, class Read>
@@ -240,6 +299,7 @@ void Settings::setKeepOff(const std::string& bundleID, bool kept) {
   std::erase_if(apps.get_ref<nlohmann::json::array_t&>(),
                 [&](const nlohmann::json& e) { return e.is_string() && e.get_ref<const std::string&>() == bundleID; });
   if (kept) apps.push_back(bundleID);
+  capKeepOff(apps, "with one more", log_);
   defaults_.set(kKeepOffApps, std::move(apps));
   changed();
 }

@@ -18,11 +18,13 @@ namespace mossbit {
 
 class Defaults;
 class Clock;
+class Log;
 
 class Settings {
  public:
-  // Registers every default in `defaults`. `clock` gives the naming day.
-  Settings(Defaults& defaults, const Clock& clock);
+  // Registers every default in `defaults`. `clock` gives the naming day;
+  // `log` (may be null) hears of keep-off entries let go.
+  Settings(Defaults& defaults, const Clock& clock, Log* log = nullptr);
 
   Defaults& defaults() const { return defaults_; }
 
@@ -87,9 +89,10 @@ class Settings {
   std::optional<FocusChoice> focusChoice() const;
   void setFocusChoice(std::optional<FocusChoice> choice);
 
-  // The applications kept off, at most kMostKeptOffApps of them (the ones
-  // added last): a list grown without end costs no more than that. The
-  // stored list is kept whole.
+  // The applications kept off. The list holds at most kMostKeptOffApps
+  // entries, the ones added last, as many as the Windows & Dock pane lists:
+  // a longer stored list is cut to them when read at the start, and adding
+  // to a full list lets the oldest go; either is logged with what went.
   std::vector<std::string> keepOffApps() const;
   static constexpr std::size_t kMostKeptOffApps = 1000;
   void setKeepOff(const std::string& bundleID, bool kept);
@@ -128,6 +131,7 @@ class Settings {
 
   Defaults& defaults_;
   const Clock& clock_;
+  Log* log_;
   mutable KeptValues kept_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 #include "platform/clock.h"
@@ -10,23 +9,14 @@
 #include "settings_window/pet_preview.h"
 #include "settings_window/settings_model.h"
 #include "settings_window/swatches.h"
+#include "widgets/outside_text.h"
 
 namespace mossbit {
 
 QString committedName(const QString& draft) {
   const QString trimmed = draft.trimmed();
   constexpr int kMaxCharacters = 20;
-  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, trimmed);
-  qsizetype end = 0;
-  for (int n = 0; n < kMaxCharacters; ++n) {
-    const qsizetype next = graphemes.toNextBoundary();
-    if (next < 0) {
-      end = trimmed.size();
-      break;
-    }
-    end = next;
-  }
-  return trimmed.left(end);
+  return trimmed.left(graphemesEnd(trimmed, kMaxCharacters));
 }
 
 AppearancePane::AppearancePane(SettingsModel& model, QWidget* parent) : Pane(model, parent) {

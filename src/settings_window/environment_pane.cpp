@@ -36,9 +36,9 @@ QString loadReadout(double cpu, ThermalState state) {
 }
 
 namespace {
-QLabel* secondaryLabel(QWidget* parent) {
-  auto* l = new QLabel(parent);
-  l->setTextFormat(Qt::PlainText);
+// A readout in the secondary colour, with digits of equal width.
+LineLabel* secondaryReadout(QWidget* parent) {
+  auto* l = new LineLabel(LineLabel::Kind::equalDigits, Qt::AlignRight, parent);
   useSecondaryText(l);
   return l;
 }
@@ -57,7 +57,7 @@ EnvironmentPane::EnvironmentPane(SettingsModel& model, QWidget* parent) : Pane(m
   auto* title = new QLabel(QStringLiteral("Wind"), windRow);
   header->addWidget(title);
   header->addStretch(1);
-  windLevel = secondaryLabel(windRow);
+  windLevel = secondaryReadout(windRow);
   header->addWidget(windLevel);
   col->addLayout(header);
   wind = new FractionSlider(QStringLiteral("Calm"), QStringLiteral("Hurricane"), windRow);
@@ -76,7 +76,7 @@ EnvironmentPane::EnvironmentPane(SettingsModel& model, QWidget* parent) : Pane(m
   load = form->addSection();
   reactToCPU = new SwitchButton(QStringLiteral("React to CPU load"));
   load->addRow(reactToCPU);
-  readout = secondaryLabel(nullptr);
+  readout = secondaryReadout(nullptr);
   load->addLabeledRow(QStringLiteral("Right now"), readout);
   load->setFooter({});
   connect(reactToCPU, &SwitchButton::toggled, this, [&s](bool on) { s.setReactToCPU(on); });

@@ -9,6 +9,7 @@
 
 #include "platform/host.h"
 #include "settings_window/pane_pieces.h"
+#include "widgets/line_label.h"
 
 namespace mossbit {
 
@@ -27,11 +28,11 @@ class EnvironmentPane : public Pane {
   // Reads the load and the heat again.
   void refreshReadout();
 
-  QLabel* windLevel = nullptr;
+  LineLabel* windLevel = nullptr;
   FractionSlider* wind = nullptr;
   SwitchButton* respondToNotifications = nullptr;
   SwitchButton* reactToCPU = nullptr;
-  QLabel* readout = nullptr;
+  LineLabel* readout = nullptr;
   Section* windSection = nullptr;
   Section* computer = nullptr;
   Section* load = nullptr;

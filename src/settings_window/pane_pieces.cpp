@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "settings_window/settings_model.h"
 #include "settings_window/symbols.h"
+#include "widgets/outside_text.h"
 
 namespace mossbit {
 
@@ -27,16 +28,8 @@ QString storedFriendName(const Defaults& defaults) {
 QString nameOr(const Defaults& defaults, const QString& fallback) {
   const QString stored = storedFriendName(defaults);
   if (stored.isEmpty()) return fallback;
-  constexpr qsizetype kLongest = 32;
-  std::u32string cps = stored.toStdU32String();
-  for (char32_t& c : cps) {
-    if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029) c = U' ';
-  }
-  if (cps.size() > static_cast<std::size_t>(kLongest)) {
-    cps.resize(static_cast<std::size_t>(kLongest - 1));
-    cps.push_back(U'\u2026');
-  }
-  return QString::fromStdU32String(cps);
+  constexpr int kLongest = 32;
+  return shortText(stored, kLongest);
 }
 
 // ---- looks ----
@@ -296,8 +289,7 @@ TraitRow::TraitRow(Trait trait, SettingsModel& model, QWidget* parent) : QWidget
   auto* header = new QHBoxLayout;
   auto* title = new QLabel(QString::fromLatin1(traitTitle(trait)), this);
   title->setTextFormat(Qt::PlainText);
-  readout_ = new QLabel(this);
-  readout_->setTextFormat(Qt::PlainText);
+  readout_ = new LineLabel(LineLabel::Kind::equalDigits, Qt::AlignRight, this);
   useSecondaryText(readout_);
   header->addWidget(title);
   header->addStretch(1);

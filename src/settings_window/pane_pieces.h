@@ -19,6 +19,7 @@
 
 #include "settings/pet_values.h"
 #include "settings_window/settings_pane.h"
+#include "widgets/line_label.h"
 
 class QButtonGroup;
 class QHBoxLayout;
@@ -36,8 +37,8 @@ class SettingsModel;
 // The name exactly as stored under "friendName"; empty when none is stored.
 QString storedFriendName(const Defaults& defaults);
 // The stored name when there is one and it is not empty, fit to show
-// (control characters become spaces, and a name longer than 32 characters is
-// cut with an ellipsis); otherwise `fallback`.
+// (control characters become spaces, and a name longer than 32 characters
+// as people see them is cut with an ellipsis); otherwise `fallback`.
 QString nameOr(const Defaults& defaults, const QString& fallback);
 
 // ---- looks ----
@@ -174,13 +175,14 @@ class TraitRow : public QWidget {
   TraitRow(Trait trait, SettingsModel& model, QWidget* parent = nullptr);
   void refresh();
   Trait trait() const { return trait_; }
-  QLabel* readout() const { return readout_; }
+  // The percentage, with digits of equal width.
+  LineLabel* readout() const { return readout_; }
   FractionSlider* slider() const { return slider_; }
 
  private:
   Trait trait_;
   SettingsModel& model_;
-  QLabel* readout_;
+  LineLabel* readout_;
   FractionSlider* slider_;
 };
 

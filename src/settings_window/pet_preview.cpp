@@ -7,11 +7,14 @@
 #include <cmath>
 
 #include "drawing/creature_painter.h"
+#include "drawing/marquee_painter.h"
 
 namespace mossbit {
 
 namespace {
 constexpr double kFloor = 16;             // his feet above the preview's bottom edge
+constexpr double kSignFontSize = 15;
+constexpr double kChaseSteps = 9;  // steps of the sign's bulbs a second
 constexpr double kUnixAtReference = 978307200;  // 2001-01-01 00:00 UTC
 }  // namespace
 
@@ -32,6 +35,13 @@ double previewBodyHeight(PetSize size) {
     case PetSize::medium: break;
   }
   return 44;
+}
+
+double nameSignTime(double t) { return std::fmod(t, 1000) + 10; }
+
+QSizeF nameSignFrame(std::string_view shown) {
+  const Size sign = MarqueeView::size(shown, kSignFontSize);
+  return {std::ceil(sign.width + 36), std::ceil(sign.height + 30)};
 }
 
 void paintPetDrawing(QPainter& painter, const QRectF& rect, const PetView::Look& look, double height,
@@ -58,6 +68,8 @@ void ClockedPicture::showEvent(QShowEvent*) { timer_.start(); }
 void ClockedPicture::hideEvent(QHideEvent*) { timer_.stop(); }
 
 PetPreview::PetPreview(std::function<double()> now, QWidget* parent) : ClockedPicture(std::move(now), parent) {
+  sign_.fontSize = kSignFontSize;
+  sign_.sparkles = false;
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFixedHeight(previewHeight());
   setAccessibleName(QStringLiteral("Preview"));
@@ -75,7 +87,22 @@ int PetPreview::previewHeight() const { return name_.empty() ? 104 : 140; }
 
 QSize PetPreview::sizeHint() const { return {300, previewHeight()}; }
 
-QRectF PetPreview::signRect() const { return {}; }
+const std::string& PetPreview::signText() const {
+  // Fitting measures the name a few times: done again only when the name or
+  // the width changed, not on every tick.
+  if (fittedFor_ != name_ || fittedWidth_ != width()) {
+    fittedFor_ = name_;
+    fittedWidth_ = width();
+    sign_.name = MarqueeView::fitName(name_, kSignFontSize, width());
+  }
+  return sign_.name;
+}
+
+QRectF PetPreview::signRect() const {
+  if (name_.empty()) return {};
+  const QSizeF frame = nameSignFrame(signText());
+  return {(width() - frame.width()) / 2, 0, frame.width(), frame.height()};
+}
 
 QRectF PetPreview::shadowRect() const {
   const double w = 0.95 * previewBodyHeight(size_);  // 30.4, 41.8, 60.8
@@ -110,7 +137,35 @@ void PetPreview::paintEvent(QPaintEvent*) {
   p.setBrush(soft);
   p.drawEllipse(shadow.adjusted(-1.5, -1.5, 1.5, 1.5));
 
+  // He stands at the bottom, his feet on the floor line; the sign, when he
+  // has a name, stands above him.
   paintPetDrawing(p, QRectF(0, 0, w, h), previewLook(t, color_), previewBodyHeight(size_), kFloor);
+  const QRectF sign = signRect();
+  if (sign.isEmpty()) return;
+  renderSign(sign.size().toSize(), t);
+  p.drawImage(sign.topLeft(), signImage_);
+}
+
+void PetPreview::renderSign(const QSize& frame, double t) {
+  // The sign at the middle of the chase step it is in: the same drawing for
+  // the whole step.
+  const double step = std::floor(nameSignTime(t) * kChaseSteps);
+  const qreal dpr = devicePixelRatioF();
+  if (step == signStep_ && sign_.name == signDrawnFor_ && signImage_.deviceIndependentSize().toSize() == frame &&
+      signImage_.devicePixelRatio() == dpr) {
+    return;
+  }
+  signStep_ = step;
+  signDrawnFor_ = sign_.name;
+  sign_.time = (step + 0.5) / kChaseSteps;
+  if (signImage_.deviceIndependentSize().toSize() != frame || signImage_.devicePixelRatio() != dpr) {
+    signImage_ = QImage(frame * dpr, QImage::Format_ARGB32_Premultiplied);
+    signImage_.setDevicePixelRatio(dpr);
+  }
+  signImage_.fill(Qt::transparent);
+  QPainter q(&signImage_);
+  q.setRenderHint(QPainter::Antialiasing);
+  paintMarquee(q, sign_, frame.width(), frame.height());
 }
 
 }  // namespace mossbit

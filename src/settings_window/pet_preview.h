@@ -5,6 +5,7 @@
 // as on the desktop, from a look rebuilt from the clock on every tick (at
 // most 30 a second, and only while the picture is on screen).
 
+#include <QImage>
 #include <QRectF>
 #include <QTimer>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "drawing/look/marquee_view.h"
 #include "drawing/look/pet_view.h"
 #include "settings/pet_values.h"
 
@@ -29,6 +31,15 @@ PetView::Look previewLook(double t, PetColor color);
 
 // The body height of a size: 32, 44 or 64 points.
 double previewBodyHeight(PetSize size);
+
+// The name sign's clock at clock time `t`: from 10 to just under 1010
+// seconds, starting again every 1000 seconds, so the sign is always past its
+// pop-in and flicker and only its bulbs chase.
+double nameSignTime(double t);
+// The frame of the name sign showing `shown` (a fitted name): the sign at
+// font size 15 with 18 points on either side and 15 above and below, in
+// whole points.
+QSizeF nameSignFrame(std::string_view shown);
 
 // Draws him with `look` into `rect`: a body `height` points high and 0.9 of
 // that wide, his feet `floor` points above the rect's bottom, centred.
@@ -68,8 +79,10 @@ class PetPreview : public ClockedPicture {
 
   // 140 points with a name sign, 104 without.
   int previewHeight() const;
-  // The sign's frame above him, empty without a name.
+  // The sign's frame above him, centred at the top; empty without a name.
   QRectF signRect() const;
+  // The name as the sign shows it: fit to the preview's width.
+  const std::string& signText() const;
   // The shadow under him.
   QRectF shadowRect() const;
 
@@ -82,6 +95,20 @@ class PetPreview : public ClockedPicture {
   PetColor color_;
   PetSize size_ = PetSize::medium;
   std::string name_;
+  // Draws the sign into `signImage_` when what it shows may have changed.
+  void renderSign(const QSize& frame, double t);
+
+  // The sign: his name in lights, without the stars, in a small font. Its
+  // text is the name fitted to the width, fitted again when either changes.
+  mutable MarqueeView sign_;
+  mutable std::string fittedFor_;
+  mutable int fittedWidth_ = -1;
+  // The sign as last drawn, and the step of its bulbs' chase it shows: the
+  // lettering's glow is costly to draw, and between two steps of the chase
+  // the sign does not change.
+  QImage signImage_;
+  double signStep_ = -1;
+  std::string signDrawnFor_;
 };
 
 }  // namespace mossbit

@@ -12,6 +12,7 @@
 
 #include "settings_window/settings_model.h"
 #include "settings_window/symbols.h"
+#include "widgets/outside_text.h"
 
 namespace mossbit {
 
@@ -85,14 +86,18 @@ KeepOffRow::KeepOffRow(const std::string& bundleID, const QIcon& icon, const QSt
   iconLabel->setPixmap(icon.pixmap(QSize(20, 20)));
   iconLabel->setFixedSize(20, 20);
   row->addWidget(iconLabel);
-  name_ = new QLabel(name, this);
-  name_->setTextFormat(Qt::PlainText);
-  row->addWidget(name_);
-  row->addStretch(1);
+  // Names come from entry files, other programs' windows and the settings
+  // file, of any length: the row shows what fits and the tooltip the rest,
+  // so the switch and the remove button always stay in the window.
+  const QString shown = shortText(name, kLongestName);
+  name_ = new LineLabel(LineLabel::Kind::elided, Qt::AlignLeading, this);
+  name_->setText(shown);
+  name_->setToolTip(plainToolTip(shown));
+  row->addWidget(name_, 1);
   remove_ = new QToolButton(this);
   remove_->setAutoRaise(true);
   remove_->setIcon(QIcon(symbolPixmap(Symbol::minusCircle, secondaryTextColor(this), 16)));
-  remove_->setToolTip(removeHelp);
+  remove_->setToolTip(plainToolTip(removeHelp));
   remove_->setAccessibleName(removeHelp);
   row->addWidget(remove_);
   connect(remove_, &QToolButton::clicked, this, [remove = std::move(remove)] { remove(); });

@@ -11,6 +11,7 @@
 
 #include "platform/workspace.h"
 #include "settings_window/pane_pieces.h"
+#include "widgets/line_label.h"
 
 class QMenu;
 class QToolButton;
@@ -28,8 +29,9 @@ QIcon genericApplicationIcon();
 std::vector<RunningApplication> keepOffCandidates(const std::vector<RunningApplication>& running,
                                                   const std::vector<std::string>& kept, int ownPid);
 
-// One kept-off application: its icon and name, and a button that lets him
-// back on its windows.
+// One kept-off application: its icon and name (cut to what the row has room
+// for, the whole in its tooltip), and a button that lets him back on its
+// windows.
 class KeepOffRow : public QWidget {
   Q_OBJECT
  public:
@@ -37,11 +39,14 @@ class KeepOffRow : public QWidget {
              std::function<void()> remove, QWidget* parent = nullptr);
   const std::string& bundleID() const { return bundleID_; }
   QString name() const;
+  LineLabel* nameLabel() const { return name_; }
   QToolButton* removeButton() const { return remove_; }
+  // The longest name a row holds, in characters as people see them.
+  static constexpr int kLongestName = 1024;
 
  private:
   std::string bundleID_;
-  QLabel* name_;
+  LineLabel* name_;
   QToolButton* remove_;
 };
 

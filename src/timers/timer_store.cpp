@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "platform/json_numbers.h"
 #include "platform/log.h"
 
 namespace mossbit {
@@ -147,9 +149,20 @@ void sortByDue(std::vector<FriendTimer>& timers) {
 
 }  // namespace
 
+
 TimerStore::Decoded TimerStore::decode(std::string_view text) {
   Decoded out;
-  const auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  std::size_t overflowing = 0;
+  if (parsed.is_discarded()) {
+    // Perhaps only a number out of range: the rest is still the user's.
+    parsed = nlohmann::json::parse(withOverflowsAsNull(text, overflowing), nullptr, /*allow_exceptions=*/false);
+    if (overflowing > 0 && !parsed.is_discarded()) {
+      out.complete = false;
+      out.problem = std::to_string(overflowing) + (overflowing == 1 ? " number is" : " numbers are") +
+                    " too large to read";
+    }
+  }
   if (parsed.is_discarded()) {
     out.complete = false;
     out.problem = "not JSON";
@@ -177,6 +190,51 @@ TimerStore::Decoded TimerStore::decode(std::string_view text) {
 TimerStore::TimerStore(Defaults& defaults, const Clock& clock, Log* log)
     : defaults(defaults), clock(clock), log_(log) {
   load();
+  defaults.setMerge(std::string(kKey), [this](const nlohmann::json* shared, const nlohmann::json* theirs,
+                                              const nlohmann::json* ours) { return merge(shared, theirs, ours); });
+  // Told after the merge is done, never from inside it.
+  observer_ = defaults.addObserver([this] {
+    if (!takenIn_ || saving_) return;
+    takenIn_ = false;
+    if (onChange) onChange();
+  });
+}
+
+TimerStore::~TimerStore() {
+  defaults.setMerge(std::string(kKey), nullptr);
+  defaults.removeObserver(observer_);
+}
+
+nlohmann::json TimerStore::merge(const nlohmann::json* shared, const nlohmann::json* theirs,
+                                 const nlohmann::json* ours) {
+  const auto listOf = [](const nlohmann::json* v) {
+    return v && v->is_string() ? decode(v->get_ref<const std::string&>()).timers : std::vector<FriendTimer>{};
+  };
+  const auto idsOf = [](const std::vector<FriendTimer>& list) {
+    std::set<Uuid> ids;
+    for (const auto& t : list) ids.insert(t.id);
+    return ids;
+  };
+  const std::vector<FriendTimer> mine = listOf(ours);
+  const std::set<Uuid> had = idsOf(listOf(shared));
+  const std::set<Uuid> have = idsOf(mine);
+  std::vector<FriendTimer> merged;
+  std::set<Uuid> taken;
+  for (auto& t : listOf(theirs)) {
+    if (had.contains(t.id) && !have.contains(t.id)) continue;  // cancelled or rung here
+    taken.insert(t.id);
+    merged.push_back(std::move(t));
+  }
+  for (const auto& t : mine) {
+    if (!had.contains(t.id) && !taken.contains(t.id)) merged.push_back(t);  // set here
+  }
+  sortByDue(merged);
+  if (merged != timers) {
+    timers = merged;
+    takenIn_ = true;
+  }
+  if (!theirs && !ours) return nullptr;
+  return encode(merged);  // every record read is finite
 }
 
 void TimerStore::load() {
@@ -219,6 +277,7 @@ void TimerStore::load() {
 }
 
 void TimerStore::save() {
+  saving_ = true;
   try {
     defaults.set(kKey, encode(timers));
     // Not left to the coalesced save: a crash in the next second must not
@@ -228,6 +287,8 @@ void TimerStore::save() {
     // Never store a broken list nor drop the key: the last good list stays.
     if (log_) log_->write(std::string("timers: could not save the timer list (") + e.what() + "); the stored list is unchanged");
   }
+  saving_ = false;
+  takenIn_ = false;
   if (onChange) onChange();
 }
 
@@ -248,6 +309,9 @@ void TimerStore::remove(const Uuid& id) {
 }
 
 std::vector<FriendTimer> TimerStore::takeDue(double wallNow) {
+  if (timers.empty() || timers.front().fireDate > wallNow) return {};
+  // Cancelled on another display meanwhile: it must not ring here.
+  defaults.takeInOutsideChanges();
   const auto end = std::find_if(timers.begin(), timers.end(), [&](const FriendTimer& t) { return t.fireDate > wallNow; });
   if (end == timers.begin()) return {};
   std::vector<FriendTimer> due(std::make_move_iterator(timers.begin()), std::make_move_iterator(end));

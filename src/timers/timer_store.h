@@ -11,12 +11,21 @@
 //
 // The file is outside input (any of the user's programs may edit it), so a
 // list that cannot be read in full is copied aside under a key of its own
-// before anything is saved, and the records that can be read are kept.
+// before anything is saved, and the records that can be read are kept (also
+// around a number too large for a double, which the JSON parser refuses).
+//
+// Two instances (on two displays) may share the configuration folder: each
+// save takes in the other's timers by id, so that a timer set on one display
+// is kept when the other saves, and one cancelled or rung on one display is
+// not brought back, nor rung again, by the other.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "timers/uuid.h"
 
@@ -65,6 +74,7 @@ class TimerStore {
 
   // Loads the stored list (does not call onChange). `log` may be null.
   TimerStore(Defaults& defaults, const Clock& clock, Log* log);
+  ~TimerStore();
   TimerStore(const TimerStore&) = delete;
   TimerStore& operator=(const TimerStore&) = delete;
 
@@ -76,7 +86,8 @@ class TimerStore {
   // costs the same for one timer as for ten thousand.
   std::vector<FriendTimer> timers;
 
-  // Called after every save.
+  // Called after every save, and when the list took in another instance's
+  // changes.
   std::function<void()> onChange;
 
   // Writes the list, saves the defaults at once (a timer just set must
@@ -90,7 +101,8 @@ class TimerStore {
   void remove(const Uuid& id);
   // Takes out and returns, in list order, the timers due at or before
   // `wallNow`; saves once when there were any. Looks no further than the
-  // first timer not yet due.
+  // first timer not yet due. When one is due, another instance's changes
+  // are taken in first: a timer cancelled there does not ring here.
   std::vector<FriendTimer> takeDue(double wallNow);
 
   // The key the unreadable stored list was copied to at load; empty when
@@ -108,9 +120,16 @@ class TimerStore {
 
  private:
   void load();
+  // The list after another instance saved `theirs` over what both last
+  // shared: theirs without the timers that ended here, with the ones added
+  // here. Keeps it as the list in memory and answers its stored form.
+  nlohmann::json merge(const nlohmann::json* shared, const nlohmann::json* theirs, const nlohmann::json* ours);
 
   Log* log_;
   std::string setAsideKey_;
+  std::uint64_t observer_ = 0;
+  bool saving_ = false;
+  bool takenIn_ = false;  // the list took in another instance's changes; onChange is due
 };
 
 }  // namespace mossbit

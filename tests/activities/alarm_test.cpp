@@ -373,6 +373,33 @@ TEST(Alarm, TwoTimersDueTogetherFireInOrderAndTheSecondReplacesTheFirst) {
   EXPECT_EQ(w.desk.log.count("timer cancelled"), 0u);
 }
 
+// Ten thousand timers overdue at a start ring in one poll: the first few are
+// logged one by one and the rest in one line, as their notifications are
+// summed up.
+TEST(Alarm, ManyTimersDueAtOnceAreSummedUpInTheLog) {
+  AlarmWorld w;
+  w.start();
+  for (int i = 0; i < 10'000; ++i) {
+    FriendTimer t;
+    t.id = Uuid::random(w.idSource);
+    t.label = "T" + std::to_string(i);
+    t.duration = 60;
+    t.fireDate = w.desk.clock.wallNow() - 10'000 + i;
+    t.notify = true;
+    t.rattle = false;
+    w.timers.timers.push_back(std::move(t));
+  }
+  w.timers.save();
+  w.seconds(0.5);
+  EXPECT_TRUE(w.timers.timers.empty());
+  const auto fired = w.desk.log.matching("TIMER: ");
+  ASSERT_EQ(fired.size(), 4u);
+  EXPECT_EQ(fired[0].rfind("TIMER: T0 (notify true", 0), 0u);
+  EXPECT_EQ(fired[2].rfind("TIMER: T2 (notify true", 0), 0u);
+  EXPECT_EQ(fired[3].rfind("TIMER: 9997 more due at once (the last: T9999)", 0), 0u);
+  EXPECT_EQ(w.p().ringingAlarmLabel(), "T9999");
+}
+
 TEST(Alarm, ClickingDuringTheQuietSevenSecondsStopsNothingTwice) {
   AlarmWorld w;
   w.start();

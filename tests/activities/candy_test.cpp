@@ -154,8 +154,15 @@ TEST(Candy, LooseCandyFadesWhenTheDayEndsButOneFlyingToThePailArrives) {
   const double from = w.desk.clock.now();
   w.frames(25);
   EXPECT_EQ(p.candy.pailCount, 1) << "the piece on its way arrived";
-  ASSERT_TRUE(w.framesUntil([&] { return p.candy.candies.empty(); }, 95));
-  EXPECT_NEAR(w.desk.clock.now() - from, 1.5, 0.05) << "gone within 1.5 s";
+  ASSERT_TRUE(w.framesUntil([&] { return p.candy.candies.size() == 1; }, 95));
+  EXPECT_NEAR(w.desk.clock.now() - from, 1.5, 0.05) << "the candy is gone within 1.5 s";
+  // The wrapper fades by its own clock alone, and is gone 1.6 s after it
+  // was dropped.
+  const CandyPiece& wrapper = p.candy.candies.front();
+  ASSERT_TRUE(wrapper.flutter);
+  EXPECT_NEAR(wrapper.look.alpha, 1 - *wrapper.flutter / 1.6, 0.02);
+  ASSERT_TRUE(w.framesUntil([&] { return p.candy.candies.empty(); }, 10));
+  EXPECT_NEAR(w.desk.clock.now() - from, 1.6, 0.03);
 }
 
 TEST(Candy, ACandyLyingTenMinutesFadesInThreeSeconds) {

@@ -1,5 +1,5 @@
-// Choosing what he does next: the weights, the memory of recent activities,
-// the activities that cannot be started yet, and wandering on his own.
+// Choosing what he does next: the weights and the factors of the moment,
+// the memory of recent activities, and wandering on his own.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <map>
 
 #include "activities/activity_table.h"
+#include "activities/holiday_world.h"
 #include "creature/ground_world.h"
 
 namespace mossbit::testing {
@@ -27,38 +28,6 @@ struct ChooserWorld : GroundWorld {
   }
   geo::Platform ground() { return *visible(Kind::ground); }
 };
-
-TEST(Chooser, AnActivityWithoutItsMachineryIsNeverChosenEvenWithItsTraitAtOne) {
-  ChooserWorld w;
-  w.setTraits({{"curiosity", 1}, {"laziness", 1}, {"jumpiness", 1}, {"balloon", 1}, {"webs", 1}, {"skating", 1},
-               {"fishing", 1}, {"shyness", 0}});
-  // A wide window top, so that skating qualifies.
-  const auto low = w.ws().addWindow(Rect(100, 100, 900, 200));
-  w.ws().addWindow(Rect(300, 600, 400, 100));
-  w.begin();
-  w.census();
-  const auto top = *w.visible(Kind::window, low);
-  w.standOn(top, 550);
-
-  const auto m = w.weights(top);
-  for (const ActivityRow* row : activityTable()) {
-    if (!row->start && m.contains(row->activity)) {
-      EXPECT_EQ(m.at(row->activity), 0) << rawValue(row->activity);
-    }
-  }
-  for (int i = 0; i < 300; ++i) {
-    w.standOn(top, 550);
-    w.p().chooser.recentActivities.clear();
-    w.p().decideNextActivity(top);
-    if (!w.p().chooser.recentActivities.empty()) {
-      const Activity a = w.p().chooser.recentActivities.back();
-      ASSERT_TRUE(activityBuilt(a)) << rawValue(a);
-    }
-  }
-  if (!activityBuilt(Activity::swing)) {
-    EXPECT_FALSE(w.desk.log.contains("sling a web"));
-  }
-}
 
 TEST(Chooser, WeightsFollowTraitsEnergyHeatAndPlace) {
   struct Case {
@@ -87,6 +56,86 @@ TEST(Chooser, WeightsFollowTraitsEnergyHeatAndPlace) {
     EXPECT_NEAR(m.at(Activity::hop), c.hop, 1e-9) << c.energy;
     EXPECT_NEAR(m.at(Activity::look), c.look, 1e-9) << c.energy;
     EXPECT_FALSE(m.contains(Activity::stepOut)) << "nothing covers him";
+  }
+}
+
+TEST(Chooser, SkatingSwingingCobwebsAndFishingWeighTheirTraitsAndWhereHeStands) {
+  struct Case {
+    const char* what;
+    double width;  // of the window top he stands on; 0: on the Dock
+    double energy;
+    std::optional<double> skate, swing, cobweb, fish;  // none: not a candidate
+  };
+  // Skating 0.8, webs 0.6, fishing 0.9, laziness 0.4.
+  const Case cases[] = {
+      // 0.2 x skating x E; (E + 0.3) x webs x 0.55; (E + 0.4) x 0.5; (1.3 - E) x (laziness + 0.5) x fishing x 0.7
+      {"a window top 700 wide", 700, 0.5, 0.2 * 0.8 * 0.5, 0.8 * 0.6 * 0.55, 0.9 * 0.5, 0.8 * 0.9 * 0.9 * 0.7},
+      {"a window top 599 wide", 599, 1.0, std::nullopt, 1.3 * 0.6 * 0.55, 1.4 * 0.5, 0.3 * 0.9 * 0.9 * 0.7},
+      // 0.6 x skating x E; no web slung and no fishing off the Dock
+      {"the Dock", 0, 0.5, 0.6 * 0.8 * 0.5, std::nullopt, 0.9 * 0.5, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    HolidayWorld w(10, 15);  // cobweb time
+    for (const auto& [key, value] : {std::pair{"trait_skating", 0.8}, {"trait_webs", 0.6}, {"trait_fishing", 0.9},
+                                     {"trait_laziness", 0.4}})
+      w.desk.defaults->set(key, value);
+    w.desk.screens.setScreens({ScreenInfo{Rect(0, 0, 1440, 900), Rect(0, 60, 1440, 815), "S", 1}});
+    w.ws().setDock(Rect(400, 0, 640, 60));
+    const auto top = w.ws().addWindow(Rect(60, 200, c.width > 0 ? c.width : 700, 200));
+    w.ws().addWindow(Rect(500, 650, 400, 150));  // corners up to the right to sling a web to or hang one on
+    w.begin();
+    w.census();
+    const auto on = c.width > 0 ? w.visible(Kind::window, top) : w.visible(Kind::dock);
+    ASSERT_TRUE(on) << c.what;
+    w.standOn(*on, 400);
+    w.p().body.energy = c.energy;
+    w.p().cobweb.nextCobwebAt = 0;
+    std::map<Activity, double> m;
+    for (const auto& [a, weight] : w.p().activityWeights(*on)) m[a] = weight;
+    const std::pair<Activity, std::optional<double>> rows[] = {
+        {Activity::skate, c.skate}, {Activity::swing, c.swing}, {Activity::cobweb, c.cobweb}, {Activity::fish, c.fish}};
+    for (const auto& [a, want] : rows) {
+      ASSERT_EQ(m.contains(a), want.has_value()) << c.what << ": " << rawValue(a);
+      if (want) {
+        EXPECT_NEAR(m.at(a), *want, 1e-9) << c.what << ": " << rawValue(a);
+      }
+    }
+  }
+}
+
+TEST(Chooser, ASugarRushAndTheDayAfterHalloweenInCostumeScaleTheirPastimes) {
+  struct Case {
+    Activity activity;
+    double rush, dayAfter;
+  };
+  const Case cases[] = {
+      {Activity::dance, 3, 0.4}, {Activity::hop, 3, 1},   {Activity::jump, 2, 0.5}, {Activity::walk, 1.6, 1},
+      {Activity::nap, 0.05, 2.5}, {Activity::sit, 0.2, 1.5}, {Activity::fish, 0.1, 1}, {Activity::look, 1, 1},
+  };
+  HolidayWorld w(11, 1);
+  for (const auto& [key, value] : {std::pair{"trait_jumpiness", 0.5}, {"trait_laziness", 0.5}, {"trait_fishing", 1.0}})
+    w.desk.defaults->set(key, value);
+  const auto id = w.ws().addWindow(Rect(300, 300, 400, 200));  // a top to sit and to fish on
+  w.begin();
+  w.census();
+  const auto top = *w.visible(Kind::window, id);
+  w.standOn(top, 500);
+  PetController& p = w.p();
+  const auto weights = [&] {
+    std::map<Activity, double> m;
+    for (const auto& [a, weight] : p.activityWeights(top)) m[a] = weight;
+    return m;
+  };
+  const auto plain = weights();  // the day after, but not dressed
+  w.wear(Outfit::devil(Outfit::Horns::curved));
+  const auto dayAfter = weights();
+  p.candy.sugarRushUntil = w.desk.clock.now() + 10;
+  const auto rush = weights();  // only the rush's factors
+  for (const Case& c : cases) {
+    ASSERT_TRUE(plain.contains(c.activity)) << rawValue(c.activity);
+    ASSERT_GT(plain.at(c.activity), 0) << rawValue(c.activity);
+    EXPECT_NEAR(dayAfter.at(c.activity), c.dayAfter * plain.at(c.activity), 1e-9) << rawValue(c.activity);
+    EXPECT_NEAR(rush.at(c.activity), c.rush * plain.at(c.activity), 1e-9) << rawValue(c.activity);
   }
 }
 

@@ -219,30 +219,41 @@ TEST(Gags, TrickOrTreatStartsUnderAPointerRestingAbove) {
 }
 
 TEST(Gags, AClickWhileHeAsksIsATreatThatLandsInThePail) {
-  HolidayWorld w;
-  w.beginOnGround(700);
-  w.wear(kDevil);
-  PetController& p = w.p();
-  p.beginGag(Gag{.kind = GagKind::trickOrTreat, .phase = 1});
-  w.desk.pointer.moveTo({700, 100});
-  w.frames(2);
-  const Point at{p.x + 3, p.y + 20};
-  p.mouseDown(at);
-  w.frames(3);
-  p.mouseUp({at.x + 2, at.y});
-  EXPECT_TRUE(w.logged("trick-or-treat: a treat!"));
-  ASSERT_EQ(p.candy.candies.size(), 1u);
-  EXPECT_TRUE(p.candy.candies[0].pickUp);
-  ASSERT_TRUE(w.framesUntil([&] { return p.candy.candies.empty(); }, 60));
-  EXPECT_EQ(p.candy.pailCount, 1);
-
-  // A long press is no treat.
-  w.standOn(*w.visible(Kind::ground), 700);
-  p.beginGag(Gag{.kind = GagKind::trickOrTreat, .phase = 1});
-  p.mouseDown(at);
-  w.frames(40);
-  p.mouseUp(at);
-  EXPECT_EQ(w.desk.log.count("trick-or-treat: a treat!"), 1u);
+  struct Case {
+    const char* name;
+    int heldFrames;  // between the press and the release
+    double moved;    // points from the press to the release
+    bool treat;
+  };
+  const Case cases[] = {
+      {"a click", 3, 2, true},
+      {"a click just under 8 points apart", 3, 7.99, true},
+      {"8 points apart", 3, 8, false},
+      {"a long press", 40, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HolidayWorld w;
+    w.beginOnGround(700);
+    w.wear(kDevil);
+    PetController& p = w.p();
+    p.beginGag(Gag{.kind = GagKind::trickOrTreat, .phase = 1});
+    w.desk.pointer.moveTo({700, 100});
+    w.frames(2);
+    const Point at{p.x + 3, p.y + 20};
+    p.mouseDown(at);
+    w.frames(c.heldFrames);
+    p.mouseUp({at.x, at.y + c.moved});
+    EXPECT_EQ(w.logged("trick-or-treat: a treat!"), c.treat);
+    if (!c.treat) {
+      EXPECT_TRUE(p.candy.candies.empty());
+      continue;
+    }
+    ASSERT_EQ(p.candy.candies.size(), 1u);
+    EXPECT_TRUE(p.candy.candies[0].pickUp);
+    ASSERT_TRUE(w.framesUntil([&] { return p.candy.candies.empty(); }, 60));
+    EXPECT_EQ(p.candy.pailCount, 1);
+  }
 }
 
 TEST(Gags, WithoutATreatAStompOnTheGroundOrARattledWindowUpTop) {

@@ -586,6 +586,64 @@ TEST(Shopping, TheChooserOffersShoppingOnlyOnTheDayAndCollectBeforeIt) {
   EXPECT_FALSE(weights().contains(Activity::shop));
 }
 
+// The receipt lies by the cart and is cut only by the windows in front of
+// what the cart stands on, each grown by 2 points, in the paper's own
+// coordinates; whatever it stands on, it is stacked above his panel.
+TEST(Shopping, TheReceiptIsCutByTheWindowsInFrontOfTheCartsSupportAndStandsAboveHim) {
+  struct Case {
+    const char* name;
+    Kind kind;
+    double y;                // of the surface the cart stands on
+    bool supportInFront;     // the window it stands on is the frontmost
+  };
+  const Case cases[] = {
+      {"on the ground", Kind::ground, 0, false},
+      {"on a window with one in front", Kind::window, 500, false},
+      {"on the frontmost window", Kind::window, 500, true},
+      {"on the Dock", Kind::dock, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShopWorld w;
+    // The paper runs right from (600, y): a window behind everything and
+    // one in front of the cart's window meet it, one far away does not.
+    std::uint32_t support = 0;
+    if (c.kind == Kind::window && !c.supportInFront) support = w.ws().addWindow(Rect(300, c.y - 200, 700, 200));
+    const Rect behind(540, c.y - 50, 60, 100), front(640, c.y - 20, 100, 100), far(1100, 600, 100, 100);
+    w.ws().addWindowBehind(behind);
+    w.ws().addWindow(front);
+    w.ws().addWindow(far);
+    if (c.kind == Kind::window && c.supportInFront) support = w.ws().addWindow(Rect(300, c.y - 200, 700, 200));
+    PetController& p = w.beginOn(200);
+    Cart cart;
+    cart.x = 550;
+    cart.y = c.y;
+    cart.kind = c.kind;
+    cart.windowID = support;
+    cart.offsetFromLeft = 250;
+    cart.look.alpha = 1;
+    p.shop.cart = std::move(cart);
+    Receipt receipt;
+    receipt.look = ReceiptLook{.held = 25, .pile = 60, .dir = 1, .edgeAt = 100, .hands = ReceiptLook::Hands{}};
+    receipt.footOffset = 50;
+    receipt.total = 100;
+    p.shop.receipt = std::move(receipt);
+    w.frames(1);
+
+    const auto grown = [](Rect r) { return r.insetBy(-2, -2); };
+    std::vector<Rect> expected;  // front to back
+    if (c.kind == Kind::ground) expected = {grown(front), grown(behind)};
+    if (c.kind == Kind::window && !c.supportInFront) expected = {grown(front)};
+    const Rect frame = ReceiptWindow::frameFor(p.shop.receipt->look, Point{600, c.y});
+    for (Rect& r : expected) r = r.offsetBy(-frame.minX(), -frame.minY());
+    const ReceiptWindow& paper = *p.shop.receipt->window;
+    EXPECT_EQ(paper.panel().frame(), frame);
+    EXPECT_EQ(paper.view().holes, expected);
+    const auto& stack = w.desk.panels.stack();
+    EXPECT_GT(std::find(stack.begin(), stack.end(), &paper.panel()), std::find(stack.begin(), stack.end(), p.panel.get()));
+  }
+}
+
 TEST(Shopping, PanelsStandWhereTheirPropsAreCutByTheWindowsInFront) {
   ShopWorld w;
   w.ws().addWindow(Rect(880, 0, 200, 300));

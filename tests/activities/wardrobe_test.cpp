@@ -295,6 +295,23 @@ TEST(Wardrobe, TheScreenStandsWhereThereIsRoomAndNothingCoversIt) {
   w.census();
   w.standOn(*w.visible(Kind::ground), 750);
   EXPECT_FALSE(p.changingScreenSpot(*p.ground.standing));
+
+  // A window's top cut in two by a window standing in front of it: only the
+  // first visible piece of that top is asked for room, so on the second he
+  // finds no spot, however much room it has.
+  const auto top = w.ws().addWindow(Rect(100, 400, 1200, 100));
+  w.ws().addWindow(Rect(500, 450, 100, 200));
+  w.census();
+  std::vector<geo::Platform> pieces;
+  for (const auto& pl : p.census.visiblePlatforms)
+    if (pl.kind == Kind::window && pl.windowID == top) pieces.push_back(pl);
+  ASSERT_EQ(pieces.size(), 2u);
+  ASSERT_LT(pieces[0].maxX, pieces[1].minX);
+  w.standOn(pieces[0], 300);
+  p.facing = 1;
+  EXPECT_NEAR(*p.changingScreenSpot(pieces[0]), 300 + reach, 1e-9);
+  w.standOn(pieces[1], 900);
+  EXPECT_FALSE(p.changingScreenSpot(pieces[1]));
 }
 
 TEST(Wardrobe, PropsChangeHandsOnlyAfterHeHasFacedAwayAWhile) {

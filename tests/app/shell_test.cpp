@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QUrlQuery>
@@ -302,6 +303,49 @@ TEST_F(ShellTest, RightClickOpensTheSameMenuWhereTheDesktopMapsThePointAndFreeze
   EXPECT_FALSE(d->pet->frozen);
 }
 
+// The open menu holds the keyboard: Ctrl+, and Ctrl+Q still choose their
+// items, from the menu or its Timers submenu, and close what is open first.
+TEST_F(ShellTest, SettingsAndQuitKeysAnswerWhileTheMenuIsOpen) {
+  auto d = launch();
+  const auto press = [](QMenu& m, QKeyCombination k) {
+    QKeyEvent down(QEvent::KeyPress, k.key(), k.keyboardModifiers());
+    QCoreApplication::sendEvent(&m, &down);
+  };
+  struct Case {
+    QKeyCombination key;
+    bool fromSubmenu;
+    int settings, quits;
+  };
+  for (const Case& c : std::vector<Case>{
+           {Qt::CTRL | Qt::Key_Comma, false, 1, 0},
+           {Qt::CTRL | Qt::Key_Q, false, 0, 1},
+           {Qt::CTRL | Qt::Key_Q, true, 0, 1},
+           {Qt::CTRL | Qt::SHIFT | Qt::Key_Q, false, 0, 0},
+           {QKeyCombination(Qt::Key_Q), false, 0, 0},
+       }) {
+    settingsShown.clear();
+    terminations = 0;
+    d->menu->popup(QPoint(100, 100));
+    ASSERT_TRUE(d->pet->frozen);
+    if (c.fromSubmenu) d->timersMenu->popup(QPoint(300, 100));
+    press(c.fromSubmenu ? *d->timersMenu : *d->menu, c.key);
+    EXPECT_EQ(settingsShown.size(), static_cast<std::size_t>(c.settings)) << c.key.toCombined();
+    EXPECT_EQ(terminations, c.quits) << c.key.toCombined();
+    const bool chosen = c.settings + c.quits > 0;
+    EXPECT_EQ(d->menu->isVisible(), !chosen) << c.key.toCombined();
+    EXPECT_EQ(d->pet->frozen, !chosen) << c.key.toCombined();
+    EXPECT_FALSE(chosen && d->timersMenu->isVisible());
+    d->timersMenu->hide();
+    d->menu->hide();
+  }
+  // Without a Settings window to open, its item is disabled and the key does nothing.
+  d->showSettingsPanel = nullptr;
+  d->menu->popup(QPoint(100, 100));
+  press(*d->menu, Qt::CTRL | Qt::Key_Comma);
+  EXPECT_TRUE(d->menu->isVisible());
+  d->menu->hide();
+}
+
 TEST_F(ShellTest, FeedbackOpensAMailLink) {
   auto d = launch();
   d->feedbackItem->trigger();
@@ -312,7 +356,7 @@ TEST_F(ShellTest, FeedbackOpensAMailLink) {
   EXPECT_TRUE(body.endsWith(QStringLiteral("\nSimOS 1.0\nSimulated Machine")));
 }
 
-TEST_F(ShellTest, AboutShowsHisCurrentColour) {
+TEST_F(ShellTest, AboutIsADialogInHisCurrentColour) {
   auto d = launch();
   d->settings.setColor(PetColor{0.9, 0.1, 0.1});
   d->aboutItem->trigger();
@@ -326,6 +370,15 @@ TEST_F(ShellTest, AboutShowsHisCurrentColour) {
   const auto* dialog = static_cast<AboutDialog*>(about);
   const QImage& icon = dialog->icon();
   EXPECT_GT(icon.pixelColor(icon.width() * 20 / 128, icon.height() / 2).blue(), 180);
+
+  // A dialog's title bar: a close button, nothing to minimise or maximise,
+  // and a size of its own.
+  const Qt::WindowFlags flags = about->windowFlags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(about->minimumSize(), about->maximumSize());
 }
 
 TEST_F(ShellTest, QuitAsksToEndAndTheEndSavesTheDefaults) {

@@ -221,6 +221,45 @@ TEST(Following, WithoutDesktopsASwitchOnlyUnsettlesHim) {
   EXPECT_EQ(w.p().spaces.homeSpace, 0u);
 }
 
+TEST(Following, AManagerThatNamesNoDesktopWhileItSwitchesDoesNotUnsettleHim) {
+  DesktopWorld w;
+  w.begin();
+  w.p().setGoal(*w.visible(geo::Platform::Kind::ground), 1300);
+  w.desktops().nameNoCurrent();
+  w.frames(70);  // the once-a-second check reads it too
+  EXPECT_FALSE(w.logged("desktop changed"));
+  EXPECT_FALSE(w.logged("left on"));
+  EXPECT_TRUE(w.p().goals.goal) << "still heading where he was";
+  EXPECT_FALSE(w.p().spaces.awaySince);
+  ASSERT_EQ(w.p().spaces.desktops.size(), 1u);
+  EXPECT_EQ(w.p().spaces.desktops[0].current, 1u) << "the last reading stays";
+
+  // The switch completes: he is left behind as by any switch.
+  w.switchTo(2);
+  EXPECT_TRUE(w.logged("left on Desktop 1; after you to Desktop 2 in "));
+  EXPECT_FALSE(w.logged("you moved on"));
+}
+
+TEST(Following, DesktopsThatAppearAfterHisStartAreNotUsedEvenAfterARide) {
+  DesktopWorld w;
+  w.desktops().setAvailable(false);
+  w.begin();
+  ASSERT_TRUE(w.panel().onAllDesktops());
+  w.desktops().setAvailable(true);
+  // Picked up, carried to desktop 3 and put down.
+  w.p().mouseDown({w.p().x, w.p().y + 10});
+  ASSERT_EQ(w.p().state, State::dragged);
+  w.switchTo(3);
+  w.frames(2);
+  w.p().mouseUp({w.p().x, w.p().y});
+  w.frames(2);
+  EXPECT_TRUE(w.panel().onAllDesktops()) << "still shown on every desktop";
+  EXPECT_EQ(w.p().spaces.homeSpace, 0u);
+  w.switchTo(2);
+  EXPECT_FALSE(w.logged("left on"));
+  EXPECT_FALSE(w.p().updateFollowing(1.0 / 60)) << "no follow logic at all";
+}
+
 TEST(Welcome, HowHeGreetsTheUserDependsOnHowLongTheyWereAway) {
   struct Case {
     double away;

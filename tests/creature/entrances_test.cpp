@@ -18,6 +18,19 @@ struct EntranceWorld : DesktopWorld {
     desk.pointer.moveTo({5000, 5000});  // off every screen unless a test puts it somewhere
   }
   const ScreenInfo& screen() { return desk.screens.screens().front(); }
+  // Entering from the left edge, seeking the user at `pointer` when given.
+  void fromTheLeft(std::optional<Point> pointer) {
+    if (pointer) desk.pointer.moveTo(*pointer);
+    p().travel.travelSeeksPointer = pointer.has_value();
+    p().travel.travelFrom = -1;
+    p().travel.travelEdge = 0;
+  }
+  // A spot on a platform at height y, between minX and maxX.
+  static void expectSpot(double gotY, double gotX, double y, double minX, double maxX, const char* what) {
+    EXPECT_DOUBLE_EQ(gotY, y) << what;
+    EXPECT_GE(gotX, minX - 1e-9) << what;
+    EXPECT_LE(gotX, maxX + 1e-9) << what;
+  }
   void expectWeights(const Weights& got, const Weights& want, const std::string& what) {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (std::size_t i = 0; i < want.size(); ++i) {
@@ -57,6 +70,95 @@ TEST(Entrances, TheScreenAndHisHistoryDecideWhichAreOfferedAndHowLikely) {
   }
 }
 
+TEST(Entrances, WithWebsBalloonsAndTheDockEveryEntranceIsOffered) {
+  EntranceWorld w;
+  w.desk.defaults->set("trait_webs", 0.3);
+  w.desk.defaults->set("trait_balloon", 0.3);
+  w.desk.screens.setScreens({ScreenInfo{Rect(0, 0, 1440, 900), Rect(0, 60, 1440, 815), "A", 1}});
+  w.ws().setDock(Rect(400, 0, 640, 60));
+  w.ws().addWindow(Rect(100, 300, 500, 200));  // a top for the strand and the balloon
+  w.settings.setSneakBehindDock(true);
+  w.begin();
+  w.frames(1);
+  w.p().body.energy = 0.7;
+  const auto options = w.p().entranceOptions(w.screen(), false, -1);
+  EXPECT_TRUE(options.web);
+  EXPECT_TRUE(options.balloon);
+  using K = TravelKind;
+  w.expectWeights(options.weights,
+                  {{K::run, 1.1}, {K::peek, 0.64}, {K::dock, 0.48}, {K::web, 0.6}, {K::parachute, 0.495}, {K::balloon, 0.24}},
+                  "all spots found");
+}
+
+TEST(Entrances, AWebComesDownOntoTheHighestTopUnderItsSpotInTheBand) {
+  // From the left edge: the spot lies 100 to 576 points in (0.4 of the width).
+  struct Case {
+    const char* what;
+    std::optional<Rect> window;
+    bool keptOff;
+    std::optional<Point> pointer;  // seeking the user at it
+    bool found;
+    double y;             // the platform he comes down onto
+    double minX, maxX;    // where the spot may lie
+  };
+  const Case cases[] = {
+      {"no window: the ground", std::nullopt, false, std::nullopt, true, 0, 100, 576},
+      {"a top across the band", Rect(50, 200, 600, 300), false, std::nullopt, true, 500, 100, 576},
+      {"a top too near the top of the screen", Rect(50, 600, 600, 240), false, std::nullopt, true, 0, 100, 576},
+      {"the strand would hang past a kept-off window", Rect(50, 200, 600, 300), true, std::nullopt, false, 0, 0, 0},
+      {"near the pointer", std::nullopt, false, Point{300, 400}, true, 0, 240, 360},
+      {"the pointer beyond the band", std::nullopt, false, Point{1000, 400}, true, 0, 576, 576},
+  };
+  for (const Case& c : cases) {
+    EntranceWorld w;
+    std::uint32_t id = 0;
+    if (c.window) id = w.ws().addWindow(*c.window);
+    w.begin();
+    if (c.keptOff) {
+      w.p().keepOff.keepOffOnce.insert(id);
+      w.p().keepOff.keepOffIDs.insert(id);
+    }
+    w.census();
+    w.fromTheLeft(c.pointer);
+    const auto spot = w.p().webEntranceCandidates(Rect(0, 0, 1440, 900), 875);
+    ASSERT_EQ(spot.has_value(), c.found) << c.what;
+    if (spot) EntranceWorld::expectSpot(spot->platform.y, spot->x, c.y, c.minX, c.maxX, c.what);
+  }
+}
+
+TEST(Entrances, ABalloonFloatsToAWindowTopInTheBandOrTheOneNearestTheUser) {
+  // From the left edge: the spot lies 200 to 648 points in (0.45 of the width).
+  struct Case {
+    const char* what;
+    std::vector<Rect> windows;
+    std::optional<Point> pointer;  // seeking the user at it
+    bool found;
+    double y;           // the top he floats to
+    double minX, maxX;  // where on it
+  };
+  const Case cases[] = {
+      {"a top in the band", {Rect(100, 300, 400, 200)}, std::nullopt, true, 500, 200, 500 - 19.8},
+      {"a top 200 points up or less", {Rect(100, 50, 400, 150)}, std::nullopt, false, 0, 0, 0},
+      {"a top too near the top of the screen", {Rect(100, 600, 400, 200)}, std::nullopt, false, 0, 0, 0},
+      {"a top beyond the band", {Rect(700, 300, 400, 200)}, std::nullopt, false, 0, 0, 0},
+      {"a top narrower than he is", {Rect(300, 300, 39, 200)}, std::nullopt, false, 0, 0, 0},
+      {"the top nearest the user", {Rect(100, 300, 200, 200), Rect(400, 500, 200, 100)}, Point{500, 620}, true, 600,
+       400 + 19.8, 600 - 19.8},
+  };
+  for (const Case& c : cases) {
+    EntranceWorld w;
+    for (const Rect& r : c.windows) w.ws().addWindow(r);
+    w.begin();
+    w.census();
+    w.fromTheLeft(c.pointer);
+    const auto spot = w.p().balloonEntranceCandidates(Rect(0, 0, 1440, 900), 875);
+    ASSERT_EQ(spot.has_value(), c.found) << c.what;
+    if (!spot) continue;
+    EXPECT_EQ(spot->platform.kind, Kind::window) << c.what;
+    EntranceWorld::expectSpot(spot->platform.y, spot->x, c.y, c.minX, c.maxX, c.what);
+  }
+}
+
 TEST(Entrances, NothingOfferedIsARunAndTheLastFourAreRemembered) {
   EntranceWorld w;
   w.desk.screens.setScreens({ScreenInfo{Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 875), "A", 1},
@@ -66,6 +168,19 @@ TEST(Entrances, NothingOfferedIsARunAndTheLastFourAreRemembered) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(w.p().chooseEntrance(w.screen(), false, false, -1), TravelKind::run);
   EXPECT_EQ(w.p().travel.recentEntrances.size(), 4u);
   EXPECT_EQ(w.p().state, State::travelling);
+}
+
+TEST(Entrances, ArrivingFromAKnownSideDrawsNoSide) {
+  EntranceWorld w;
+  w.desk.defaults->set("trait_loyalty", 0.0);  // he waits for the call
+  w.begin();
+  w.switchTo(2);
+  ASSERT_TRUE(w.logged("left on Desktop 1; he'll wait for you there"));
+  // The first draw is the entrance's pick (run, peek, parachute): a side
+  // drawn before it would take it and make the pick a run.
+  w.desk.random.script({0.99, 0.0});
+  w.p().arrive(2, nullptr);
+  EXPECT_TRUE(w.logged("called over: Desktop 1 -> Desktop 2, parachute in from the left"));
 }
 
 TEST(Entrances, ARunInStartsOutsideTheEdgeAndStopsWhereItShould) {

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <limits>
 
-#include "activities/activity_table.h"
 #include "flight_world.h"
 
 namespace mossbit::testing {
@@ -214,7 +213,6 @@ TEST(Balloon, TheChooserSendsHimUpToANovelSpotOfAHighTop) {
   FloatWorld w;
   w.desk.defaults->set("trait_balloon", 0.5);
   const geo::Platform ground = *w.visible(Kind::ground);
-  ASSERT_TRUE(activityBuilt(Activity::balloon));
   ASSERT_TRUE(w.p().startActivity(Activity::balloon, ground));
   EXPECT_EQ(w.p().state, State::floating);
   ASSERT_TRUE(w.p().balloon.floatKey);

@@ -153,6 +153,91 @@ TEST(Startle, WithRoomHeHopsBackAndWatchesElseHeFlinches) {
   }
 }
 
+TEST(Startle, InTheMaskedCostumeHeJabsBackLungesOrStares) {
+  struct Case {
+    const char* what;
+    bool props;  // the costume props setting
+    double x, pointerX;
+    const char* line;
+    bool lunges;
+  };
+  // Medium: the lunge needs 0.8 of his width (31.68) of platform toward the
+  // pointer, clear of the end by 11.88; the platform ends at 1440.
+  const Case cases[] = {
+      {"props on: a knife jab, whatever the room", true, 700, 720, "startled: a jab, not a flinch", false},
+      {"props off, with room", false, 1396, 1420, "startled: a lunge at it", true},
+      {"props off, toward the pointer on his left", false, 700, 680, "startled: a lunge at it", true},
+      {"props off, no room", false, 1397, 1420, "startled: no room to lunge, a stare", false},
+  };
+  for (const Case& c : cases) {
+    StillWorld w;
+    w.settings.setHolidayProps(c.props);
+    w.p().wardrobe.outfit = Outfit::slasher();
+    w.p().ground.standing = geo::Platform{Kind::window, 9, 0, 0, 1440, false, false, 0};
+    w.p().x = c.x;
+    w.p().startle(Point{c.pointerX, 20});
+    const double toward = c.pointerX >= c.x ? 1 : -1;
+    EXPECT_TRUE(w.desk.log.contains(c.line)) << c.what;
+    EXPECT_EQ(w.p().facing, toward) << c.what;
+    EXPECT_EQ(w.p().wardrobe.propSide, toward) << c.what;
+    EXPECT_GT(w.p().gags.jabTime, 0) << c.what << ": the knife comes out";
+    EXPECT_EQ(w.p().look.startledLeft, 0) << c.what << ": no startled look";
+    EXPECT_EQ(w.p().hover.startleCooldown, 4) << c.what;
+    if (c.lunges) {
+      EXPECT_EQ(w.p().state, State::airborne) << c.what;
+      EXPECT_NEAR(w.p().vx, toward * 140, 1e-9) << c.what;
+      EXPECT_NEAR(w.p().vy, 210, 1e-9) << c.what;
+      EXPECT_EQ(w.p().look.stretch, 0.5) << c.what;
+      EXPECT_TRUE(w.p().flight.watchAfterLanding) << c.what;
+      EXPECT_FALSE(w.p().flight.chuteAllowed) << c.what;
+    } else {
+      EXPECT_EQ(w.p().state, State::watching) << c.what;
+      EXPECT_EQ(w.p().ground.watchTimeLeft, 2.5) << c.what;
+      if (!c.props) {
+        EXPECT_EQ(w.p().look.stretch, 0.45) << c.what;
+      }
+    }
+  }
+}
+
+TEST(Startle, PeekingOverTheDockHeDropsBackDownFirst) {
+  struct Case {
+    const char* what;
+    bool masked;
+    double x, pointerX;
+    const char* line;
+    State state;
+  };
+  const Case cases[] = {
+      {"a hop back", false, 700, 720, "startled, hop back", State::airborne},
+      {"a flinch with no room behind him", false, 1400, 1380, "startled, flinch", State::watching},
+      {"the masked costume's jab", true, 700, 720, "startled: a jab, not a flinch", State::watching},
+  };
+  for (const Case& c : cases) {
+    DockWorld w(true);
+    w.settings.setHolidayProps(true);
+    if (c.masked) w.p().wardrobe.outfit = Outfit::slasher();
+    w.standOn(w.ground(), c.x);
+    w.desk.pointer.moveTo({100, 800});
+    w.p().hover.startleCooldown = 1e9;  // no jab but the test's own
+    w.p().travel.arrivalPending = true;  // he came in from behind the Dock
+    w.p().travel.arrivalMood = PetView::Mood::happy;
+    w.desk.random.script({0.0});  // the shortest hold
+    w.p().startDockPeek(Rect(400, 0, 640, 60));
+    for (int i = 0; i < 60 * 3 && w.p().dockPeek.dockPeekPhase != DockPeekPhase::hold; ++i) w.frames(1);
+    ASSERT_EQ(w.p().dockPeek.dockPeekPhase, DockPeekPhase::hold) << c.what;
+    ASSERT_GT(w.p().y, 20) << c.what << ": up at the peek's height";
+    w.p().startle(Point{c.pointerX, 20});
+    EXPECT_TRUE(w.desk.log.contains(c.line)) << c.what;
+    EXPECT_TRUE(w.desk.log.contains("arrived, happy")) << c.what << ": the entrance is finished";
+    EXPECT_FALSE(w.p().travel.arrivalPending) << c.what;
+    EXPECT_EQ(w.p().dockPeek.dockHands, 0) << c.what;
+    EXPECT_EQ(w.p().state, c.state) << c.what;
+    // From the ground, not from the peek's height.
+    EXPECT_EQ(c.state == State::airborne ? w.p().flight.launchY : w.p().y, 0) << c.what;
+  }
+}
+
 TEST(Startle, AfterTheHopBackHeLandsAndWatches) {
   StillWorld w;
   w.p().startle(Point{720, 20});

@@ -1,12 +1,14 @@
 // The prop panels every prop is shown in: their frame set only on a change,
 // holes cut from the windows in front in view coordinates, drawn only when
 // what they show changed, and ordered against his panel only when first
-// shown (the candy and the changing screen stand for all of them).
+// shown (the candy and the changing screen stand for all of them); and every
+// prop kept on his desktop while the user is on another.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "activities/holiday_world.h"
 #include "drawing/look/candy_view.h"
 #include "drawing/look/changing_screen_view.h"
 #include "drawing/look/pet_view.h"
@@ -145,6 +147,74 @@ TEST(PropPanels, EveryPropIsMovedWithoutDrawingWhenOnlyItsPlaceChanged) {
     EXPECT_EQ(panel.displayCount, 1) << "moved, not drawn again";
     c.show({340.5, 180.25}, 0.5);
     EXPECT_EQ(panel.displayCount, 2) << "its look changed";
+  }
+}
+
+// Shown on desktop `d` by the rule of the real panels: ordered in, and on
+// that desktop, on every desktop, or on none (which shows on all of them).
+bool shownOn(const Panel& p, std::uint64_t d) {
+  return p.isVisible() && (p.onAllDesktops() || p.desktop() == 0 || p.desktop() == d);
+}
+
+// Every kind of prop he leaves about, lying or in the air, is shown only on
+// his desktop: while the user is on another one (he waits, his frames end
+// early and nothing is placed) none shows there, and when the user comes
+// back each is beside his panel again, above or below it as before.
+TEST(PropPanels, EveryPropStaysOnHisDesktopWhileYouAreOnAnother) {
+  testing::HolidayWorld w;  // Halloween: candy lies about all day
+  w.desk.defaults->set("trait_loyalty", 0.0);
+  PetController& p = w.beginOnGround(700);
+  const geo::Platform ground = *p.ground.standing;
+
+  CandyPiece candy;
+  candy.x = 300;
+  candy.resting = true;
+  candy.look.scale = 1;
+  p.candy.candies.push_back(std::move(candy));
+  p.facing = 1;
+  p.beginChange(Outfit::devil(Outfit::Horns::curved), ground, *p.changingScreenSpot(ground));
+  Cart cart;
+  cart.x = 1100;
+  cart.look.alpha = 1;
+  cart.look.gifts = {Gift{}, Gift{1}};
+  p.shop.cart = std::move(cart);
+  p.launchGift(Gift{}, Point{200, 0}, Point{0, 0});
+  p.shop.looseGifts.back().resting = true;
+  p.launchGift(Gift{}, Point{500, 600}, Point{0, 0});
+  p.startReceipt(*p.shop.cart, ground);
+  w.frames(1);
+
+  struct Prop {
+    const char* name;
+    const Panel* panel;
+    bool above;  // stacked above his panel (else below)
+  };
+  const Prop props[] = {
+      {"candy lying", &p.candy.candies.front().window->panel(), false},
+      {"changing screen", &p.wardrobe.changingScreen->panel(), true},
+      {"cart", &p.shop.cart->window->panel(), true},
+      {"present lying", &p.shop.looseGifts[0].window->panel(), false},
+      {"present in the air", &p.shop.looseGifts[1].window->panel(), true},
+      {"receipt", &p.shop.receipt->window->panel(), true},
+  };
+  const auto above = [&](const Panel* panel) {
+    const auto& stack = w.desk.panels.stack();
+    return std::find(stack.begin(), stack.end(), panel) > std::find(stack.begin(), stack.end(), p.panel.get());
+  };
+  for (const Prop& prop : props) ASSERT_TRUE(shownOn(*prop.panel, 1)) << prop.name;
+
+  w.desk.extras->desktops.switchTo(2);
+  w.frames(60);
+  ASSERT_TRUE(w.logged("left on Desktop 1; he'll wait for you there"));
+  EXPECT_FALSE(shownOn(*p.panel, 2));
+  for (const Prop& prop : props) EXPECT_FALSE(shownOn(*prop.panel, 2)) << prop.name << " is left in view";
+
+  w.desk.extras->desktops.switchTo(1);
+  w.frames(1);
+  ASSERT_FALSE(p.spaces.awaySince);
+  for (const Prop& prop : props) {
+    EXPECT_TRUE(shownOn(*prop.panel, 1)) << prop.name;
+    EXPECT_EQ(above(prop.panel), prop.above) << prop.name;
   }
 }
 

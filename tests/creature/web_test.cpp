@@ -174,15 +174,89 @@ TEST(WebSwing, LosingTheLineWhenItsWindowClosesOrIsKeptOff) {
 
 TEST(WebSwing, TheLineFollowsAWindowThatMovesWhileHeSwings) {
   SwingWorld w;
-  w.desk.random.script({0.5, 0.5});
+  w.desk.random.script({0.5, 0.5});  // the shot holds; release at 0.675 of the widest angle
   w.p().shootWeb(w.anchor(), false);
-  w.frames(40);
+  w.frames(40);  // aimed, shot, and a few frames on the rope, still short of the anchor
   ASSERT_EQ(w.p().state, State::swinging);
+  ASSERT_EQ(w.p().web.swingPhase, SwingPhase::swinging);
+  ASSERT_LT(w.p().x, 800);
   w.ws().moveWindow(w.anchorWindow, Rect(830, 310, 400, 300));
   w.frames(1);
-  if (w.p().web.webAnchor) {
-    EXPECT_EQ(w.p().web.webAnchor->point, (Point{830, 610}));
+  ASSERT_TRUE(w.p().web.webAnchor) << "still on the line";
+  EXPECT_EQ(w.p().web.webAnchor->point, (Point{830, 610}));
+  const Point hand{w.p().x, w.p().y + 0.55 * testing::flight::kU};
+  EXPECT_LE((hand - w.p().web.webAnchor->point).length(), w.p().web.ropeLength + 1e-6) << "the rope holds him there";
+}
+
+// He flies up past a window whose left corner is the only anchor ahead of
+// him in reach (its right corner lies at the screen's edge, and the top of
+// the screen is too close for a menu-bar anchor).
+struct ChainWorld : GroundWorld {
+  std::uint32_t ahead = 0;
+  ChainWorld() {
+    desk.defaults->set("trait_webs", 0.3);  // two lines an outing at most
+    ahead = ws().addWindow(Rect(700, 500, 730, 300));
+    begin();
+    frames(1);
+    pet->ground.standing.reset();
+    pet->x = 600;
+    pet->y = 660;
+    pet->vx = 200;
+    pet->vy = 50;
+    pet->facing = 1;
+    pet->state = State::airborne;
+    pet->flight.airTime = 0.3;
+    pet->web.swung = true;  // off a first line
+    pet->web.swingsThisOuting = 1;
   }
+};
+
+TEST(WebSwing, InMidAirHeSlingsASecondLineAndLandsWithADance) {
+  ChainWorld w;
+  w.desk.random.script({0.0, 0.5});  // the chance of a second line; the pick
+  w.p().updateAirborne(1.0 / 60);
+  EXPECT_TRUE(w.desk.log.contains("thwip, mid-air: window " + std::to_string(w.ahead) + " at (700, 800), rope "));
+  EXPECT_FALSE(w.desk.log.contains("taking aim"));
+  EXPECT_EQ(w.p().state, State::swinging);
+  EXPECT_EQ(w.p().web.swingPhase, SwingPhase::swinging) << "no aiming in mid-air";
+  EXPECT_EQ(w.p().web.strandProgress, 1);
+  EXPECT_FALSE(w.p().web.swingMissed);
+  EXPECT_EQ(w.p().depth.kind, Depth::Kind::front);
+  EXPECT_GT(w.p().vx, 150) << "he keeps his flight's speed";
+
+  for (int i = 0; i < 600 && w.p().state == State::swinging; ++i) w.frames(1);
+  ASSERT_EQ(w.p().state, State::airborne);
+  EXPECT_TRUE(w.desk.log.contains("(swing 2)"));
+  for (int i = 0; i < 600 && w.p().state == State::airborne; ++i) w.frames(1);
+  EXPECT_EQ(w.desk.log.count("thwip, mid-air"), 1u) << "no third line at webs 0.3";
+  EXPECT_TRUE(w.desk.log.contains("down off the web after 2 swings"));
+  EXPECT_TRUE(w.desk.log.contains("dance bounce for 1.2s"));
+  EXPECT_EQ(w.p().look.moodOverride, PetView::Mood::excited);
+  EXPECT_EQ(w.p().web.swingsThisOuting, 0);
+  EXPECT_FALSE(w.p().web.swung);
+}
+
+TEST(WebSwing, WhenTheCornerIsGoneByTheTimeHeGetsThereHeLetsItBe) {
+  // His window's top is too near the top of the screen for a menu-bar
+  // anchor: the corner up to the right is the only one.
+  GroundWorld w;
+  w.desk.defaults->set("trait_webs", 1.0);
+  const auto floor = w.ws().addWindow(Rect(200, 0, 400, 700));
+  const auto corner = w.ws().addWindow(Rect(800, 700, 400, 130));
+  w.begin();
+  w.frames(1);
+  w.standOn(*w.visible(Kind::window, floor), 300);
+  w.p().ground.nextDecisionIn = 1e9;
+  ASSERT_TRUE(w.p().startActivity(Activity::swing, *w.p().ground.standing));
+  EXPECT_TRUE(w.desk.log.contains("off to the right end to sling a web"));
+  w.ws().removeWindow(corner);
+  for (int i = 0; i < 600 && !w.desk.log.contains("the corner's gone, never mind"); ++i) w.frames(1);
+  EXPECT_TRUE(w.desk.log.contains("the corner's gone, never mind"));
+  EXPECT_FALSE(w.desk.log.contains("taking aim"));
+  EXPECT_EQ(w.p().state, State::idle);
+  EXPECT_NEAR(w.p().ground.nextDecisionIn, 1, 1e-9);
+  EXPECT_FALSE(w.p().web.pendingSwing);
+  EXPECT_NEAR(w.p().x, 600 - 0.495 * testing::flight::kU, 1e-9) << "at the end he walked to";
 }
 
 TEST(WebSwing, TheSwingActivityWalksToTheOpenEndAndSlings) {

@@ -93,6 +93,17 @@ TEST_F(CobwebPaint, ItGrowsThreadByThreadAndTheSpiderShowsOnlyOnceGrown) {
   EXPECT_GT(painted(paint(withSpider)), painted(paint(look(1))));
 }
 
+// Each ring's last segment comes in exactly where its growth ends (0.58 for
+// the first), however the decimal growth rounds in binary, and nothing more
+// is drawn until the next ring's first segment.
+TEST_F(CobwebPaint, EachRingIsClosedWhereItsGrowthEnds) {
+  for (const double end : {0.58, 0.71, 0.84, 0.97}) {
+    SCOPED_TRACE(end);
+    EXPECT_NE(paint(look(end - 0.001)), paint(look(end))) << "the ring's last segment comes in at its end";
+    EXPECT_EQ(paint(look(end)), paint(look(end + 0.02))) << "the ring is already closed at its end";
+  }
+}
+
 TEST_F(CobwebPaint, ItWearsOutBreakingThreadsAndFadesAway) {
   EXPECT_NE(paint(look(1, 0.5)), paint(look(1, 0))) << "ring threads below 0.5 dangle";
   EXPECT_EQ(maxAlpha(paint(look(1, 0.85))), maxAlpha(paint(look(1, 0))));

@@ -259,6 +259,30 @@ TEST_F(Costume, TheScreenUnfoldsPanelByPanelWithItsBatAndMoons) {
   EXPECT_TRUE(near(screenAt(closed, -60, 86), {0.95, 0.93, 0.88}, 0.04)) << "but the flying mask";
 }
 
+// The pair of horns that pops over the screen: the left horn is the right
+// one's mirror image about the piece's foot, pixel for pixel.
+TEST_F(Costume, TheLeftHornMirrorsTheRightOne) {
+  QImage img(80, 60, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.translate(40, 55);  // the foot, on a pixel edge in the middle
+    p.scale(1, -1);
+    drawChangingPiece(p, ChangingPop::horn, 2);
+  }
+  int right = 0, mismatched = 0;
+  for (int y = 0; y < img.height(); ++y) {
+    for (int x = 40; x < img.width(); ++x) {
+      const int a = qAlpha(img.pixel(x, y)), b = qAlpha(img.pixel(79 - x, y));
+      right += a > 0;
+      mismatched += std::abs(a - b) > 8;
+    }
+  }
+  EXPECT_GT(right, 150) << "a horn of some 7 by 11 points at scale 2";
+  EXPECT_EQ(mismatched, 0);
+}
+
 TEST_F(Costume, APiecePopsOverTheTopOnlyOnceTheScreenIsOpen) {
   ChangingScreenLook look;
   look.width = 90;

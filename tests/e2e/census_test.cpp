@@ -71,20 +71,25 @@ TEST(Census, ANewTerminalCatchesHisEyeWithinASecond) {
   EXPECT_TRUE(noticed) << app->log().joined();
 }
 
-TEST(Census, ABottomDockWindowIsHisDock) {
-  Desktop desk;
-  ASSERT_TRUE(desk.ok()) << desk.error();
-  const std::string helper = std::string(MOSSBIT_BINARY_DIR) + "/mossbit-e2e-window";
-  auto& dock = desk.spawn({helper, "dock", "240", "752", "800", "48", "48"}, {}, true);
-  ASSERT_TRUE(dock.out().waitForLine("^ready", 5));
-  auto term = desk.openXterm(100, 200, 400, 250);
-  ASSERT_FALSE(term.id.empty());
+// A dock along the bottom is his dock whether it reserves its strip (a
+// strut the window manager leaves out of the work area) or not, as Xfce's
+// launcher panel does not.
+TEST(Census, ABottomDockWindowIsHisDockWithOrWithoutAStrut) {
+  for (const char* strut : {"48", "0"}) {
+    Desktop desk;
+    ASSERT_TRUE(desk.ok()) << desk.error();
+    const std::string helper = std::string(MOSSBIT_BINARY_DIR) + "/mossbit-e2e-window";
+    auto& dock = desk.spawn({helper, "dock", "240", "752", "800", "48", strut}, {}, true);
+    ASSERT_TRUE(dock.out().waitForLine("^ready", 5));
+    auto term = desk.openXterm(100, 200, 400, 250);
+    ASSERT_FALSE(term.id.empty());
 
-  auto app = desk.launch({"--log-stderr", "--seed", "5"});
-  const auto line = app->waitForLine(kCensus, 15);
-  ASSERT_TRUE(line) << app->log().joined();
-  EXPECT_NE(line->find("census: 1 windows, "), std::string::npos) << *line;
-  EXPECT_NE(line->find("dock dock [240..1040] ("), std::string::npos) << *line;
+    auto app = desk.launch({"--log-stderr", "--seed", "5"});
+    const auto line = app->waitForLine(kCensus, 15);
+    ASSERT_TRUE(line) << app->log().joined();
+    EXPECT_NE(line->find("census: 1 windows, "), std::string::npos) << "strut " << strut << ": " << *line;
+    EXPECT_NE(line->find("dock dock [240..1040] ("), std::string::npos) << "strut " << strut << ": " << *line;
+  }
 }
 
 }  // namespace

@@ -75,6 +75,25 @@ TEST(Desktops, HeFollowsYouToAnotherDesktopAfterHisDelay) {
       << app->log().joined();
 }
 
+TEST(Desktops, AManagerThatNamesNoDesktopWhileSwitchingDoesNotUnsettleHim) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  writeDefaults(desk, R"({"trait_loyalty": 0})");
+  auto app = desk.launch(kArgs);
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+
+  const std::size_t mark = app->log().size();
+  // "None" for a moment, as some window managers write while they switch,
+  // then the switch itself.
+  ASSERT_EQ(desk.runCommand({"xprop", "-root", "-f", "_NET_CURRENT_DESKTOP", "32c", "-set", "_NET_CURRENT_DESKTOP",
+                             "4294967295"})
+                .status,
+            0);
+  ASSERT_EQ(wmctrl(desk, {"-s", "1"}), 0);
+  ASSERT_TRUE(app->waitForLine(R"(^left on (.+); he'll wait for you there \|)", 10, mark)) << app->log().joined();
+  EXPECT_TRUE(app->log().matching("^desktop changed", mark).empty()) << app->log().joined();
+}
+
 TEST(Desktops, AFullScreenWindowHidesHimAndAMaximisedOneDoesNot) {
   Desktop desk;
   ASSERT_TRUE(desk.ok()) << desk.error();

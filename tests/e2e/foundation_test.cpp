@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -206,6 +208,61 @@ TEST_F(Running, ASecondInstanceOnTheSameDisplayEndsAtOnce) {
   EXPECT_EQ(first->quit(), 0);
   auto next = desk->launch({"--log-stderr"}, {{"DISPLAY", "unix:" + number}});
   EXPECT_TRUE(next->waitForLine(kStartLine, 15)) << next->log().joined();
+}
+
+// An X server that ends is no takeover: he says the display is gone, saves
+// what was not written yet (a name stored just before, whose write waits up
+// to a second) as Quit does, and ends with a failure status.
+TEST(Foundation, AnXServerThatEndsIsNoTakeoverAndHeSavesBeforeEnding) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  auto app = desk.launchNamed({"--log-stderr", "--seed", "5"});
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  const std::size_t from = app->log().size();
+  ASSERT_TRUE(app->process().writeLine("name Pip"));
+  ASSERT_TRUE(app->waitForLine("^settings applied", 10, from)) << app->log().joined();
+  ASSERT_TRUE(desk.stopServer());
+  EXPECT_EQ(app->waitExit(20), 1) << app->log().joined();
+  EXPECT_TRUE(app->waitForLine("^lost the connection to the X display; saving and quitting", 1, from))
+      << app->log().joined();
+  EXPECT_TRUE(app->log().matching("took over").empty()) << app->log().joined();
+  std::ifstream in(desk.env().at("XDG_CONFIG_HOME") + "/mossbit/defaults.json");
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(std::regex_search(saved, std::regex(R"("friendName"\s*:\s*"Pip")"))) << saved;
+}
+
+// Another client taking his display's selection is a takeover: he ends as
+// Quit does, with status 0. One that clears it for nobody takes nothing: he
+// holds it again.
+TEST(Foundation, TakingHisSelectionEndsHimButClearingItDoesNot) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  auto app = desk.launch();
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  const std::string selection = "_MOSSBIT_INSTANCE";
+  const auto his = desk.selectionOwner(selection);
+  ASSERT_TRUE(his);
+
+  xcb_connection_t* c = xcb_connect(desk.display().c_str(), nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(c));
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(selection.size()), selection.c_str()), nullptr);
+  ASSERT_NE(atom, nullptr);
+  const xcb_atom_t name = atom->atom;
+  std::free(atom);
+  xcb_set_selection_owner(c, XCB_WINDOW_NONE, name, XCB_CURRENT_TIME);
+  std::free(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, name), nullptr));  // done by now
+  EXPECT_TRUE(e2e::waitUntil([&] { return desk.selectionOwner(selection) == his; }, 10)) << app->log().joined();
+
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_window_t other = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, other, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_set_selection_owner(c, other, name, XCB_CURRENT_TIME);
+  xcb_flush(c);
+  EXPECT_EQ(app->waitExit(15), 0) << app->log().joined();
+  EXPECT_TRUE(app->waitForLine("^another Mossbit took over this display; quitting", 1)) << app->log().joined();
+  xcb_disconnect(c);
 }
 
 // The X server hears of his panel only when his drawing changes: held

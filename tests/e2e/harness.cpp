@@ -450,14 +450,56 @@ bool Desktop::startServer() {
   if (options_.systemBus && (systemBus_ = busOf("system")).empty()) return false;
 
   if (options_.windowManager) {
-    spawn({"openbox", "--sm-disable"});
+    const std::string& name = options_.windowManagerName;
+    std::vector<std::string> argv;
+    if (name == "openbox") {
+      argv = {"openbox", "--sm-disable"};
+    } else if (name == "fluxbox" || name == "icewm") {
+      // Their defaults, but fluxbox sets no wallpaper (it would show an
+      // error window) and icewm lets a window reach past its taskbar to the
+      // screen's edges, as the others do.
+      if (name == "fluxbox") {
+        fs::create_directories(home_ + "/.fluxbox");
+        std::ofstream(home_ + "/.fluxbox/overlay") << "background: none\n";
+      } else {
+        fs::create_directories(home_ + "/.icewm");
+        std::ofstream(home_ + "/.icewm/preferences") << "LimitSize=0\nLimitPosition=0\n";
+      }
+      argv = {name};
+    } else if (name == "xfwm4") {
+      argv = {"xfwm4", "--compositor=on"};
+    } else if (name == "i3") {
+      // One workspace, its bar along the bottom edge, nothing else shown.
+      const std::string config = home_ + "/i3.conf";
+      std::ofstream(config) << "# i3 config file (v4)\nfont pango:DejaVu Sans 8\n"
+                               "bar {\n  position bottom\n}\n";
+      argv = {"i3", "-c", config};
+    } else {
+      return fail("no such window manager in the harness: " + name);
+    }
+    spawn(argv);
     const bool wm = waitFor(
         [this] {
           auto r = runCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, 5);
           return r.status == 0 && r.out.find("window id") != std::string::npos;
         },
         15);
-    if (!wm) return fail("openbox did not start");
+    if (!wm) return fail(name + " did not start");
+    // He judges once, when he starts, whether there are desktops; a manager
+    // that has not published them yet would leave him on every desktop for
+    // the whole test. Each of these managers publishes them soon after it
+    // claims the screen.
+    const bool desktops = waitFor(
+        [this] {
+          auto r = runCommand({"xprop", "-root", "_NET_NUMBER_OF_DESKTOPS", "_NET_CURRENT_DESKTOP"}, 5);
+          return r.status == 0 && r.out.find("_NET_NUMBER_OF_DESKTOPS(CARDINAL) =") != std::string::npos &&
+                 r.out.find("_NET_CURRENT_DESKTOP(CARDINAL) =") != std::string::npos;
+        },
+        15);
+    if (!desktops) return fail(name + " published no desktops");
+    if (name == "xfwm4" && !waitFor([this] { return selectionOwned(display_, "_NET_WM_CM_S0"); }, 15)) {
+      return fail("xfwm4's compositor did not start");
+    }
   }
   if (options_.compositor) {
     spawn({"xcompmgr"});
@@ -487,6 +529,12 @@ bool Desktop::startServer() {
     }
   }
   return true;
+}
+
+std::optional<int> Desktop::stopServer() {
+  // The server is the first process started.
+  if (processes_.empty()) return std::nullopt;
+  return processes_.front()->stop(5);
 }
 
 Env Desktop::env(const Env& extra) const {

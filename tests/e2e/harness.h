@@ -151,7 +151,11 @@ class Desktop {
   struct Options {
     int width = 1280;
     int height = 800;
-    bool windowManager = true;   // openbox
+    bool windowManager = true;   // openbox, or the one named below
+    // The window manager: "openbox", "fluxbox", "icewm" (with its taskbar
+    // and tray), "xfwm4" (with its own compositor: leave `compositor` off)
+    // or "i3" (with i3bar along the bottom edge).
+    std::string windowManagerName = "openbox";
     bool compositor = true;      // xcompmgr
     bool sessionBus = true;      // a private session bus
     bool systemBus = false;      // a private bus standing in for the system bus
@@ -206,6 +210,10 @@ class Desktop {
   // The window owning an X selection ("_NET_WM_CM_S0"), in decimal; none
   // when nobody owns it.
   std::optional<std::string> selectionOwner(const std::string& selection) const;
+
+  // Ends the X server with SIGTERM, as when a session's display goes away;
+  // its exit status. What else was started here is left to notice.
+  std::optional<int> stopServer();
 
   // Saves a PNG of the whole screen; false on failure.
   bool screenshot(const std::string& path) const;

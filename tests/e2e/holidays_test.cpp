@@ -12,6 +12,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <unistd.h>
 
 #include "e2e/faketime.h"
@@ -86,6 +88,37 @@ bool seenOffPlace(const e2e::LineBuffer& notices, const e2e::WindowGeometry& res
   }
 }
 
+// Whether, among xev's notices of the root's children from line `from` on,
+// a candy's panel (26 a side at medium size) is placed near `click` (root
+// pixels) and then taken away (unmapped or destroyed) within
+// `timeoutSeconds`. Each notice's second line names the window, and for a
+// placing its place and size.
+bool candyFlewFrom(const e2e::LineBuffer& notices, std::size_t from, Spot click, double timeoutSeconds) {
+  const std::regex head(R"(^(\w+)Notify event)");
+  const std::regex body(R"(event 0x[0-9a-f]+, window (0x[0-9a-f]+)(, \((-?[0-9]+),(-?[0-9]+)\), width ([0-9]+), height ([0-9]+))?)");
+  const double giveUp = e2e::seconds() + timeoutSeconds;
+  std::set<std::string> placed;
+  std::string kind;
+  while (true) {
+    const auto lines = notices.lines();
+    for (; from < lines.size(); ++from) {
+      std::smatch m;
+      if (std::regex_search(lines[from], m, head)) {
+        kind = m[1];
+        continue;
+      }
+      if (!std::regex_search(lines[from], m, body)) continue;
+      const std::string window = m[1];
+      if (m[2].matched && m[5] == "26" && m[6] == "26" && std::abs(std::stoi(m[3]) + 13 - click.x) < 40 &&
+          std::abs(std::stoi(m[4]) + 13 - click.y) < 40)
+        placed.insert(window);
+      if ((kind == "Unmap" || kind == "Destroy") && placed.contains(window)) return true;
+    }
+    if (e2e::seconds() > giveUp) return false;
+    notices.waitForIndex("Notify event", 0.2, from);
+  }
+}
+
 using e2e::quitUnderFaketime;
 
 const char* kDressed = R"(wardrobe: now (the devil|the masked costume))";
@@ -100,6 +133,9 @@ TEST(Holidays, OnHalloweenHeDressesUpAndAClickWhileHeAsksIsATreat) {
   // test sets it where he asks.
   const int h = desk.options().height;
   desk.xdotool({"mousemove", std::to_string(desk.options().width - 1), "0"});
+  // Every placing, mapping and removal of a window on the screen, watched
+  // from before the program starts.
+  auto& notices = desk.spawn({"stdbuf", "-oL", "xev", "-root", "-event", "substructure"});
   auto app = launchOn(desk, "2025-10-31 12:00:00");
   const auto dressed = app->log().waitForIndex(kDressed, 60);
   ASSERT_TRUE(dressed) << app->log().joined();
@@ -111,16 +147,31 @@ TEST(Holidays, OnHalloweenHeDressesUpAndAClickWhileHeAsksIsATreat) {
       << app->log().joined();
 
   // The pointer rests above the middle of the ground, where he can see it:
-  // he comes asking with his pail, and a click on him is a treat.
+  // he comes asking, walks under it and holds out his pail, standing still
+  // (he is there when a census line finds him under the pointer, or when two
+  // in a row find him on the same spot); a click on him is a treat.
   desk.xdotool({"mousemove", "640", std::to_string(h - 150)});
-  const auto asking = app->waitForLine("trick-or-treat: holds out his pail", 60);
-  ASSERT_TRUE(asking) << app->log().joined();
-  const auto him = spotIn(*asking, h);
-  ASSERT_TRUE(him);
-  const std::size_t from = app->log().size();
+  const auto asks = app->log().waitForIndex("gag: trickOrTreat in ", 60);
+  ASSERT_TRUE(asks) << app->log().joined();
+  std::optional<Spot> him, before;
+  for (std::size_t at = *asks; !him;) {
+    const auto next = app->log().waitForIndex("^census: ", 10, at);
+    ASSERT_TRUE(next) << app->log().joined();
+    at = *next;
+    const auto spot = spotIn(app->log().lines()[at - 1], h);
+    ASSERT_TRUE(spot);
+    if (spot->x == 640 || (before && before->x == spot->x)) him = spot;
+    before = spot;
+  }
+  ASSERT_TRUE(app->log().matching("^trick-or-treat: ", *asks).empty()) << "he gave up asking\n" << app->log().joined();
+  // The treat's candy shows at the click, flies and goes when it lands in
+  // the pail, by the root's notices (which his panels' placing shows were
+  // being watched).
+  ASSERT_TRUE(notices.out().waitForIndex("Notify event", 5)) << notices.err().joined();
+  const std::size_t from = app->log().size(), noticesFrom = notices.out().size();
   desk.xdotool({"mousemove", std::to_string(him->x), std::to_string(him->y - 25), "click", "1"});
   EXPECT_TRUE(app->waitForLine("trick-or-treat: a treat!", 5, from)) << app->log().joined();
-  EXPECT_TRUE(app->waitForLine(R"(candy: into the pail \([0-9]+ in it\))", 5, from)) << app->log().joined();
+  EXPECT_TRUE(candyFlewFrom(notices.out(), noticesFrom, Spot{him->x, him->y - 25}, 5));
 }
 
 TEST(Holidays, APokeShakesTheTerminalHeStandsOnAndQuittingMidShakePutsItBack) {

@@ -63,29 +63,7 @@ std::optional<Where> whereIn(const std::string& line) {
 
 int rootY(double y) { return static_cast<int>(std::lround(kScreenHeight - y)); }
 
-// Whether he shows on a window's top edge (the frame's top row `top`): his
-// body above it, his lowest pixels at the edge, and nothing of him further
-// down to `below`, except legs that dangle over the edge as he sits there.
-bool standsOn(const e2e::Shot& s, int top, int below) {
-  constexpr int kDangle = 16;  // rows his sitting legs reach below the edge
-  const e2e::Box him = e2e::coralBox(s);
-  if (him.empty() || him.maxY < top - 12 || him.maxY > top + kDangle) return false;
-  const int above = s.coralIn(0, 0, s.width, top + 2);
-  const int legs = s.coralIn(0, top + 2, s.width, top + kDangle + 1);
-  return legs * 4 <= above && s.coralIn(0, top + kDangle + 1, s.width, below) == 0;
-}
-
-// A screenshot that shows him standing on the edge at row `top`, taken up to
-// `tries` times half a second apart (a pose can lift him off it for a moment).
-std::optional<e2e::Shot> standingOn(const Desktop& desk, const std::string& name, int top, int below,
-                                    int tries = 8) {
-  for (int i = 0; i < tries; ++i) {
-    auto s = e2e::screenshot(desk, name);
-    if (s && standsOn(*s, top, below)) return s;
-    e2e::sleepFor(0.5);
-  }
-  return std::nullopt;
-}
+using e2e::standingOn;
 
 TEST(Moves, HeClimbsTheSideOfATerminalUpToItsTopAndWalksOnIt) {
   Desktop desk;
@@ -130,25 +108,14 @@ TEST(Moves, HeRidesATerminalMovedSlowlyAndSurfsOrIsShakenOffWhenItIsMovedFast) {
   ASSERT_TRUE(f);
   ASSERT_TRUE(standingOn(desk, "moves-ride-before", f->y, kScreenHeight)) << app->log().joined();
 
-  // Moved slowly by another program: 3 pixels every 60 ms, 90 pixels up
-  // (each move waited for, or xdotool would send them all at its end).
-  // Where a move puts the frame depends on the window manager: one move to
-  // the frame's own corner tells the offset between what is asked and where
-  // the frame goes.
-  ASSERT_EQ(desk.xdotool({"windowmove", "--sync", floor.id, std::to_string(f->x), std::to_string(f->y)}), 0);
-  e2e::sleepFor(0.3);
-  const auto probed = e2e::frameOf(desk, floor.id);
-  ASSERT_TRUE(probed);
-  const int inX = f->x - probed->x, inY = f->y - probed->y;
-  f = probed;
+  // Moved slowly by another program: 3 pixels every 60 ms, 90 pixels up.
+  const auto offset = e2e::moveOffset(desk, floor.id);
+  ASSERT_TRUE(offset);
+  f = e2e::frameOf(desk, floor.id);
+  ASSERT_TRUE(f);
   ASSERT_TRUE(standingOn(desk, "moves-ride-probed", f->y, kScreenHeight)) << app->log().joined();
   const std::size_t before = app->log().size();
-  std::vector<std::string> steps;
-  for (int i = 1; i <= 30; ++i)
-    steps.insert(steps.end(), {"windowmove", "--sync", floor.id, std::to_string(f->x + inX),
-                               std::to_string(f->y + inY - 3 * i), "sleep", "0.06"});
-  ASSERT_EQ(desk.xdotool(steps), 0);
-  f = e2e::frameOf(desk, floor.id);
+  f = e2e::moveFrameSlowly(desk, floor.id, *offset, 0, -90);
   ASSERT_TRUE(f);
   ASSERT_NEAR(f->y, 480 - 90, 3);
   EXPECT_TRUE(standingOn(desk, "moves-ride-after", f->y, kScreenHeight)) << app->log().joined();
@@ -175,8 +142,8 @@ TEST(Moves, HeRidesATerminalMovedSlowlyAndSurfsOrIsShakenOffWhenItIsMovedFast) {
   // Shaken fast from side to side: 80 pixels at a time.
   std::vector<std::string> shake;
   for (int i = 0; i < 24; ++i)
-    shake.insert(shake.end(), {"windowmove", "--sync", floor.id, std::to_string(f->x + inX + (i % 2 ? 0 : 80)),
-                               std::to_string(f->y + inY), "sleep", "0.04"});
+    shake.insert(shake.end(), {"windowmove", "--sync", floor.id, std::to_string(f->x + offset->x + (i % 2 ? 0 : 80)),
+                               std::to_string(f->y + offset->y), "sleep", "0.04"});
   ASSERT_EQ(desk.xdotool(shake), 0);
   EXPECT_TRUE(app->waitForLine("surfing window id=" + floor.id + " at [0-9]+ px/s|shaken off: vx=", 10, beforeDrag))
       << app->log().joined();

@@ -216,7 +216,7 @@ TEST(Settings, ConsentGivenInTheWindowLetsHisAlarmRattleATerminal) {
         std::ifstream in(file);
         std::stringstream text;
         text << in.rdbuf();
-        return text.str().find("\"allowMovingWindows\": true") != std::string::npos;
+        return text.str().find("\"allowMovingWindows\":true") != std::string::npos;
       },
       5));
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -106,6 +107,28 @@ struct Shell : ::testing::Test {
     }
     return false;
   }
+  // Opens the menu by a right click on him, no item chosen yet.
+  void openMenuOnHim(e2e::App& app) {
+    // His own panel's window.
+    const auto before = visibleWindows(*desk);
+    const auto panels = e2e::creatureWindows(*desk);
+    ASSERT_EQ(panels.size(), 1u);
+    // He may have strolled off since he started: aim at the middle of what
+    // shows of him in his panel's window while he stands still, reached by a
+    // glide (a jab would startle him). He may set off again while the pointer
+    // glides: then the click misses him, and he is aimed at again.
+    bool opened = false;
+    for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
+      if (attempt > 0) desk->xdotool({"key", "Escape"});  // whatever a missed click opened
+      const auto him = e2e::stillIn(*desk, panels.front(), 20);
+      ASSERT_TRUE(him) << app.log().joined();
+      e2e::glideTo(*desk, (him->minX + him->maxX) / 2, (him->minY + him->maxY) / 2);
+      ASSERT_EQ(desk->xdotool({"click", "3"}), 0);
+      // The menu opens beside the pointer: a new window of ours on screen.
+      opened = waitUntil([&] { return menuOpenSince(before); }, 5);
+    }
+    ASSERT_TRUE(opened) << app.log().joined();
+  }
   // Opens the menu from the tray icon and chooses its last item, "Quit Mossbit".
   void quitFromTray(e2e::App& app) {
     openTrayMenu(app);
@@ -123,27 +146,10 @@ TEST_F(Shell, TrayIconRightClickMenuAndTheHideItem) {
   ASSERT_TRUE(waitUntil([&] { return !(holder = trayHolder(*desk)).empty(); }, 10))
       << desk->runCommand({"xwininfo", "-root", "-tree"}).out;
 
-  // His own panel's window.
-  const auto before = visibleWindows(*desk);
   const auto panels = e2e::creatureWindows(*desk);
   ASSERT_EQ(panels.size(), 1u);
   const std::string panel = panels.front();
-
-  // He may have strolled off since he started: aim at the middle of what
-  // shows of him in his panel's window while he stands still, reached by a
-  // glide (a jab would startle him). He may set off again while the pointer
-  // glides: then the click misses him, and he is aimed at again.
-  bool opened = false;
-  for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
-    if (attempt > 0) desk->xdotool({"key", "Escape"});  // whatever a missed click opened
-    const auto him = e2e::stillIn(*desk, panel, 20);
-    ASSERT_TRUE(him) << app->log().joined();
-    e2e::glideTo(*desk, (him->minX + him->maxX) / 2, (him->minY + him->maxY) / 2);
-    ASSERT_EQ(desk->xdotool({"click", "3"}), 0);
-    // The menu opens beside the pointer: a new window of ours on screen.
-    opened = waitUntil([&] { return menuOpenSince(before); }, 5);
-  }
-  ASSERT_TRUE(opened) << app->log().joined();
+  openMenuOnHim(*app);
 
   const std::string shots = std::string(MOSSBIT_BINARY_DIR) + "/out/e2e";
   std::filesystem::create_directories(shots);
@@ -156,6 +162,37 @@ TEST_F(Shell, TrayIconRightClickMenuAndTheHideItem) {
   EXPECT_TRUE(waitUntil([&] { return !visibleWindows(*desk).contains(panel); }, 5));
   // The menu is gone and so is he; the tray icon stays.
   EXPECT_FALSE(trayHolder(*desk).empty());
+}
+
+// The keys the menu shows beside Settings and Quit answer while it is open:
+// Ctrl+, in the menu he was right-clicked for opens the Settings window, and
+// Ctrl+Q in the tray's ends him.
+TEST_F(Shell, CtrlCommaAndCtrlQAnswerWhileTheMenuIsOpen) {
+  auto app = desk->launch();
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  const auto settingsWindow = [&] {
+    return !desk->runCommand({"xdotool", "search", "--onlyvisible", "--name", "^Mossbit Settings$"}).out.empty();
+  };
+  ASSERT_FALSE(settingsWindow());
+
+  openMenuOnHim(*app);
+  const auto open = visibleWindows(*desk);
+  ASSERT_EQ(desk->xdotool({"key", "ctrl+comma"}), 0);
+  EXPECT_TRUE(waitUntil(settingsWindow, 10)) << app->log().joined();
+  // The menu closed as the window opened: none of the windows open with it is left.
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        const auto now = visibleWindows(*desk);
+        return std::none_of(open.begin(), open.end(), [&](const std::string& id) {
+          return now.contains(id) &&
+                 desk->runCommand({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE"}).out.find("MENU") != std::string::npos;
+        });
+      },
+      5));
+
+  openTrayMenu(*app);
+  ASSERT_EQ(desk->xdotool({"key", "ctrl+q"}), 0);
+  EXPECT_EQ(app->waitExit(10), 0) << app->log().joined();
 }
 
 TEST_F(Shell, QuitFromTheTrayMenuEndsWithStatusZero) {

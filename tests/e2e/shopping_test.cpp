@@ -1,7 +1,8 @@
 // The shopping day on a real desktop (the wall clock set with faketime to
 // the day after Thanksgiving 2026): he takes a cart and pushes it, and its
 // panel goes along with him on the screen; quitting mid-outing leaves no
-// prop window behind.
+// prop window behind; while the user is on another desktop his cart is not
+// shown there, and it is back beside him when the user comes back.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 #include "e2e/faketime.h"
@@ -20,13 +22,13 @@
 namespace {
 
 // Settings that keep him on the ground, undressed, deciding often.
-void writeDefaults(const e2e::Desktop& desk) {
+void writeDefaults(const e2e::Desktop& desk, const std::string& extra = "") {
   const std::string config = desk.env().at("XDG_CONFIG_HOME") + "/mossbit";
   std::filesystem::create_directories(config);
   std::ofstream(config + "/defaults.json")
       << R"({"friendName": "Bob", "trait_shyness": 0, "trait_curiosity": 0, "trait_jumpiness": 0,)"
       << R"( "trait_climbing": 0, "trait_balloon": 0, "trait_skating": 0, "trait_webs": 0, "trait_laziness": 0,)"
-      << R"( "trait_fishing": 0, "env_wind": 0, "holiday_dressUp": 0})";
+      << R"( "trait_fishing": 0, "env_wind": 0, "holiday_dressUp": 0)" << extra << "}";
 }
 
 std::unique_ptr<e2e::App> launchOn(const e2e::Desktop& desk, const std::string& date, const std::string& seed) {
@@ -60,6 +62,26 @@ std::optional<double> gripX(const e2e::Desktop& desk, const std::string& name) {
     }
   if (n < 4) return std::nullopt;
   return sum / n;
+}
+
+// Whether a screenshot shows nothing but the background: every pixel the
+// colour of the top left one.
+bool blankScreen(const e2e::Desktop& desk, const std::string& name) {
+  const auto shot = desk.screenshotPixels(name);
+  if (!shot) return false;
+  for (std::size_t i = 3; i < shot->rgb.size(); ++i)
+    if (shot->rgb[i] != shot->rgb[i % 3]) return false;
+  return true;
+}
+
+// His panels of the kinds named by `kinds` (a pattern, "cart|gift") that
+// the server shows now, by their names.
+std::vector<std::string> shownPanels(const e2e::Desktop& desk, const std::string& kinds) {
+  const auto found = desk.runCommand({"xdotool", "search", "--onlyvisible", "--name", "^mossbit (" + kinds + ")$"});
+  std::vector<std::string> ids;
+  std::istringstream in(found.out);
+  for (std::string id; in >> id;) ids.push_back(id);
+  return ids;
 }
 
 // The mapped top-level windows that are not in `before`.
@@ -114,6 +136,49 @@ TEST(Shopping, OnTheDayAfterThanksgivingHePushesACartThatFollowsHimAndQuitLeaves
     EXPECT_EQ(tree.find(hex), std::string::npos) << hex << " is still there\n" << tree;
   }
   EXPECT_TRUE(newWindows(desk, before).empty());
+}
+
+TEST(Shopping, WhileYouAreOnAnotherDesktopHisCartIsNotShownThereAndComesBackWithYou) {
+  e2e::Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  // He waits on his desktop rather than following.
+  writeDefaults(desk, R"(, "trait_loyalty": 0)");
+  // The window manager has published its desktops before he starts, so that
+  // he finds them.
+  ASSERT_TRUE(e2e::waitUntil(
+      [&] {
+        const std::string root = desk.runCommand({"xprop", "-root", "_NET_NUMBER_OF_DESKTOPS", "_NET_CURRENT_DESKTOP"}).out;
+        return root.find("_NET_NUMBER_OF_DESKTOPS(CARDINAL) = ") != std::string::npos &&
+               root.find("_NET_CURRENT_DESKTOP(CARDINAL) = ") != std::string::npos;
+      },
+      10));
+  auto app = launchOn(desk, "2026-11-27 12:00:00", "5");
+  ASSERT_TRUE(app->waitForLine(R"(^desktops: 4 on [^,]+, he's on space 1 \|)", 15)) << app->log().joined();
+  ASSERT_TRUE(app->waitForLine("shopping: a cart piled with presents", 150)) << app->log().joined();
+  // The cart has faded in: its grip shows.
+  ASSERT_TRUE(e2e::waitUntil([&] { return gripX(desk, "shopping-here").has_value(); }, 10)) << app->log().joined();
+
+  std::size_t mark = app->log().size();
+  ASSERT_EQ(desk.runCommand({"wmctrl", "-s", "1"}).status, 0);
+  ASSERT_TRUE(app->waitForLine(R"(^left on .+; he'll wait for you there \|)", 10, mark)) << app->log().joined();
+  // Nothing of his shows on the user's desktop: no panel of his by the
+  // server's word, and nothing but the background on the screen.
+  const std::string all = "creature|cart|gift|receipt|candy|changing screen|cobweb|fishing|web strand|marquee";
+  EXPECT_TRUE(e2e::waitUntil([&] { return shownPanels(desk, all).empty(); }, 5))
+      << shownPanels(desk, all).size() << " of his panels on desktop 2\n"
+      << app->log().joined();
+  // (The window manager's own note of the switch goes after a moment.)
+  EXPECT_TRUE(e2e::waitUntil([&] { return blankScreen(desk, "shopping-away"); }, 5))
+      << "something is in view on desktop 2";
+
+  // Back on his desktop: the cart is there again, beside him.
+  mark = app->log().size();
+  ASSERT_EQ(desk.runCommand({"wmctrl", "-s", "0"}).status, 0);
+  ASSERT_TRUE(app->waitForLine(R"(^you're back after )", 10, mark)) << app->log().joined();
+  EXPECT_TRUE(e2e::waitUntil([&] { return !shownPanels(desk, "creature").empty() && !shownPanels(desk, "cart").empty(); }, 5))
+      << app->log().joined();
+  // Turning, the cart shows its grip edge-on: a few looks.
+  EXPECT_TRUE(e2e::waitUntil([&] { return gripX(desk, "shopping-back").has_value(); }, 15)) << app->log().joined();
 }
 
 }  // namespace

@@ -64,6 +64,30 @@ inline Box coralBox(const Shot& s, int x0, int y0, int x1, int y1) {
 
 inline Box coralBox(const Shot& s) { return coralBox(s, 0, 0, s.width, s.height); }
 
+// Whether he shows on a window's top edge (the frame's top row `top`): his
+// body above it, his lowest pixels at the edge, and nothing of him further
+// down to `below`, except legs that dangle over the edge as he sits there.
+inline bool standsOn(const Shot& s, int top, int below) {
+  constexpr int kDangle = 16;  // rows his sitting legs reach below the edge
+  const Box him = coralBox(s);
+  if (him.empty() || him.maxY < top - 12 || him.maxY > top + kDangle) return false;
+  const int above = s.coralIn(0, 0, s.width, top + 2);
+  const int legs = s.coralIn(0, top + 2, s.width, top + kDangle + 1);
+  return legs * 4 <= above && s.coralIn(0, top + kDangle + 1, s.width, below) == 0;
+}
+
+// A screenshot that shows him standing on the edge at row `top`, taken up to
+// `tries` times half a second apart (a pose can lift him off it for a moment).
+inline std::optional<Shot> standingOn(const e2e::Desktop& desk, const std::string& name, int top, int below,
+                                      int tries = 8) {
+  for (int i = 0; i < tries; ++i) {
+    auto s = screenshot(desk, name);
+    if (s && standsOn(*s, top, below)) return s;
+    e2e::sleepFor(0.5);
+  }
+  return std::nullopt;
+}
+
 // The windows of his own panel that are shown (one at most): the window
 // follows his drawing, so it is known by its name, never by its size.
 inline std::vector<std::string> creatureWindows(const e2e::Desktop& desk) {
@@ -131,6 +155,38 @@ inline void moveFrameTo(const e2e::Desktop& desk, const std::string& id, int x, 
   if (!f) return;
   desk.xdotool({"windowmove", "--sync", id, std::to_string(x - (f->x - x)), std::to_string(y - (f->y - y))});
   e2e::sleepFor(0.2);
+}
+
+// Where a move puts a window's frame depends on the window manager: the
+// offset between the corner asked for and the frame's corner it gives, found
+// by one move to the frame's own corner. None when the frame cannot be read.
+struct MoveOffset {
+  int x = 0, y = 0;
+};
+inline std::optional<MoveOffset> moveOffset(const e2e::Desktop& desk, const std::string& id) {
+  const auto f = frameOf(desk, id);
+  if (!f) return std::nullopt;
+  desk.xdotool({"windowmove", "--sync", id, std::to_string(f->x), std::to_string(f->y)});
+  e2e::sleepFor(0.3);
+  const auto probed = frameOf(desk, id);
+  if (!probed) return std::nullopt;
+  return MoveOffset{f->x - probed->x, f->y - probed->y};
+}
+
+// Moves a window's frame slowly by (dx, dy) pixels, as another program
+// would: 3 pixels every 60 ms, each move waited for. The frame where it
+// ended; none when it cannot be read.
+inline std::optional<e2e::WindowGeometry> moveFrameSlowly(const e2e::Desktop& desk, const std::string& id,
+                                                          MoveOffset offset, int dx, int dy) {
+  const auto f = frameOf(desk, id);
+  if (!f) return std::nullopt;
+  const int n = std::max(1, std::max(std::abs(dx), std::abs(dy)) / 3);
+  std::vector<std::string> steps;
+  for (int i = 1; i <= n; ++i)
+    steps.insert(steps.end(), {"windowmove", "--sync", id, std::to_string(f->x + offset.x + dx * i / n),
+                               std::to_string(f->y + offset.y + dy * i / n), "sleep", "0.06"});
+  desk.xdotool(steps);
+  return frameOf(desk, id);
 }
 
 // A point in root pixels (or in points, where a test says so).

@@ -11,6 +11,8 @@
 #include <stdexcept>
 
 #include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,6 +154,36 @@ TEST(FileDefaultsStorage, AFileThatCannotBeReadIsKeptAside) {
   }
 }
 
+// A number too large for a double costs its own key, not the whole file: the
+// rest is read and written back, and the file as it was is kept aside.
+TEST(FileDefaultsStorage, ANumberTooLargeToReadCostsOnlyItsKey) {
+  TempDir tmp("defaults-overflow");
+  const std::string original =
+      R"({"friendName": "Pip", "env_wind": 1e999, "keepOffApps": ["org.example.Mail"], "size": 2,)"
+      R"( "tossRecord": -7e400, "timer_minutes": 1e-999})";
+  std::ofstream(tmp.file()) << original;
+  sim::SimLog log;
+  {
+    Defaults d(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
+    EXPECT_FALSE(d.firstRun());
+    EXPECT_EQ(d.stringValue("friendName"), "Pip");
+    EXPECT_EQ(d.integerValue("size"), 2);
+    EXPECT_FALSE(d.hasPersisted("env_wind"));
+    EXPECT_FALSE(d.hasPersisted("tossRecord"));
+    // Too small for a double is 0, which the parser takes by itself.
+    EXPECT_EQ(d.numberValue("timer_minutes"), 0.0);
+    EXPECT_EQ(log.count("2 numbers too large to read (env_wind, tossRecord read as unset)"), 1u)
+        << (log.lines().empty() ? std::string() : log.lines().back());
+    EXPECT_EQ(log.count("could not be read"), 0u);
+  }
+  ASSERT_EQ(tmp.keptAside().size(), 1u);
+  EXPECT_EQ(readAll(tmp.keptAside()[0].string()), original);
+  const auto saved = nlohmann::json::parse(readAll(tmp.file()));
+  EXPECT_EQ(saved.value("friendName", ""), "Pip");
+  EXPECT_EQ(saved.at("keepOffApps"), nlohmann::json::array({"org.example.Mail"}));
+  EXPECT_FALSE(saved.contains("env_wind"));
+}
+
 TEST(FileDefaultsStorage, OnlyAMissingFileIsNothingStored) {
   TempDir tmp("defaults-missing");
   sim::SimLog log;
@@ -189,6 +221,128 @@ TEST(DefaultsSave, AFailedSaveSaysWhereAndWhyOnce) {
   EXPECT_TRUE(log.contains("more than the 8 MiB a settings file may hold"));
   EXPECT_EQ(nlohmann::json::parse(**bytes), (nlohmann::json{{"size", 1}}));
   EXPECT_TRUE(big.dirty());
+}
+
+// The user hears of a failed save once, with the folder and the reason, and
+// again only after a save went through in between; the changes stay in
+// memory meanwhile.
+TEST(DefaultsSave, AFailedSaveIsToldOnceUntilASaveGoesThrough) {
+  TempDir tmp("defaults-told");
+  fs::create_directories(tmp.file() + ".tmp/inside");
+  sim::SimLog log;
+  Defaults d(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
+  std::vector<Defaults::SaveFailure> told;
+  d.onSaveFailed = [&](const Defaults::SaveFailure& f) { told.push_back(f); };
+  d.set("size", 2);
+  d.set("size", 0);
+  d.remove("speed");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].folder, tmp.dir.string());
+  EXPECT_EQ(told[0].reason, "Is a directory");
+  EXPECT_EQ(d.integerValue("size"), 0);
+  EXPECT_TRUE(d.dirty());
+
+  fs::remove_all(tmp.file() + ".tmp");
+  d.set("speed", 1);
+  EXPECT_FALSE(d.dirty());
+  EXPECT_EQ(told.size(), 1u);
+  fs::create_directories(tmp.file() + ".tmp/inside");
+  d.set("speed", 2);
+  EXPECT_EQ(told.size(), 2u);
+}
+
+// Under a file size limit (ulimit -f) below the file's size, with SIGXFSZ
+// ignored as the program ignores it, a save fails like any other and leaves
+// no temporary file behind.
+TEST(FileDefaultsStorage, AFileSizeLimitFailsTheSaveAndLeavesNoTemporaryFile) {
+  TempDir tmp("defaults-fsize");
+  std::ofstream(tmp.file()) << R"({"notes":")" << std::string(64 * 1024, 'x') << R"("})";
+  const auto save = [&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16 * 1024, 16 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    sim::SimLog log;
+    Defaults d(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
+    std::string reason;
+    d.onSaveFailed = [&](const Defaults::SaveFailure& f) { reason = f.reason; };
+    d.set("size", 2);
+    const bool failed = d.dirty() && reason == "File too large" && log.contains("File too large");
+    const bool clean = !fs::exists(fs::symlink_status(tmp.file() + ".tmp"));
+    const bool kept = readAll(tmp.file()).size() > 64 * 1024;
+    std::exit(failed && clean && kept ? 0 : 1);
+  };
+  EXPECT_EXIT(save(), ::testing::ExitedWithCode(0), "");
+}
+
+// Whatever a start reads, a save writes back: a compact file close to the
+// most a start reads still fits once a setting changes.
+TEST(FileDefaultsStorage, AFileCloseToTheLimitIsStillSaved) {
+  TempDir tmp("defaults-large");
+  std::string text = R"({"size":1,"history":[)";
+  std::size_t entries = 0;
+  while (text.size() < kMaxStoredBytes - 64) {
+    text += (entries ? ",\"" : "\"") + std::string("org.example.App") + std::to_string(entries) + "\"";
+    ++entries;
+  }
+  text += "]}";
+  std::ofstream(tmp.file(), std::ios::binary) << text;
+  sim::SimLog log;
+  {
+    Defaults d(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
+    ASSERT_EQ(d.integerValue("size"), 1);
+    d.set("size", 2);
+    EXPECT_FALSE(d.dirty());
+  }
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  EXPECT_LE(fs::file_size(tmp.file()), text.size() + 1);
+  Defaults again(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, nullptr);
+  EXPECT_EQ(again.integerValue("size"), 2);
+  EXPECT_EQ(again.object("history")->size(), entries);
+}
+
+// Two instances (on two displays) sharing the configuration folder: a key
+// one changed is kept when the other saves, a key both changed keeps the
+// later save's value, and the other's changes are heard as any change.
+TEST(FileDefaultsStorage, TwoInstancesSharingTheFolderKeepEachOthersChanges) {
+  TempDir tmp("defaults-shared");
+  sim::SimLog log;
+  Defaults one(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
+  Defaults two(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
+  int heardByOne = 0;
+  one.addObserver([&] { ++heardByOne; });
+
+  one.set("size", 2);
+  one.set("jumpPower", 0);
+  two.set("speed", 0);  // takes in size and jumpPower first
+  EXPECT_EQ(two.integerValue("size"), 2);
+  two.remove("size");
+  two.set("jumpPower", 2);
+  heardByOne = 0;
+  one.set("friendName", "Pip");  // takes in speed, the removed size and the later jumpPower
+  EXPECT_EQ(heardByOne, 2);      // its own change, then the other's
+  EXPECT_EQ(one.integerValue("speed"), 0);
+  EXPECT_FALSE(one.hasPersisted("size"));
+  EXPECT_EQ(one.integerValue("jumpPower"), 2);
+  EXPECT_TRUE(log.contains("took in what another Mossbit saved"));
+
+  // A change only the other saved is taken in without saving anything.
+  two.set("color", 3);
+  one.takeInOutsideChanges();
+  EXPECT_EQ(one.integerValue("color"), 3);
+  EXPECT_FALSE(one.dirty());
+
+  // Written meanwhile by something else, unreadable: kept aside, never saved over.
+  std::ofstream(tmp.file()) << "{ not json";
+  one.set("size", 1);
+  ASSERT_EQ(tmp.keptAside().size(), 1u);
+  EXPECT_EQ(readAll(tmp.keptAside()[0].string()), "{ not json");
+
+  Defaults fresh(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, nullptr);
+  EXPECT_EQ(fresh.integerValue("size"), 1);
+  EXPECT_EQ(fresh.integerValue("speed"), 0);
+  EXPECT_EQ(fresh.integerValue("jumpPower"), 2);
+  EXPECT_EQ(fresh.integerValue("color"), 3);
+  EXPECT_EQ(fresh.stringValue("friendName"), "Pip");
 }
 
 // A settings file that does not parse is logged with what is wrong and where.

@@ -76,6 +76,37 @@ TEST(X11WindowParse, BottomEdgeOfAnyMonitor) {
   EXPECT_FALSE(onBottomEdge({1500, 1040, 0, 40}, monitors));
 }
 
+// A dock's bar along a screen's bottom ends the visible frame at its top,
+// reserved or not; other docks leave it as it is.
+TEST(X11WindowParse, VisibleFrameEndsAboveABottomBar) {
+  const Rect frame(0, 0, 1280, 800);
+  const Rect full = frame;
+  const Rect strutted(0, 24, 1280, 776);  // the work area leaves out a 24-point strip
+  struct Case {
+    const char* what;
+    Rect visible;
+    std::vector<Rect> bars;
+    double bottom;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"no bar", full, {}, 0},
+           {"a launcher panel that reserves nothing", full, {Rect(320, 0, 640, 48)}, 48},
+           {"a bar a point off the bottom", full, {Rect(0, 1.5, 1280, 20)}, 21.5},
+           {"the highest of two", full, {Rect(0, 0, 1280, 20), Rect(500, 0, 280, 56)}, 56},
+           {"a bar within the work area's strip", strutted, {Rect(0, 0, 1280, 24)}, 24},
+           {"a taller bar than its strut", strutted, {Rect(0, 0, 1280, 40)}, 40},
+           {"a bar floating above the bottom", full, {Rect(0, 10, 1280, 20)}, 0},
+           {"a top panel", full, {Rect(0, 776, 1280, 24)}, 0},
+           {"a side panel reaching the bottom", full, {Rect(0, 0, 48, 800)}, 0},
+           {"a bar of another screen", full, {Rect(1280, 0, 1920, 30)}, 0},
+           {"a bar as high as the screen", full, {Rect(0, 0, 2000, 800)}, 0},
+       }) {
+    const Rect v = visibleAboveBars(frame, c.visible, c.bars);
+    const double bottom = c.bottom > c.visible.minY() ? c.bottom : c.visible.minY();
+    EXPECT_EQ(v, Rect(0, bottom, 1280, 800 - bottom)) << c.what;
+  }
+}
+
 TEST(X11WindowParse, DesktopEntries) {
   const auto e = parseDesktopEntry(
       "# comment\n[Desktop Entry]\nType=Application\nName=Text Editor\nName[de]=Texteditor\n"

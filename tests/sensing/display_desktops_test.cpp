@@ -57,8 +57,33 @@ TEST(DisplayDesktops, ReadOnceAsOneDisplayWithTheWindowManagersNames) {
   EXPECT_EQ(all[0].current, 3u);
   EXPECT_EQ(all[0].names.size(), 4u) << "no name beyond the last desktop";
   EXPECT_EQ(all[0].name(2), "two");
-  desktops.setAvailable(false);
-  EXPECT_TRUE(DisplayDesktops::all(desktops).empty());
+}
+
+TEST(DisplayDesktops, WhetherThereAreAnyIsJudgedOnceAndKept) {
+  // Found at the first ask: a manager that names no current desktop for a
+  // moment while it switches does not take them away.
+  sim::SimDesktop found;
+  auto& kept = found.extras->desktops;
+  ASSERT_TRUE(DisplayDesktops::available(kept));
+  kept.nameNoCurrent();
+  EXPECT_TRUE(DisplayDesktops::available(kept));
+  const auto between = DisplayDesktops::all(kept);
+  ASSERT_EQ(between.size(), 1u);
+  EXPECT_EQ(between[0].current, 0u) << "no current desktop named";
+  EXPECT_EQ(between[0].spaces.size(), 4u);
+
+  // Missing at the first ask: desktops that appear later are not used.
+  sim::SimDesktop missing;
+  auto& none = missing.extras->desktops;
+  none.setAvailable(false);
+  ASSERT_FALSE(DisplayDesktops::available(none));
+  EXPECT_TRUE(DisplayDesktops::all(none).empty());
+  none.setAvailable(true);
+  EXPECT_FALSE(DisplayDesktops::available(none));
+  EXPECT_TRUE(DisplayDesktops::all(none).empty());
+  auto panel = missing.panels.create(std::make_shared<NoContent>(), Rect(0, 0, 10, 10));
+  EXPECT_FALSE(DisplayDesktops::move(none, *panel, 2));
+  EXPECT_EQ(panel->desktop(), 0u) << "a failed move changes nothing";
 }
 
 TEST(DisplayDesktops, HisPanelIsMovedByItsTagAndAnswersIt) {
@@ -73,10 +98,6 @@ TEST(DisplayDesktops, HisPanelIsMovedByItsTagAndAnswersIt) {
   ASSERT_TRUE(DisplayDesktops::move(desk.extras->desktops, *panel, 2));
   EXPECT_FALSE(panel->onAllDesktops()) << "on that one desktop alone";
   EXPECT_EQ(DisplayDesktops::desktopOf(*panel), 2u);
-
-  desk.extras->desktops.setAvailable(false);
-  EXPECT_FALSE(DisplayDesktops::move(desk.extras->desktops, *panel, 3));
-  EXPECT_EQ(panel->desktop(), 2u) << "a failed move changes nothing";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <tuple>
@@ -320,23 +321,96 @@ TEST_F(SettingsTest, KeepOffListMovesRemovesAndTolerates) {
   EXPECT_EQ(*db.object("keepOffApps"), nlohmann::json::array({"b"}));
 }
 
-// A list grown without end (by hand, by another program) costs no more than
-// the most he uses, the ones added last; the stored list stays whole, and an
-// old entry kept off again counts once more.
-TEST_F(SettingsTest, AHugeKeepOffListIsUsedOnlyInPart) {
+// The list holds as many apps as the Windows & Dock pane lists, the ones
+// added last: a longer stored list is cut to them at the start, and adding
+// to a full list lets the oldest go; both say in the log what went.
+TEST(SettingsKeepOff, AListLongerThanThePaneListsIsCutAndSaysSo) {
+  constexpr std::size_t kMost = Settings::kMostKeptOffApps;
   constexpr std::size_t kStored = 20'000;
+  const auto app = [](std::size_t i) { return "org.example.App" + std::to_string(i); };
+  sim::SimDesktop desk;
   nlohmann::json apps = nlohmann::json::array();
-  for (std::size_t i = 0; i < kStored; ++i) apps.push_back("org.example.App" + std::to_string(i));
-  db.set("keepOffApps", std::move(apps));
+  for (std::size_t i = 0; i < kStored; ++i) apps.push_back(app(i));
+  desk.defaults->set("keepOffApps", std::move(apps));
+  desk.log.clear();
 
-  const auto used = settings.keepOffApps();
-  ASSERT_EQ(used.size(), Settings::kMostKeptOffApps);
-  EXPECT_EQ(used.front(), "org.example.App" + std::to_string(kStored - Settings::kMostKeptOffApps));
-  EXPECT_EQ(used.back(), "org.example.App" + std::to_string(kStored - 1));
+  Settings s(*desk.defaults, desk.clock, &desk.log);
+  const auto used = s.keepOffApps();
+  ASSERT_EQ(used.size(), kMost);
+  EXPECT_EQ(used.front(), app(kStored - kMost));
+  EXPECT_EQ(used.back(), app(kStored - 1));
+  EXPECT_EQ(desk.defaults->object("keepOffApps")->size(), kMost);
+  EXPECT_EQ(desk.log.count("let go of the oldest 19000 (org.example.App0, org.example.App1, org.example.App2, ...)"),
+            1u);
 
-  settings.setKeepOff("org.example.App0", true);
-  EXPECT_EQ(db.object("keepOffApps")->size(), kStored);
-  EXPECT_EQ(settings.keepOffApps().back(), "org.example.App0");
+  s.setKeepOff("org.example.New", true);
+  EXPECT_EQ(s.keepOffApps().size(), kMost);
+  EXPECT_EQ(s.keepOffApps().front(), app(kStored - kMost + 1));
+  EXPECT_EQ(s.keepOffApps().back(), "org.example.New");
+  EXPECT_EQ(desk.log.count("let go of the oldest 1 (" + app(kStored - kMost) + ")"), 1u);
+
+  // One already listed moves to the end; nothing goes.
+  s.setKeepOff(app(kStored - 1), true);
+  EXPECT_EQ(s.keepOffApps().size(), kMost);
+  EXPECT_EQ(s.keepOffApps().back(), app(kStored - 1));
+  EXPECT_EQ(desk.log.count("let go of"), 2u);
+}
+
+// A compact file of 7.9 MB, nearly all of it a keep-off list of a million
+// ids, no longer stops every save: what a start reads, a save writes back.
+TEST(SettingsRestart, AMillionKeptOffIdsDoNotStopSaving) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("mossbit-settings-big-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = (dir / "defaults.json").string();
+  std::string text = R"({"size":1,"keepOffApps":[)";
+  for (std::size_t i = 0; text.size() < 7'900'000; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+  text += "]}";
+  std::ofstream(path, std::ios::binary) << text;
+  sim::SimClock clock;
+  {
+    Defaults db(std::make_unique<FileDefaultsStorage>(path), nullptr, nullptr);
+    Settings s(db, clock);
+    s.setSize(PetSize::large);
+    EXPECT_FALSE(db.dirty());
+  }
+  EXPECT_LT(fs::file_size(path), 64u * 1024);
+  {
+    Defaults db(std::make_unique<FileDefaultsStorage>(path), nullptr, nullptr);
+    Settings s(db, clock);
+    EXPECT_EQ(s.size(), PetSize::large);
+    EXPECT_EQ(s.keepOffApps().size(), Settings::kMostKeptOffApps);
+  }
+  fs::remove_all(dir);
+}
+
+// Two instances (on two displays) over one stored domain: apps kept off or
+// let back on in either are kept when the other saves, with its other keys.
+TEST(SettingsShared, TwoInstancesKeepEachOthersKeepOffChanges) {
+  auto bytes = std::make_shared<std::optional<std::string>>();
+  sim::SimDesktop one(1, bytes);
+  sim::SimDesktop two(2, bytes);
+  Settings a(*one.defaults, one.clock);
+  Settings b(*two.defaults, two.clock);
+  a.setKeepOff("org.example.Mail", true);
+  a.setKeepOff("org.example.Notes", true);
+  one.defaults->flush();
+  b.setKeepOff("org.example.Chat", true);
+  two.defaults->flush();
+  EXPECT_EQ(b.keepOffApps(), (std::vector<std::string>{"org.example.Mail", "org.example.Notes", "org.example.Chat"}));
+
+  a.setKeepOff("org.example.Mail", false);
+  a.setSize(PetSize::large);
+  b.setKeepOff("org.example.Notes", false);
+  b.setSpeed(PetSpeed::fast);
+  one.defaults->flush();
+  two.defaults->flush();
+  EXPECT_EQ(b.keepOffApps(), std::vector<std::string>{"org.example.Chat"});
+  EXPECT_EQ(b.size(), PetSize::large);
+  one.defaults->takeInOutsideChanges();
+  EXPECT_EQ(a.keepOffApps(), std::vector<std::string>{"org.example.Chat"});
+  EXPECT_EQ(a.speed(), PetSpeed::fast);
 }
 
 TEST_F(SettingsTest, ResetRestoresTraitsAndMovesOnly) {

@@ -1,10 +1,11 @@
 // The Appearance pane: his name from the field (trimmed, cut to 20
 // characters as people see them), the colour swatches and the colour
-// dialog, and the live picture.
+// dialog, and the live picture with his name sign.
 
 #include <QColorDialog>
 #include <QLineEdit>
 
+#include "drawing/look/marquee_view.h"
 #include "settings_window/appearance_pane.h"
 #include "settings_window/pet_preview.h"
 #include "settings_window/swatches.h"
@@ -181,6 +182,68 @@ TEST_F(Appearance, PictureFollowsColourSizeAndStoredName) {
   EXPECT_TRUE(a.preview->animating());
   open<Pane>(SettingsPane::general);
   EXPECT_FALSE(a.preview->animating());  // no ticks off screen
+  open<Pane>(SettingsPane::appearance);
+  EXPECT_TRUE(a.preview->animating());
+  panel->hide();  // closed (a minimised window is hidden the same way)
+  EXPECT_FALSE(a.preview->animating());
+}
+
+// Dark pixels (the name sign's board) in `rect` of `picture`: the preview's
+// background is light, and he is not dark.
+int darkPixels(const QImage& picture, const QRect& rect) {
+  int n = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x)
+      if (picture.pixelColor(x, y).lightness() < 90) ++n;
+  return n;
+}
+
+TEST(NameSign, RunsOnAClockFrom10AndIsFramedAroundTheSign) {
+  const struct {
+    double t, time;
+  } clocks[] = {{0, 10}, {5.5, 15.5}, {999.5, 1009.5}, {1000, 10}, {812345678.25, 688.25}};
+  for (const auto& c : clocks) EXPECT_DOUBLE_EQ(nameSignTime(c.t), c.time) << c.t;
+
+  for (const char* name : {"Pip", "Bartholomew"}) {
+    const QSizeF frame = nameSignFrame(name);
+    EXPECT_EQ(frame.height(), 62) << name;  // ceil(ceil(2.1 x 15) + 30)
+    EXPECT_EQ(frame.width(), std::ceil(MarqueeView::size(name, 15).width + 36)) << name;
+  }
+}
+
+TEST_F(Appearance, TheNameSignStandsAboveHimOnlyWhileHeHasAName) {
+  auto& a = open<AppearancePane>(SettingsPane::appearance);
+  PetPreview& preview = *a.preview;
+  EXPECT_TRUE(preview.signRect().isEmpty());
+  EXPECT_EQ(darkPixels(preview.grab().toImage(), QRect(0, 0, preview.width(), 40)), 0);  // above his head
+
+  settings.setFriendName("Pip");
+  QApplication::processEvents();
+  ASSERT_EQ(preview.height(), 140);
+  const QRectF sign = preview.signRect();
+  EXPECT_EQ(sign.size(), nameSignFrame("Pip"));
+  EXPECT_EQ(sign.top(), 0);
+  EXPECT_DOUBLE_EQ(sign.center().x(), preview.width() / 2.0);
+  EXPECT_EQ(preview.signText(), "Pip");
+  // Drawn: a dark board (under the glowing name and bulbs) within the frame,
+  // nothing of it outside, and he stands below it.
+  const QImage picture = preview.grab().toImage();
+  ASSERT_EQ(picture.size(), preview.QWidget::size());
+  const double board = (sign.width() - 36) * (sign.height() - 30);
+  EXPECT_GT(darkPixels(picture, sign.toRect()), board / 5);
+  EXPECT_EQ(darkPixels(picture, QRect(0, 0, preview.width(), 62)), darkPixels(picture, sign.toRect()));
+  EXPECT_EQ(darkPixels(picture, QRect(0, 62, preview.width(), 16)), 0);
+  EXPECT_TRUE(preview.animating());
+
+  // A name too long for the preview is cut to fit it.
+  settings.setFriendName(std::string(200, 'W'));
+  QApplication::processEvents();
+  EXPECT_LE(preview.signRect().width(), preview.width());
+  EXPECT_TRUE(preview.signText().ends_with("\u2026"));
+
+  settings.setFriendName("");
+  EXPECT_TRUE(preview.signRect().isEmpty());
+  EXPECT_EQ(preview.height(), 104);
 }
 
 TEST(PreviewLook, BlinksBrieflyAndLetsTheEyesDrift) {

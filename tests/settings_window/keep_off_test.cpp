@@ -3,6 +3,7 @@
 // reads the chosen entry files as data only (hostile ones included).
 
 #include <QMenu>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -26,6 +27,19 @@ QStringList rowNames(const WindowsPane& w) {
   return out;
 }
 
+// What a tool tip shows: rich text as the tool tip renders it, else the text.
+QString shownToolTip(const QString& tip) {
+  if (!Qt::mightBeRichText(tip)) return tip;
+  QTextDocument doc;
+  doc.setHtml(tip);
+  return doc.toPlainText();
+}
+
+// Whether `w` lies wholly inside `inside`, which shows it.
+bool within(const QWidget* w, const QWidget* inside) {
+  return inside->rect().contains(QRect(w->mapTo(inside, QPoint(0, 0)), w->size()));
+}
+
 QStringList menuTitles(QMenu* menu) {
   QStringList out;
   for (QAction* a : menu->actions()) out << (a->isSeparator() ? QStringLiteral("---") : a->text());
@@ -41,7 +55,7 @@ TEST_F(KeepOff, RowsShowInstalledNamesOrTheIdAndRemoveEveryEqualEntry) {
   defaults().set("keepOffApps", nlohmann::json{"org.example.Mail", "gone.app", "org.example.Mail", 7, "x.y"});
   EXPECT_EQ(rowNames(w), (QStringList{"Mail Viewer", "gone.app", "Mail Viewer", "x.y"}));
   EXPECT_FALSE(w.noApps->isVisibleTo(&w));
-  EXPECT_EQ(w.rows[1]->removeButton()->toolTip(), "Let him back on its windows");
+  EXPECT_EQ(shownToolTip(w.rows[1]->removeButton()->toolTip()), "Let him back on its windows");
 
   changes = 0;
   w.rows[0]->removeButton()->click();
@@ -49,6 +63,54 @@ TEST_F(KeepOff, RowsShowInstalledNamesOrTheIdAndRemoveEveryEqualEntry) {
   // Every equal entry goes; the others, and what this version cannot read, stay in order.
   EXPECT_EQ(*defaults().object("keepOffApps"), (nlohmann::json{"gone.app", 7, "x.y"}));
   EXPECT_EQ(rowNames(w), (QStringList{"gone.app", "x.y"}));
+}
+
+TEST_F(KeepOff, LongNamesAreCutInTheRowAndTheRowStaysInTheWindow) {
+  // A 300-character name from an entry file, and an id of 300 characters
+  // with no application behind it.
+  QString longName;
+  for (int i = 0; i < 30; ++i) longName += QStringLiteral("Wide Name ");
+  const std::string longId = "org.example." + std::string(288, 'w');
+  workspace().installed.push_back({"org.example.Long", longName.toStdString(), "", "/apps/long.desktop"});
+  settings.setKeepOff("org.example.Long", true);
+  settings.setKeepOff(longId, true);
+  auto& w = open<WindowsPane>(SettingsPane::windows);
+  QApplication::processEvents();
+  auto* form = w.findChild<Form*>();
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(w.rows.size(), 2u);
+  EXPECT_EQ(rowNames(w), (QStringList{longName, QString::fromStdString(longId)}));
+  for (KeepOffRow* r : w.rows) {
+    SCOPED_TRACE(r->name().left(20).toStdString());
+    EXPECT_TRUE(within(r->removeButton(), form->viewport()));
+    EXPECT_TRUE(within(r->removeButton(), panel.get()));
+    EXPECT_LT(r->nameLabel()->width(), form->viewport()->width());
+    EXPECT_EQ(shownToolTip(r->nameLabel()->toolTip()), r->name());  // the whole name
+  }
+  EXPECT_TRUE(within(w.addApp, form->viewport()));
+  EXPECT_TRUE(within(w.addApp, panel.get()));
+
+  // Still removed from the pane.
+  w.rows[1]->removeButton()->click();
+  EXPECT_EQ(settings.keepOffApps(), std::vector<std::string>{"org.example.Long"});
+}
+
+TEST_F(KeepOff, HisNameShowsAsTypedInTheTooltipsAndIsCutBetweenCharacters) {
+  settings.setFriendName("<img src=\"x.png\"> & <b>Pip</b>");
+  settings.setKeepOff("x.y", true);
+  auto& w = open<WindowsPane>(SettingsPane::windows);
+  ASSERT_EQ(w.rows.size(), 1u);
+  const QString tip = w.rows[0]->removeButton()->toolTip();
+  EXPECT_EQ(shownToolTip(tip), QStringLiteral("Let <img src=\"x.png\"> & <b>Pip</b> back on its windows"));
+  QTextDocument doc;
+  doc.setHtml(tip);
+  EXPECT_FALSE(doc.toHtml().contains(QStringLiteral("<img")));
+
+  // A name of 40 families (five code points each) shows 31 of them whole
+  // and an ellipsis.
+  const QString family = QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+  settings.setFriendName(family.repeated(40).toStdString());
+  EXPECT_EQ(w.keepOff->header()->text(), QStringLiteral("Keep %1\u2026 off").arg(family.repeated(31)));
 }
 
 TEST_F(KeepOff, AddMenuOffersRunningOrdinaryAppsByNameExceptOursAndKeptOnes) {

@@ -43,6 +43,10 @@ TEST_F(Screenshots, EveryPane) {
   save(QStringLiteral("holidays-birthday"));
   open<HolidaysPane>(SettingsPane::holidays).select(HolidayTab::easter);
   save(QStringLiteral("holidays-easter"));
+  // An entry of a very long id: cut in its row, which keeps its button.
+  settings.setKeepOff("org.example." + std::string(120, 'x') + ".LongNamedApplication", true);
+  open<Pane>(SettingsPane::windows);
+  save(QStringLiteral("windows-long-name"));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "drawing/look/marquee_view.h"
+#include "drawing/marquee_painter.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_extras.h"
 #include "settings/settings.h"
@@ -30,6 +32,8 @@ inline void ensureApplication() {
 struct WindowTest : ::testing::Test {
   WindowTest() {
     ensureApplication();
+    // The sign's font measures names, as the program installs it at start.
+    MarqueeView::setNameMeasure(&marqueeNameWidth);
     settings.onChange = [this] { ++changes; };
   }
 

@@ -1,5 +1,9 @@
 #include "timers/timer_store.h"
 
+#include <filesystem>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -199,6 +203,14 @@ TEST(TimerStoreLoad, ReadsWhatItCanAndKeepsTheRestAside) {
                          R"(","label":"x","duration":"60","fireDate":1,"notify":true,"rattle":true,"sound":""}])",
        0, true},
       {"number out of range", "[" + record(kA, "").replace(record(kA).find("100.5"), 5, "1e999") + "]", 0, true},
+      // The parser refuses a whole text for one number too large for a
+      // double: only that record is lost.
+      {"one number out of range", "[" + record(kA) + "," + record(kB).replace(record(kB).find("100.5"), 5, "-1e999") +
+                                      "," + record(kC) + "]",
+       2, true},
+      {"an integer of 400 digits", "[" + record(kA) + "," + record(kB).replace(record(kB).find("60"), 2, std::string(400, '9')) + "]",
+       1, true},
+      {"a number too small is zero", "[" + record(kA).replace(record(kA).find("100.5"), 5, "1e-999") + "]", 1, false},
       {"not JSON", "[{", 0, true},
       {"not a list", "{}", 0, true},
   };
@@ -253,6 +265,56 @@ TEST(TimerStoreLoad, ValueOfAnotherKindIsKeptAsIsAndCopiedOnlyOnce) {
   TimerStore store(*desk.defaults, desk.clock, &desk.log);
   EXPECT_TRUE(store.setAsideKey().empty());  // the readable part was stored at the first start
   EXPECT_TRUE(desk.defaults->hasPersisted(asideKey));
+}
+
+// Two instances (on two displays) share one configuration folder: each keeps
+// the other's timers, and a timer cancelled on one is neither brought back
+// nor rung by the other.
+TEST(TimerStoreShared, TwoInstancesKeepEachOthersTimersAndCancellations) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("mossbit-timers-shared-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = (dir / "defaults.json").string();
+  sim::SimClock clock;
+  struct Instance {
+    Defaults defaults;
+    TimerStore store;
+    int changes = 0;
+    Instance(const std::string& path, const Clock& clock)
+        : defaults(std::make_unique<FileDefaultsStorage>(path), nullptr, nullptr), store(defaults, clock, nullptr) {
+      store.onChange = [this] { ++changes; };
+    }
+    std::vector<std::string> ids() const {
+      std::vector<std::string> out;
+      for (const auto& t : store.timers) out.push_back(t.id.toString());
+      return out;
+    }
+  };
+  const double now = clock.wallNow();
+  {
+    Instance one(path, clock), two(path, clock);
+    one.store.add(makeTimer(kA, now + 60, "Tea"));
+    two.store.add(makeTimer(kB, now + 120, "Soup"));
+    EXPECT_EQ(two.ids(), (std::vector<std::string>{kA, kB}));
+
+    one.store.remove(*Uuid::parse(kA));
+    EXPECT_EQ(one.ids(), std::vector<std::string>{kB});
+    // The other still holds the cancelled timer; when it comes due there it
+    // hears of the cancellation first, and rings nothing.
+    two.changes = 0;
+    EXPECT_TRUE(two.store.takeDue(now + 61).empty());
+    EXPECT_EQ(two.ids(), std::vector<std::string>{kB});
+    EXPECT_EQ(two.changes, 1);  // its menu and window hear of it
+
+    two.store.add(makeTimer(kC, now + 180, "Eggs"));
+    one.changes = 0;
+    EXPECT_EQ(one.store.takeDue(now + 121).size(), 1u);  // Soup rings on one
+    EXPECT_EQ(one.ids(), std::vector<std::string>{kC});
+  }
+  Instance again(path, clock);
+  EXPECT_EQ(again.ids(), std::vector<std::string>{kC});
+  fs::remove_all(dir);
 }
 
 TEST(Uuid, ParsesEitherCaseAndDrawsVersionFour) {

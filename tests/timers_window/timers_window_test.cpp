@@ -157,6 +157,28 @@ TEST_F(TimersWindowTest, AChipSetsTheFieldWithoutReadingIt) {
   EXPECT_TRUE(view().chipButtons[5]->isChecked());
 }
 
+TEST_F(TimersWindowTest, TheChipOfTheTypedLengthIsTheSelectedOne) {
+  w->panel.show();
+  const struct {
+    const char* typed;
+    QStringList selected;
+  } steps[] = {
+      {"10", {"10m"}}, {"1:00:00", {"1h"}}, {"90s", {}}, {"12", {}}, {"", {}}, {"1:", {"1m"}}, {"5:00.4", {"5m"}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.typed);
+    type(QString::fromUtf8(step.typed));
+    EXPECT_EQ(selectedChips(), step.selected);
+    EXPECT_EQ(w->panel.model.seconds(), 300);  // nothing committed while typing
+  }
+  // Snapped back to the committed length: its chip again.
+  type("nonsense");
+  EXPECT_EQ(selectedChips(), QStringList{});
+  view().commit();  // as leaving the field does
+  EXPECT_EQ(field(), "5:00");
+  EXPECT_EQ(selectedChips(), QStringList{"5m"});
+}
+
 TEST_F(TimersWindowTest, ChoicesStayForTheNextOpeningAndReachANewWindowThroughTheSettings) {
   w->panel.show();
   TimersView& v = view();
@@ -276,6 +298,12 @@ TEST_F(TimersWindowTest, TheHintSaysWhatTheTimerCanDoAndOffersConsent) {
        "He jumps on the window he's on, or head-butts the one above, until you click him.", false, true},
       {true, true, true, "Bob <i>",
        "Bob <i> jumps on the window he's on, or head-butts the one above, until you click him.", false, true},
+      // A long name is cut between characters as people see them (families
+      // of five code points each here).
+      {false, true, true, "\U0001F468\u200D\U0001F469\u200D\U0001F467" "0123456789012345678901234567890123",
+       "\U0001F468\u200D\U0001F469\u200D\U0001F467" "012345678901234567890123456789\u2026 jumps on the window he's on, "
+       "or head-butts the one above, until you click him.",
+       false, true},
       {true, false, false, nullptr, nullptr, false, true},
   };
   w->panel.show();
@@ -331,6 +359,9 @@ TEST_F(TimersWindowTest, AFloatingWindowThatHidesWhenClosed) {
   EXPECT_FALSE(p.testAttribute(Qt::WA_DeleteOnClose));
   EXPECT_EQ(view().width(), 340);
   EXPECT_EQ(view().timeField->placeholderText(), "0:00");
+  // The time field at 54 points, light, whatever the desktop's text size.
+  EXPECT_EQ(view().timeField->font().pixelSize(), 54);
+  EXPECT_EQ(view().timeField->font().weight(), QFont::Light);
   EXPECT_EQ(view().startButton->text(), "Start Timer");
 
   p.show();

@@ -389,8 +389,8 @@ QImage cartSheet(const QColor& background) {
   cell("empty", [](auto& l) { l.gifts.clear(); });
   cell("piled", [](auto&) {});
   cell("facing left", [](auto& l) { l.facing = -1; });
-  cell("sway left", [](auto& l) { l.sway = 0.35; });
-  cell("sway right", [](auto& l) { l.sway = -0.35; });
+  cell("sway left", [](auto& l) { l.sway = -0.35; });
+  cell("sway right", [](auto& l) { l.sway = 0.35; });
   cell("turning", [](auto& l) { l.turn = 0.3; });
   cell("side-on", [](auto& l) { l.turn = 0; });
   cell("wonky wheel", [](auto& l) {

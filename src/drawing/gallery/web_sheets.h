@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "creature/web_state.h"
 #include "drawing/cobweb_painter.h"
 #include "drawing/look/cobweb_view.h"
 #include "drawing/look/web_strand_view.h"
@@ -65,13 +66,18 @@ inline std::vector<std::pair<std::string, QImage>> cobwebCells() {
 }
 
 // A strand 200 points across and 160 down with the droop a swing's slack
-// gives it, at the size of the panel that shows it.
+// gives it, at the size of the panel that shows it. The last cell's slack is
+// what the swing makes of a rope of no length with his hand at its anchor.
 inline std::vector<std::pair<std::string, QImage>> strandCells() {
   const Point anchor{260, 220}, hand{60, 60};
   const double len = (anchor - hand).length();
   std::vector<std::pair<std::string, QImage>> cells;
-  for (const auto& [label, slack] : std::vector<std::pair<std::string, double>>{
-           {"taut", 0}, {"slack 0.25", 0.25}, {"slack 0.5", 0.5}, {"slack 1: loose", 1}, {"rope of 1 point or less", 0}}) {
+  for (const auto& [label, slack] :
+       std::vector<std::pair<std::string, double>>{{"taut", 0},
+                                                   {"slack 0.25", 0.25},
+                                                   {"slack 0.5", 0.5},
+                                                   {"slack 1: loose", 1},
+                                                   {"rope of 1 point or less", swingSlack(0, 0)}}) {
     const double droop = slack * len * 0.25;
     const Rect frame = WebStrandWindow::frameFor(anchor, hand, droop);
     WebStrandView v;

@@ -130,6 +130,10 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   systemEvents = std::make_unique<SessionEvents>(log_.get(), x11_);
   // Under Wayland the X server shows only XWayland's windows: none to walk on.
   windowServer = std::make_unique<X11WindowServer>(wayland_ ? nullptr : x11_, static_cast<std::int32_t>(::getpid()));
+  // A dock along a screen's bottom ends its visible frame, whether or not
+  // the window manager counts the room it takes.
+  windowServer->setOnDockFramesChange(
+      [s = screens.get()](const std::vector<Rect>& frames) { s->setDockFrames(frames); });
   workspace = std::make_unique<X11Workspace>(windowServer.get());
   // Reads the consent through the platform and the windows from the window server's cache.
   accessibility = std::make_unique<X11Accessibility>(facilities_, wayland_ ? nullptr : x11_, windowServer.get());

@@ -1,13 +1,15 @@
 #include "platform/linux/proc_host.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/log.h"
@@ -16,15 +18,32 @@ namespace mossbit::native {
 
 namespace {
 constexpr auto kThermalEvery = std::chrono::seconds(5);
-constexpr std::size_t kMaxRead = 64 * 1024;  // every file read here is small
+constexpr std::size_t kMaxRead = 64 * 1024;  // a release file; a sysfs value is one page at most
+constexpr std::size_t kMaxValue = 4096;
 
-std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string s(kMaxRead, '\0');
-  in.read(s.data(), static_cast<std::streamsize>(s.size()));
-  s.resize(static_cast<std::size_t>(in.gcount()));
-  return s;
+// The start of a regular file, at most `cap` bytes. Read on the main thread:
+// whatever is planted at the path (a FIFO, a device) must not block the
+// opening or the read, so it is opened without blocking and only a regular
+// file is read.
+std::optional<std::string> readFile(const std::string& path, std::size_t cap = kMaxValue) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> text;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    std::string s(cap, '\0');
+    std::size_t got = 0;
+    while (got < cap) {
+      const ssize_t n = ::read(fd, s.data() + got, cap - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    s.resize(got);
+    text = std::move(s);
+  }
+  ::close(fd);
+  return text;
 }
 
 std::string trim(std::string_view s) {
@@ -193,8 +212,8 @@ std::string ProcHost::hardwareModel() {
 }
 
 std::string ProcHost::osVersion() {
-  auto text = readFile(root_ + "/etc/os-release");
-  if (!text) text = readFile(root_ + "/usr/lib/os-release");
+  auto text = readFile(root_ + "/etc/os-release", kMaxRead);
+  if (!text) text = readFile(root_ + "/usr/lib/os-release", kMaxRead);
   std::string os = text ? parseOsRelease(*text) : std::string();
   struct utsname u {};
   if (::uname(&u) == 0) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_window_parse.h"
 
 namespace mossbit::native {
 
@@ -51,6 +52,7 @@ void QtScreens::watch(QScreen* s) {
 void QtScreens::rebuild() {
   const RootMapping mapping = mappingFromQtScreens();
   std::vector<ScreenInfo> out;
+  std::vector<Rect> visible;
   QScreen* primary = QGuiApplication::primaryScreen();
   auto add = [&](QScreen* s) {
     auto toPoints = [&mapping](const QRect& r) {
@@ -65,6 +67,7 @@ void QtScreens::rebuild() {
     info.id = screenIdentifier(s->manufacturer().toStdString(), s->model().toStdString(),
                                s->serialNumber().toStdString(), s->name().toStdString());
     info.scale = s->devicePixelRatio() > 0 ? s->devicePixelRatio() : 1.0;
+    visible.push_back(info.visibleFrame);
     out.push_back(std::move(info));
   };
   if (primary) add(primary);
@@ -72,10 +75,34 @@ void QtScreens::rebuild() {
     if (s != primary) add(s);
   }
   screens_ = std::move(out);
+  toolkitVisible_ = std::move(visible);
+  applyDockFrames();
+}
+
+bool QtScreens::applyDockFrames() {
+  bool any = false;
+  for (std::size_t i = 0; i < screens_.size() && i < toolkitVisible_.size(); ++i) {
+    ScreenInfo& s = screens_[i];
+    const Rect v = visibleAboveBars(s.frame, toolkitVisible_[i], dockFrames_);
+    if (v == s.visibleFrame) continue;
+    s.visibleFrame = v;
+    any = true;
+  }
+  return any;
+}
+
+void QtScreens::setDockFrames(std::vector<Rect> frames) {
+  dockFrames_ = std::move(frames);
+  // In place: whoever holds a screen keeps it, with its new visible frame.
+  if (applyDockFrames()) notifyLater();
 }
 
 void QtScreens::changed() {
   rebuild();
+  notifyLater();
+}
+
+void QtScreens::notifyLater() {
   // Told once, after Qt has finished the change (one change sends several
   // signals) and after the root mapping has followed it.
   if (notifyPending_) return;

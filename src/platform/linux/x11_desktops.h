@@ -2,8 +2,8 @@
 // Virtual desktops over EWMH: _NET_NUMBER_OF_DESKTOPS, _NET_CURRENT_DESKTOP
 // (reported 1-based: 0 means none) and _NET_DESKTOP_NAMES, kept current from
 // the root window's PropertyNotify, so that reading them costs no round
-// trip. Without a window manager that publishes them the desktops are
-// unavailable and his panels show on every desktop.
+// trip. Without a window manager that publishes them when he starts, the
+// desktops are unavailable and his panels show on every desktop.
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +21,6 @@ class X11Desktops : public Desktops {
   // `displayId` names the display in the log.
   X11Desktops(X11Connection* x11, std::string displayId);
   ~X11Desktops() override;
-  bool available() const override { return count_ > 0 && current_ > 0; }
   int count() const override { return count_; }
   std::uint64_t current() const override { return current_; }
   const std::string& displayId() const override { return displayId_; }
@@ -32,6 +31,9 @@ class X11Desktops : public Desktops {
   using ListenerId = std::uint64_t;
   ListenerId addListener(std::function<void()> fn);
   void removeListener(ListenerId id);
+
+ protected:
+  bool readable() const override { return count_ > 0 && current_ > 0; }
 
  private:
   void read();

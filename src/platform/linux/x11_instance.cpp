@@ -63,10 +63,6 @@ DisplayInstance::DisplayInstance(const char* display) {
     return;
   }
 
-  const auto owner = [this] {
-    const auto reply = xcbReply(xcb_get_selection_owner_reply(conn_, xcb_get_selection_owner(conn_, selection_), nullptr));
-    return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
-  };
   // Looked at and taken with the server to ourselves, so that of two
   // started at the same moment exactly one finds the selection free.
   xcb_grab_server(conn_);
@@ -97,17 +93,36 @@ std::optional<long> DisplayInstance::pidOf(xcb_window_t window) {
   return static_cast<long>(pid);
 }
 
+xcb_window_t DisplayInstance::owner() {
+  const auto reply = xcbReply(xcb_get_selection_owner_reply(conn_, xcb_get_selection_owner(conn_, selection_), nullptr));
+  return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+}
+
 int DisplayInstance::fileDescriptor() const { return conn_ ? xcb_get_file_descriptor(conn_) : -1; }
 
-bool DisplayInstance::lostSelection() {
-  if (!conn_) return false;
+DisplayInstance::Watch DisplayInstance::watch() {
+  if (!conn_) return Watch::connectionLost;
+  if (takenOver_) return Watch::takenOver;
+  std::optional<xcb_timestamp_t> clearedAt;
   while (auto event = xcbReply(xcb_poll_for_event(conn_))) {
     if ((event->response_type & 0x7f) != XCB_SELECTION_CLEAR) continue;
     const auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(event.get());
-    if (clear->selection == selection_ && clear->owner == window_) lost_ = true;
+    if (clear->selection == selection_ && clear->owner == window_) clearedAt = clear->time;
   }
-  // A server that went away keeps nobody here either.
-  return lost_ || xcb_connection_has_error(conn_);
+  if (xcb_connection_has_error(conn_)) return Watch::connectionLost;
+  if (!clearedAt) return Watch::held;
+  const xcb_window_t now = owner();
+  if (xcb_connection_has_error(conn_)) return Watch::connectionLost;
+  if (now != XCB_WINDOW_NONE && now != window_) {
+    takenOver_ = true;
+    return Watch::takenOver;
+  }
+  // Cleared, but nobody holds it: one display keeps one owner.
+  if (now == XCB_WINDOW_NONE) {
+    xcb_set_selection_owner(conn_, window_, selection_, *clearedAt);
+    xcb_flush(conn_);
+  }
+  return Watch::held;
 }
 
 }  // namespace mossbit::native

@@ -9,7 +9,7 @@
 //   DisplayInstance instance(nullptr);      // $DISPLAY
 //   if (!instance.held()) { ... instance.holder() ... return 1; }
 //   // later, when instance.fileDescriptor() is readable:
-//   if (instance.lostSelection()) quit();   // another one took over
+//   switch (instance.watch()) { ... }       // still ours, taken over, or the display is gone
 
 #include <xcb/xcb.h>
 
@@ -37,20 +37,30 @@ class DisplayInstance {
   // What went wrong when the display could not be asked at all.
   const std::string& error() const { return error_; }
 
-  // The connection's descriptor, readable when the server sent something.
+  // The connection's descriptor, readable when the server sent something
+  // (or closed the connection).
   int fileDescriptor() const;
-  // Reads what arrived; true once another client has taken the selection
-  // (two started at the same moment: the later one keeps it).
-  bool lostSelection();
+
+  enum class Watch {
+    held,            // the selection is still ours
+    takenOver,       // another client owns it now (of two started at once, the later one)
+    connectionLost,  // the display is gone: the server ended or the connection broke
+  };
+  // Reads what arrived. A server that ends sends no word of the selection:
+  // its connection just breaks, which is no takeover. A selection cleared by
+  // a client that keeps it for nobody is taken back.
+  Watch watch();
 
  private:
   std::optional<long> pidOf(xcb_window_t window);
+  // The selection's owner; none when there is none or the server did not answer.
+  xcb_window_t owner();
 
   xcb_connection_t* conn_ = nullptr;
   xcb_window_t window_ = XCB_WINDOW_NONE;
   xcb_atom_t selection_ = XCB_ATOM_NONE;
   bool held_ = false;
-  bool lost_ = false;
+  bool takenOver_ = false;
   std::optional<long> holder_;
   std::string error_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace mossbit::native {
 
@@ -111,6 +112,17 @@ bool onBottomEdge(const PixelRect& r, const std::vector<PixelRect>& monitors) {
     if (overlaps && bottom >= mBottom - 2 && bottom <= mBottom + 2) return true;
   }
   return false;
+}
+
+Rect visibleAboveBars(const Rect& frame, const Rect& visible, const std::vector<Rect>& bars) {
+  double bottom = visible.minY();
+  for (const Rect& b : bars) {
+    if (!(b.width() > b.height()) || std::abs(b.minY() - frame.minY()) > 2) continue;
+    if (!(b.minX() < frame.maxX() && frame.minX() < b.maxX())) continue;
+    bottom = std::max(bottom, b.maxY());
+  }
+  if (!(bottom > visible.minY()) || !(bottom < visible.maxY())) return visible;
+  return Rect(visible.minX(), bottom, visible.width(), visible.maxY() - bottom);
 }
 
 namespace {

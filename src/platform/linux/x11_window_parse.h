@@ -69,6 +69,14 @@ std::optional<PixelRect> bottomStrut(const std::uint32_t* values, std::size_t co
 // 2 pixels) and overlaps it horizontally.
 bool onBottomEdge(const PixelRect& r, const std::vector<PixelRect>& monitors);
 
+// A screen's visible frame (points, y up) less the docks' bars along its
+// bottom edge: a dock wider than high, whose foot lies within 2 points of the
+// screen's bottom and which overlaps the screen across, ends the visible frame
+// at its top, whether or not it reserves that room (Xfce's launcher panel
+// reserves none; i3 publishes no work area at all). `visible` as it is when no
+// bar reaches above its bottom.
+Rect visibleAboveBars(const Rect& frame, const Rect& visible, const std::vector<Rect>& bars);
+
 // One application entry of an XDG .desktop file, as far as we read it.
 struct DesktopEntry {
   std::string id;  // the file's desktop-entry id ("org.gnome.Terminal")

@@ -137,6 +137,15 @@ void X11WindowServer::learnPopup(xcb_window_t id) {
   askProperty(Ask::popupProperty, id, a_.wmPid);
 }
 
+void X11WindowServer::probeDock(xcb_window_t id) {
+  if (id == XCB_WINDOW_NONE || id == root_ || clients_.contains(id) || frameToClient_.contains(id) ||
+      isOwn(id, std::nullopt))
+    return;
+  const auto cookie =
+      xcb_get_property(conn_, 0, id, a_.wmWindowType, XCB_GET_PROPERTY_TYPE_ANY, 0, requestLength(a_.wmWindowType));
+  ask(Ask::dockProbe, id, cookie.sequence, a_.wmWindowType);
+}
+
 void X11WindowServer::setStacking(std::span<const xcb_window_t> ids) {
   stacking_.clear();
   std::unordered_set<xcb_window_t> listed;
@@ -144,10 +153,12 @@ void X11WindowServer::setStacking(std::span<const xcb_window_t> ids) {
   for (const xcb_window_t id : ids) {
     if (id == XCB_WINDOW_NONE || isOwn(id, std::nullopt) || !listed.insert(id).second) continue;
     stacking_.push_back(id);
-    if (!clients_.contains(id)) learnClient(id);
+    if (auto it = clients_.find(id); it == clients_.end()) learnClient(id);
+    else if (it->second.unlisted) it->second.unlisted = false;  // listed after all
   }
+  std::erase_if(unlisted_, [&](xcb_window_t id) { return listed.contains(id); });
   for (auto it = clients_.begin(); it != clients_.end();) {
-    if (listed.contains(it->first)) {
+    if (listed.contains(it->first) || it->second.unlisted) {
       ++it;
       continue;
     }
@@ -342,7 +353,14 @@ void X11WindowServer::handleReply(const Pending& p, void* raw) {
     }
     case Ask::popupAttributes: {
       const auto* attr = static_cast<const xcb_get_window_attributes_reply_t*>(raw);
-      if (!attr->override_redirect || isOwn(p.window, std::nullopt)) break;
+      if (isOwn(p.window, std::nullopt)) break;
+      // A dock the window manager does not list may be a top-level window
+      // or inside one of its frames (which i3 makes override-redirect).
+      ask(Ask::dockProbeTree, p.window, xcb_query_tree(conn_, p.window).sequence);
+      if (!attr->override_redirect) {
+        probeDock(p.window);
+        break;
+      }
       learnPopup(p.window);
       popups_[p.window].mapped = attr->map_state == XCB_MAP_STATE_VIEWABLE;
       ask(Ask::popupGeometry, p.window, xcb_get_geometry(conn_, p.window).sequence);
@@ -356,6 +374,23 @@ void X11WindowServer::handleReply(const Pending& p, void* raw) {
         dirty_ = true;
       }
       break;
+    case Ask::dockProbeTree: {
+      const auto* tree = static_cast<const xcb_query_tree_reply_t*>(raw);
+      const xcb_window_t* children = xcb_query_tree_children(tree);
+      const int n = xcb_query_tree_children_length(tree);
+      for (int i = 0; i < n; ++i) probeDock(children[i]);
+      break;
+    }
+    case Ask::dockProbe: {
+      if (clients_.contains(p.window)) break;  // listed meanwhile
+      const auto types = atomsOf(static_cast<const xcb_get_property_reply_t*>(raw));
+      if (types.empty() || types.front() != a_.typeDock) break;
+      learnClient(p.window);
+      clients_[p.window].unlisted = true;
+      unlisted_.push_back(p.window);
+      dirty_ = true;
+      break;
+    }
     case Ask::popupProperty:
       if (auto it = popups_.find(p.window); it != popups_.end()) {
         const auto* r = static_cast<const xcb_get_property_reply_t*>(raw);
@@ -465,6 +500,11 @@ void X11WindowServer::onEvent(const xcb_generic_event_t* e) {
         // Notification daemons often name the type just before mapping.
         if (mapped) askProperty(Ask::popupProperty, w, a_.wmWindowType);
         dirty_ = true;
+      } else if (mapped) {
+        const auto* ev = reinterpret_cast<const xcb_map_notify_event_t*>(e);
+        // A top-level window of no known client: perhaps a dock the window
+        // manager maps without listing it.
+        if (ev->event == root_ && !ev->override_redirect) probeDock(w);
       }
       break;
     }
@@ -481,6 +521,7 @@ void X11WindowServer::onEvent(const xcb_generic_event_t* e) {
         if (it->second.frame != XCB_WINDOW_NONE) frameToClient_.erase(it->second.frame);
         clients_.erase(it);
         std::erase(stacking_, w);
+        std::erase(unlisted_, w);
       }
       popups_.erase(w);
       dirty_ = true;
@@ -500,6 +541,9 @@ void X11WindowServer::onEvent(const xcb_generic_event_t* e) {
         ask(Ask::popupGeometry, ev->window, xcb_get_geometry(conn_, ev->window).sequence);
       } else if (ev->parent != root_) {
         popups_.erase(ev->window);
+        // Taken into a frame as it maps: its type is set by now. A dock the
+        // window manager will not list is found here.
+        if (ev->event == root_) probeDock(ev->window);
       }
       dirty_ = true;
       break;
@@ -590,6 +634,38 @@ void X11WindowServer::rebuild() {
   onScreenList_.resize(nOn);
   allList_.resize(nAll);
   dirty_ = false;
+  rebuildDockFrames();
+}
+
+template <typename Fn>
+void X11WindowServer::forEachDock(Fn&& fn) const {
+  for (const auto* ids : {&stacking_, &unlisted_}) {
+    for (const xcb_window_t id : *ids) {
+      auto it = clients_.find(id);
+      if (it == clients_.end()) continue;
+      const Client& c = it->second;
+      if (c.kind != WindowKind::dock || !c.geometryKnown || !onScreen(c) || isOwn(c.id, c.pid)) continue;
+      fn(c);
+    }
+  }
+}
+
+void X11WindowServer::rebuildDockFrames() {
+  // Into the kept scratch list: a rebuild while windows move allocates nothing.
+  dockScratch_.clear();
+  forEachDock([&](const Client& c) {
+    const PixelRect f = frameOf(c);
+    const Rect r = x11_->mapping().rootRectToPoints(f.x, f.y, f.width, f.height);
+    if (!r.isNull()) dockScratch_.push_back(r);
+  });
+  if (dockScratch_ == dockFrames_) return;
+  dockFrames_.swap(dockScratch_);
+  if (onDockFrames_) onDockFrames_(dockFrames_);
+}
+
+void X11WindowServer::setOnDockFramesChange(std::function<void(const std::vector<Rect>&)> fn) {
+  onDockFrames_ = std::move(fn);
+  if (onDockFrames_) onDockFrames_(dockFrames_);
 }
 
 const std::vector<WindowInfo>* X11WindowServer::windowList(WindowListOption option) {
@@ -621,15 +697,10 @@ const X11WindowServer::Client* X11WindowServer::dockWindow() {
                                   static_cast<std::int32_t>(s.height * s.ratio)});
   if (monitors_.empty()) monitors_.push_back(PixelRect{0, 0, rootWidth_, rootHeight_});
   const Client* best = nullptr;
-  for (const xcb_window_t id : stacking_) {
-    auto it = clients_.find(id);
-    if (it == clients_.end()) continue;
-    const Client& c = it->second;
-    if (c.kind != WindowKind::dock || !c.geometryKnown || !onScreen(c) || isOwn(c.id, c.pid)) continue;
+  forEachDock([&](const Client& c) {
     const PixelRect f = frameOf(c);
-    if (!onBottomEdge(f, monitors_)) continue;
-    if (!best || f.width > frameOf(*best).width) best = &c;
-  }
+    if (onBottomEdge(f, monitors_) && (!best || f.width > frameOf(*best).width)) best = &c;
+  });
   return best;
 }
 

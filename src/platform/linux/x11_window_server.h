@@ -69,6 +69,11 @@ class X11WindowServer : public WindowServer {
   // `wait`); lists are current afterwards. Called by every read.
   void update(bool wait = false);
 
+  // The frames of the docks on screen (points, y up), handed to `fn` each
+  // time a read of the lists finds them changed, and once when it is set.
+  // Docks the window manager leaves out of its client list (i3's bar) count.
+  void setOnDockFramesChange(std::function<void(const std::vector<Rect>&)> fn);
+
  private:
   struct Client {
     xcb_window_t id = XCB_WINDOW_NONE;
@@ -94,6 +99,7 @@ class X11WindowServer : public WindowServer {
     bool clientMapped = true, frameMapped = true;
     std::vector<std::uint32_t> strutPartial;  // _NET_WM_STRUT_PARTIAL
     std::vector<std::uint32_t> strutPlain;    // _NET_WM_STRUT
+    bool unlisted = false;  // a dock the window manager does not list
   };
   // A popup outside the window manager's care (override-redirect), kept in
   // case it is a notification.
@@ -119,6 +125,8 @@ class X11WindowServer : public WindowServer {
     popupGeometry,
     popupProperty,
     rootTree,
+    dockProbe,      // the type of a window outside the client list
+    dockProbeTree,  // the children of a top-level window, to probe
   };
   struct Pending {
     unsigned sequence = 0;
@@ -141,6 +149,9 @@ class X11WindowServer : public WindowServer {
   void setStacking(std::span<const xcb_window_t> ids);
   void learnClient(xcb_window_t id);
   void learnPopup(xcb_window_t id);
+  // Asks whether a window the window manager does not list is a dock.
+  void probeDock(xcb_window_t id);
+  void rebuildDockFrames();
   void applyClientProperty(Client& c, xcb_atom_t atom, const xcb_get_property_reply_t* r);
   void relocate(Client& c);
   bool isOwn(xcb_window_t window, const std::optional<std::int32_t>& pid) const;
@@ -150,6 +161,9 @@ class X11WindowServer : public WindowServer {
   Rect toTopLeftPoints(const PixelRect& r) const;
   PixelRect frameOf(const Client& c) const { return frameRect(c.geometry, c.extents, c.shadow); }
   const Client* dockWindow();
+  // Every dock known: the listed ones, back to front, then the unlisted.
+  template <typename Fn>
+  void forEachDock(Fn&& fn) const;
 
   X11Connection* x11_ = nullptr;
   xcb_connection_t* conn_ = nullptr;
@@ -160,6 +174,7 @@ class X11WindowServer : public WindowServer {
   const X11Atoms& a_;  // the connection's (none without one)
 
   std::vector<xcb_window_t> stacking_;  // bottom to top
+  std::vector<xcb_window_t> unlisted_;  // docks outside the client list
   std::unordered_map<xcb_window_t, Client> clients_;
   std::unordered_map<xcb_window_t, xcb_window_t> frameToClient_;
   std::unordered_map<xcb_window_t, Popup> popups_;
@@ -174,6 +189,8 @@ class X11WindowServer : public WindowServer {
   bool unsent_ = false;  // requests written since the last flush
   std::vector<WindowInfo> onScreenList_;
   std::vector<WindowInfo> allList_;
+  std::vector<Rect> dockFrames_, dockScratch_;
+  std::function<void(const std::vector<Rect>&)> onDockFrames_;
   std::vector<X11Connection::SubscriptionId> subscriptions_;
   X11Connection::SubscriptionId mappingListener_ = 0;
 };

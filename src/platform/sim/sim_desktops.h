@@ -12,7 +12,6 @@ namespace mossbit::sim {
 
 class SimDesktops : public Desktops {
  public:
-  bool available() const override { return available_; }
   int count() const override { return available_ ? count_ : 0; }
   std::uint64_t current() const override { return available_ ? current_ : 0; }
   const std::string& displayId() const override { return id_; }
@@ -32,17 +31,28 @@ class SimDesktops : public Desktops {
     current_ = n;
     if (onChange_) onChange_();
   }
+  // Names no current desktop and tells the observer, as a window manager
+  // that writes "none" for a moment while it switches.
+  void nameNoCurrent() {
+    current_ = 0;
+    if (onChange_) onChange_();
+  }
   // Switches without telling anyone: only a later read sees it.
   void switchQuietly(std::uint64_t n) {
     if (n >= 1 && n <= static_cast<std::uint64_t>(count_)) current_ = n;
   }
   void setNames(std::vector<std::string> names) { names_ = std::move(names); }
-  // Makes the desktops unreadable, as on a window manager without them.
+  // Makes the desktops unreadable, as on a window manager without them
+  // (or readable again); whether they are available at all was judged at
+  // the first ask.
   void setAvailable(bool a) { available_ = a; }
   // Tells the observer that something changed.
   void changed() {
     if (onChange_) onChange_();
   }
+
+ protected:
+  bool readable() const override { return available_ && count_ > 0 && current_ > 0; }
 
  private:
   bool available_ = true;

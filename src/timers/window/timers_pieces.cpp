@@ -1,7 +1,6 @@
 #include "timers/window/timers_pieces.h"
 
 #include <QDateTime>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -13,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include "widgets/outside_text.h"
 
 namespace mossbit {
 
@@ -40,15 +41,6 @@ QFont textFont(const QFont& base, TextStyle style, QFont::Weight weight) {
   else f.setPixelSize(std::max(1, static_cast<int>(std::lround(base.pixelSize() * scale))));
   f.setWeight(weight);
   return f;
-}
-
-QString oneLine(const std::string& text) {
-  QString s = QString::fromStdString(text);
-  for (QChar& c : s) {
-    const char16_t u = c.unicode();
-    if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029) c = QLatin1Char(' ');
-  }
-  return s;
 }
 
 // ---------------------------------------------------------------------------
@@ -161,52 +153,6 @@ void ProgressRing::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------
 
-LineLabel::LineLabel(bool elided, Qt::Alignment alignment, QWidget* parent)
-    : QWidget(parent), elided_(elided), alignment_(alignment) {
-  setSizePolicy(elided ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-namespace {
-// The width a text asks for, each digit counted as a 0: a count down keeps
-// its width while the number of digits stays, whatever the font's digits.
-int sizingWidth(const QFontMetrics& fm, QString text) {
-  for (QChar& c : text) {
-    if (c.isDigit()) c = QLatin1Char('0');
-  }
-  return fm.horizontalAdvance(text);
-}
-}  // namespace
-
-void LineLabel::setText(const QString& text) {
-  if (text == text_) return;
-  text_ = text;
-  setAccessibleName(text);
-  const int width = sizingWidth(fontMetrics(), text_);
-  if (width != textWidth_) {
-    textWidth_ = width;
-    updateGeometry();
-  }
-  update();
-}
-
-void LineLabel::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange) {
-    textWidth_ = sizingWidth(fontMetrics(), text_);
-    updateGeometry();
-  }
-  QWidget::changeEvent(event);
-}
-
-QSize LineLabel::sizeHint() const { return {textWidth_, fontMetrics().height()}; }
-QSize LineLabel::minimumSizeHint() const { return {elided_ ? 0 : textWidth_, fontMetrics().height()}; }
-
-void LineLabel::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setPen(palette().color(QPalette::WindowText));
-  const QString shown = elided_ ? fontMetrics().elidedText(text_, Qt::ElideRight, width()) : text_;
-  p.drawText(rect(), alignment_ | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-}
-
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -262,7 +208,7 @@ RunningRow::RunningRow(QWidget* parent) : QWidget(parent) {
 
   auto* texts = new QVBoxLayout;
   texts->setSpacing(1);
-  name = new LineLabel(/*elided=*/true, Qt::AlignLeading, this);
+  name = new LineLabel(LineLabel::Kind::elided, Qt::AlignLeading, this);
   name->setFont(textFont(font(), TextStyle::body, QFont::Medium));
   ends = new QLabel(this);
   ends->setTextFormat(Qt::PlainText);
@@ -275,7 +221,7 @@ RunningRow::RunningRow(QWidget* parent) : QWidget(parent) {
   line->addLayout(texts, 1);
 
   line->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
-  left = new LineLabel(/*elided=*/false, Qt::AlignTrailing, this);
+  left = new LineLabel(LineLabel::Kind::equalDigits, Qt::AlignTrailing, this);
   left->setFont(textFont(font(), TextStyle::title3));
   line->addWidget(left);
 
@@ -292,7 +238,9 @@ RunningRow::RunningRow(QWidget* parent) : QWidget(parent) {
 void RunningRow::setTimer(const FriendTimer& timer, double now) {
   id_ = timer.id;
   ring->setFraction(runFraction(timer, now));
-  name->setText(oneLine(timer.displayLabel()));
+  name->setText(timer.label.empty() ? QStringLiteral("Timer")
+                                    : shortText(QString::fromStdString(timer.label),
+                                                static_cast<int>(FriendTimer::kShownLabelLength)));
   if (timer.fireDate != endsFor_ || ends->text().isEmpty()) {
     endsFor_ = timer.fireDate;
     ends->setText(endsText(timer.fireDate));

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "timers/timer_store.h"
+#include "widgets/line_label.h"
 
 class QLabel;
 class QToolButton;
@@ -29,10 +30,6 @@ QColor accentColor(const QWidget& w);
 // follow the desktop's text size: body is the application's own size.
 enum class TextStyle { caption, callout, body, title3 };
 QFont textFont(const QFont& base, TextStyle style, QFont::Weight weight = QFont::Normal);
-
-// Outside text (labels, names) made fit for one line: control characters
-// become spaces.
-QString oneLine(const std::string& text);
 
 // A rounded, faintly filled and outlined box around a column of rows.
 class Card : public QFrame {
@@ -88,29 +85,6 @@ class ProgressRing : public QWidget {
 
  private:
   double fraction_ = 0;
-};
-
-// Plain text on one line. Elided, it takes what width the row leaves it and
-// ends in an ellipsis where the text does not fit; otherwise it asks for the
-// text's width. A new text of the same width is only repainted, not laid
-// out again, so a time counting down costs one small repaint a second.
-class LineLabel : public QWidget {
- public:
-  LineLabel(bool elided, Qt::Alignment alignment, QWidget* parent = nullptr);
-  void setText(const QString& text);
-  const QString& text() const { return text_; }
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void changeEvent(QEvent* event) override;
-
- private:
-  bool elided_;
-  Qt::Alignment alignment_;
-  QString text_;
-  int textWidth_ = 0;
 };
 
 // One running timer: its ring, its label, when it ends, the time left and a

@@ -19,6 +19,7 @@
 #include "platform/sounds.h"
 #include "timers/time_entry.h"
 #include "timers/window/timers_pieces.h"
+#include "widgets/outside_text.h"
 
 namespace mossbit {
 
@@ -31,16 +32,9 @@ namespace {
 constexpr int kWidth = 340;
 constexpr int kSideInset = 20;
 constexpr int kHintInset = 12;
-// His name as typed has no length limit; a sentence shows this much of it.
+// His name as stored has no length limit; a sentence shows this many
+// characters of it.
 constexpr int kShownNameLength = 32;
-
-QString shortened(const QString& text, int maxCodePoints) {
-  std::u32string cps = text.toStdU32String();
-  if (cps.size() <= static_cast<std::size_t>(maxCodePoints)) return text;
-  cps.resize(static_cast<std::size_t>(maxCodePoints - 1));
-  cps.push_back(U'\u2026');
-  return QString::fromStdU32String(cps);
-}
 
 // A field without border or background, as text on the window.
 void makePlain(QLineEdit* field) {
@@ -70,9 +64,10 @@ TimersView::TimersView(TimersModel& model, std::function<void()> requestConsent,
   time->setSpacing(12);
   timeField = new QLineEdit(this);
   makePlain(timeField);
+  // 54 points in light weight, whatever the desktop's text size: the
+  // window's width is fixed, and the longest length ("24:00:00") must fit.
   QFont big = font();
-  if (big.pointSizeF() > 0) big.setPointSizeF(big.pointSizeF() * 54.0 / 13.0);
-  else big.setPixelSize(54);
+  big.setPixelSize(54);
   big.setWeight(QFont::Light);
   timeField->setFont(big);
   timeField->setAlignment(Qt::AlignCenter);
@@ -83,6 +78,7 @@ TimersView::TimersView(TimersModel& model, std::function<void()> requestConsent,
   timeField->installEventFilter(this);
   connect(timeField, &QLineEdit::editingFinished, this, [this] { commit(); });
   connect(timeField, &QLineEdit::returnPressed, this, [this] { startTimer(); });
+  connect(timeField, &QLineEdit::textChanged, this, [this] { renderChips(); });
   time->addWidget(timeField);
 
   auto* chipRow = new QHBoxLayout;
@@ -237,10 +233,19 @@ bool TimersView::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------------------
 
-void TimersView::render() {
+void TimersView::renderChips() {
+  // The length the field's text stands for, as a commit would take it; none
+  // (so no chip) while it is no length yet. After a commit it is the
+  // committed length.
+  constexpr double kNone = -1;
+  const double typed = commitTimeText(timeField->text().toStdString(), kNone);
   for (std::size_t i = 0; i < chips.size(); ++i) {
-    chipButtons[i]->setSelected(std::abs(model.seconds() - chips[i].seconds) < 0.5);
+    chipButtons[i]->setSelected(std::abs(typed - chips[i].seconds) < 0.5);
   }
+}
+
+void TimersView::render() {
+  renderChips();
 
   const QString label = QString::fromStdString(model.label());
   if (labelField->text() != label) labelField->setText(label);
@@ -277,7 +282,7 @@ void TimersView::renderHint() {
     text = QStringLiteral("Shaking other apps' windows needs your permission.");
   } else if (kind == jumps) {
     const auto stored = model.store.defaults.stringValue("friendName");
-    const QString name = stored && !stored->empty() ? shortened(oneLine(*stored), kShownNameLength)
+    const QString name = stored && !stored->empty() ? shortText(QString::fromStdString(*stored), kShownNameLength)
                                                     : QStringLiteral("He");
     text = name + QStringLiteral(" jumps on the window he's on, or head-butts the one above, until you click him.");
   }

@@ -8,7 +8,8 @@
 // model changes; every control writes back to the model. The time field
 // keeps its own text while the user types: it is read into the model when
 // it is committed (Return, leaving the field, an arrow key, Start), and
-// then shows the committed length again.
+// then shows the committed length again. The chip of the length typed is
+// the one shown selected, as the user types.
 
 #include <QWidget>
 
@@ -79,6 +80,8 @@ class TimersView : public QWidget {
 
  private:
   void setTimeText(double seconds);
+  // Selects the chip of the length typed in the field, if any.
+  void renderChips();
   void renderHint();
   void renderRunning();
 
