@@ -16,10 +16,11 @@ namespace mossbit::native {
 namespace {
 // Several readings in one frame share one look at the socket and one query.
 constexpr auto kOneFrame = std::chrono::milliseconds(4);
-// How long a still pointer goes unread: every third frame. A pointer that a
-// program moves (a warp) sends no raw event and is seen at the latest then,
-// in a step small enough not to look like a jab at him.
-constexpr auto kQuietReading = std::chrono::milliseconds(45);
+// How long a still pointer goes unread: every sixth frame. A pointer that a
+// program moves (a warp) sends no raw event and is seen at the latest then;
+// Alt pressed is seen within a tenth of a second, before a hand that pressed
+// it can click.
+constexpr auto kQuietReading = std::chrono::milliseconds(95);
 // Once a reading found the pointer moved, it is read at every frame for
 // this long, raw events or not.
 constexpr auto kFollowing = std::chrono::seconds(1);

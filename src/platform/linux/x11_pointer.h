@@ -7,7 +7,7 @@
 // toolkit's reader thread every frame. A still pointer is not asked about at
 // every frame: XInput's raw events, which wait in that socket too, tell of
 // every move and button of any pointer. While none comes, the pointer is
-// read at every third frame (for the Alt key, and a pointer a program moves,
+// read at every sixth frame (for the Alt key, and a pointer a program moves,
 // which sends none), and at every frame for a second after a reading found
 // it moved. Without XInput 2 it is read at every frame. Off X11 it asks
 // Qt's cursor.
