@@ -188,13 +188,15 @@ PetView::Part PetView::paintedPart() const {
 }
 
 std::uint64_t PetView::drawingKey(int part) const {
-  return part >= 0 && part < parts_ ? keys_[static_cast<std::size_t>(part)] : 0;
+  if (part < 0 || part >= parts_) return 0;
+  if (!keysNamed_) nameDrawing();
+  return keys_[static_cast<std::size_t>(part)];
 }
 
 namespace {
 
-// A quick tell of two shown looks apart, from what moves at rest; equal
-// looks are equal here, and only looks equal here are compared whole.
+// A quick tell of two shown looks apart, from every number of the look;
+// equal looks are equal here, and only looks equal here are compared whole.
 std::uint64_t quickHash(const PetView::Shown& s) {
   std::uint64_t h = 1469598103934665603ull;
   const auto mix = [&h](double v) {
@@ -206,45 +208,68 @@ std::uint64_t quickHash(const PetView::Shown& s) {
   };
   const PetView::Look& l = s.look;
   for (const double c : s.clocks) mix(c);
-  for (const double v : {l.eyeOffset.x, l.eyeOffset.y, l.yaw, l.facing, l.squash, l.lift}) mix(v);
-  mix(l.blink ? 1 : 0);
+  for (const double v : {l.facing, l.yaw, l.roll, l.dockHands, l.board, l.boardTilt, l.boardFlip, l.lift, l.push,
+                         l.squash, l.stretch, l.eyeOffset.x, l.eyeOffset.y, l.wiggle, l.inflate, l.parachute, l.surf,
+                         l.flail, l.cartArms, l.crossEyed, l.swing, l.swingSide, l.flush, l.sweat, l.steam, l.fan,
+                         l.fanSide, l.coverEars, l.chew, l.eyeBoost}) {
+    mix(v);
+  }
+  const PetView::Costume& c = l.costume;
+  for (const double v : {c.fork, c.forkSide, c.forkAngle, c.forkDrop, c.marshmallow.value_or(-1), c.swish, c.maskLift,
+                         c.knife, c.knifeSide, c.knifeJab, c.pail.value_or(-1), c.pailSide, c.pailRaise,
+                         c.snack ? c.snack->lift : -1, c.snack ? c.snack->left : -1, c.snackSide, c.fan, c.flap,
+                         c.flapPhase}) {
+    mix(v);
+  }
   mix(static_cast<double>(l.mood));
+  mix((l.blink ? 1 : 0) + (l.walking ? 2 : 0) + (l.climbing ? 4 : 0) + (l.sitting ? 8 : 0) + (l.napping ? 16 : 0) +
+      (l.dancing ? 32 : 0) + (l.swinging ? 64 : 0) + (l.peeking ? 128 : 0));
   return h;
 }
 
 }  // namespace
 
-std::uint64_t PetView::keyOf(Part part, const Shown& shown) {
+std::uint64_t PetView::keyOf(Part part, const Shown& shown) const {
   const std::uint64_t hash = quickHash(shown) ^ static_cast<std::uint64_t>(part);
   ++namings_;
-  Named* oldest = nullptr;
-  for (Named& n : named_) {
-    if (n.hash == hash && n.part == part && n.shown == shown) {
-      n.named = namings_;
+  // The hashes and the times named lie side by side in small arrays of
+  // their own: a frame reads those, and a whole shown look only where the
+  // hash agrees.
+  const std::size_t count = namedHashes_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (namedHashes_[i] != hash) continue;
+    const Named& n = named_[i];
+    if (n.part == part && n.shown == shown) {
+      namedWhen_[i] = namings_;
       return n.key;
     }
-    if (!oldest || n.named < oldest->named) oldest = &n;
   }
-  Named* slot = oldest;
-  if (named_.size() < kNamedLooks) slot = &named_.emplace_back();
-  slot->hash = hash;
-  slot->part = part;
-  slot->shown = shown;
-  slot->key = nextKey_++;
-  slot->named = namings_;
-  return slot->key;
+  std::size_t slot = count;
+  if (count < kNamedLooks) {
+    named_.emplace_back();
+    namedHashes_.push_back(0);
+    namedWhen_.push_back(0);
+  } else {
+    slot = static_cast<std::size_t>(std::min_element(namedWhen_.begin(), namedWhen_.end()) - namedWhen_.begin());
+  }
+  Named& n = named_[slot];
+  n.part = part;
+  n.shown = shown;
+  n.key = nextKey_++;
+  namedHashes_[slot] = hash;
+  namedWhen_[slot] = namings_;
+  return n.key;
 }
 
 // Asleep, the rest of him leaves out where the marks are, and the marks
 // leave out his breath.
-void PetView::nameDrawing() {
+void PetView::nameDrawing() const {
+  keysNamed_ = true;
   const Shown& now = shown_[drawnIndex_];
-  if (!now.look.napping) {
-    parts_ = 1;
+  if (parts_ < 2) {
     keys_ = {keyOf(Part::whole, now), 0};
     return;
   }
-  parts_ = 2;
   partShown_ = now;
   partShown_.clocks[sleepMarks] = 0;
   keys_[0] = keyOf(Part::withoutSleepMarks, partShown_);
@@ -278,13 +303,16 @@ bool PetView::drawingChanged() {
   if (!sameMeasures) {
     // Drawings named for other measures, holes or pixels are other drawings.
     named_.clear();
+    namedHashes_.clear();
+    namedWhen_.clear();
     drawn_.holes = holes;
     drawn_.bodyWidth = bodyWidth;
     drawn_.bodyHeight = bodyHeight;
     drawn_.pad = pad;
   }
   drawn_.valid = true;
-  nameDrawing();
+  parts_ = next.look.napping ? 2 : 1;
+  keysNamed_ = false;
   return true;
 }
 

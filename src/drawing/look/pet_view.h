@@ -255,21 +255,24 @@ class PetView : public PanelContent {
   // leaves out what the other part shows. The least lately named one makes
   // room; all go when the measures, holes or pixel ratio change.
   struct Named {
-    std::uint64_t hash = 0;
     Part part = Part::whole;
     Shown shown;
     std::uint64_t key = 0;
-    std::uint64_t named = 0;  // when last named
   };
   static constexpr std::size_t kNamedLooks = 256;
-  void nameDrawing();
-  std::uint64_t keyOf(Part part, const Shown& shown);
-  std::vector<Named> named_;
-  std::uint64_t nextKey_ = 1;
-  std::uint64_t namings_ = 0;
-  Shown partShown_;  // a part's shown look, reused
+  // A drawing is named when a panel first asks for its keys: a frame whose
+  // drawing nobody keeps names nothing.
+  void nameDrawing() const;
+  std::uint64_t keyOf(Part part, const Shown& shown) const;
+  mutable std::vector<Named> named_;
+  mutable std::vector<std::uint64_t> namedHashes_;  // a quick hash of each, by the same index
+  mutable std::vector<std::uint64_t> namedWhen_;    // when each was last named
+  mutable std::uint64_t nextKey_ = 1;
+  mutable std::uint64_t namings_ = 0;
+  mutable Shown partShown_;  // a part's shown look, reused
   int parts_ = 1;
-  std::array<std::uint64_t, 2> keys_{};
+  mutable bool keysNamed_ = false;
+  mutable std::array<std::uint64_t, 2> keys_{};
   int paintedPart_ = -1;
   Look lastLook_;  // the look as last asked about, its hidden clocks stopped
 
