@@ -97,10 +97,12 @@ void BM_DrawingChanged(benchmark::State& state) {
 BENCHMARK(BM_DrawingChanged)->DenseRange(0, 2);
 
 // One frame of his panel as the program runs it, away from X: the look
-// compared, his drawing painted into the spare image, the pixels that changed
-// and the drawn ones found, the changed rectangle copied out. 0 walking (a
-// new drawing every frame), 1 standing still (nothing to do), 2 a glance
-// easing to its end. Medium size, the panel's own 240 x 142.2 points.
+// compared, his drawing painted into the spare image (or put together from
+// drawings it kept), the pixels that changed and the drawn ones found, the
+// changed rectangle copied out. 0 walking (a new drawing every frame), 1
+// standing still (nothing to do), 2 a glance easing to its end, 3 sitting
+// (legs swinging), 4 napping (breath and sleep marks). Medium size, the
+// panel's own 240 x 142.2 points.
 void BM_PanelDisplay(benchmark::State& state) {
   static const bool registered = [] {
     registerPainters(&registerPanelPainter);
@@ -113,6 +115,8 @@ void BM_PanelDisplay(benchmark::State& state) {
   view->bodyHeight = 44;
   view->pad = 23.8;
   view->look.walking = state.range(0) == 0;
+  view->look.sitting = state.range(0) == 3;
+  view->look.napping = state.range(0) == 4;
   std::unique_ptr<Panel> panel = panels.create(view, Rect(600, 300, 240, 142.2));
   panel->orderFront();
   panel->display();
@@ -124,13 +128,15 @@ void BM_PanelDisplay(benchmark::State& state) {
       view->look.eyeOffset.x += (0.6 - view->look.eyeOffset.x) * 0.15;
       if (view->look.eyeOffset.x > 0.599) view->look.eyeOffset.x = -0.6;
     }
+    if (state.range(0) == 3) view->look.legSwing = phase * 2.2;
+    if (state.range(0) == 4) view->look.napPhase = 2 + phase;
     panel->display();
   }
   const auto& n = panels.counts();
   state.counters["paints/frame"] =
       benchmark::Counter(static_cast<double>(n.paints), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PanelDisplay)->DenseRange(0, 2);
+BENCHMARK(BM_PanelDisplay)->DenseRange(0, 4);
 
 }  // namespace
 

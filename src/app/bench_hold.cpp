@@ -27,7 +27,11 @@ void nudgeForBenchmark(PetController& pet, BenchHold hold) {
     switch (hold) {
       case BenchHold::walk: pet.startActivity(Activity::walk, *g.standing); break;
       case BenchHold::stand: g.nextDecisionIn = std::max(g.nextDecisionIn, kKeepGoing); break;
-      case BenchHold::sit: pet.startActivity(Activity::sit, *g.standing); break;
+      case BenchHold::sit:
+        // He sits on a window's top or the Dock, never on the ground: from
+        // the ground he first sets out for one.
+        if (!pet.startActivity(Activity::sit, *g.standing)) pet.startActivity(Activity::goal, *g.standing);
+        break;
       case BenchHold::nap: pet.startActivity(Activity::nap, *g.standing); break;
     }
   }

@@ -5,7 +5,8 @@
 //
 //   walk   he keeps walking about (edges, hops and jumps as they come)
 //   stand  he stands where he is; only his blinks and glances move
-//   sit    he sits down and stays seated
+//   sit    he sits down and stays seated (first going up onto a window's
+//          top when he stands on the ground, where he cannot sit)
 //   nap    he naps and stays asleep
 //
 // Every quarter second the hold nudges him back when he is idle, and keeps

@@ -451,14 +451,18 @@ void drawFeet(QPainter& p, const CreatureFrame& f) {
   }
 }
 
+// `part` picks the sleep marks alone, or all of him but them: each is drawn
+// exactly as in the whole drawing.
 void drawCreature(QPainter& p, const PetView::Look& look, QSizeF viewSize, double W, double H,
-                  double pad) {
+                  double pad, PetView::Part part) {
+  using Part = PetView::Part;
   const CreatureFrame f(look, W, H);
   const double vw = viewSize.width();
 
   kit::translate(p, vw / 2, pad);
 
-  if (look.bubble && !look.bubble->empty()) drawBubble(p, f, *look.bubble, vw);
+  const bool marksOnly = part == Part::sleepMarks;
+  if (!marksOnly && look.bubble && !look.bubble->empty()) drawBubble(p, f, *look.bubble, vw);
 
   if (look.tumbling) {
     kit::translate(p, 0, (std::abs(std::sin(look.roll)) + std::abs(std::cos(look.roll))) * 0.5 * H);
@@ -469,9 +473,10 @@ void drawCreature(QPainter& p, const PetView::Look& look, QSizeF viewSize, doubl
   }
   kit::translate(p, 0, f.bob + look.lift);
 
-  if (look.board > 0.02) drawSkateboard(p, f);
-  if (look.parachute > 0.01) drawParachute(p, f);
-  if (look.napping) drawSleepMarks(p, f);
+  if (!marksOnly && look.board > 0.02) drawSkateboard(p, f);
+  if (!marksOnly && look.parachute > 0.01) drawParachute(p, f);
+  if (look.napping && part != Part::withoutSleepMarks) drawSleepMarks(p, f);
+  if (marksOnly) return;
   if (look.steam > 0.02) drawSteam(p, f);
 
   kit::rotate(p, f.lean);
@@ -513,7 +518,7 @@ void paintPetView(QPainter& p, const PetView& view, QSizeF viewSize) {
   if (!clipToVisible(p, view.holes, bounds)) return;
   thread_local PetView::Look look;
   sanitize(view.look, look);
-  drawCreature(p, look, viewSize, W, H, pad);
+  drawCreature(p, look, viewSize, W, H, pad, view.paintedPart());
 }
 
 }  // namespace mossbit

@@ -14,7 +14,8 @@ namespace mossbit {
 // convention (origin top left, y down, `viewSize` points). Clips to the
 // view's bounds minus its holes and draws nothing when none of it is left,
 // nor for body sizes or a view size that are not positive and finite. The
-// painter's state is left as it was found.
+// painter's state is left as it was found. Draws the part of him the view
+// names (PetView::paintedPart), all of him unless a panel asked for less.
 void paintPetView(QPainter& painter, const PetView& view, QSizeF viewSize);
 
 }  // namespace mossbit

@@ -49,6 +49,24 @@ class PanelContent {
   // sends) nothing when the drawing is the same. A content that cannot tell
   // answers true: the panel then compares the pixels it painted instead.
   virtual bool drawingChanged() { return true; }
+  // How many pixels a point of the drawing covers where the panel shows it,
+  // told when the panel is placed and whenever it changes: a content that
+  // leaves out changes too small to see sizes "too small" by it.
+  virtual void setPixelsPerPoint(double /*ratio*/) {}
+
+  // Drawings a panel keeps, to show one again instead of painting it. A
+  // drawing comes in drawingParts() parts (1: in one piece), each named by a
+  // key: two equal keys of one content name the same pixels, as far as
+  // drawingChanged tells drawings apart (the panel keeps drawings of other
+  // sizes and pixel ratios apart itself); 0 names none, which is neither
+  // kept nor looked for. The parts of a drawing in several are painted one
+  // at a time (paintPart); put together they are the whole drawing wherever
+  // no two of them draw the same pixel, which the panel checks. Both are
+  // read after drawingChanged, and a key is never given to another drawing.
+  virtual int drawingParts() const { return 1; }
+  virtual std::uint64_t drawingKey(int /*part*/) const { return 0; }
+  // Which part the painter paints from now on: -1 the whole drawing.
+  virtual void paintPart(int /*part*/) {}
 };
 
 class Panel {

@@ -17,40 +17,22 @@
 #include "drawing/gui_app.h"
 #include "drawing/look/pet_view.h"
 #include "drawing/look/web_strand_view.h"
+#include "drawing/pixel_compare.h"
 
 using namespace mossbit;
 
 namespace {
 
-PetView medium() {
-  PetView v;
-  v.bodyWidth = 39.6;
-  v.bodyHeight = 44;
-  v.pad = 23.8;
-  return v;
-}
+using mossbit::testing::difference;
+using mossbit::testing::paintView;
+using mossbit::testing::withinAStep;
 
-// `shift` moves the whole drawing right, in pixels.
-QImage paint(const PetView& v, double shift = 0) {
-  QImage img(240, 143, QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::transparent);
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.translate(shift, 0);
-  paintPetView(p, v, QSizeF(240, 142.2));
-  return img;
-}
+PetView medium() { return mossbit::testing::mediumView(); }
 
-// The sum of the channel differences of two drawings.
-long difference(const QImage& a, const QImage& b) {
-  long sum = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) +
-             std::abs(qAlpha(p) - qAlpha(q));
-    }
-  return sum;
+PetView::Shown shownOf(const PetView& v, double pixelsPerPoint = 1) {
+  PetView::Shown s;
+  PetView::shownLook(v.look, v.bodyWidth, v.bodyHeight, pixelsPerPoint, s);
+  return s;
 }
 
 // Poses that show each clock the comparison may leave out, and some that do not.
@@ -71,13 +53,7 @@ const std::vector<Pose>& poses() {
       {"steaming", [](PetView::Look& l) { l.steam = 1; }},
       {"fanning", [](PetView::Look& l) { l.fan = 1; }},
       {"sweating", [](PetView::Look& l) { l.sweat = 1; }},
-      // Eased values on the comparison's grid, so that the nudge stays within a step.
-      {"turned and rolled",
-       [](PetView::Look& l) {
-         l.yaw = 1843.0 / 4096;
-         l.roll = 1229.0 / 4096;
-         l.eyeOffset = {77.0 / 128, -38.0 / 128};  // the eyes' coarser grid
-       }},
+      {"turned and rolled", [](PetView::Look& l) { l.yaw = 0.45; l.roll = 0.3; l.eyeOffset = {0.6, -0.3}; }},
   };
   return list;
 }
@@ -92,27 +68,16 @@ void runClocks(PetView::Look& l) {
   l.legSwing += 1.1;
 }
 
-// Moves every eased value by less than the comparison's grid (the eyes',
-// which end a glance in many small steps, is coarser).
-void easeWithinTheGrid(PetView::Look& l) {
-  const double tiny = 0.4 / 4096;
-  for (double* v : {&l.yaw, &l.roll, &l.squash, &l.crossEyed, &l.surf, &l.swing, &l.fan, &l.steam, &l.wiggle})
-    *v += tiny;
-  l.eyeOffset.x += 0.4 / 128;
-  l.eyeOffset.y -= 0.4 / 128;
-}
-
 class DrawingChanged : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ensureGuiApp(); }
 };
 
-// The comparison is only sound if two looks it takes for the same drawing
-// are drawn alike. A clock left out while its pose shows would freeze that
-// pose on screen: left out, it must not change a single pixel. Eased values
-// within a step of the grid may move the rasterizer's edges a little, never
-// as much as moving the whole drawing by a tenth of a pixel would.
-TEST_F(DrawingChanged, LooksTakenForTheSameDrawingAreDrawnAlike) {
+// A value left out while it shows would freeze it on screen: left out, it
+// must not change a single pixel. The clocks are left out while their pose
+// does not show (standing and turned hide them all), the eyes behind closed
+// lids, and a blink while he sleeps.
+TEST_F(DrawingChanged, ValuesLeftOutChangeNoPixel) {
   int compared = 0;
   for (const Pose& pose : poses()) {
     SCOPED_TRACE(pose.name);
@@ -123,25 +88,86 @@ TEST_F(DrawingChanged, LooksTakenForTheSameDrawingAreDrawnAlike) {
     a.look.armPhase = 1.2;
     a.look.heatPhase = 0.4;
     a.look.legSwing = 0.5;
-    const QImage ia = paint(a);
-    PetView::Look sa, sb;
-    PetView::shownLook(a.look, sa);
-
     PetView clocks = a;
     runClocks(clocks.look);
-    PetView::shownLook(clocks.look, sb);
-    if (sa == sb) {
+    if (shownOf(a) == shownOf(clocks)) {
       ++compared;
-      EXPECT_EQ(difference(ia, paint(clocks)), 0) << "a clock left out shows";
+      EXPECT_EQ(difference(paintView(a), paintView(clocks)).sum, 0) << "a clock left out shows";
     }
-
-    PetView eased = a;
-    easeWithinTheGrid(eased.look);
-    PetView::shownLook(eased.look, sb);
-    EXPECT_TRUE(sa == sb) << "within the grid";
-    EXPECT_LT(difference(ia, paint(eased)), difference(ia, paint(a, 0.1)));
   }
   EXPECT_GE(compared, 2) << "standing and turned, at least, hide every clock";
+
+  const auto moveEyes = [](PetView::Look& l) {
+    l.eyeOffset = {l.eyeOffset.x + 0.7, l.eyeOffset.y - 0.5};
+    l.crossEyed += 0.4;
+  };
+  const std::vector<Pose> closedEyes = {
+      {"asleep", [](PetView::Look& l) { l.napping = true; l.napPhase = 2.5; }},
+      {"blinking", [](PetView::Look& l) { l.blink = true; }},
+      {"squeezing", [](PetView::Look& l) { l.squeeze = true; }},
+      {"holding his breath", [](PetView::Look& l) { l.holdingBreath = true; }},
+      {"content", [](PetView::Look& l) { l.mood = PetView::Mood::content; }},
+      {"in a mask, asleep", [](PetView::Look& l) { l.napping = true; l.costume.mask = true; }},
+  };
+  for (const Pose& pose : closedEyes) {
+    SCOPED_TRACE(pose.name);
+    PetView a = medium();
+    pose.set(a.look);
+    PetView b = a;
+    moveEyes(b.look);
+    if (b.look.napping) b.look.blink = !b.look.blink;
+    EXPECT_TRUE(shownOf(a) == shownOf(b)) << "left out";
+    EXPECT_EQ(difference(paintView(a), paintView(b)).sum, 0) << "and unseen";
+  }
+}
+
+// The comparison is only sound if two looks it takes for the same drawing
+// are drawn alike within a step. Each value that moves by itself is swept
+// in steps far finer than a pixel where it moves fastest, in the pose that
+// shows it: every look taken for the drawing of the first of its run lies
+// within a step of it, and the sweep crosses more than one drawing.
+TEST_F(DrawingChanged, LooksTakenForTheSameDrawingLieWithinAStep) {
+  struct Sweep {
+    const char* name;
+    std::function<void(PetView::Look&, double)> set;
+    double from, to;
+  };
+  const std::vector<Sweep> sweeps = {
+      {"walk cycle", [](PetView::Look& l, double t) { l.walking = true; l.walkPhase = t; }, -0.05, 0.15},
+      {"dance", [](PetView::Look& l, double t) { l.dancing = true; l.walkPhase = t; }, -0.05, 0.15},
+      {"breath", [](PetView::Look& l, double t) { l.napping = true; l.napPhase = t; }, 1.93, 2.03},
+      {"sleep marks", [](PetView::Look& l, double t) { l.napping = true; l.napPhase = t; }, 2.9, 2.96},
+      {"a new sleep mark", [](PetView::Look& l, double t) { l.napping = true; l.napPhase = t; }, 0.93, 0.98},
+      {"swinging legs", [](PetView::Look& l, double t) { l.sitting = true; l.legSwing = t; }, -0.1, 0.2},
+      {"a glance", [](PetView::Look& l, double t) { l.eyeOffset = {t, -0.5 * t}; }, 0.2, 0.45},
+      {"a head turn", [](PetView::Look& l, double t) { l.yaw = t; }, 0.3, 0.32},
+      {"a roll", [](PetView::Look& l, double t) { l.roll = t; }, 0.1, 0.11},
+      {"balancing arms", [](PetView::Look& l, double t) { l.surf = 1; l.flail = 0.5; l.armPhase = t; }, 1, 1.02},
+      {"steam", [](PetView::Look& l, double t) { l.steam = 1; l.heatPhase = t; }, 0.4, 0.405},
+  };
+  constexpr int kSamples = 48;
+  for (const Sweep& sweep : sweeps) {
+    SCOPED_TRACE(sweep.name);
+    PetView v = medium();
+    QImage firstImage;
+    PetView::Shown firstShown;
+    int drawings = 0, alike = 0;
+    for (int i = 0; i <= kSamples; ++i) {
+      v.look = PetView::Look();
+      sweep.set(v.look, sweep.from + (sweep.to - sweep.from) * i / kSamples);
+      const PetView::Shown shown = shownOf(v);
+      if (i > 0 && shown == firstShown) {
+        ++alike;
+        EXPECT_TRUE(withinAStep(paintView(v), firstImage, v)) << "sample " << i;
+        continue;
+      }
+      ++drawings;
+      firstShown = shown;
+      firstImage = paintView(v);
+    }
+    EXPECT_GE(drawings, 2) << "the value counts";
+    EXPECT_GE(alike, kSamples / 4) << "steps below what shows are left out";
+  }
 }
 
 // And a pose that moves tells itself apart: each clock counts while its pose shows.
@@ -171,11 +197,11 @@ TEST_F(DrawingChanged, HolesMeasuresAndVisibleValuesCountAndTheSameValuesDoNot) 
       {"the hole moves", [](PetView& p) { p.holes[0] = Rect(11, 10, 50, 50); }},
       {"his size", [](PetView& p) { p.bodyHeight = 64; }},
       {"the pad", [](PetView& p) { p.pad = 32.8; }},
+      {"an eye moved a pixel's worth", [](PetView& p) { p.look.eyeOffset.x += 0.5; }},
       {"a blink", [](PetView& p) { p.look.blink = true; }},
       {"the mood", [](PetView& p) { p.look.mood = PetView::Mood::sleepy; }},
       {"a bubble", [](PetView& p) { p.look.bubble = "Time for a break, a long one!"; }},
       {"his colour", [](PetView& p) { p.look.color.r = 0.2; }},
-      {"an eye moved a pixel's worth", [](PetView& p) { p.look.eyeOffset.x += 0.05; }},
   };
   EXPECT_TRUE(v.drawingChanged());
   for (const auto& [name, change] : changes) {

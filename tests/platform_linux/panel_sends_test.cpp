@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,141 @@ TEST_F(PanelSends, APropsWindowIsItsPanel) {
   EXPECT_EQ(propPanel.windowRect(), propPanel.panelRect());
 }
 
+// Boxes that name their drawings: the same boxes are the same key, and with
+// `inParts` each box is a part of its own.
+class NamedBoxes : public PanelContent {
+ public:
+  PanelKind kind() const override { return PanelKind::gift; }
+  bool drawingChanged() override {
+    const bool changed = boxes != drawn_;
+    drawn_ = boxes;
+    return changed;
+  }
+  int drawingParts() const override { return inParts ? static_cast<int>(boxes.size()) : 1; }
+  std::uint64_t drawingKey(int part) const override {
+    std::vector<Box> named = boxes;
+    if (inParts) named = {boxes[static_cast<std::size_t>(part)]};
+    auto [it, added] = keys_.try_emplace({inParts, named}, keys_.size() + 1);
+    return it->second;
+  }
+  void paintPart(int part) override { part_ = part; }
+  static void paint(QPainter& p, PanelContent& c, QSizeF) {
+    const auto& n = static_cast<NamedBoxes&>(c);
+    for (std::size_t i = 0; i < n.boxes.size(); ++i)
+      if (n.part_ < 0 || static_cast<std::size_t>(n.part_) == i) p.fillRect(n.boxes[i].first, QColor::fromRgba(n.boxes[i].second));
+  }
+  using Box = std::pair<QRect, QRgb>;
+  std::vector<Box> boxes;
+  bool inParts = false;
+
+ private:
+  struct Less {
+    bool operator()(const std::pair<bool, std::vector<Box>>& a, const std::pair<bool, std::vector<Box>>& b) const {
+      const auto flat = [](const std::pair<bool, std::vector<Box>>& k) {
+        std::vector<int> v{k.first};
+        for (const Box& b : k.second) v.insert(v.end(), {b.first.x(), b.first.y(), b.first.width(), b.first.height(), static_cast<int>(b.second)});
+        return v;
+      };
+      return flat(a) < flat(b);
+    }
+  };
+  std::vector<Box> drawn_;
+  int part_ = -1;
+  mutable std::map<std::pair<bool, std::vector<Box>>, std::uint64_t, Less> keys_;
+};
+
+class KeptDrawings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ensureQtApp();
+    registerPanelPainter(PanelKind::gift, &NamedBoxes::paint);
+    panel.orderFront();
+  }
+  X11Panels panels{nullptr, nullptr, nullptr};
+  std::shared_ptr<NamedBoxes> boxes = std::make_shared<NamedBoxes>();
+  std::unique_ptr<Panel> created = panels.create(boxes, Rect(100, 100, 120, 80));
+  X11Panel& panel = static_cast<X11Panel&>(*created);
+
+  // Shows `b` and answers how many paints and kept drawings it took.
+  std::pair<std::uint64_t, std::uint64_t> show(const std::vector<NamedBoxes::Box>& b) {
+    const X11Panels::Counts before = panels.counts();
+    boxes->boxes = b;
+    panel.display();
+    return {panels.counts().paints - before.paints, panels.counts().reused - before.reused};
+  }
+  // The boxes painted afresh, whole, on a clear image, and the window holding them.
+  ::testing::AssertionResult showsAFreshPainting() const {
+    QImage want(panel.drawing().size(), panel.drawing().format());
+    want.fill(0);
+    QPainter p(&want);
+    NamedBoxes::paint(p, *boxes, QSizeF());
+    p.end();
+    if (panel.drawing() != want) return ::testing::AssertionFailure() << "the drawing is not a fresh painting";
+    QImage window(panel.windowRect().size(), want.format());
+    window.fill(0);
+    QPainter w(&window);
+    w.setCompositionMode(QPainter::CompositionMode_Source);
+    w.drawImage(panel.panelRect().topLeft() - panel.windowRect().topLeft(), want);
+    w.end();
+    if (panel.windowPixels() != window) return ::testing::AssertionFailure() << "the window shows something else";
+    return ::testing::AssertionSuccess();
+  }
+};
+
+const NamedBoxes::Box kRed{QRect(10, 10, 20, 20), qRgba(200, 40, 40, 255)};
+const NamedBoxes::Box kGreen{QRect(50, 30, 30, 10), qRgba(40, 200, 40, 200)};
+const NamedBoxes::Box kBlue{QRect(20, 15, 20, 20), qRgba(40, 40, 200, 255)};  // over the red one
+
+// A drawing that comes round again is shown from what was kept of it, not
+// painted: exactly the pixels a painting would give, in the drawing and in
+// the window.
+TEST_F(KeptDrawings, ADrawingThatComesRoundAgainIsNotPaintedAgain) {
+  struct Step {
+    const char* what;
+    std::vector<NamedBoxes::Box> boxes;
+    bool inParts;
+    std::uint64_t paints, reused;
+  };
+  const std::vector<Step> steps = {
+      {"red", {kRed}, false, 1, 0},
+      {"green", {kGreen}, false, 1, 0},
+      {"red again", {kRed}, false, 0, 1},
+      {"both", {kRed, kGreen}, false, 1, 0},
+      {"green again", {kGreen}, false, 0, 1},
+      {"both again", {kRed, kGreen}, false, 0, 1},
+      {"nothing, as when first shown", {}, false, 0, 1},
+      {"red once more", {kRed}, false, 0, 1},
+      // In parts: the parts not yet kept are painted alone, then put together.
+      {"in parts", {kRed, kGreen}, true, 2, 1},
+      {"one part new", {kBlue, kGreen}, true, 1, 1},
+      {"parts that share pixels are painted whole", {kRed, kBlue}, true, 1, 0},
+      {"the parts again", {kRed, kGreen}, true, 0, 1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    boxes->inParts = s.inParts;
+    const auto [paints, reused] = show(s.boxes);
+    EXPECT_EQ(paints, s.paints);
+    EXPECT_EQ(reused, s.reused);
+    EXPECT_TRUE(showsAFreshPainting());
+  }
+}
+
+// Kept drawings are of the panel's size: a panel of another size paints
+// afresh. And they are bounded: a drawing crowded out by many newer ones is
+// painted again when it comes back.
+TEST_F(KeptDrawings, ANewSizeAndManyNewerDrawingsSendKeptOnesAway) {
+  show({kRed});
+  show({kGreen});
+  panel.setFrame(Rect(100, 100, 160, 90));
+  EXPECT_EQ(show({kRed}).first, 1u) << "another size";
+  EXPECT_TRUE(showsAFreshPainting());
+  for (int i = 0; i < 300; ++i) show({{QRect(i % 100, 5, 10, 10), qRgba(i, 100, 100, 255)}});
+  EXPECT_EQ(show({kRed}).first, 1u) << "crowded out";
+  EXPECT_TRUE(showsAFreshPainting());
+  EXPECT_EQ(show({{QRect(99, 5, 10, 10), qRgba(299, 100, 100, 255)}}), std::make_pair(0ul, 1ul)) << "a recent one stays";
+}
+
 TEST(PixelRects, ChangedAndDrawnPixels) {
   QImage a(8, 6, QImage::Format_ARGB32_Premultiplied);
   a.fill(0);
@@ -198,11 +334,11 @@ TEST(PixelRects, TheRectanglesAreThoseOfEveryPixel) {
         if (im.pixel(x, y) != 0) r |= QRect(x, y, 1, 1);
     return r;
   };
-  const auto slowChanged = [](const QImage& a, const QImage& b) {
+  const auto slowChanged = [](const QImage& a, const QImage& b, const QRect& within) {
     QRect r;
     for (int y = 0; y < a.height(); ++y)
       for (int x = 0; x < a.width(); ++x)
-        if (a.pixel(x, y) != b.pixel(x, y)) r |= QRect(x, y, 1, 1);
+        if (within.contains(x, y) && a.pixel(x, y) != b.pixel(x, y)) r |= QRect(x, y, 1, 1);
     return r;
   };
   std::uint32_t seed = 12345;
@@ -222,10 +358,12 @@ TEST(PixelRects, TheRectanglesAreThoseOfEveryPixel) {
       SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " round " << round);
       EXPECT_EQ(drawnPixels(a), slowDrawn(a));
       EXPECT_EQ(drawnPixels(b), slowDrawn(b));
-      EXPECT_EQ(changedPixels(a, b), slowChanged(a, b));
+      EXPECT_EQ(changedPixels(a, b), slowChanged(a, b, a.rect()));
 
-      QImage c = b.copy();
+      // A rectangle anywhere, partly outside the images, empty or not.
       const QRect area(next(size.width() + 2) - 1, next(size.height() + 2) - 1, next(size.width() + 1), next(size.height() + 1));
+      EXPECT_EQ(changedPixels(a, b, area), slowChanged(a, b, area));
+      QImage c = b.copy();
       clearPixels(c, area);
       for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)

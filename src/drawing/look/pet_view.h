@@ -5,6 +5,7 @@
 // turns a PetView into pixels; nothing here knows about Qt.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -171,13 +172,45 @@ class PetView : public PanelContent {
   // Compares the look as far as it shows, the holes and the body measures
   // with those of the last drawing a panel painted (see PanelContent).
   bool drawingChanged() override;
-  // `in` as far as it shows, written into `out`: the clocks of poses that
-  // are not drawn (the walk cycle of a creature who does not walk, the arm
-  // swing without arms out ...) are set to 0, and the eased values are taken
-  // to a 1/4096 grid, far finer than a pixel, so that an ease creeping
-  // toward its target in ever smaller steps stops counting as a change.
-  // Two looks that agree here are drawn alike.
-  static void shownLook(const Look& in, Look& out);
+  // The grids below are sized in pixels: a change is skipped only while it
+  // would move no edge by more than visibleStep pixels.
+  void setPixelsPerPoint(double ratio) override;
+
+  // At most this many pixels may an edge of his drawing lie from where the
+  // true look would put it, in a drawing taken for the same one: far below
+  // what anybody sees, while the ends of eases, the breath, the swinging legs
+  // and the sleep marks no longer repaint him at every frame.
+  static constexpr double visibleStep = 0.25;
+
+  // A look as far as it shows. The clocks of poses that are not drawn (the
+  // walk cycle of a creature who does not walk ...) are stopped at 0, and
+  // every value that moves on by itself is put on a grid whose step moves no
+  // edge by more than visibleStep pixels: the eased values and the eyes as
+  // they are, the clocks through what they drive (the sine of the walk cycle
+  // that moves his feet, bob and lean; his breath and where the sleep marks
+  // stand in their climb; the sine of his swinging legs ...), so that the
+  // same picture coming round again is the same shown look. Two looks that
+  // agree here are drawn alike within that step.
+  struct Shown {
+    Look look;  // the clocks at 0, the moving values as the cells of their grids
+    std::array<double, 7> clocks{};  // the cells of what the clocks drive
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+  // `in` as it shows for a body of `bodyWidth` x `bodyHeight` points drawn
+  // at `pixelsPerPoint`, written into `out` (reusing its storage).
+  static void shownLook(const Look& in, double bodyWidth, double bodyHeight, double pixelsPerPoint, Shown& out);
+
+  // His drawings as a panel keeps them (see PanelContent): each shown look
+  // is named by a key of its own, the same whenever it comes round again.
+  // Asleep he is drawn in two parts, the sleep marks (part 1) climbing
+  // above the rest of him (part 0), each kept apart: the marks' round and
+  // his breath never come round together.
+  int drawingParts() const override { return parts_; }
+  std::uint64_t drawingKey(int part) const override;
+  void paintPart(int part) override { paintedPart_ = part; }
+  enum class Part { whole, withoutSleepMarks, sleepMarks };
+  // What the painter paints of him.
+  Part paintedPart() const;
 
   // A press belongs to him unless a window drawn in front of him covers the
   // point; Alt reaches him through it. Where his hit box ends is the
@@ -215,8 +248,32 @@ class PetView : public PanelContent {
     double pad = 0;
   };
   Drawn drawn_;
-  std::array<Look, 2> shown_;
+  std::array<Shown, 2> shown_;
   int drawnIndex_ = 0;
+  double pixelsPerPoint_ = 1;
+  // The shown looks named lately, each with its key: a part's shown look
+  // leaves out what the other part shows. The least lately named one makes
+  // room; all go when the measures, holes or pixel ratio change.
+  struct Named {
+    Part part = Part::whole;
+    Shown shown;
+    std::uint64_t key = 0;
+  };
+  static constexpr std::size_t kNamedLooks = 256;
+  // A drawing is named when a panel first asks for its keys: a frame whose
+  // drawing nobody keeps names nothing.
+  void nameDrawing() const;
+  std::uint64_t keyOf(Part part, const Shown& shown) const;
+  mutable std::vector<Named> named_;
+  mutable std::vector<std::uint64_t> namedHashes_;  // a quick hash of each, by the same index
+  mutable std::vector<std::uint64_t> namedWhen_;    // when each was last named
+  mutable std::uint64_t nextKey_ = 1;
+  mutable std::uint64_t namings_ = 0;
+  mutable Shown partShown_;  // a part's shown look, reused
+  int parts_ = 1;
+  mutable bool keysNamed_ = false;
+  mutable std::array<std::uint64_t, 2> keys_{};
+  int paintedPart_ = -1;
   Look lastLook_;  // the look as last asked about, its hidden clocks stopped
 
   static void forward(const std::function<void(Point)>& callback, Point screen) {

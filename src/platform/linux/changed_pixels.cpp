@@ -34,16 +34,18 @@ bool sameSpan(const std::uint32_t* a, const std::uint32_t* b, int from, int to) 
 
 }  // namespace
 
-QRect changedPixels(const QImage& before, const QImage& now) {
+QRect changedPixels(const QImage& before, const QImage& now, const QRect& within) {
   if (before.size() != now.size() || before.depth() != 32 || now.depth() != 32 || before.format() != now.format()) {
     return now.rect();
   }
-  const int w = now.width(), h = now.height();
+  const QRect area = within.intersected(now.rect());
+  if (area.isEmpty()) return {};
+  const int w = area.width(), x0 = area.left();
   const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
   int top = -1, bottom = -1, left = w, right = -1;
-  for (int y = 0; y < h; ++y) {
-    const auto* a = reinterpret_cast<const std::uint32_t*>(before.constScanLine(y));
-    const auto* b = reinterpret_cast<const std::uint32_t*>(now.constScanLine(y));
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* a = reinterpret_cast<const std::uint32_t*>(before.constScanLine(y)) + x0;
+    const auto* b = reinterpret_cast<const std::uint32_t*>(now.constScanLine(y)) + x0;
     if (std::memcmp(a, b, rowBytes) == 0) continue;
     if (top < 0) top = y;
     bottom = y;
@@ -60,8 +62,10 @@ QRect changedPixels(const QImage& before, const QImage& now) {
     }
   }
   if (top < 0) return {};
-  return QRect(QPoint(left, top), QPoint(right, bottom));
+  return QRect(QPoint(x0 + left, top), QPoint(x0 + right, bottom));
 }
+
+QRect changedPixels(const QImage& before, const QImage& now) { return changedPixels(before, now, now.rect()); }
 
 QRect drawnPixels(const QImage& image) {
   if (image.depth() != 32) return image.rect();

@@ -11,7 +11,10 @@ namespace mossbit::native {
 
 // The smallest rectangle holding every pixel that is not the same in both.
 // Both images must have the same size and a 32-bit format; anything else
-// answers the whole of `now`. Empty when every pixel is the same.
+// answers the whole of `now`. Empty when every pixel is the same. Only the
+// pixels `within` are looked at (clipped to the images): the caller knows
+// the others are the same.
+QRect changedPixels(const QImage& before, const QImage& now, const QRect& within);
 QRect changedPixels(const QImage& before, const QImage& now);
 
 // The smallest rectangle holding every pixel that is not fully transparent

@@ -16,14 +16,26 @@ bool representable(double s) { return std::isfinite(s) && s > -kLimit && s < kLi
 // A change of zone (TZ, /etc/localtime) then counts within a second.
 constexpr double kZoneRereadEvery = 1.0;
 
-void refreshZone() {
+// Answers whether the zone was read again.
+bool refreshZone() {
   using namespace std::chrono;
   static double lastRead = -1;
   const double t = duration<double>(steady_clock::now().time_since_epoch()).count();
-  if (lastRead >= 0 && t - lastRead < kZoneRereadEvery) return;
+  if (lastRead >= 0 && t - lastRead < kZoneRereadEvery) return false;
   lastRead = t;
   tzset();
+  return true;
 }
+
+// Several parts of a frame ask for the local date of the same second: the
+// broken-down time of the last second asked for is kept until the second or
+// the zone changes.
+struct LocalSecond {
+  bool valid = false;
+  std::time_t t = 0;
+  std::tm tm{};
+};
+thread_local LocalSecond lastLocal;
 }  // namespace
 
 double SystemClock::now() const {
@@ -40,9 +52,14 @@ LocalDateTime SystemClock::localDateTime(double wallSeconds) const {
   if (!representable(wallSeconds)) wallSeconds = 0;
   const double whole = std::floor(wallSeconds);
   const auto t = static_cast<std::time_t>(whole);
-  refreshZone();
-  std::tm tm{};
-  if (!localtime_r(&t, &tm)) return LocalDateTime{};
+  if (refreshZone()) lastLocal.valid = false;
+  if (!lastLocal.valid || lastLocal.t != t) {
+    lastLocal.valid = false;
+    if (!localtime_r(&t, &lastLocal.tm)) return LocalDateTime{};
+    lastLocal.t = t;
+    lastLocal.valid = true;
+  }
+  const std::tm& tm = lastLocal.tm;
   LocalDateTime out;
   out.year = tm.tm_year + 1900;
   out.month = tm.tm_mon + 1;
@@ -57,7 +74,7 @@ LocalDateTime SystemClock::localDateTime(double wallSeconds) const {
 double SystemClock::startOfLocalDay(double wallSeconds) const {
   if (!representable(wallSeconds)) wallSeconds = 0;
   const auto t = static_cast<std::time_t>(std::floor(wallSeconds));
-  refreshZone();
+  if (refreshZone()) lastLocal.valid = false;
   std::tm tm{};
   if (!localtime_r(&t, &tm)) return std::floor(wallSeconds);
   tm.tm_hour = 0;

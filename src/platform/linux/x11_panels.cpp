@@ -17,6 +17,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "drawing/panel_painters.h"
@@ -346,7 +347,8 @@ void X11Panels::traceCounts(Log* log) {
     const Counts& t = tracedCounts_;
     log->write("trace: panels: displays " + std::to_string(n.displays - t.displays) + ", paints " +
                std::to_string(n.paints - t.paints) + ", sends " + std::to_string(n.sends - t.sends) + " (" +
-               std::to_string(n.sentPixels - t.sentPixels) + " pixels) in the last second");
+               std::to_string(n.sentPixels - t.sentPixels) + " pixels), kept " +
+               std::to_string(n.reused - t.reused) + " in the last second");
     tracedCounts_ = counts_;
   });
   timer->start(1000);
@@ -538,6 +540,7 @@ void X11Panel::placePanel() {
   const Point corner = mapping.logicalToRoot(w.x, w.y);
   const double ratio = mapping.ratioAtRoot(corner.x, corner.y);
   ratio_ = std::isfinite(ratio) && ratio > 0 ? ratio : 1.0;
+  content_->setPixelsPerPoint(ratio_);
   const QRect g(static_cast<int>(std::lround(std::clamp(corner.x, -kMaxCoordinate, kMaxCoordinate))),
                 static_cast<int>(std::lround(std::clamp(corner.y, -kMaxCoordinate, kMaxCoordinate))),
                 std::max(1, static_cast<int>(std::lround(std::min(w.width * ratio_, kMaxSize)))),
@@ -798,27 +801,124 @@ bool X11Panel::fitImages() {
   front_.fill(Qt::transparent);
   bounds_ = QRect();
   backBounds_ = back_.rect();  // not even cleared yet
+  partImage_ = QImage();
+  forgetKept();  // drawings of another size
   return false;
 }
 
-void X11Panel::paintBack() {
+QRect X11Panel::paintInto(QImage& image, QRect& mayBeDrawn, int part) {
   ++owner_.counts_.paints;
-  clearPixels(back_, backBounds_);
+  clearPixels(image, mayBeDrawn);
+  content_->paintPart(part);
   if (const PanelPainter* painter = panelPainter(content_->kind())) {
-    QPainter p(&back_);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     (*painter)(p, *content_, QSizeF(frame_.width(), frame_.height()));
   }
+  content_->paintPart(-1);
+  mayBeDrawn = drawnPixels(image);
+  return mayBeDrawn;
+}
+
+QRect X11Panel::drawBack() {
+  const int parts = content_->drawingParts();
+  if (parts <= 1) {
+    const std::uint64_t key = content_->drawingKey(0);
+    if (const Kept* k = findKept(key)) {
+      const Kept* const piece[] = {k};
+      return putKept(piece);
+    }
+    const QRect drawn = paintInto(back_, backBounds_, -1);
+    keep(key, back_, drawn);
+    return drawn;
+  }
+  // In parts: each one kept, or painted alone and kept, then put together
+  // when no two of them draw the same pixel; else painted whole.
+  std::array<std::uint64_t, kMaxParts> keys{};
+  const std::size_t n = std::min(static_cast<std::size_t>(parts), kMaxParts);
+  bool named = parts <= static_cast<int>(kMaxParts);
+  for (std::size_t i = 0; i < n && named; ++i) {
+    keys[i] = content_->drawingKey(static_cast<int>(i));
+    named = keys[i] != 0;
+    if (named && !findKept(keys[i])) {
+      if (partImage_.size() != back_.size() || partImage_.format() != back_.format()) {
+        partImage_ = QImage(back_.size(), back_.format());
+        partImage_.setDevicePixelRatio(ratio_);
+        partBounds_ = partImage_.rect();
+      }
+      keep(keys[i], partImage_, paintInto(partImage_, partBounds_, static_cast<int>(i)));
+    }
+  }
+  std::array<const Kept*, kMaxParts> found{};
+  for (std::size_t i = 0; i < n && named; ++i) {
+    found[i] = findKept(keys[i]);
+    named = found[i] != nullptr;
+    for (std::size_t j = 0; j < i && named; ++j) named = !found[j]->at.intersects(found[i]->at);
+  }
+  if (named) return putKept({found.data(), n});
+  return paintInto(back_, backBounds_, -1);
+}
+
+const X11Panel::Kept* X11Panel::findKept(std::uint64_t key) {
+  if (key == 0) return nullptr;
+  for (Kept& k : kept_) {
+    if (k.key != key) continue;
+    k.shown = ++keptUses_;
+    return &k;
+  }
+  return nullptr;
+}
+
+QRect X11Panel::putKept(std::span<const Kept* const> pieces) {
+  ++owner_.counts_.reused;
+  clearPixels(back_, backBounds_);
+  QRect drawn;
+  for (const Kept* k : pieces) {
+    const QRect at = k->at;
+    const std::size_t rowBytes = static_cast<std::size_t>(at.width()) * 4;
+    for (int y = 0; y < at.height(); ++y) {
+      std::memcpy(back_.scanLine(at.y() + y) + static_cast<std::size_t>(at.x()) * 4, k->pixels.constScanLine(y),
+                  rowBytes);
+    }
+    drawn |= at;
+  }
+  backBounds_ = drawn;
+  return drawn;
+}
+
+void X11Panel::keep(std::uint64_t key, const QImage& from, const QRect& at) {
+  if (key == 0) return;
+  const std::size_t bytes = static_cast<std::size_t>(at.width()) * static_cast<std::size_t>(at.height()) * 4;
+  if (bytes > kKeptBytes / 4) return;  // far larger than his drawings: not worth the room
+  while (!kept_.empty() && (kept_.size() >= kMaxKept || keptBytes_ + bytes > kKeptBytes)) {
+    auto oldest = std::min_element(kept_.begin(), kept_.end(),
+                                   [](const Kept& a, const Kept& b) { return a.shown < b.shown; });
+    keptBytes_ -= oldest->bytes;
+    *oldest = std::move(kept_.back());
+    kept_.pop_back();
+  }
+  Kept& k = kept_.emplace_back();
+  k.key = key;
+  k.at = at;
+  k.pixels = at.isEmpty() ? QImage() : from.copy(at);
+  k.bytes = bytes;
+  k.shown = ++keptUses_;
+  keptBytes_ += bytes;
+}
+
+void X11Panel::forgetKept() {
+  kept_.clear();
+  keptBytes_ = 0;
 }
 
 void X11Panel::refreshFront() {
   if (!fitImages()) stale_ = true;
   if (!stale_) return;
   content_->drawingChanged();  // takes the present values as drawn
-  paintBack();
+  const QRect now = drawBack();
   std::swap(front_, back_);
   backBounds_ = bounds_;
-  bounds_ = drawnPixels(front_);
+  bounds_ = now;
   stale_ = false;
   windowStale_ = true;
 }
@@ -836,14 +936,13 @@ void X11Panel::display() {
   if (stale_) {
     refreshFront();
   } else if (content_->drawingChanged()) {
-    paintBack();
-    drawn = changedPixels(front_, back_);
+    const QRect now = drawBack();
+    // Outside what either drawing covers, both are clear.
+    drawn = changedPixels(front_, back_, bounds_ | now);
     if (!drawn.isEmpty()) {
       std::swap(front_, back_);
       backBounds_ = bounds_;
-      bounds_ = drawnPixels(front_);
-    } else {
-      backBounds_ = bounds_;  // the same drawing as the front's
+      bounds_ = now;
     }
   }
   syncWindow(drawn);

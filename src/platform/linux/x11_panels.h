@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -66,13 +67,14 @@ class X11Panels : public Panels {
   // (without an X server, what would have been sent).
   struct Counts {
     std::uint64_t displays = 0;
-    std::uint64_t paints = 0;
+    std::uint64_t paints = 0;  // runs of the painter (a whole drawing or a part of one)
     std::uint64_t sends = 0;
     std::uint64_t sentPixels = 0;
+    std::uint64_t reused = 0;  // drawings put together from kept ones, unpainted
   };
   const Counts& counts() const { return counts_; }
-  // Writes the counts of the last second to `log` once a second
-  // ("trace: panels: displays D, paints P, sends S (N pixels) in the last second").
+  // Writes the counts of the last second to `log` once a second ("trace:
+  // panels: displays D, paints P, sends S (N pixels), kept K in the last second").
   void traceCounts(Log* log);
 
  private:
@@ -189,8 +191,33 @@ class X11Panel : public Panel {
   void placePanel();
   // Sizes the images to the panel; false when they had to change.
   bool fitImages();
-  // Paints the content into `back_`, cleared first.
-  void paintBack();
+  // Makes `back_` the content's drawing, from kept drawings or painted,
+  // and answers where it is drawn.
+  QRect drawBack();
+  // Paints the content (`part` of it, -1 the whole) into `image`, first
+  // cleared where `mayBeDrawn` says it may be drawn, which becomes where it
+  // is drawn; answers that.
+  QRect paintInto(QImage& image, QRect& mayBeDrawn, int part);
+  // Drawings kept to show again instead of painting them (PanelContent's
+  // drawingKey): the drawn pixels of a drawing or of a part of one and where
+  // they lie in the panel. The least lately shown one goes first when they
+  // hold too many bytes or are too many; all go when the panel's images
+  // change size or pixel ratio.
+  struct Kept {
+    std::uint64_t key = 0;
+    QImage pixels;
+    QRect at;
+    std::size_t bytes = 0;
+    std::uint64_t shown = 0;  // when last shown
+  };
+  static constexpr std::size_t kMaxParts = 4;
+  static constexpr std::size_t kMaxKept = 256;
+  static constexpr std::size_t kKeptBytes = 4u << 20;
+  const Kept* findKept(std::uint64_t key);
+  // `back_` cleared and the pieces put in it; answers where they lie.
+  QRect putKept(std::span<const Kept* const> pieces);
+  void keep(std::uint64_t key, const QImage& from, const QRect& at);
+  void forgetKept();
   // Makes `front_` the content's drawing when it may not be (never painted,
   // resized, hidden while the content changed).
   void refreshFront();
@@ -242,6 +269,11 @@ class X11Panel : public Panel {
   QRect shownBounds_;
   bool windowStale_ = true;
   QImage shadow_;  // without an X server: what the window would show (tests)
+  std::vector<Kept> kept_;
+  std::size_t keptBytes_ = 0;
+  std::uint64_t keptUses_ = 0;
+  QImage partImage_;  // a part of the drawing painted alone
+  QRect partBounds_;  // where partImage_ may be drawn
   bool displayScheduled_ = false;
   std::vector<std::uint8_t> scratch_;  // rows of a rectangle on their way out
   bool dragging_ = false;
