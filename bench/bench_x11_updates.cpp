@@ -12,6 +12,8 @@
 //   put    PutImage of the rectangle (in BANDS requests of its rows, 1 by default)
 //   copy   CopyArea of the rectangle from one of two pixmaps kept on the server
 //   shm    ShmPutImage of the rectangle from shared memory (MIT-SHM)
+//   move   as put, and the window moved a pixel sideways at every frame, as
+//          his panel is while he walks
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -35,7 +37,7 @@ void drop(R* reply) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: bench_x11_updates none|query|put|copy|shm WIDTH HEIGHT [BANDS]\n");
+  std::fprintf(stderr, "usage: bench_x11_updates none|query|put|copy|shm|move WIDTH HEIGHT [BANDS]\n");
   return 2;
 }
 
@@ -46,7 +48,9 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   const int w = std::atoi(argv[2]), h = std::atoi(argv[3]), bands = argc > 4 ? std::atoi(argv[4]) : 1;
   if (w < 1 || h < 1 || w > 2000 || h > 2000 || bands < 1 || bands > h) return usage();
-  if (mode != "none" && mode != "query" && mode != "put" && mode != "copy" && mode != "shm") return usage();
+  if (mode != "none" && mode != "query" && mode != "put" && mode != "copy" && mode != "shm" &&
+      mode != "move")
+    return usage();
 
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(c)) {
@@ -118,13 +122,17 @@ int main(int argc, char** argv) {
       if (asked) drop(xcb_query_pointer_reply(c, pointer, nullptr));
       pointer = xcb_query_pointer(c, screen->root);
       asked = true;
-    } else if (mode == "put" || mode == "shm") {
-      std::memset(mode == "put" ? pixels.data() : shared, shade, bytes);
+    } else if (mode == "put" || mode == "shm" || mode == "move") {
+      if (mode == "move") {
+        const std::uint32_t x = 700 + static_cast<std::uint32_t>(frame % 200);
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_X, &x);
+      }
+      std::memset(mode == "shm" ? shared : pixels.data(), shade, bytes);
       const int rows = h / bands;
       for (int b = 0; b < bands; ++b) {
         const int y = b * rows, n = b == bands - 1 ? h - y : rows;
         const std::size_t offset = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
-        if (mode == "put") {
+        if (mode != "shm") {
           xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, static_cast<std::uint16_t>(w),
                         static_cast<std::uint16_t>(n), 0, static_cast<std::int16_t>(y), 0, 32,
                         static_cast<std::uint32_t>(static_cast<std::size_t>(n) * static_cast<std::size_t>(w) * 4),
