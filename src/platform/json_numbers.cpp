@@ -76,5 +76,4 @@ std::string withOverflowsAsNull(std::string_view text, std::size_t& count) {
   return out;
 }
 
-
 }  // namespace mossbit

@@ -149,7 +149,6 @@ void sortByDue(std::vector<FriendTimer>& timers) {
 
 }  // namespace
 
-
 TimerStore::Decoded TimerStore::decode(std::string_view text) {
   Decoded out;
   auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);

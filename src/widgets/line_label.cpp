@@ -13,36 +13,35 @@ EqualDigits::EqualDigits(const QFontMetricsF& metrics) : metrics_(metrics) {
   for (char d = '0'; d <= '9'; ++d) cell_ = std::max(cell_, metrics.horizontalAdvance(QLatin1Char(d)));
 }
 
-qreal EqualDigits::width(const QString& text) const {
-  qreal w = 0;
-  qsizetype from = 0;
-  for (qsizetype i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && !text.at(i).isDigit()) continue;
-    w += metrics_.horizontalAdvance(text.mid(from, i - from));
-    if (i < text.size()) w += cell_;
-    from = i + 1;
-  }
-  return w;
-}
-
-void EqualDigits::draw(QPainter& painter, qreal left, qreal baseline, const QString& text) const {
-  // Runs of other characters as they are; each digit centred in its cell.
-  qreal x = left;
+// Runs of other characters as they are; each digit centred in its cell.
+// `put` gets each run or digit and where it starts; answers the width.
+template <class Put>
+qreal EqualDigits::walk(const QString& text, Put&& put) const {
+  qreal x = 0;
   qsizetype from = 0;
   for (qsizetype i = 0; i <= text.size(); ++i) {
     if (i < text.size() && !text.at(i).isDigit()) continue;
     const QString run = text.mid(from, i - from);
     if (!run.isEmpty()) {
-      painter.drawText(QPointF(x, baseline), run);
+      put(run, x);
       x += metrics_.horizontalAdvance(run);
     }
     if (i < text.size()) {
       const QString digit(text.at(i));
-      painter.drawText(QPointF(x + (cell_ - metrics_.horizontalAdvance(digit)) / 2, baseline), digit);
+      put(digit, x + (cell_ - metrics_.horizontalAdvance(digit)) / 2);
       x += cell_;
     }
     from = i + 1;
   }
+  return x;
+}
+
+qreal EqualDigits::width(const QString& text) const {
+  return walk(text, [](const QString&, qreal) {});
+}
+
+void EqualDigits::draw(QPainter& painter, qreal left, qreal baseline, const QString& text) const {
+  walk(text, [&](const QString& piece, qreal x) { painter.drawText(QPointF(left + x, baseline), piece); });
 }
 
 LineLabel::LineLabel(Kind kind, Qt::Alignment alignment, QWidget* parent)

@@ -25,6 +25,8 @@ class EqualDigits {
   void draw(QPainter& painter, qreal left, qreal baseline, const QString& text) const;
 
  private:
+  template <class Put>
+  qreal walk(const QString& text, Put&& put) const;
   QFontMetricsF metrics_;
   qreal cell_ = 0;  // the widest digit's advance
 };
