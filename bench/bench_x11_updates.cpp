@@ -12,8 +12,9 @@
 //   put    PutImage of the rectangle (in BANDS requests of its rows, 1 by default)
 //   copy   CopyArea of the rectangle from one of two pixmaps kept on the server
 //   shm    ShmPutImage of the rectangle from shared memory (MIT-SHM)
-//   move   as put, and the window moved a pixel sideways at every frame, as
-//          his panel is while he walks
+//   move   as put, and the window moved a pixel sideways at every frame: what
+//          a window that followed a walker would cost instead of one he
+//          walks inside
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
