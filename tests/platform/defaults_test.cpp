@@ -21,35 +21,21 @@
 
 #include "platform/defaults.h"
 #include "platform/sim/sim_core.h"
+#include "temp_dir.h"
 
 namespace mossbit {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory for one test, removed afterwards.
-struct TempDir {
-  fs::path dir;
-  explicit TempDir(const char* name)
-      : dir(fs::temp_directory_path() / (std::string("mossbit-") + name + "-" + std::to_string(::getpid()))) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+// Entries kept aside next to the settings file.
+std::vector<fs::path> keptAside(const TempDir& tmp) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(tmp.dir)) {
+    if (e.path().filename().string().rfind("defaults.json.broken-", 0) == 0) out.push_back(e.path());
   }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir, ec);
-  }
-  std::string file() const { return (dir / "defaults.json").string(); }
-  // Entries kept aside next to the settings file.
-  std::vector<fs::path> keptAside() const {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(dir)) {
-      if (e.path().filename().string().rfind("defaults.json.broken-", 0) == 0) out.push_back(e.path());
-    }
-    return out;
-  }
-};
+  return out;
+}
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -146,8 +132,8 @@ TEST(FileDefaultsStorage, AFileThatCannotBeReadIsKeptAside) {
       EXPECT_EQ(log.count("could not be read"), 1u);
       d.set("size", 2);
     }
-    ASSERT_EQ(tmp.keptAside().size(), 1u);
-    const fs::path aside = tmp.keptAside()[0];
+    ASSERT_EQ(keptAside(tmp).size(), 1u);
+    const fs::path aside = keptAside(tmp)[0];
     EXPECT_TRUE(fs::exists(fs::symlink_status(aside)));
     EXPECT_TRUE(log.contains(aside.string()));
     EXPECT_EQ(nlohmann::json::parse(readAll(tmp.file())), (nlohmann::json{{"size", 2}}));
@@ -176,8 +162,8 @@ TEST(FileDefaultsStorage, ANumberTooLargeToReadCostsOnlyItsKey) {
         << (log.lines().empty() ? std::string() : log.lines().back());
     EXPECT_EQ(log.count("could not be read"), 0u);
   }
-  ASSERT_EQ(tmp.keptAside().size(), 1u);
-  EXPECT_EQ(readAll(tmp.keptAside()[0].string()), original);
+  ASSERT_EQ(keptAside(tmp).size(), 1u);
+  EXPECT_EQ(readAll(keptAside(tmp)[0].string()), original);
   const auto saved = nlohmann::json::parse(readAll(tmp.file()));
   EXPECT_EQ(saved.value("friendName", ""), "Pip");
   EXPECT_EQ(saved.at("keepOffApps"), nlohmann::json::array({"org.example.Mail"}));
@@ -193,7 +179,7 @@ TEST(FileDefaultsStorage, OnlyAMissingFileIsNothingStored) {
     d.set("size", 0);
   }
   EXPECT_TRUE(log.lines().empty());
-  EXPECT_TRUE(tmp.keptAside().empty());
+  EXPECT_TRUE(keptAside(tmp).empty());
   EXPECT_FALSE(fs::exists(tmp.file() + ".tmp"));
   Defaults d(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
   EXPECT_FALSE(d.firstRun());
@@ -334,8 +320,8 @@ TEST(FileDefaultsStorage, TwoInstancesSharingTheFolderKeepEachOthersChanges) {
   // Written meanwhile by something else, unreadable: kept aside, never saved over.
   std::ofstream(tmp.file()) << "{ not json";
   one.set("size", 1);
-  ASSERT_EQ(tmp.keptAside().size(), 1u);
-  EXPECT_EQ(readAll(tmp.keptAside()[0].string()), "{ not json");
+  ASSERT_EQ(keptAside(tmp).size(), 1u);
+  EXPECT_EQ(readAll(keptAside(tmp)[0].string()), "{ not json");
 
   Defaults fresh(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, nullptr);
   EXPECT_EQ(fresh.integerValue("size"), 1);
@@ -404,7 +390,7 @@ TEST(FileDefaultsStorage, OnlyARegularFileOfASaneSizeIsRead) {
       sim::SimLog log;
       Defaults d(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
       const bool said = log.contains(c.says);
-      const bool aside = tmp.keptAside().size() == 1;
+      const bool aside = keptAside(tmp).size() == 1;
       d.set("size", 2);
       const bool saved = nlohmann::json::parse(readAll(tmp.file())) == nlohmann::json{{"size", 2}};
       std::exit(d.firstRun() && said && aside && saved ? 0 : 1);

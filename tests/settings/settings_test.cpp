@@ -13,6 +13,7 @@
 
 #include "platform/defaults.h"
 #include "platform/sim/sim_desktop.h"
+#include "temp_dir.h"
 
 namespace mossbit {
 namespace {
@@ -360,10 +361,8 @@ TEST(SettingsKeepOff, AListLongerThanThePaneListsIsCutAndSaysSo) {
 // ids, no longer stops every save: what a start reads, a save writes back.
 TEST(SettingsRestart, AMillionKeptOffIdsDoNotStopSaving) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("mossbit-settings-big-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string path = (dir / "defaults.json").string();
+  const TempDir tmp("settings-big");
+  const std::string path = tmp.file();
   std::string text = R"({"size":1,"keepOffApps":[)";
   for (std::size_t i = 0; text.size() < 7'900'000; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
   text += "]}";
@@ -382,7 +381,6 @@ TEST(SettingsRestart, AMillionKeptOffIdsDoNotStopSaving) {
     EXPECT_EQ(s.size(), PetSize::large);
     EXPECT_EQ(s.keepOffApps().size(), Settings::kMostKeptOffApps);
   }
-  fs::remove_all(dir);
 }
 
 // Two instances (on two displays) over one stored domain: apps kept off or

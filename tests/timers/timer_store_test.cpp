@@ -10,6 +10,7 @@
 #include "platform/defaults.h"
 #include "platform/random.h"
 #include "platform/sim/sim_desktop.h"
+#include "temp_dir.h"
 
 namespace mossbit {
 namespace {
@@ -271,11 +272,8 @@ TEST(TimerStoreLoad, ValueOfAnotherKindIsKeptAsIsAndCopiedOnlyOnce) {
 // the other's timers, and a timer cancelled on one is neither brought back
 // nor rung by the other.
 TEST(TimerStoreShared, TwoInstancesKeepEachOthersTimersAndCancellations) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("mossbit-timers-shared-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string path = (dir / "defaults.json").string();
+  const TempDir tmp("timers-shared");
+  const std::string path = tmp.file();
   sim::SimClock clock;
   struct Instance {
     Defaults defaults;
@@ -314,7 +312,6 @@ TEST(TimerStoreShared, TwoInstancesKeepEachOthersTimersAndCancellations) {
   }
   Instance again(path, clock);
   EXPECT_EQ(again.ids(), std::vector<std::string>{kC});
-  fs::remove_all(dir);
 }
 
 TEST(Uuid, ParsesEitherCaseAndDrawsVersionFour) {
