@@ -42,9 +42,7 @@ void flushLiveDefaults() {
   const std::vector<Defaults*> live = liveDefaults();
   for (Defaults* d : live) {
     try {
-      d->onSaveFailed = nullptr;  // no one is left to tell
-      d->onTakenIn = nullptr;
-      d->flush();
+      d->flushAtExit();
     } catch (...) {
       // Nothing can be reported this late; the other objects still save.
     }
@@ -453,7 +451,14 @@ void Defaults::flush() {
   }
   // Outside the lock: what the user is told and what observers do may save again.
   tell(failure);
-  if (merged) announceTakenIn();
+  if (merged && !exiting_) announceTakenIn();
+}
+
+void Defaults::flushAtExit() {
+  exiting_ = true;
+  onSaveFailed = nullptr;
+  onTakenIn = nullptr;
+  flush();
 }
 
 std::optional<Defaults::SaveFailure> Defaults::saveFailed(const std::string& why, const std::string& reason) {

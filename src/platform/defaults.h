@@ -109,6 +109,10 @@ class Defaults {
   // first, key by key. A key only one side changed takes that side's value;
   // a key both changed takes ours, unless the key has a merge of its own.
   void flush();
+  // The save at the end of the process (exit() without unwinding): nobody
+  // is left to tell of a failure or of values taken in, so neither
+  // observers nor callbacks run.
+  void flushAtExit();
   bool dirty() const { return dirty_; }
 
   // Takes in what another instance saved since we last read or wrote the
@@ -168,6 +172,7 @@ class Defaults {
   bool savesBlocked_ = false;  // unreadable bytes that could not be kept aside
   std::string lastSaveProblem_;  // logged already; empty after a save
   bool saveFailureTold_ = false;  // onSaveFailed was called; cleared by a save
+  bool exiting_ = false;          // flushAtExit: nothing is announced
   // The stored bytes as this instance last read or wrote them: what both
   // sides shared when another instance saves in between.
   std::optional<std::string> sharedBytes_;

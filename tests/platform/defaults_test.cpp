@@ -534,5 +534,27 @@ TEST(FileDefaultsStorage, APendingSaveIsWrittenWhenTheProcessExits) {
   EXPECT_EQ(d.stringValue("friendName"), "Pip");
 }
 
+// At the end of the process the save still takes in what another instance
+// saved meanwhile, but calls nobody: the observers' objects may be gone.
+TEST(FileDefaultsStorage, TheSaveAtExitTakesInTheOthersSaveAndCallsNobody) {
+  TempDir tmp("defaults-exit-shared");
+  const std::string path = tmp.file();
+  EXPECT_EXIT(
+      {
+        sim::SimClock clock;
+        sim::SimRunLoop loop(clock);
+        Defaults d(std::make_unique<FileDefaultsStorage>(path), &loop, nullptr);
+        d.set("friendName", "Pip");  // waits for the run loop
+        d.addObserver([] { std::_Exit(4); });
+        d.onTakenIn = [] { std::_Exit(5); };
+        Defaults(std::make_unique<FileDefaultsStorage>(path), nullptr, nullptr).set("size", 2);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  Defaults d(std::make_unique<FileDefaultsStorage>(path), nullptr, nullptr);
+  EXPECT_EQ(d.stringValue("friendName"), "Pip");
+  EXPECT_EQ(d.integerValue("size"), 2);
+}
+
 }  // namespace
 }  // namespace mossbit
