@@ -137,8 +137,7 @@ void PetController::showNameInLights() {
   placeMarquee();
   Panel& marquee = fanfare.marquee->panel();
   marquee.orderFront();
-  if (DisplayDesktops::available(*sys.desktops) && spaces.homeSpace != 0 && marquee.desktop() != spaces.homeSpace)
-    marquee.setDesktop(spaces.homeSpace);
+  keepOnHisDesktop(marquee);
 }
 
 void PetController::placeMarquee() {

@@ -10,12 +10,9 @@
 
 namespace mossbit {
 
-// Whether a JSON number is too large for a double. Numbers too small for one
-// are read as 0 and do not count.
-bool overflows(std::string_view number);
-
-// `text` with every number too large for a double written as null; `count`
-// says how many there were.
+// `text` with every number too large for a double written as null (numbers
+// too small for one are read as 0 and left alone); `count` says how many
+// there were.
 std::string withOverflowsAsNull(std::string_view text, std::size_t& count);
 
 }  // namespace mossbit

@@ -141,9 +141,7 @@ void X11WindowServer::probeDock(xcb_window_t id) {
   if (id == XCB_WINDOW_NONE || id == root_ || clients_.contains(id) || frameToClient_.contains(id) ||
       isOwn(id, std::nullopt))
     return;
-  const auto cookie =
-      xcb_get_property(conn_, 0, id, a_.wmWindowType, XCB_GET_PROPERTY_TYPE_ANY, 0, requestLength(a_.wmWindowType));
-  ask(Ask::dockProbe, id, cookie.sequence, a_.wmWindowType);
+  askProperty(Ask::dockProbe, id, a_.wmWindowType);
 }
 
 void X11WindowServer::setStacking(std::span<const xcb_window_t> ids) {
