@@ -88,19 +88,21 @@ int PetPreview::previewHeight() const { return name_.empty() ? 104 : 140; }
 QSize PetPreview::sizeHint() const { return {300, previewHeight()}; }
 
 const std::string& PetPreview::signText() const {
-  // Fitting measures the name a few times: done again only when the name or
+  // Fitting and framing measure the name: done again only when the name or
   // the width changed, not on every tick.
   if (fittedFor_ != name_ || fittedWidth_ != width()) {
     fittedFor_ = name_;
     fittedWidth_ = width();
     sign_.name = MarqueeView::fitName(name_, kSignFontSize, width());
+    signFrame_ = nameSignFrame(sign_.name);
   }
   return sign_.name;
 }
 
 QRectF PetPreview::signRect() const {
   if (name_.empty()) return {};
-  const QSizeF frame = nameSignFrame(signText());
+  signText();
+  const QSizeF frame = signFrame_;
   return {(width() - frame.width()) / 2, 0, frame.width(), frame.height()};
 }
 

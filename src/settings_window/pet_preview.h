@@ -103,6 +103,7 @@ class PetPreview : public ClockedPicture {
   mutable MarqueeView sign_;
   mutable std::string fittedFor_;
   mutable int fittedWidth_ = -1;
+  mutable QSizeF signFrame_;  // the sign's frame for the fitted name
   // The sign as last drawn, and the step of its bulbs' chase it shows: the
   // lettering's glow is costly to draw, and between two steps of the chase
   // the sign does not change.
