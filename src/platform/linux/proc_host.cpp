@@ -1,17 +1,15 @@
 #include "platform/linux/proc_host.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <sstream>
 
+#include "platform/linux/small_files.h"
 #include "platform/log.h"
 
 namespace mossbit::native {
@@ -21,31 +19,6 @@ constexpr auto kThermalEvery = std::chrono::seconds(5);
 constexpr std::size_t kMaxRead = 64 * 1024;  // a release file; a sysfs value is one page at most
 constexpr std::size_t kMaxValue = 4096;
 
-// The start of a regular file, at most `cap` bytes. Read on the main thread:
-// whatever is planted at the path (a FIFO, a device) must not block the
-// opening or the read, so it is opened without blocking and only a regular
-// file is read.
-std::optional<std::string> readFile(const std::string& path, std::size_t cap = kMaxValue) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  std::optional<std::string> text;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    std::string s(cap, '\0');
-    std::size_t got = 0;
-    while (got < cap) {
-      const ssize_t n = ::read(fd, s.data() + got, cap - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    s.resize(got);
-    text = std::move(s);
-  }
-  ::close(fd);
-  return text;
-}
-
 std::string trim(std::string_view s) {
   const auto b = s.find_first_not_of(" \t\r\n");
   if (b == std::string_view::npos) return std::string();
@@ -54,7 +27,7 @@ std::string trim(std::string_view s) {
 }
 
 std::optional<long> readNumber(const std::string& path) {
-  auto text = readFile(path);
+  auto text = readSmallFile(path, kMaxValue);
   if (!text) return std::nullopt;
   const std::string t = trim(*text);
   long v = 0;
@@ -191,7 +164,7 @@ std::optional<ThermalState> ProcHost::readThermal() {
     ThermalZone z;
     z.temperature = *temp;
     for (int i = 0; i < 16; ++i) {
-      auto type = readFile(dir + "/trip_point_" + std::to_string(i) + "_type");
+      auto type = readSmallFile(dir + "/trip_point_" + std::to_string(i) + "_type", kMaxValue);
       if (!type) break;
       auto at = readNumber(dir + "/trip_point_" + std::to_string(i) + "_temp");
       if (!at || *at <= 0) continue;
@@ -207,13 +180,13 @@ std::optional<ThermalState> ProcHost::readThermal() {
 }
 
 std::string ProcHost::hardwareModel() {
-  auto text = readFile(root_ + "/sys/class/dmi/id/product_name");
+  auto text = readSmallFile(root_ + "/sys/class/dmi/id/product_name", kMaxValue);
   return text ? cleanText(*text) : std::string();
 }
 
 std::string ProcHost::osVersion() {
-  auto text = readFile(root_ + "/etc/os-release", kMaxRead);
-  if (!text) text = readFile(root_ + "/usr/lib/os-release", kMaxRead);
+  auto text = readSmallFile(root_ + "/etc/os-release", kMaxRead);
+  if (!text) text = readSmallFile(root_ + "/usr/lib/os-release", kMaxRead);
   std::string os = text ? parseOsRelease(*text) : std::string();
   struct utsname u {};
   if (::uname(&u) == 0) {
