@@ -69,6 +69,11 @@ namespace {
 // log: where the text stops making sense, or what it holds instead.
 std::string whyNotAnObject(const std::string& bytes, nlohmann::json& parsed) {
   if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) return "the file is empty";
+  // Measured before any tree is built: one that deep could not be written,
+  // copied or compared without overflowing the stack.
+  if (nestedDeeperThan(bytes)) {
+    return "it nests lists or objects more than " + std::to_string(kMostJsonDepth) + " levels deep";
+  }
   try {
     parsed = nlohmann::json::parse(bytes);
   } catch (const nlohmann::json::exception& e) {  // a parse error, or a number out of range
@@ -117,6 +122,7 @@ void Defaults::loadStored() {
 bool Defaults::loadAroundOverflows(const std::string& bytes) {
   // A number too large for a double makes the parser refuse the whole file;
   // only the keys that hold one need be lost.
+  if (nestedDeeperThan(bytes)) return false;
   std::size_t overflowing = 0;
   auto repaired = nlohmann::json::parse(withOverflowsAsNull(bytes, overflowing), nullptr, /*allow_exceptions=*/false);
   if (overflowing == 0 || !repaired.is_object()) return false;
@@ -429,10 +435,12 @@ void Defaults::flush() {
     StorageLock lock(*storage_);
     merged = mergeOutsideChanges();
     try {
-      // Compact: a file that was read must fit when it is written back.
+      // Compact, numbers too ("1e5" stays "1e5", not "100000.0"): a file
+      // that was read must fit when it is written back.
       // Stored text comes from outside (window app ids, labels): bytes that
       // are not UTF-8 are replaced rather than failing the whole save.
-      std::string bytes = persisted_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+      std::string bytes =
+          withCompactNumbers(persisted_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) + "\n";
       // Never write what the next start would refuse to read.
       if (bytes.size() > kMaxStoredBytes) {
         const std::string why = "they would take " + std::to_string(bytes.size()) + " bytes, more than the " +

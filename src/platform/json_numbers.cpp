@@ -1,7 +1,9 @@
 #include "platform/json_numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +11,25 @@ namespace mossbit {
 
 namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Where the string that opens at `i` (a quote) ends: just past its closing
+// quote, escapes and all; the end of `text` when it is cut short.
+std::size_t pastString(std::string_view text, std::size_t i) {
+  std::size_t j = i + 1;
+  while (j < text.size() && text[j] != '"') j += text[j] == '\\' ? 2 : 1;
+  return std::min(j + 1, text.size());
+}
+
+// Where the number that starts at `i` ends (as loosely as the parser needs:
+// it says what is wrong with one).
+std::size_t pastNumber(std::string_view text, std::size_t i) {
+  std::size_t j = i + 1;
+  while (j < text.size() && (isDigit(text[j]) || text[j] == '.' || text[j] == 'e' || text[j] == 'E' ||
+                             text[j] == '+' || text[j] == '-')) {
+    ++j;
+  }
+  return j;
+}
 
 // Whether a JSON number is too large for a double. Out of range one way or
 // the other, the parser tells which: one too small reads as 0, one too large
@@ -27,18 +48,12 @@ std::string withOverflowsAsNull(std::string_view text, std::size_t& count) {
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
-    if (c == '"') {  // a string, escapes and all
-      std::size_t j = i + 1;
-      while (j < text.size() && text[j] != '"') j += text[j] == '\\' ? 2 : 1;
-      j = std::min(j + 1, text.size());
+    if (c == '"') {
+      const std::size_t j = pastString(text, i);
       out.append(text.substr(i, j - i));
       i = j;
     } else if (c == '-' || isDigit(c)) {
-      std::size_t j = i + 1;
-      while (j < text.size() && (isDigit(text[j]) || text[j] == '.' || text[j] == 'e' || text[j] == 'E' ||
-                                 text[j] == '+' || text[j] == '-')) {
-        ++j;
-      }
+      const std::size_t j = pastNumber(text, i);
       const std::string_view number = text.substr(i, j - i);
       if (overflows(number)) {
         out.append("null");
@@ -51,6 +66,94 @@ std::string withOverflowsAsNull(std::string_view text, std::size_t& count) {
       out.push_back(c);
       ++i;
     }
+  }
+  return out;
+}
+
+bool nestedDeeperThan(std::string_view text, std::size_t most) {
+  std::size_t depth = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '"') {
+      i = pastString(text, i);
+      continue;
+    }
+    if (c == '[' || c == '{') {
+      if (++depth > most) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+    ++i;
+  }
+  return false;
+}
+
+std::string compactNumber(double number) {
+  if (number == 0) return std::signbit(number) ? "-0.0" : "0";
+  // The shortest digits that read back as `number`, as "d.ddde+XX".
+  std::array<char, 64> buf{};
+  const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), number, std::chars_format::scientific);
+  if (ec != std::errc()) return nlohmann::json(number).dump();  // not finite: as the library writes it
+  const std::string_view sci(buf.data(), static_cast<std::size_t>(end - buf.data()));
+  const std::size_t e = sci.find('e');
+  std::string sign, digits;
+  for (const char c : sci.substr(0, e)) {
+    if (c == '-') sign = "-";
+    if (isDigit(c)) digits.push_back(c);
+  }
+  int exponent = 0;  // of the first digit
+  const std::string_view exponentText = sci.substr(e + 1);
+  std::from_chars(exponentText.data() + (exponentText.front() == '+'), exponentText.data() + exponentText.size(),
+                  exponent);
+  const int n = static_cast<int>(digits.size());
+  const int last = exponent - (n - 1);  // the exponent of the last digit
+
+  // Plain: "120000", "123.45", "0.0012".
+  std::string plain = sign;
+  if (last >= 0) {
+    plain += digits + std::string(static_cast<std::size_t>(last), '0');
+  } else if (exponent >= 0) {
+    plain += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+             digits.substr(static_cast<std::size_t>(exponent + 1));
+  } else {
+    plain += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  }
+  // The digits as an integer times a power of ten: "12e4", "15e-8".
+  const std::string scaled = sign + digits + "e" + std::to_string(last);
+  // Scientific: "1.2e5", "1.5e-7".
+  const std::string scientific =
+      sign + digits.substr(0, 1) + (n > 1 ? "." + digits.substr(1) : std::string()) + "e" + std::to_string(exponent);
+  std::string best = plain;
+  for (const std::string* other : {&scaled, &scientific}) {
+    if (other->size() < best.size()) best = *other;
+  }
+  return best;
+}
+
+std::string withCompactNumbers(std::string_view json) {
+  std::string out;
+  out.reserve(json.size());
+  for (std::size_t i = 0; i < json.size();) {
+    const char c = json[i];
+    std::size_t j = i + 1;
+    if (c == '"') {
+      j = pastString(json, i);
+      out.append(json.substr(i, j - i));
+    } else if (c == '-' || isDigit(c)) {
+      j = pastNumber(json, i);
+      const std::string_view number = json.substr(i, j - i);
+      double value = 0;
+      const bool integer = number.find_first_of(".eE") == std::string_view::npos;
+      const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+      if (!integer && ec == std::errc() && end == number.data() + number.size() && std::isfinite(value)) {
+        out.append(compactNumber(value));
+      } else {
+        out.append(number);
+      }
+    } else {
+      out.push_back(c);
+    }
+    i = j;
   }
   return out;
 }

@@ -89,8 +89,9 @@ std::string TimerStore::encode(const std::vector<FriendTimer>& timers) {
     array.push_back(std::move(o));
   }
   // Labels are outside text: bytes that are not UTF-8 are replaced rather
-  // than failing the whole list.
-  return array.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  // than failing the whole list. Numbers as short as they read back ("300",
+  // "1e5"), so that a list read is not longer when it is written back.
+  return withCompactNumbers(array.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 namespace {
@@ -141,6 +142,49 @@ std::optional<FriendTimer> decodeOne(const nlohmann::json& o, std::string& probl
   return t;
 }
 
+// A new id for a timer whose id an earlier one has: drawn from the id and a
+// count, so that every instance reading the same list makes the same one,
+// and never one in `used`.
+Uuid freshIdFor(const Uuid& id, const std::set<Uuid>& used) {
+  for (std::uint64_t n = 1;; ++n) {
+    std::uint64_t h = 0x9e3779b97f4a7c15ull * n;
+    Uuid fresh;
+    for (std::size_t i = 0; i < fresh.bytes.size(); ++i) {
+      // splitmix64 over the id's bytes
+      h += 0x9e3779b97f4a7c15ull + id.bytes[i];
+      std::uint64_t z = h;
+      z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+      z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+      fresh.bytes[i] = static_cast<std::uint8_t>((z ^ (z >> 31)) >> 56);
+    }
+    fresh.bytes[6] = static_cast<std::uint8_t>((fresh.bytes[6] & 0x0f) | 0x40);  // version 4
+    fresh.bytes[8] = static_cast<std::uint8_t>((fresh.bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
+    if (!used.contains(fresh)) return fresh;
+  }
+}
+
+// Gives every timer whose id an earlier one in `list` has a new id, so that
+// one is neither shown nor cancelled for the other; logs each. Answers
+// whether any was given one.
+bool makeIdsUnique(std::vector<FriendTimer>& list, Log* log, const char* where) {
+  std::set<Uuid> used;
+  for (const auto& t : list) used.insert(t.id);
+  if (used.size() == list.size()) return false;
+  std::set<Uuid> seen;
+  for (auto& t : list) {
+    if (seen.insert(t.id).second) continue;
+    const Uuid fresh = freshIdFor(t.id, used);
+    used.insert(fresh);
+    seen.insert(fresh);
+    if (log) {
+      log->write(std::string("timers: two timers ") + where + " had the id " + t.id.toString() +
+                 "; the later one now has the id " + fresh.toString());
+    }
+    t.id = fresh;
+  }
+  return true;
+}
+
 // Earliest due first; equal dates keep their order.
 void sortByDue(std::vector<FriendTimer>& timers) {
   std::stable_sort(timers.begin(), timers.end(),
@@ -151,6 +195,12 @@ void sortByDue(std::vector<FriendTimer>& timers) {
 
 TimerStore::Decoded TimerStore::decode(std::string_view text) {
   Decoded out;
+  // Measured before any tree is built (see kMostJsonDepth).
+  if (nestedDeeperThan(text)) {
+    out.complete = false;
+    out.problem = "lists or objects nested more than " + std::to_string(kMostJsonDepth) + " levels deep";
+    return out;
+  }
   auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   std::size_t overflowing = 0;
   if (parsed.is_discarded()) {
@@ -206,8 +256,12 @@ TimerStore::~TimerStore() {
 
 nlohmann::json TimerStore::merge(const nlohmann::json* shared, const nlohmann::json* theirs,
                                  const nlohmann::json* ours) {
-  const auto listOf = [](const nlohmann::json* v) {
-    return v && v->is_string() ? decode(v->get_ref<const std::string&>()).timers : std::vector<FriendTimer>{};
+  // Ids made unique the same way on every side, so that a timer renamed
+  // here is the same timer in what both shared.
+  const auto listOf = [](const nlohmann::json* v, Log* log = nullptr) {
+    auto list = v && v->is_string() ? decode(v->get_ref<const std::string&>()).timers : std::vector<FriendTimer>{};
+    makeIdsUnique(list, log, "saved by another program");
+    return list;
   };
   const auto idsOf = [](const std::vector<FriendTimer>& list) {
     std::set<Uuid> ids;
@@ -219,7 +273,7 @@ nlohmann::json TimerStore::merge(const nlohmann::json* shared, const nlohmann::j
   const std::set<Uuid> have = idsOf(mine);
   std::vector<FriendTimer> merged;
   std::set<Uuid> taken;
-  for (auto& t : listOf(theirs)) {
+  for (auto& t : listOf(theirs, log_)) {
     if (had.contains(t.id) && !have.contains(t.id)) continue;  // cancelled or rung here
     taken.insert(t.id);
     merged.push_back(std::move(t));
@@ -247,9 +301,14 @@ void TimerStore::load() {
     decoded.problem = "not a text value";
   }
   timers = std::move(decoded.timers);
+  const bool renamed = makeIdsUnique(timers, log_, "stored");
   // The stored order is only a hint: the list may have been edited outside.
   sortByDue(timers);
-  if (decoded.complete) return;
+  if (decoded.complete) {
+    // Stored with their new ids at once: nothing is renamed again at the next start.
+    if (renamed) defaults.set(kKey, encode(timers));
+    return;
+  }
 
   // Keep what could not be read where no save of ours can reach it, then
   // store the readable part, so that the copy is made once, not at every start.

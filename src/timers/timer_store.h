@@ -13,6 +13,9 @@
 // list that cannot be read in full is copied aside under a key of its own
 // before anything is saved, and the records that can be read are kept (also
 // around a number too large for a double, which the JSON parser refuses).
+// Ids are unique once read: a record whose id an earlier one has gets a new
+// id, derived from its own (so every instance reading the list makes the
+// same), and is logged.
 //
 // Two instances (on two displays) may share the configuration folder: each
 // save takes in the other's timers by id, so that a timer set on one display

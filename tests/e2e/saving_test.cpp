@@ -1,6 +1,8 @@
 // Saving the settings on a real desktop when the system will not take them:
 // a file size limit below the settings file, and a folder that cannot be
 // written. He carries on, says so, and keeps what was changed in memory.
+// And settings files no program of ours writes: nested deeper than any of
+// ours, or with numbers written shorter than the JSON library writes them.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/harness.h"
 
@@ -32,6 +35,112 @@ std::unique_ptr<e2e::App> launchNamedThrough(const Desktop& desk, std::vector<st
   return std::make_unique<e2e::App>(e2e::ProcessOptions{wrapper, desk.env(), true, desk.home()});
 }
 
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Waits until the settings file holds `text`; false when it does not within 15 s.
+bool waitForSaved(const std::string& file, const std::string& text) {
+  return e2e::waitUntil([&] { return readFile(file).find(text) != std::string::npos; }, 15);
+}
+
+// The files kept aside next to the settings file.
+std::vector<std::string> keptAside(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    if (e.path().filename().string().rfind("defaults.json.broken-", 0) == 0) out.push_back(e.path().string());
+  }
+  return out;
+}
+
+// A settings file with `key` holding lists nested 60,000 deep (120 KB).
+std::string nestedFile(const std::string& key) {
+  return R"({"settingsPane":"general",")" + key + "\":" + std::string(60000, '[') + std::string(60000, ']') + "}";
+}
+
+// Writing such a file back (under "timers" at start, under any other key at
+// the first change) recursed once a level and ended him with SIGSEGV, at
+// every start, the file never kept aside. It is now broken like a file that
+// does not parse: kept aside at start, logged, and his settings saved anew.
+TEST(Saving, ASettingsFileNestedTooDeepIsKeptAsideAtStart) {
+  for (const std::string key : {"timers", "notes"}) {
+    SCOPED_TRACE(key);
+    Desktop desk;
+    ASSERT_TRUE(desk.ok()) << desk.error();
+    const std::string folder = configFolder(desk);
+    const std::string file = folder + "/defaults.json";
+    const std::string stored = nestedFile(key);
+    std::ofstream(file, std::ios::binary) << stored;
+
+    auto app = desk.launchNamed();
+    ASSERT_TRUE(app->waitForLine(R"(^defaults: .*defaults\.json could not be read \(it nests lists or objects )"
+                                 R"(more than 64 levels deep\); kept aside as .*defaults\.json\.broken-)",
+                                 15))
+        << app->log().joined();
+    ASSERT_TRUE(app->waitForLine(kStarted, 15)) << app->log().joined();
+    ASSERT_EQ(keptAside(folder).size(), 1u);
+    EXPECT_EQ(readFile(keptAside(folder)[0]), stored);
+
+    // The first change is saved, in a file of his own.
+    ASSERT_TRUE(app->process().writeLine("name Pip"));
+    EXPECT_TRUE(waitForSaved(file, R"("friendName":"Pip")")) << app->log().joined();
+    EXPECT_TRUE(app->process().running());
+    EXPECT_EQ(app->quit(), 0) << app->log().joined();
+  }
+}
+
+// The same file written by another program while he runs: his next save
+// finds it, keeps it aside, and saves his own settings in its place.
+TEST(Saving, ASettingsFileNestedTooDeepWrittenWhileHeRunsIsKeptAside) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  const std::string folder = configFolder(desk);
+  const std::string file = folder + "/defaults.json";
+  auto app = desk.launchNamed();
+  ASSERT_TRUE(app->waitForLine(kStarted, 15)) << app->log().joined();
+
+  const std::string stored = nestedFile("notes");
+  std::ofstream(file + ".other", std::ios::binary) << stored;
+  fs::rename(file + ".other", file);
+  ASSERT_TRUE(app->process().writeLine("name Pip"));
+  ASSERT_TRUE(app->waitForLine(R"(^defaults: .*defaults\.json was changed outside and could not be read )"
+                               R"(\(it nests lists or objects more than 64 levels deep\); kept aside as )",
+                               15))
+      << app->log().joined();
+  EXPECT_TRUE(waitForSaved(file, R"("friendName":"Pip")")) << app->log().joined();
+  ASSERT_EQ(keptAside(folder).size(), 1u);
+  EXPECT_EQ(readFile(keptAside(folder)[0]), stored);
+  EXPECT_TRUE(app->process().running());
+  EXPECT_EQ(app->quit(), 0) << app->log().joined();
+}
+
+// A valid 4 MB file whose numbers read "1e5": each was written back as
+// "100000.0", the whole went over the 8 MiB a settings file may hold, and
+// every save of every session was refused. Numbers are now written as
+// compactly as they read.
+TEST(Saving, AFileOfShortNumbersIsSavedAfterAChange) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  const std::string file = configFolder(desk) + "/defaults.json";
+  std::string stored = R"({"settingsPane":"general","samples":[)";
+  while (stored.size() < 4'000'000) stored += "1e5,";
+  stored += "1e5]}";
+  std::ofstream(file, std::ios::binary) << stored;
+
+  auto app = desk.launchNamed();
+  ASSERT_TRUE(app->waitForLine(kStarted, 15)) << app->log().joined();
+  ASSERT_TRUE(app->process().writeLine("name Pip"));
+  ASSERT_TRUE(waitForSaved(file, R"("friendName":"Pip")")) << app->log().joined();
+  const std::string saved = readFile(file);
+  EXPECT_LT(saved.size(), stored.size() + 64);
+  EXPECT_NE(saved.find("[1e5,1e5,"), std::string::npos);
+  EXPECT_TRUE(app->log().matching("could not save").empty()) << app->log().joined();
+  EXPECT_EQ(app->quit(), 0) << app->log().joined();
+}
+
 // With `ulimit -f` below the settings file's size, the first save used to end
 // the program (SIGXFSZ) and leave half a temporary file behind. The save now
 // fails like any other: logged, no temporary file, the file as it was.
@@ -49,10 +158,7 @@ TEST(Saving, AFileSizeLimitCostsTheSaveNotTheProgram) {
       << app->log().joined();
   EXPECT_TRUE(app->process().running());
   EXPECT_FALSE(fs::exists(fs::symlink_status(file + ".tmp")));
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), stored);
+  EXPECT_EQ(readFile(file), stored);
   EXPECT_EQ(app->quit(), 0) << app->log().joined();
 }
 

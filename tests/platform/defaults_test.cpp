@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/defaults.h"
+#include "platform/json_numbers.h"
 #include "platform/sim/sim_core.h"
 #include "temp_dir.h"
 
@@ -168,6 +169,89 @@ TEST(FileDefaultsStorage, ANumberTooLargeToReadCostsOnlyItsKey) {
   EXPECT_EQ(saved.value("friendName", ""), "Pip");
   EXPECT_EQ(saved.at("keepOffApps"), nlohmann::json::array({"org.example.Mail"}));
   EXPECT_FALSE(saved.contains("env_wind"));
+}
+
+// Lists nested far deeper than anything the program writes: writing such a
+// tree back (or copying it) recursed once a level and overflowed the stack,
+// at start when under "timers", at the first change under any other key.
+// Such a file is broken: kept aside before any tree is built.
+TEST(FileDefaultsStorage, AFileNestedTooDeepIsKeptAside) {
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  const struct {
+    const char* name;
+    std::string text;
+    bool keptAside;
+  } cases[] = {
+      {"under timers", R"({"settingsPane":"general","timers":)" + deep + "}", true},
+      {"under another key", R"({"settingsPane":"general","notes":)" + deep + "}", true},
+      {"with a number too large to read", R"({"notes":)" + deep + R"(,"env_wind":1e999})", true},
+      {"just deep enough", R"({"notes":)" + std::string(kMostJsonDepth - 1, '[') +
+                               std::string(kMostJsonDepth - 1, ']') + "}",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp("defaults-deep");
+    std::ofstream(tmp.file(), std::ios::binary) << c.text;
+    sim::SimLog log;
+    {
+      Defaults d(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
+      EXPECT_EQ(d.firstRun(), c.keptAside);
+      EXPECT_EQ(log.count("nests lists or objects more than 64 levels deep"), c.keptAside ? 1u : 0u)
+          << (log.lines().empty() ? std::string() : log.lines().front());
+      d.set("size", 2);
+      EXPECT_FALSE(d.dirty());
+    }
+    ASSERT_EQ(keptAside(tmp).size(), c.keptAside ? 1u : 0u);
+    if (c.keptAside) {
+      EXPECT_EQ(readAll(keptAside(tmp)[0].string()), c.text);
+      EXPECT_EQ(nlohmann::json::parse(readAll(tmp.file())), (nlohmann::json{{"size", 2}}));
+    }
+  }
+}
+
+// The same file written by another program while he runs: taken for broken
+// when his next save looks for outside changes, kept aside, and his settings
+// saved in its place.
+TEST(DefaultsSave, AFileNestedTooDeepWrittenOutsideIsKeptAside) {
+  auto bytes = std::make_shared<std::optional<std::string>>();
+  auto storage = std::make_unique<MemoryDefaultsStorage>(bytes);
+  MemoryDefaultsStorage* stored = storage.get();
+  sim::SimLog log;
+  Defaults d(std::move(storage), nullptr, &log);
+  d.set("friendName", "Pip");
+  const std::string outside =
+      R"({"friendName":"Bo","notes":)" + std::string(200000, '[') + std::string(200000, ']') + "}";
+  *bytes = outside;
+  d.set("size", 2);
+  EXPECT_TRUE(log.contains("was changed outside and could not be read (it nests lists or objects more than 64"));
+  EXPECT_EQ(stored->aside, outside);
+  EXPECT_EQ(nlohmann::json::parse(**bytes), (nlohmann::json{{"friendName", "Pip"}, {"size", 2}}));
+  EXPECT_FALSE(d.dirty());
+}
+
+// Numbers are written back as compactly as they were read: a file of 4 MB
+// whose numbers read "1e5" was written back as "100000.0" each, over the
+// limit, and then no save of any session went through.
+TEST(FileDefaultsStorage, AFileIsNotLongerWrittenBackThanItWasRead) {
+  TempDir tmp("defaults-numbers");
+  std::string text = R"({"settingsPane":"general","env_wind":0.25,"tossRecord":1.5e-7,"samples":[)";
+  while (text.size() < (4u << 20)) text += "1e5,-2.5e3,";
+  text += "0]}";
+  std::ofstream(tmp.file(), std::ios::binary) << text;
+  const auto read = nlohmann::json::parse(text);
+  sim::SimLog log;
+  {
+    Defaults d(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
+    d.set("friendName", "Pip");
+    EXPECT_FALSE(d.dirty());
+  }
+  EXPECT_FALSE(log.contains("could not save")) << log.lines().front();
+  const std::string saved = readAll(tmp.file());
+  EXPECT_LE(saved.size(), text.size() + std::string(R"(,"friendName":"Pip")").size() + 1);
+  auto expected = read;
+  expected["friendName"] = "Pip";
+  EXPECT_EQ(nlohmann::json::parse(saved), expected);  // every number reads back the same
 }
 
 TEST(FileDefaultsStorage, OnlyAMissingFileIsNothingStored) {

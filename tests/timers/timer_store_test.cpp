@@ -1,6 +1,7 @@
 #include "timers/timer_store.h"
 
 #include <filesystem>
+#include <set>
 
 #include <unistd.h>
 
@@ -48,7 +49,7 @@ TEST_F(StoreFixture, WritesTheExactStoredForm) {
   t.rattle = false;
   store.add(t);
   EXPECT_EQ(storedText(desk),
-            R"([{"id":"0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9","label":"Tea","duration":300.0,)"
+            R"([{"id":"0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9","label":"Tea","duration":300,)"
             R"("fireDate":817692799.5,"notify":true,"rattle":false,"sound":"Glass"}])");
   EXPECT_EQ(changes, 1);
 }
@@ -213,6 +214,7 @@ TEST(TimerStoreLoad, ReadsWhatItCanAndKeepsTheRestAside) {
        1, true},
       {"a number too small is zero", "[" + record(kA).replace(record(kA).find("100.5"), 5, "1e-999") + "]", 1, false},
       {"not JSON", "[{", 0, true},
+      {"nested too deep", "[" + record(kA) + "," + std::string(100000, '[') + std::string(100000, ']') + "]", 0, true},
       {"not a list", "{}", 0, true},
   };
   for (const auto& c : cases) {
@@ -238,6 +240,50 @@ TEST(TimerStoreLoad, ReadsWhatItCanAndKeepsTheRestAside) {
       EXPECT_EQ(desk.defaults->stringValue(store.setAsideKey()), c.stored);
     }
   }
+}
+
+// Two stored timers with one id were both shown, and cancelling one cancelled
+// both: a later one gets a new id, the same one at every start and in every
+// instance that reads the list, and nothing is lost.
+TEST(TimerStoreLoad, ATimerWhoseIdAnEarlierOneHasGetsANewOne) {
+  const std::string stored = TimerStore::encode(
+      {makeTimer(kA, 3000, "Tea"), makeTimer(kB, 1000), makeTimer(kA, 2000, "Soup"), makeTimer(kA, 4000, "Eggs")});
+  auto bytes = std::make_shared<std::optional<std::string>>();
+  std::vector<FriendTimer> loaded;
+  {
+    sim::SimDesktop desk(1, bytes);
+    desk.defaults->set("timers", stored);
+    desk.log.clear();
+    TimerStore store(*desk.defaults, desk.clock, &desk.log);
+    ASSERT_EQ(store.timers.size(), 4u);
+    std::set<Uuid> ids;
+    for (const auto& t : store.timers) ids.insert(t.id);
+    EXPECT_EQ(ids.size(), 4u);
+    EXPECT_EQ(store.timers[2].id.toString(), kA);  // the first stored keeps its id
+    EXPECT_EQ(store.timers[2].label, "Tea");
+    EXPECT_EQ(desk.log.count("timers: two timers stored had the id " + std::string(kA)), 2u);
+    EXPECT_TRUE(store.setAsideKey().empty());
+    loaded = store.timers;
+
+    store.remove(*Uuid::parse(kA));  // cancels Tea only
+    EXPECT_EQ(store.timers.size(), 3u);
+    store.timers = loaded;
+    store.save();
+  }
+  sim::SimDesktop desk(1, bytes);
+  TimerStore again(*desk.defaults, desk.clock, &desk.log);
+  EXPECT_EQ(again.timers, loaded);  // stored with the new ids: none given again
+
+  // The same list written by another program while he runs.
+  auto stored2 = std::make_shared<std::optional<std::string>>();
+  sim::SimDesktop one(1, stored2);
+  TimerStore store(*one.defaults, one.clock, &one.log);
+  auto all = stored2->has_value() ? nlohmann::json::parse(**stored2) : nlohmann::json::object();
+  all["timers"] = stored;
+  *stored2 = all.dump();
+  one.defaults->takeInOutsideChanges();
+  EXPECT_EQ(store.timers, loaded);
+  EXPECT_EQ(one.log.count("timers: two timers saved by another program had the id"), 2u);
 }
 
 // A list edited outside may be in any order: the soonest timer still comes first.
