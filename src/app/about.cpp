@@ -12,6 +12,7 @@
 #include "app/feedback.h"
 #include "app/product.h"
 #include "drawing/icon_painter.h"
+#include "platform/log.h"
 
 namespace mossbit {
 
@@ -80,7 +81,12 @@ AboutDialog::AboutDialog(QWidget* parent)
   link->setFont(small);
   link->setAlignment(Qt::AlignCenter);
   link->setTextInteractionFlags(Qt::TextBrowserInteraction);
-  link->setOpenExternalLinks(true);  // the desktop's URL handler, never a shell
+  // The desktop's URL handler (never a shell), through the shell, which
+  // tells the user when nothing opened the address.
+  link->setOpenExternalLinks(false);
+  connect(link, &QLabel::linkActivated, this, [this](const QString& href) {
+    if (openLink) openLink(QUrl(href));
+  });
   layout->addWidget(link);
 }
 
@@ -93,13 +99,32 @@ void AboutDialog::present(PetColor color) {
 }
 
 void AppDelegate::showAbout() {
-  if (!about_) about_ = std::make_unique<AboutDialog>();
+  if (!about_) {
+    about_ = std::make_unique<AboutDialog>();
+    about_->openLink = [this](const QUrl& url) {
+      openOrTell(url, QStringLiteral("Mossbit couldn't open the web site: no web browser took the link.\n\n"
+                                     "You can copy its address:\n%1")
+                          .arg(url.toString()));
+    };
+  }
   about_->present(settings.color());
 }
 
 void AppDelegate::sendFeedback() {
   const QUrl url = feedbackUrl(sys.host);
-  if (url.isValid() && openUrl) openUrl(url);
+  if (!url.isValid()) return;
+  openOrTell(url, QStringLiteral("Mossbit couldn't start a new mail: no mail program took the link.\n\n"
+                                 "You can write to this address:\n%1")
+                      .arg(QString::fromLatin1(kFeedbackAddress)));
+}
+
+void AppDelegate::openOrTell(const QUrl& url, const QString& failure) {
+  if (!openUrl) return;
+  openUrl(url, [this, failure](bool opened) {
+    if (opened) return;
+    if (sys.log) sys.log->write("open: nothing opened the address; telling the user");
+    if (tellUnopened) tellUnopened(failure);
+  });
 }
 
 }  // namespace mossbit

@@ -4,6 +4,9 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QUrl>
+
+#include <functional>
 
 #include "settings/pet_values.h"
 
@@ -24,6 +27,8 @@ class AboutDialog : public QDialog {
   // Shows the window with `color` and brings it to the front.
   void present(PetColor color);
   const QImage& icon() const { return icon_; }
+  // Opens the credits' link when it is clicked (none: nothing happens).
+  std::function<void(const QUrl&)> openLink;
 
  private:
   QLabel* iconLabel_ = nullptr;

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
@@ -12,6 +11,7 @@
 #include "app/about_dialog.h"
 #include "app/consent_dialog.h"
 #include "app/status_menu_popper.h"
+#include "app/url_opener.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "settings_window/settings_panel.h"
@@ -43,7 +43,10 @@ AppDelegate::AppDelegate(Facilities& sys, QObject* parent)
       updates(sys.defaults, {}),
       menu(std::make_unique<QMenu>()),
       consent(std::make_unique<ConsentDialog>(settings.defaults())),
-      openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }),
+      openUrl([this](const QUrl& url, std::function<void(bool)> done) {
+        openWithDesktop(url, this->sys.log, this, std::move(done));
+      }),
+      tellUnopened([](const QString& text) { showUnopened(text); }),
       terminate([] { QCoreApplication::exit(0); }),
       showSettingsPanel([this](bool welcome) { openSettings(welcome); }),
       alert(showWarning) {
@@ -114,6 +117,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   buildMenu();
 
   statusItem = std::make_unique<QSystemTrayIcon>();
+  watchTrayColors();
   refreshIcon();
   statusItem->setContextMenu(menu.get());
   // A click on the icon opens the menu too, as a right click does.

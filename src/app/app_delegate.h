@@ -12,6 +12,7 @@
 //
 // Everything runs on the main thread.
 
+#include <QColor>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -64,6 +65,10 @@ class AppDelegate : public QObject {
   void refreshIcon();
   // `image` with the update dot at its top right, a transparent ring around it.
   static QImage badged(const QImage& image);
+  // The plain icon is a template image, which takes the colour of the bar
+  // it sits in: the tray's own foreground (trayForeground), else light or
+  // dark by the desktop's theme (themeIconColor of the application palette).
+  QColor plainIconColor() const;
 
   // ---- status menu and commands (status_menu.cpp) ----
   void buildMenu();
@@ -89,6 +94,8 @@ class AppDelegate : public QObject {
   // ---- About and feedback (about.cpp) ----
   void showAbout();
   void sendFeedback();
+  // Opens `url`; when nothing opens it, a log line and tellUnopened(`failure`).
+  void openOrTell(const QUrl& url, const QString& failure);
 
   // ---- timers: the submenu, the store's and the notifications' callbacks
   //      and the window shakers (timers_link.cpp) ----
@@ -130,7 +137,16 @@ class AppDelegate : public QObject {
   QString iconDescription;  // its accessible name, also the tool tip
 
   // Hooks with the desktop's defaults; tests replace them.
-  std::function<void(const QUrl&)> openUrl;  // the desktop's URL handler
+  // The tray's own foreground colour for its icons (none: it names none).
+  // Set at launch to the X tray manager's unless a test set one before;
+  // whoever changes its answer calls refreshIcon.
+  std::function<std::optional<QColor>()> trayForeground;
+  // The desktop's URL handler (openWithDesktop): opens an address and says,
+  // once it knows, whether anything opened it.
+  std::function<void(const QUrl& url, std::function<void(bool opened)> done)> openUrl;
+  // Tells the user that an address could not be opened; `text` holds the
+  // address to copy. A message box whose text can be selected.
+  std::function<void(const QString& text)> tellUnopened;
   std::function<void()> terminate;            // asks the application to quit (status 0)
   // Shows the Settings window (with the welcome when true): openSettings
   // unless a test replaces it; without one the menu item is disabled.
@@ -159,9 +175,12 @@ class AppDelegate : public QObject {
   void guardMenu();
   void wireTimers();
   void releaseShakers();
+  // Redraws the icon when the tray's colours or the desktop's theme change.
+  void watchTrayColors();
 
   std::unique_ptr<StatusMenuPopper> popper_;
   std::unique_ptr<AboutDialog> about_;
+  std::unique_ptr<QObject> trayWatch_;  // the tray's colours and the theme, watched
   Defaults::ObserverId defaultsObserver_ = 0;
   TimerId menuGuard_ = 0;
   TimerId welcomeTimer_ = 0;

@@ -1,7 +1,9 @@
 // The tray icon: his portrait, redrawn only when something it shows changes.
 
+#include <QApplication>
 #include <QIcon>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
@@ -11,6 +13,8 @@
 #include "app/app_delegate.h"
 #include "app/menu_texts.h"
 #include "drawing/icon_painter.h"
+#include "platform/linux/tray_colors.h"
+#include "platform/linux/x11_connection.h"
 
 namespace mossbit {
 
@@ -33,7 +37,47 @@ QString toolTipFor(const QString& name) {
   return QStringLiteral("<qt>%1</qt>").arg(name.toHtmlEscaped());
 }
 
+// The tray manager's colours followed through X events, and the
+// application palette's changes (a new desktop theme). Either redraws.
+class TrayWatch : public QObject {
+ public:
+  TrayWatch(Log* log, std::function<void()> changed) : tray_(native::X11Connection::instance(), log) {
+    tray_.onChange = changed;
+    // The application's own signal, sent once the new palette is in place.
+    // Its replacement, a filter on the application for the palette event,
+    // would look at every event of the program (each frame's among them).
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    connect(qApp, &QGuiApplication::paletteChanged, this, [changed] { changed(); });
+    QT_WARNING_POP
+  }
+  const native::X11TrayColors& tray() const { return tray_; }
+
+ private:
+  native::X11TrayColors tray_;
+};
+
 }  // namespace
+
+void AppDelegate::watchTrayColors() {
+  if (trayWatch_) return;
+  auto watch = std::make_unique<TrayWatch>(sys.log, [this] { refreshIcon(); });
+  if (!trayForeground) {
+    trayForeground = [w = watch.get()]() -> std::optional<QColor> {
+      const auto fg = w->tray().foreground();
+      if (!fg) return std::nullopt;
+      return QColor::fromRgba64(fg->r, fg->g, fg->b);
+    };
+  }
+  trayWatch_ = std::move(watch);
+}
+
+QColor AppDelegate::plainIconColor() const {
+  if (trayForeground) {
+    if (const auto fg = trayForeground()) return *fg;
+  }
+  return themeIconColor(QApplication::palette());
+}
 
 std::string AppDelegate::currentIconKey() const {
   const PetColor c = settings.color();
@@ -48,6 +92,9 @@ std::string AppDelegate::currentIconKey() const {
   key += boolText(updates.waiting());
   key += "|";
   key += boolText(settings.plainMenuIcon());
+  // What the plain icon is tinted with; the coloured one ignores it.
+  key += "|";
+  if (settings.plainMenuIcon()) key += plainIconColor().name().toStdString();
   return key;
 }
 
@@ -58,6 +105,7 @@ void AppDelegate::refreshIcon() {
 
   const Defaults& d = settings.defaults();
   MenuBarImage picture = menuBarImage(!d.boolValue("enabled"), settings.plainMenuIcon(), settings.color());
+  if (picture.isTemplate) picture.image = tinted(picture.image, plainIconColor());
   if (updates.waiting()) picture.image = badged(picture.image);
   const QString name = iconName(d.stringValue("friendName"));
   iconImage = picture.image;

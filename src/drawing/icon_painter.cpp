@@ -1,6 +1,7 @@
 #include "drawing/icon_painter.h"
 
 #include <QPainter>
+#include <QPalette>
 
 #include <cmath>
 
@@ -65,6 +66,21 @@ MenuBarImage menuBarImage(bool dimmed, bool plain, PetColor color, double pixelR
   out.isTemplate = plain;
   out.description = QStringLiteral("Mossbit");
   return out;
+}
+
+QImage tinted(const QImage& image, const QColor& color) {
+  QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&out);
+  p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  p.fillRect(QRectF(QPointF(0, 0), out.deviceIndependentSize()), QColor(color.red(), color.green(), color.blue()));
+  return out;
+}
+
+QColor themeIconColor(const QPalette& palette) {
+  const bool darkTheme = palette.color(QPalette::Window).lightness() < 128;
+  const QColor text = palette.color(QPalette::WindowText);
+  if (darkTheme == (text.lightness() >= 128)) return text;
+  return darkTheme ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 }  // namespace mossbit

@@ -3,6 +3,7 @@
 // creature painter with a fixed look (facing right, happy, no costume, no
 // feet) in his colour, with a thicker outline and a body that fills the image.
 
+#include <QColor>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -11,6 +12,7 @@
 #include "settings/pet_values.h"
 
 class QPainter;
+class QPalette;
 
 namespace mossbit {
 
@@ -36,5 +38,16 @@ struct MenuBarImage {
 };
 // `pixelRatio` device pixels per point.
 MenuBarImage menuBarImage(bool dimmed, bool plain, PetColor color, double pixelRatio = 2);
+
+// A template image as the bar it sits in shows it: every pixel in `color`,
+// keeping the image's own opacity (the figure's cut-outs stay clear, a
+// faded figure stays faded).
+QImage tinted(const QImage& image, const QColor& color);
+
+// The plain icon's colour when the tray names none, by the desktop's theme
+// as the application's palette carries it: on a dark theme (a window colour
+// darker than mid-grey) a light figure, else a dark one; the theme's own
+// window text colour when it is of that kind, else white or black.
+QColor themeIconColor(const QPalette& palette);
 
 }  // namespace mossbit

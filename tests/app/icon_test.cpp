@@ -1,4 +1,5 @@
 #include <QPainter>
+#include <QPalette>
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include "app/app_delegate.h"
 #include "app_fixture.h"
 #include "drawing/icon_painter.h"
+#include "platform/sim/sim_desktop.h"
 
 namespace mossbit {
 namespace {
@@ -103,6 +105,91 @@ TEST_F(IconTest, AboutIconShowsTheColourItIsGiven) {
   const QColor b = at(aboutIcon(PetColor{0.1, 0.2, 0.9}), 20, 64);
   EXPECT_GT(b.blue(), 180);
   EXPECT_LT(b.red(), 80);
+}
+
+TEST_F(IconTest, ThemeDecidesThePlainColourWhenTheTrayNamesNone) {
+  struct Case {
+    QColor window, text, expected;
+  };
+  const Case cases[] = {
+      {QColor(0x2b, 0x2b, 0x2b), QColor(0xde, 0xde, 0xde), QColor(0xde, 0xde, 0xde)},  // dark theme: its text
+      {QColor(0xf0, 0xf0, 0xf0), QColor(0x20, 0x20, 0x20), QColor(0x20, 0x20, 0x20)},  // light theme: its text
+      {QColor(0x10, 0x10, 0x10), QColor(0x30, 0x30, 0x30), QColor(Qt::white)},       // dark text on dark: white
+      {QColor(0xff, 0xff, 0xff), QColor(0xe0, 0xe0, 0xe0), QColor(Qt::black)},       // light text on light: black
+  };
+  for (const Case& c : cases) {
+    QPalette p;
+    p.setColor(QPalette::Window, c.window);
+    p.setColor(QPalette::WindowText, c.text);
+    EXPECT_EQ(themeIconColor(p), c.expected) << c.window.name().toStdString();
+  }
+}
+
+// The plain icon as the tray shows it: in the tray's foreground, or by the
+// theme; the cut-outs of the face stay clear, the coloured icon is untouched.
+struct TrayTintTest : IconTest {
+  void SetUp() override {
+    IconTest::SetUp();
+    saved = QApplication::palette();
+    d = std::make_unique<AppDelegate>(desk.facilities());
+    d->openUrl = nullptr;
+    d->showSettingsPanel = nullptr;
+    d->trayForeground = [this] { return trayColor; };
+    d->settings.setPlainMenuIcon(true);
+    d->applicationDidFinishLaunching();
+  }
+  void TearDown() override {
+    d.reset();
+    QApplication::setPalette(saved);
+  }
+  static void usePalette(QColor window, QColor text) {
+    QPalette p = QApplication::palette();
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    QApplication::setPalette(p);
+  }
+  QColor figure() const { return at(d->iconImage, 2, 12); }  // below and beside the face
+
+  sim::SimDesktop desk;
+  std::unique_ptr<AppDelegate> d;
+  std::optional<QColor> trayColor;
+  QPalette saved;
+};
+
+TEST_F(TrayTintTest, TrayWithALightForegroundGetsALightFigure) {
+  trayColor = QColor(0xee, 0xee, 0xec);
+  d->refreshIcon();  // as the tray's watcher does when the colours change
+  EXPECT_EQ(figure(), QColor(0xee, 0xee, 0xec));
+  EXPECT_EQ(d->iconImage.deviceIndependentSize(), QSizeF(16, 16));
+  EXPECT_EQ(at(d->iconImage, 0.2, 0.2).alpha(), 0);  // outside him: clear as before
+
+  trayColor = QColor(0x20, 0x30, 0x40);
+  d->refreshIcon();
+  EXPECT_EQ(figure(), QColor(0x20, 0x30, 0x40));
+
+  // Faded while he is switched off, still in the tray's colour.
+  d->settings.defaults().set("enabled", false);
+  EXPECT_NEAR(figure().alpha(), 0.4 * 255, 2);
+  EXPECT_NEAR(figure().red(), 0x20, 3);
+  EXPECT_NEAR(figure().green(), 0x30, 3);
+  EXPECT_NEAR(figure().blue(), 0x40, 3);
+}
+
+TEST_F(TrayTintTest, WithoutTrayColoursTheThemeDecidesAndAThemeChangeRedraws) {
+  usePalette(QColor(0x30, 0x30, 0x30), QColor(0xf5, 0xf5, 0xf5));  // a dark theme
+  // No call: the palette's change redraws the icon.
+  EXPECT_EQ(figure(), QColor(0xf5, 0xf5, 0xf5));
+  usePalette(QColor(0xee, 0xee, 0xee), QColor(0x11, 0x11, 0x11));
+  EXPECT_EQ(figure(), QColor(0x11, 0x11, 0x11));
+}
+
+TEST_F(TrayTintTest, TheColouredIconIgnoresTheTray) {
+  d->settings.setPlainMenuIcon(false);
+  const qint64 shown = d->iconImage.cacheKey();
+  trayColor = QColor(Qt::white);
+  d->refreshIcon();
+  EXPECT_EQ(d->iconImage.cacheKey(), shown);
+  EXPECT_EQ(d->iconImage.deviceIndependentSize(), QSizeF(18, 18));
 }
 
 }  // namespace

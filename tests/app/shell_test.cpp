@@ -40,7 +40,10 @@ struct ShellTest : ::testing::Test {
   // A delegate over `desk`, launched, with its outward hooks captured.
   std::unique_ptr<AppDelegate> launch() {
     auto d = std::make_unique<AppDelegate>(desk.facilities());
-    d->openUrl = [this](const QUrl& u) { opened.push_back(u); };
+    d->openUrl = [this](const QUrl& u, const std::function<void(bool)>& done) {
+      opened.push_back(u);
+      done(true);
+    };
     d->terminate = [this] { ++terminations; };
     d->showSettingsPanel = [this](bool welcome) { settingsShown.push_back(welcome); };
     // A desktop whose toolkit coordinates are the points flipped about 560

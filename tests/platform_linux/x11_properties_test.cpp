@@ -3,6 +3,7 @@
 // and sizes.
 
 #include "platform/linux/x11_properties.h"
+#include "platform/linux/tray_colors.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,21 @@ TEST(X11Properties, DesktopNamesAreTheNulSeparatedList) {
   EXPECT_EQ(desktopNamesOf(Reply::text(std::string_view("a\0b\0c\0", 6)).get(), 2), (Names{"a", "b"}));
   EXPECT_TRUE(desktopNamesOf(Reply::cardinals({1, 2}, kCardinalLength).get(), 10).empty());
   EXPECT_TRUE(desktopNamesOf(nullptr, 10).empty());
+}
+
+// _NET_SYSTEM_TRAY_COLORS: the foreground is its first three values.
+TEST(X11Properties, TrayForegroundIsTheFirstOfTheTraysColours) {
+  const std::vector<std::uint32_t> colours = {0xeeee, 0xeeee, 0xecec, 0xcccc, 0, 0, 0xf5f5, 0xa6a6, 0x2323, 0x4e4e, 0x9a9a, 0x0606};
+  EXPECT_EQ(trayForegroundOf(Reply::cardinals(colours, 12).get()), (TrayRgb{0xeeee, 0xeeee, 0xecec}));
+  EXPECT_EQ(trayColorText(TrayRgb{0xeeee, 0xeeee, 0xecec}), "#eeeeec");
+  // A tray that names only its foreground; a value past 16 bits counts as full.
+  EXPECT_EQ(trayForegroundOf(Reply::cardinals({0x1ffff, 0, 0x8000}, 12).get()), (TrayRgb{0xffff, 0, 0x8000}));
+  // Too short, of another type or format, or not there at all: no colour.
+  EXPECT_FALSE(trayForegroundOf(Reply::cardinals({0xffff, 0xffff}, 12).get()));
+  EXPECT_FALSE(trayForegroundOf(Reply::cardinals(colours, 12, XCB_ATOM_INTEGER).get()));
+  const std::uint16_t shorts[] = {1, 2, 3};
+  EXPECT_FALSE(trayForegroundOf(Reply(XCB_ATOM_CARDINAL, 16, shorts, 3, 12).get()));
+  EXPECT_FALSE(trayForegroundOf(nullptr));
 }
 
 }  // namespace
