@@ -78,6 +78,16 @@ std::string describe(X11WindowServer& ws) {
   return out.str();
 }
 
+// This test, as a Qt application, on the desktop's X server.
+std::unique_ptr<QGuiApplication> connectTo(const e2e::Desktop& desk) {
+  setenv("DISPLAY", desk.display().c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  static int argc = 1;
+  static char name[] = "window-list-test";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 TEST(WindowList, RealWindowsUnderOpenbox) {
   e2e::Desktop desk(e2e::Desktop::Options{.width = 1280, .height = 800, .compositor = false, .sessionBus = false});
   ASSERT_TRUE(desk.ok()) << desk.error();
@@ -86,12 +96,7 @@ TEST(WindowList, RealWindowsUnderOpenbox) {
   ASSERT_FALSE(a.id.empty());
   ASSERT_FALSE(b.id.empty());
 
-  setenv("DISPLAY", desk.display().c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  static int argc = 1;
-  static char name[] = "window-list-test";
-  static char* argv[] = {name, nullptr};
-  QGuiApplication app(argc, argv);
+  const auto app = connectTo(desk);
   auto* x11 = mossbit::native::X11Connection::instance();
   ASSERT_NE(x11, nullptr);
   X11WindowServer ws(x11, static_cast<std::int32_t>(::getpid()));
@@ -173,6 +178,38 @@ TEST(WindowList, RealWindowsUnderOpenbox) {
   b.process->stop();
   EXPECT_TRUE(pumpUntil(ws, [&] { return find(ws, WindowListOption::all, b.id) == nullptr; }));
   for (const WindowInfo& w : *ws.windowList(WindowListOption::all)) EXPECT_NE(w.ownerPid, ::getpid());
+}
+
+// A program that names no process for its window (xcalc, as every Xaw
+// program, sets no _NET_WM_PID): its window is listed with the process the
+// X server knows for it, and the workspace knows its application.
+TEST(WindowList, AWindowWithoutItsProcessNamedHasTheProcessTheServerKnows) {
+  e2e::Desktop desk(e2e::Desktop::Options{.compositor = false, .sessionBus = false});
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  auto& calc = desk.spawn({"xcalc", "-geometry", "300x400+200+150"});
+  std::string id;
+  ASSERT_EQ(desk.xdotool({"search", "--sync", "--onlyvisible", "--class", "^XCalc$"}, &id), 0);
+  id = id.substr(0, id.find('\n'));
+  ASSERT_FALSE(desk.windowPid(id)) << "xcalc names its process now: this test no longer shows what it is for";
+
+  const auto app = connectTo(desk);
+  auto* x11 = mossbit::native::X11Connection::instance();
+  ASSERT_NE(x11, nullptr);
+  X11WindowServer ws(x11, static_cast<std::int32_t>(::getpid()));
+  ASSERT_TRUE(pumpUntil(ws, [&] {
+    const WindowInfo* w = find(ws, WindowListOption::onScreen, id);
+    return w && w->ownerPid;
+  })) << describe(ws);
+  const WindowInfo* w = find(ws, WindowListOption::onScreen, id);
+  EXPECT_EQ(w->ownerPid, calc.pid());
+  EXPECT_EQ(w->ownerName, "XCalc");
+  EXPECT_EQ(w->layer, 0);
+
+  mossbit::native::X11Workspace workspace(&ws);
+  const auto calcApp = workspace.application(calc.pid());
+  ASSERT_TRUE(calcApp);
+  EXPECT_TRUE(calcApp->regular);
+  EXPECT_TRUE(calcApp->bundleID.has_value());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "platform/linux/x11_properties.h"
+#include "platform/linux/x11_res.h"
 #include "platform/linux/x11_reply.h"
 
 namespace mossbit::native {
@@ -43,6 +44,8 @@ X11WindowServer::X11WindowServer(X11Connection* x11, std::int32_t ownPid)
     subscriptions_.push_back(x11_->subscribe(type, [this](const xcb_generic_event_t* e) { onEvent(e); }));
   mappingListener_ = x11_->onMappingChanged([this] { dirty_ = true; });
 
+  // Before anything else, so that its answer is in by the first client.
+  prefetchClientIds(conn_);
   askProperty(Ask::stacking, root_, a_.clientListStacking);
   askProperty(Ask::currentDesktop, root_, a_.currentDesktop);
   ask(Ask::rootTree, root_, xcb_query_tree(conn_, root_).sequence);
@@ -125,6 +128,32 @@ void X11WindowServer::learnClient(xcb_window_t id) {
   ask(Ask::translate, id, xcb_translate_coordinates(conn_, id, root_, 0, 0).sequence);
   ask(Ask::tree, id, xcb_query_tree(conn_, id).sequence, XCB_ATOM_NONE, id);
   for (const xcb_atom_t atom : clientProperties()) askProperty(Ask::property, id, atom);
+  askOwner(c);
+}
+
+void X11WindowServer::askOwner(Client& c) {
+  if (clientIds_ == ClientIds::unknown) {
+    // Clients are learnt from replies, which come after the answer the
+    // constructor asked for: this reads it without waiting.
+    if (clientIdsOffered(conn_)) {
+      clientIds_ = ClientIds::offered;
+      ask(Ask::clientIdsVersion, root_, askClientIdsVersion(conn_));
+    } else {
+      clientIds_ = ClientIds::absent;
+    }
+  }
+  if (clientIds_ == ClientIds::absent) {
+    c.pidSettled = true;
+    return;
+  }
+  ask(Ask::clientPid, c.id, askClientPid(conn_, c.id));
+}
+
+std::optional<std::int32_t> X11WindowServer::ownerOf(const Client& c) const {
+  if (c.pid) return c.pid;
+  if (c.localPid) return c.localPid;
+  if (c.pidSettled) return unknownOwnerPid(c.id, ownIdMask_);
+  return std::nullopt;
 }
 
 void X11WindowServer::learnPopup(xcb_window_t id) {
@@ -255,6 +284,17 @@ void X11WindowServer::handleError(const Pending& p) {
     case Ask::popupProperty:
       popups_.erase(p.window);
       dirty_ = true;
+      break;
+    case Ask::clientIdsVersion:
+      // The client id queries sent meanwhile fail as well and settle below.
+      clientIds_ = ClientIds::absent;
+      break;
+    case Ask::clientPid:
+      // A server before X-Resource 1.2, or the window is gone.
+      if (auto it = clients_.find(p.window); it != clients_.end()) {
+        it->second.pidSettled = true;
+        dirty_ = true;
+      }
       break;
     default:
       break;
@@ -389,6 +429,17 @@ void X11WindowServer::handleReply(const Pending& p, void* raw) {
       dirty_ = true;
       break;
     }
+    case Ask::clientIdsVersion:
+      if (!versionHasClientIds(static_cast<const xcb_res_query_version_reply_t*>(raw)))
+        clientIds_ = ClientIds::absent;
+      break;
+    case Ask::clientPid:
+      if (auto it = clients_.find(p.window); it != clients_.end()) {
+        it->second.localPid = localClientPid(static_cast<const xcb_res_query_client_ids_reply_t*>(raw));
+        it->second.pidSettled = true;
+        dirty_ = true;
+      }
+      break;
     case Ask::popupProperty:
       if (auto it = popups_.find(p.window); it != popups_.end()) {
         const auto* r = static_cast<const xcb_get_property_reply_t*>(raw);
@@ -585,7 +636,7 @@ void X11WindowServer::fill(WindowInfo& info, const Client& c) const {
     const Rect b = toTopLeftPoints(frameOf(c));
     if (!b.isNull()) info.bounds = b;
   }
-  info.ownerPid = c.pid;
+  info.ownerPid = ownerOf(c);
   const std::string_view name = c.kind == WindowKind::notification ? std::string_view(kNotificationOwnerName)
                                 : !c.hints.wmClass.empty()          ? std::string_view(c.hints.wmClass)
                                                                     : std::string_view(c.hints.wmInstance);
@@ -625,7 +676,7 @@ void X11WindowServer::rebuild() {
     auto found = clients_.find(*it);
     if (found == clients_.end()) continue;
     const Client& c = found->second;
-    if (c.kind == WindowKind::desktop || isOwn(c.id, c.pid)) continue;
+    if (c.kind == WindowKind::desktop || isOwn(c.id, ownerOf(c))) continue;
     fill(slot(allList_, nAll), c);
     if (onScreen(c)) fill(slot(onScreenList_, nOn), c);
   }
@@ -642,7 +693,7 @@ void X11WindowServer::forEachDock(Fn&& fn) const {
       auto it = clients_.find(id);
       if (it == clients_.end()) continue;
       const Client& c = it->second;
-      if (c.kind != WindowKind::dock || !c.geometryKnown || !onScreen(c) || isOwn(c.id, c.pid)) continue;
+      if (c.kind != WindowKind::dock || !c.geometryKnown || !onScreen(c) || isOwn(c.id, ownerOf(c))) continue;
       fn(c);
     }
   }
@@ -679,7 +730,7 @@ std::optional<WindowInfo> X11WindowServer::windowInfo(std::uint32_t number) {
   update(firstRead_);
   firstRead_ = false;
   auto it = clients_.find(number);
-  if (it == clients_.end() || isOwn(it->second.id, it->second.pid)) return std::nullopt;
+  if (it == clients_.end() || isOwn(it->second.id, ownerOf(it->second))) return std::nullopt;
   WindowInfo info;
   fill(info, it->second);
   return info;
@@ -731,7 +782,7 @@ bool X11WindowServer::ordinaryWindow(std::uint32_t window) const {
   auto it = clients_.find(window);
   if (it == clients_.end()) return false;
   const Client& c = it->second;
-  if (isOwn(c.id, c.pid) || !c.clientMapped || !c.frameMapped || !c.typeRead || !c.transientRead) return false;
+  if (isOwn(c.id, ownerOf(c)) || !c.clientMapped || !c.frameMapped || !c.typeRead || !c.transientRead) return false;
   // The first type the window names is the one window managers honour;
   // without one, a window transient for another is a dialog.
   if (c.firstType) return *c.firstType == a_.typeNormal;
@@ -751,9 +802,11 @@ void X11WindowServer::appWindows(const std::function<void(const AppWindow&)>& fn
   firstRead_ = false;
   for (const xcb_window_t id : stacking_) {
     auto it = clients_.find(id);
-    if (it == clients_.end() || !it->second.pid || isOwn(id, it->second.pid)) continue;
+    if (it == clients_.end()) continue;
     const Client& c = it->second;
-    fn(AppWindow{*c.pid, &c.hints,
+    const std::optional<std::int32_t> owner = ownerOf(c);
+    if (!owner || isOwn(id, owner)) continue;
+    fn(AppWindow{*owner, &c.hints,
                  (c.kind == WindowKind::normal || c.kind == WindowKind::floating) && !c.skipTaskbar});
   }
 }

@@ -2,7 +2,8 @@
 // Other applications' windows on an X11 desktop, as the window tracker reads
 // them: the managed windows from _NET_CLIENT_LIST_STACKING (reversed: front
 // to back) with their frames (client geometry grown by _NET_FRAME_EXTENTS),
-// _NET_WM_PID, WM_CLASS, _NET_WM_WINDOW_OPACITY and a layer from the window
+// _NET_WM_PID (else the X server's word on a local client's process, see
+// x11_res.h), WM_CLASS, _NET_WM_WINDOW_OPACITY and a layer from the window
 // type and state; notification popups under the banner owner name; docks
 // for the Dock's rectangle.
 //
@@ -86,7 +87,9 @@ class X11WindowServer : public WindowServer {
     bool offsetKnown = false;
     std::optional<std::array<std::uint32_t, 4>> extents;  // _NET_FRAME_EXTENTS
     std::optional<std::array<std::uint32_t, 4>> shadow;   // _GTK_FRAME_EXTENTS
-    std::optional<std::int32_t> pid;
+    std::optional<std::int32_t> pid;       // _NET_WM_PID
+    std::optional<std::int32_t> localPid;  // the X server's, for a local client
+    bool pidSettled = false;               // localPid answered, or cannot be
     AppHints hints;
     std::optional<double> opacity;
     WindowKind kind = WindowKind::normal;
@@ -127,6 +130,8 @@ class X11WindowServer : public WindowServer {
     rootTree,
     dockProbe,      // the type of a window outside the client list
     dockProbeTree,  // the children of a top-level window, to probe
+    clientIdsVersion,
+    clientPid,      // a client's process from the X server
   };
   struct Pending {
     unsigned sequence = 0;
@@ -154,6 +159,12 @@ class X11WindowServer : public WindowServer {
   void rebuildDockFrames();
   void applyClientProperty(Client& c, xcb_atom_t atom, const xcb_get_property_reply_t* r);
   void relocate(Client& c);
+  // Asks the X server for the process of a newly seen client, once.
+  void askOwner(Client& c);
+  // The process owning a client: _NET_WM_PID, else the X server's answer,
+  // else (once that is in) a number that is no process (unknownOwnerPid);
+  // none while the answer is awaited.
+  std::optional<std::int32_t> ownerOf(const Client& c) const;
   bool isOwn(xcb_window_t window, const std::optional<std::int32_t>& pid) const;
   bool onScreen(const Client& c) const;
   void rebuild();
@@ -170,6 +181,9 @@ class X11WindowServer : public WindowServer {
   xcb_window_t root_ = XCB_WINDOW_NONE;
   std::int32_t ownPid_ = 0;
   std::uint32_t ownIdBase_ = 0, ownIdMask_ = 0;
+  // Whether the X server tells the process of a client (x11_res.h).
+  enum class ClientIds : std::uint8_t { unknown, offered, absent };
+  ClientIds clientIds_ = ClientIds::unknown;
 
   const X11Atoms& a_;  // the connection's (none without one)
 
