@@ -303,7 +303,11 @@ void PetController::updateLook(double dt) {
   L.eyeOffset = look.eyeCurrent;
   L.mood = mood;
   L.walkPhase = ground.walkPhase;
-  L.walking = state == State::walking || (state == State::travelling && travel.travelPhase == TravelPhase::run) ||
+  // Running off the screen for a Focus advances the walk cycle as the run
+  // in does: his feet move in both.
+  L.walking = state == State::walking ||
+              (state == State::travelling &&
+               (travel.travelPhase == TravelPhase::run || travel.travelPhase == TravelPhase::exit)) ||
               (wardrobe.change && (wardrobe.change->phase == ChangePhase::walkIn || wardrobe.change->phase == ChangePhase::walkOut)) ||
               gags.gagWalking || shop.shopWalking;
   L.climbing = state == State::climbing;

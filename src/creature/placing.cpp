@@ -62,15 +62,20 @@ void PetController::syncWindows() {
 
   if (!(panel->frame().origin == origin)) panel->setFrame(placed);
   panel->display();
-  updateHover();
+  // The props, after his own panel, so that each is stacked against it. A
+  // prop shown afresh goes just above or just below him, so of two that
+  // first show in the same frame on the same side the later one ends up
+  // nearer him: the cobwebs on window corners go before the candy and the
+  // presents lying at his feet.
   syncStrandWindow();
   placeMarquee();
-  // The props, after his own panel, so that each is stacked against it.
   syncFishingWindow();
+  syncCobwebWindows();
   activities.syncChangingScreen(*this);
   activities.syncCandyWindows(*this);
   activities.syncShoppingWindows(*this);
-  syncCobwebWindows();
+  // Last, with his panel and every prop where this frame puts them.
+  updateHover();
 }
 
 void PetController::keepOnHisDesktop(Panel& prop) const {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop_world.h"
+#include "drawing/look/pet_view.h"
 #include "timers/timer_store.h"
 
 namespace mossbit::testing {
@@ -80,6 +81,29 @@ TEST(GoingHome, HeWalksOffTheNearerEdgeThatHasNoScreenBeyondIt) {
     EXPECT_GT((w.p().x - (c.side > 0 ? 1440 : 0)) * c.side, 39.6);
     EXPECT_FALSE(w.panel().isVisible());
   }
+}
+
+// Running off the screen his feet move with the walk cycle, every frame
+// until he is gone.
+TEST(GoingHome, RunningOffTheScreenHisFeetWalk) {
+  HomeWorld w;
+  w.startAt(1340);
+  w.focusOn();
+  ASSERT_TRUE(w.waitFor("Focus: out he goes", 40));
+  const PetView::Look& look = w.p().petView->look;
+  int frames = 0;
+  double phase = look.walkPhase;
+  while (!w.goneHome() && frames < 120) {
+    ASSERT_EQ(w.p().travel.travelPhase, TravelPhase::exit);
+    w.frames(1);
+    if (w.goneHome()) break;
+    ++frames;
+    EXPECT_TRUE(look.walking) << "frame " << frames << " x " << w.p().x;
+    EXPECT_GT(look.walkPhase, phase) << "frame " << frames;
+    phase = look.walkPhase;
+  }
+  EXPECT_TRUE(w.goneHome());
+  EXPECT_GT(frames, 10) << "he runs some way off before he is gone";
 }
 
 TEST(GoingHome, WithNoWayOutOnFootHeHopsAndFadesAway) {

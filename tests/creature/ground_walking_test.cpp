@@ -123,6 +123,24 @@ TEST(Standing, WhenHisWindowClosesHeBearsAGrudgeAndFalls) {
   w.ws().removeWindow(id);
   w.frames(1);
   EXPECT_TRUE(w.p().ground.grudge);
+  // He falls from where he stood with no sideways speed, the grudge kept
+  // until he lands, and the landing on the ground below settles it.
+  EXPECT_TRUE(w.desk.log.contains("fall cause=lost"));
+  EXPECT_EQ(w.p().state, State::airborne);
+  EXPECT_EQ(w.p().flight.fallCause, FallCause::lost);
+  EXPECT_EQ(w.p().vx, 0);
+  EXPECT_LE(w.p().y, 500);
+  for (int i = 0; i < 180 && w.p().state == State::airborne; ++i) {
+    EXPECT_TRUE(w.p().ground.grudge);
+    w.frames(1);
+  }
+  ASSERT_NE(w.p().state, State::airborne) << "landed within three seconds";
+  const auto ground = w.visible(Kind::ground);
+  ASSERT_TRUE(ground);
+  ASSERT_TRUE(w.p().ground.standing);
+  EXPECT_EQ(w.p().ground.standing->kind, Kind::ground);
+  EXPECT_EQ(w.p().y, ground->y);
+  EXPECT_FALSE(w.p().ground.grudge) << "the landing settles it";
 }
 
 TEST(Standing, SupportIsVisibleOccludedOrNone) {

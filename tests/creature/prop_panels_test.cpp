@@ -1,8 +1,9 @@
 // The prop panels every prop is shown in: their frame set only on a change,
 // holes cut from the windows in front in view coordinates, drawn only when
 // what they show changed, and ordered against his panel only when first
-// shown (the candy and the changing screen stand for all of them); and every
-// prop kept on his desktop while the user is on another.
+// shown (the candy and the changing screen stand for all of them); props
+// first shown together stacked in the order they are placed; and every prop
+// kept on his desktop while the user is on another.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 #include "activities/holiday_world.h"
 #include "drawing/look/candy_view.h"
 #include "drawing/look/changing_screen_view.h"
+#include "drawing/look/cobweb_view.h"
+#include "drawing/look/fishing_view.h"
+#include "drawing/look/marquee_view.h"
 #include "drawing/look/pet_view.h"
 #include "drawing/look/shopping_view.h"
 #include "platform/sim/sim_desktop.h"
@@ -150,71 +154,168 @@ TEST(PropPanels, EveryPropIsMovedWithoutDrawingWhenOnlyItsPlaceChanged) {
   }
 }
 
+// A cobweb hung on the window `id`'s corner, and a piece of candy lying on
+// the ground at x 300, as the frame finds them.
+void hangCobweb(testing::HolidayWorld& w, std::uint32_t id) {
+  Cobweb web;
+  web.windowID = id;
+  web.owner = "Editor";
+  web.lifetime = 300;
+  web.window = std::make_unique<CobwebWindow>(w.desk.panels);
+  w.p().cobweb.cobwebs.push_back(std::move(web));
+}
+void dropCandy(PetController& p) {
+  CandyPiece candy;
+  candy.x = 300;
+  candy.resting = true;
+  candy.look.scale = 1;
+  p.candy.candies.push_back(std::move(candy));
+}
+
+// Props that first show in the same frame are stacked in the order they
+// are placed: each goes just above or just below him as it comes, so of
+// those on one side the last placed is nearest him. The cobwebs go before
+// the changing screen and the shopping props; with candy and a present
+// lying at his feet beside a fresh cobweb, the cobweb is the farthest below.
+TEST(PropPanels, PropsShownInOneFrameStackInThePlacingOrder) {
+  testing::HolidayWorld w;  // Halloween: October's cobwebs and candy
+  const std::uint32_t id = w.ws().addWindow(Rect(400, 300, 400, 300));
+  PetController& p = w.beginOnGround(700);
+  const geo::Platform ground = *p.ground.standing;
+
+  hangCobweb(w, id);
+  dropCandy(p);
+  p.launchGift(Gift{}, Point{200, 0}, Point{0, 0});
+  p.shop.looseGifts.back().resting = true;
+  p.facing = 1;
+  p.beginChange(Outfit::devil(Outfit::Horns::curved), ground, *p.changingScreenSpot(ground));
+  Cart cart;
+  cart.x = 1100;
+  cart.look.alpha = 1;
+  p.shop.cart = std::move(cart);
+  w.frames(1);
+
+  const auto& stack = w.desk.panels.stack();
+  const auto at = [&](const Panel& panel) { return std::find(stack.begin(), stack.end(), &panel) - stack.begin(); };
+  const Panel& cobweb = p.cobweb.cobwebs.front().window->panel();
+  const Panel& lyingCandy = p.candy.candies.front().window->panel();
+  const Panel& present = p.shop.looseGifts.front().window->panel();
+  const Panel& screen = p.wardrobe.changingScreen->panel();
+  const Panel& cartPanel = p.shop.cart->window->panel();
+  for (const Panel* prop : {&cobweb, &lyingCandy, &present, &screen, &cartPanel}) ASSERT_TRUE(prop->isVisible());
+  const auto him = at(*p.panel);
+  EXPECT_EQ(at(present), him - 1) << "the last placed below him is nearest him";
+  EXPECT_EQ(at(lyingCandy), him - 2);
+  EXPECT_EQ(at(cobweb), him - 3) << "the cobweb, placed first, is farthest below";
+  EXPECT_EQ(at(cartPanel), him + 1);
+  EXPECT_EQ(at(screen), him + 2) << "the changing screen, placed before the cart, stays in front";
+}
+
 // Shown on desktop `d` by the rule of the real panels: ordered in, and on
 // that desktop, on every desktop, or on none (which shows on all of them).
 bool shownOn(const Panel& p, std::uint64_t d) {
   return p.isVisible() && (p.onAllDesktops() || p.desktop() == 0 || p.desktop() == d);
 }
 
+struct ShownProp {
+  const char* name;
+  const Panel* panel;
+  bool above;  // stacked above his panel (else below)
+};
+
 // Every kind of prop he leaves about, lying or in the air, is shown only on
 // his desktop: while the user is on another one (he waits, his frames end
 // early and nothing is placed) none shows there, and when the user comes
-// back each is beside his panel again, above or below it as before.
+// back each is beside his panel again, above or below it as before. Three
+// scenes, as the props cannot all be out at once: the holiday and shopping
+// props with a cobweb hung on a window's corner; the fishing scene while he
+// sits fishing; his name in lights.
 TEST(PropPanels, EveryPropStaysOnHisDesktopWhileYouAreOnAnother) {
-  testing::HolidayWorld w;  // Halloween: candy lies about all day
-  w.desk.defaults->set("trait_loyalty", 0.0);
-  PetController& p = w.beginOnGround(700);
-  const geo::Platform ground = *p.ground.standing;
-
-  CandyPiece candy;
-  candy.x = 300;
-  candy.resting = true;
-  candy.look.scale = 1;
-  p.candy.candies.push_back(std::move(candy));
-  p.facing = 1;
-  p.beginChange(Outfit::devil(Outfit::Horns::curved), ground, *p.changingScreenSpot(ground));
-  Cart cart;
-  cart.x = 1100;
-  cart.look.alpha = 1;
-  cart.look.gifts = {Gift{}, Gift{1}};
-  p.shop.cart = std::move(cart);
-  p.launchGift(Gift{}, Point{200, 0}, Point{0, 0});
-  p.shop.looseGifts.back().resting = true;
-  p.launchGift(Gift{}, Point{500, 600}, Point{0, 0});
-  p.startReceipt(*p.shop.cart, ground);
-  w.frames(1);
-
-  struct Prop {
-    const char* name;
-    const Panel* panel;
-    bool above;  // stacked above his panel (else below)
+  struct Scene {
+    const char* what;
+    std::function<std::vector<ShownProp>(testing::HolidayWorld&)> setUp;
   };
-  const Prop props[] = {
-      {"candy lying", &p.candy.candies.front().window->panel(), false},
-      {"changing screen", &p.wardrobe.changingScreen->panel(), true},
-      {"cart", &p.shop.cart->window->panel(), true},
-      {"present lying", &p.shop.looseGifts[0].window->panel(), false},
-      {"present in the air", &p.shop.looseGifts[1].window->panel(), true},
-      {"receipt", &p.shop.receipt->window->panel(), true},
-  };
-  const auto above = [&](const Panel* panel) {
-    const auto& stack = w.desk.panels.stack();
-    return std::find(stack.begin(), stack.end(), panel) > std::find(stack.begin(), stack.end(), p.panel.get());
-  };
-  for (const Prop& prop : props) ASSERT_TRUE(shownOn(*prop.panel, 1)) << prop.name;
+  const Scene scenes[] = {
+      {"holiday props and a cobweb",
+       [](testing::HolidayWorld& w) {
+         // Halloween: candy lies about all day, and cobwebs hang in October.
+         const std::uint32_t id = w.ws().addWindow(Rect(1200, 300, 200, 200));
+         PetController& p = w.beginOnGround(700);
+         const geo::Platform ground = *p.ground.standing;
 
-  w.desk.extras->desktops.switchTo(2);
-  w.frames(60);
-  ASSERT_TRUE(w.logged("left on Desktop 1; he'll wait for you there"));
-  EXPECT_FALSE(shownOn(*p.panel, 2));
-  for (const Prop& prop : props) EXPECT_FALSE(shownOn(*prop.panel, 2)) << prop.name << " is left in view";
+         dropCandy(p);
+         p.facing = 1;
+         p.beginChange(Outfit::devil(Outfit::Horns::curved), ground, *p.changingScreenSpot(ground));
+         Cart cart;
+         cart.x = 1100;
+         cart.look.alpha = 1;
+         cart.look.gifts = {Gift{}, Gift{1}};
+         p.shop.cart = std::move(cart);
+         p.launchGift(Gift{}, Point{200, 0}, Point{0, 0});
+         p.shop.looseGifts.back().resting = true;
+         p.launchGift(Gift{}, Point{500, 600}, Point{0, 0});
+         p.startReceipt(*p.shop.cart, ground);
+         hangCobweb(w, id);
+         w.frames(1);
+         return std::vector<ShownProp>{
+             {"candy lying", &p.candy.candies.front().window->panel(), false},
+             {"changing screen", &p.wardrobe.changingScreen->panel(), true},
+             {"cart", &p.shop.cart->window->panel(), true},
+             {"present lying", &p.shop.looseGifts[0].window->panel(), false},
+             {"present in the air", &p.shop.looseGifts[1].window->panel(), true},
+             {"receipt", &p.shop.receipt->window->panel(), true},
+             {"cobweb", &p.cobweb.cobwebs.front().window->panel(), false},
+         };
+       }},
+      {"fishing",
+       [](testing::HolidayWorld& w) {
+         w.desk.defaults->set("trait_fishing", 1.0);
+         const std::uint32_t id = w.ws().addWindow(Rect(300, 300, 400, 200));
+         PetController& p = w.beginOnGround(700);
+         const geo::Platform top = *w.visible(geo::Platform::Kind::window, id);
+         w.standOn(top, 500);
+         EXPECT_TRUE(p.startActivity(Activity::fish, top));
+         EXPECT_TRUE(w.framesUntil([&] { return p.fishing.fishing.has_value(); }, 600));
+         w.frames(1);
+         return std::vector<ShownProp>{{"fishing scene", &p.fishing.fishingWindow->panel(), true}};
+       }},
+      {"name in lights",
+       [](testing::HolidayWorld& w) {
+         PetController& p = w.beginOnGround(700);
+         p.showNameInLights();
+         w.frames(1);
+         return std::vector<ShownProp>{{"name in lights", &p.fanfare.marquee->panel(), true}};
+       }},
+  };
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.what);
+    testing::HolidayWorld w;
+    w.desk.defaults->set("trait_loyalty", 0.0);
+    const std::vector<ShownProp> props = scene.setUp(w);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    PetController& p = w.p();
+    const auto above = [&](const Panel* panel) {
+      const auto& stack = w.desk.panels.stack();
+      return std::find(stack.begin(), stack.end(), panel) > std::find(stack.begin(), stack.end(), p.panel.get());
+    };
+    for (const ShownProp& prop : props) {
+      ASSERT_TRUE(shownOn(*prop.panel, 1)) << prop.name;
+      ASSERT_EQ(above(prop.panel), prop.above) << prop.name;
+    }
 
-  w.desk.extras->desktops.switchTo(1);
-  w.frames(1);
-  ASSERT_FALSE(p.spaces.awaySince);
-  for (const Prop& prop : props) {
-    EXPECT_TRUE(shownOn(*prop.panel, 1)) << prop.name;
-    EXPECT_EQ(above(prop.panel), prop.above) << prop.name;
+    w.desk.extras->desktops.switchTo(2);
+    w.frames(60);
+    ASSERT_TRUE(w.logged("left on Desktop 1; he'll wait for you there"));
+    EXPECT_FALSE(shownOn(*p.panel, 2));
+    for (const ShownProp& prop : props) EXPECT_FALSE(shownOn(*prop.panel, 2)) << prop.name << " is left in view";
+
+    w.desk.extras->desktops.switchTo(1);
+    w.frames(1);
+    ASSERT_FALSE(p.spaces.awaySince);
+    for (const ShownProp& prop : props) {
+      EXPECT_TRUE(shownOn(*prop.panel, 1)) << prop.name;
+      EXPECT_EQ(above(prop.panel), prop.above) << prop.name;
+    }
   }
 }
 

@@ -2,7 +2,9 @@
 // faketime) he throws a cobweb at a terminal's top corner: its panel sits on
 // that corner, follows the terminal when it is moved and comes down when the
 // terminal closes. On a terminal top with another terminal up ahead of its
-// end he slings a web to that terminal's corner, and the strand shows.
+// end he slings a web to that terminal's corner, and the strand shows. The
+// cobweb and his name in lights stay on his desktop while the user is on
+// another.
 //
 // Every wait is for a line of his log or for what a screenshot or the X
 // server shows. The screen is 1280 x 800 pixels at one pixel a point.
@@ -127,6 +129,55 @@ TEST(Webs, InOctoberACobwebHangsOnATerminalsCornerFollowsItAndComesDownWhenItClo
   term.process->stop();
   ASSERT_TRUE(app->waitForLine("cobweb came down with .*'s window", 20, mark)) << app->log().joined();
   EXPECT_TRUE(e2e::waitUntil([&] { return !cobwebPanel(desk); }, 10)) << "the fallen web's panel is hidden";
+  e2e::quitUnderFaketime(*app);
+}
+
+// Whether the server shows a panel of his named "mossbit <kind>" now.
+bool panelShown(const e2e::Desktop& desk, const std::string& kind) {
+  return !desk.runCommand({"xdotool", "search", "--onlyvisible", "--name", "^mossbit " + kind + "$"}).out.empty();
+}
+
+// The props he leaves about stay on his desktop: a cobweb hung on a
+// terminal's corner and his name in lights (given mid-October, his clock set
+// with faketime) are not shown on the desktop the user moves to while he
+// waits, and are there again when the user comes back, the sign's fanfare
+// going on where it stopped.
+TEST(Webs, WhileYouAreOnAnotherDesktopHisCobwebAndHisNameInLightsStayOnHis) {
+  e2e::Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  writeDefaults(desk, R"(, "trait_loyalty": 0)");  // he waits rather than following
+  // The window manager publishes its desktops before he starts, so that he finds them.
+  ASSERT_TRUE(e2e::waitUntil(
+      [&] { return desk.runCommand({"xprop", "-root", "_NET_CURRENT_DESKTOP"}).out.find(" = ") != std::string::npos; },
+      10));
+  auto term = desk.openXterm(380, 150, 480, 280, "webs-desktop");
+  ASSERT_FALSE(term.id.empty());
+  auto app = desk.launchNamed({"--log-stderr", "--seed", "3"},
+                              {{"LD_PRELOAD", e2e::fakeTimeLibrary()},
+                               {"FAKETIME", "@2026-10-15 12:00:00"},
+                               {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}});
+  ASSERT_TRUE(app->waitForLine(R"(^desktops: 4 on [^,]+, he's on space 1 \|)", 20)) << app->log().joined();
+  ASSERT_TRUE(app->waitForLine("cobweb blooms on ", 150)) << app->log().joined();
+  ASSERT_TRUE(e2e::waitUntil([&] { return panelShown(desk, "cobweb"); }, 10)) << app->log().joined();
+  std::size_t mark = app->log().size();
+  ASSERT_TRUE(app->process().writeLine("name Pip"));
+  ASSERT_TRUE(app->waitForLine("his name in lights: Pip", 20, mark)) << app->log().joined();
+  ASSERT_TRUE(e2e::waitUntil([&] { return panelShown(desk, "marquee"); }, 5)) << app->log().joined();
+
+  mark = app->log().size();
+  ASSERT_EQ(desk.runCommand({"wmctrl", "-s", "1"}).status, 0);
+  ASSERT_TRUE(app->waitForLine(R"(^left on .+; he'll wait for you there \|)", 10, mark)) << app->log().joined();
+  EXPECT_TRUE(e2e::waitUntil([&] { return !panelShown(desk, "cobweb") && !panelShown(desk, "marquee"); }, 5))
+      << "cobweb " << panelShown(desk, "cobweb") << ", sign " << panelShown(desk, "marquee") << " on desktop 2\n"
+      << app->log().joined();
+
+  mark = app->log().size();
+  ASSERT_EQ(desk.runCommand({"wmctrl", "-s", "0"}).status, 0);
+  ASSERT_TRUE(app->waitForLine(R"(^you're back after )", 10, mark)) << app->log().joined();
+  EXPECT_TRUE(e2e::waitUntil([&] { return panelShown(desk, "cobweb"); }, 5)) << app->log().joined();
+  EXPECT_TRUE(e2e::waitUntil([&] { return panelShown(desk, "marquee"); }, 5))
+      << "the sign was gone before he was left, or did not come back\n"
+      << app->log().joined();
   e2e::quitUnderFaketime(*app);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/facilities.h"
 #include "platform/notifications.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_extras.h"
@@ -125,11 +126,43 @@ TEST(Notifier, PlaysOnlyKnownSoundNames) {
   for (auto name : kTimerSounds) EXPECT_TRUE(soundThemeEvent(name)) << name;
 }
 
+// A facility the system lacks is a do-nothing stand-in: the notifier's calls
+// that need it do nothing, and the rest still work. With only the
+// notifications and the sounds real, and a clock that stands still and a
+// run loop that never runs, timers still post (the burst still holds, the
+// name unknown), sounds still play and opening still answers; with nothing
+// real at all every call returns.
 TEST(Notifier, DoesNotCrashOnDoNothingFacilities) {
+  sim::SimDesktop desk;
+  auto& notifications = desk.extras->notifications;
+  auto& sounds = desk.extras->sounds;
+  {
+    Facilities some;
+    some.notifications = &notifications;
+    some.sounds = &sounds;
+    Notifier notifier(some);
+    std::vector<Uuid> opened;
+    notifier.onOpened = [&](const Uuid& id) { opened.push_back(id); };
+    for (int i = 0; i < 10; ++i) notifier.post(timer("Tea", ""));
+    ASSERT_EQ(notifications.posted.size(), static_cast<std::size_t>(Notifier::kBurst))
+        << "the rest are held, and with no run loop never summed up";
+    EXPECT_EQ(notifications.posted[0].title, "Tea");
+    EXPECT_EQ(notifications.posted[0].body, "Time's up. Click him to stop the racket.") << "no stored name";
+    notifier.playTimerSound("Glass");
+    EXPECT_EQ(sounds.played, (std::vector<std::string>{"Glass"}));
+    EXPECT_TRUE(notifications.open(notifications.posted[0].identifier));
+    EXPECT_EQ(opened.size(), 1u);
+  }
+
   Facilities bare;
-  Notifier notifier(bare);
-  notifier.post(timer("Tea", ""));
-  notifier.playTimerSound("Glass");
+  {
+    Notifier notifier(bare);
+    notifier.onOpened = [](const Uuid&) { ADD_FAILURE() << "nothing can be opened"; };
+    for (int i = 0; i < 10; ++i) notifier.post(timer("Tea", "Glass"));
+    notifier.playTimerSound("Glass");
+  }
+  EXPECT_EQ(notifications.posted.size(), static_cast<std::size_t>(Notifier::kBurst)) << "nothing reached the real ones";
+  EXPECT_EQ(sounds.played.size(), 1u);
 }
 
 }  // namespace
