@@ -157,26 +157,27 @@ TEST_F(TimersWindowTest, AChipSetsTheFieldWithoutReadingIt) {
   EXPECT_TRUE(view().chipButtons[5]->isChecked());
 }
 
-TEST_F(TimersWindowTest, TheChipOfTheTypedLengthIsTheSelectedOne) {
+TEST_F(TimersWindowTest, TheSelectedChipIsTheCommittedLengthsUntilTheTextIsCommitted) {
   w->panel.show();
+  // Typing changes neither the length nor its chip; a commit moves both.
   const struct {
     const char* typed;
+    bool commit;  // then leaves the field, as a click elsewhere does
     QStringList selected;
+    double seconds;
   } steps[] = {
-      {"10", {"10m"}}, {"1:00:00", {"1h"}}, {"90s", {}}, {"12", {}}, {"", {}}, {"1:", {"1m"}}, {"5:00.4", {"5m"}},
+      {"10", false, {"5m"}, 300},         {"", false, {"5m"}, 300},       {"nonsense", false, {"5m"}, 300},
+      {"10", true, {"10m"}, 600},         {"1:00:00", false, {"10m"}, 600}, {"90s", false, {"10m"}, 600},
+      {"1:00:00", true, {"1h"}, 3600},    {"90s", true, {}, 90},          {"nonsense", true, {}, 90},
+      {"5:00.4", true, {"5m"}, 300},
   };
   for (const auto& step : steps) {
-    SCOPED_TRACE(step.typed);
+    SCOPED_TRACE(std::string(step.typed) + (step.commit ? " committed" : ""));
     type(QString::fromUtf8(step.typed));
+    if (step.commit) view().commit();
     EXPECT_EQ(selectedChips(), step.selected);
-    EXPECT_EQ(w->panel.model.seconds(), 300);  // nothing committed while typing
+    EXPECT_EQ(w->panel.model.seconds(), step.seconds);
   }
-  // Snapped back to the committed length: its chip again.
-  type("nonsense");
-  EXPECT_EQ(selectedChips(), QStringList{});
-  view().commit();  // as leaving the field does
-  EXPECT_EQ(field(), "5:00");
-  EXPECT_EQ(selectedChips(), QStringList{"5m"});
 }
 
 TEST_F(TimersWindowTest, ChoicesStayForTheNextOpeningAndReachANewWindowThroughTheSettings) {

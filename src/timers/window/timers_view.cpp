@@ -78,7 +78,6 @@ TimersView::TimersView(TimersModel& model, std::function<void()> requestConsent,
   timeField->installEventFilter(this);
   connect(timeField, &QLineEdit::editingFinished, this, [this] { commit(); });
   connect(timeField, &QLineEdit::returnPressed, this, [this] { startTimer(); });
-  connect(timeField, &QLineEdit::textChanged, this, [this] { renderChips(); });
   time->addWidget(timeField);
 
   auto* chipRow = new QHBoxLayout;
@@ -234,13 +233,11 @@ bool TimersView::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------
 
 void TimersView::renderChips() {
-  // The length the field's text stands for, as a commit would take it; none
-  // (so no chip) while it is no length yet. After a commit it is the
-  // committed length.
-  constexpr double kNone = -1;
-  const double typed = commitTimeText(timeField->text().toStdString(), kNone);
+  // The committed length's chip: while the user types, the chips (like the
+  // Start button) keep showing what Start would use until the text is
+  // committed.
   for (std::size_t i = 0; i < chips.size(); ++i) {
-    chipButtons[i]->setSelected(std::abs(typed - chips[i].seconds) < 0.5);
+    chipButtons[i]->setSelected(std::abs(model.seconds() - chips[i].seconds) < 0.5);
   }
 }
 
