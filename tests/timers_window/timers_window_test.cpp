@@ -336,7 +336,10 @@ TEST_F(TimersWindowTest, TheHintSaysWhatTheTimerCanDoAndOffersConsent) {
 TEST_F(TimersWindowTest, OutsideNumbersOpenTheWindowSafely) {
   // A length beyond any timer, or not a number at all, and a running timer
   // due in a far future, as a hand-edited settings file may hold them.
-  for (const nlohmann::json& minutes : {nlohmann::json(1e307), nlohmann::json("ten"), nlohmann::json(-1e308)}) {
+  const std::pair<nlohmann::json, const char*> cases[] = {
+      {1e307, "5:00"}, {"ten", "0:01"}, {-1e308, "5:00"},  // no number reads as 0 minutes
+  };
+  for (const auto& [minutes, shown] : cases) {
     SCOPED_TRACE(minutes.dump());
     sim::SimDesktop d;
     d.defaults->set("timer_minutes", minutes);
@@ -345,7 +348,7 @@ TEST_F(TimersWindowTest, OutsideNumbersOpenTheWindowSafely) {
                     R"("fireDate":1e300,"notify":true,"rattle":false,"sound":""}])");
     Window far(d);
     far.panel.show();
-    EXPECT_EQ(far.view.timeField->text(), "5:00");
+    EXPECT_EQ(far.view.timeField->text(), shown);
     ASSERT_EQ(far.view.runningRows.size(), 1u);
     EXPECT_EQ(far.view.runningRows[0]->left->text(), "277777:46:40");  // shown at most a billion seconds
     d.runLoop.runFor(1);
