@@ -305,6 +305,10 @@ TEST_F(TimersWindowTest, TheHintSaysWhatTheTimerCanDoAndOffersConsent) {
        "\U0001F468\u200D\U0001F469\u200D\U0001F467" "012345678901234567890123456789\u2026 jumps on the window he's on, "
        "or head-butts the one above, until you click him.",
        false, true},
+      // A name that turns text backwards does so only inside itself.
+      {true, true, true, "\u202EPip",
+       "\u2068\u202EPip\u202C\u2069 jumps on the window he's on, or head-butts the one above, until you click him.",
+       false, true},
       {true, false, false, nullptr, nullptr, false, true},
   };
   w->panel.show();

@@ -17,6 +17,7 @@
 
 #include "platform/defaults.h"
 #include "platform/sounds.h"
+#include "timers/isolated_text.h"
 #include "timers/time_entry.h"
 #include "timers/window/timers_pieces.h"
 #include "widgets/outside_text.h"
@@ -279,8 +280,12 @@ void TimersView::renderHint() {
     text = QStringLiteral("Shaking other apps' windows needs your permission.");
   } else if (kind == jumps) {
     const auto stored = model.store.defaults.stringValue("friendName");
-    const QString name = stored && !stored->empty() ? shortText(QString::fromStdString(*stored), kShownNameLength)
-                                                    : QStringLiteral("He");
+    QString name = QStringLiteral("He");
+    if (stored && !stored->empty()) {
+      // Kept from reordering the sentence it begins.
+      const QString shown = shortText(QString::fromStdString(*stored), kShownNameLength);
+      name = QString::fromStdString(isolatedText(shown.toStdString()));
+    }
     text = name + QStringLiteral(" jumps on the window he's on, or head-butts the one above, until you click him.");
   }
   // Laid out again only when what it says changed.
