@@ -1,5 +1,7 @@
 #include "app/menu_texts.h"
 
+#include "timers/isolated_text.h"
+
 namespace mossbit {
 
 QString shownText(const std::string& text, int maxLength) {
@@ -11,7 +13,8 @@ QString shownText(const std::string& text, int maxLength) {
     cps.resize(static_cast<std::size_t>(maxLength - 1));
     cps.push_back(U'\u2026');
   }
-  return QString::fromStdU32String(cps);
+  // Always joined with the menu's own words, whose order it must not change.
+  return QString::fromStdString(isolatedText(QString::fromStdU32String(cps).toStdString()));
 }
 
 QString menuName(const std::optional<std::string>& friendName) {

@@ -14,7 +14,8 @@ namespace mossbit {
 // Longest name shown, in code points; longer ones end in an ellipsis.
 inline constexpr int kShownNameLength = 32;
 
-// `text` cleaned of control characters and cut to `maxLength` code points.
+// `text` cleaned of control characters, cut to `maxLength` code points, and
+// kept from reordering the words around it (isolatedText).
 QString shownText(const std::string& text, int maxLength = kShownNameLength);
 
 // His name in menu titles: the stored name when not empty, else "Friend".

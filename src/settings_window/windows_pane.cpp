@@ -60,10 +60,14 @@ std::vector<RunningApplication> keepOffCandidates(const std::vector<RunningAppli
                                                   const std::vector<std::string>& kept, int ownPid) {
   static constexpr const char* kOwnId = "mossbit";
   const std::set<std::string> keptSet(kept.begin(), kept.end());
+  // Here an application is often several processes (each terminal window
+  // its own): the menu offers each identifier once, as its first process.
+  std::set<std::string> offered;
   std::vector<RunningApplication> out;
   for (const RunningApplication& app : running) {
     if (!app.regular || !app.bundleID || app.bundleID->empty()) continue;
     if (*app.bundleID == kOwnId || app.pid == ownPid || keptSet.contains(*app.bundleID)) continue;
+    if (!offered.insert(*app.bundleID).second) continue;
     out.push_back(app);
   }
   QCollator byName;

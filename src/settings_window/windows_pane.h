@@ -25,7 +25,8 @@ QIcon applicationIcon(const std::string& iconName);
 QIcon genericApplicationIcon();
 
 // The running applications the "Add App" menu offers: ordinary ones with an
-// identifier, not this program, not kept off yet; by name, ignoring case.
+// identifier, not this program, not kept off yet, each identifier once (the
+// first process of it listed); by name, ignoring case.
 std::vector<RunningApplication> keepOffCandidates(const std::vector<RunningApplication>& running,
                                                   const std::vector<std::string>& kept, int ownPid);
 

@@ -6,6 +6,7 @@
 #include "platform/notifications.h"
 #include "platform/run_loop.h"
 #include "platform/sounds.h"
+#include "timers/isolated_text.h"
 #include "timers/timer_store.h"
 
 namespace mossbit {
@@ -16,7 +17,8 @@ namespace {
 constexpr std::size_t kShownNameLength = 32;  // code points
 
 std::string bodyFor(const std::string& friendName) {
-  return "Time's up. Click " + (friendName.empty() ? std::string("him") : shortenedText(friendName, kShownNameLength)) +
+  return "Time's up. Click " +
+         (friendName.empty() ? std::string("him") : isolatedText(shortenedText(friendName, kShownNameLength))) +
          " to stop the racket.";
 }
 

@@ -12,9 +12,10 @@ class Random;
 
 // The last choices made in the Timers window, read without writing them: a
 // missing or ill-typed key takes its default (5 minutes, notify and rattle
-// on, sound "Glass"). The length is rounded to whole seconds within
-// 1 s ... 24 h; a stored number of minutes too large to be a length at all
-// (the file may hold any number) counts as missing.
+// on, sound "Glass"), except the minutes, which read as 0 when they are no
+// number. The length is rounded to whole seconds within 1 s ... 24 h; a
+// stored number of minutes too large to be a length at all (the file may
+// hold any number) counts as missing.
 struct TimerChoices {
   double seconds = 300;
   bool notify = true;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,45 @@ TEST_F(TimersMenuTest, RingingAlarmAndRunningTimersCountingDown) {
   fillTimersMenu(menu, {timers[1]}, 1001, std::nullopt, commands);
   EXPECT_EQ(titles(menu)[0], "Tea && <b>cake</b> \u2014 59:59");
   EXPECT_EQ(menu.actions().size(), 8);
+}
+
+// Where each cursor position of `text` lies when it is laid out on one
+// left-to-right line, as a menu item shows it.
+std::vector<qreal> cursorXs(const QString& text) {
+  QTextLayout layout(text, QApplication::font());
+  QTextOption option;
+  option.setTextDirection(Qt::LeftToRight);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(100000);
+  layout.endLayout();
+  std::vector<qreal> xs;
+  for (int i = 0; i <= text.size(); ++i) xs.push_back(line.cursorToX(i));
+  return xs;
+}
+
+// A label in a right-to-left script, or one holding a direction control,
+// moves or turns nothing after it: the time left reads 11:09, to its right.
+TEST_F(TimersMenuTest, ALabelNeverReordersTheTimeLeft) {
+  const char* labels[] = {"\u202ETea", "\u05EA\u05D4", "\u2069\u202ETea", "\u202BTea", "Tea\u2067"};
+  for (const char* label : labels) {
+    SCOPED_TRACE(label);
+    fillTimersMenu(menu, {timer("00000000-0000-4000-8000-00000000000A", label, 1000 + 669)}, 1000, std::string(label),
+                   commands);
+    ASSERT_EQ(menu.actions().size(), 10);
+    const QString title = menu.actions()[2]->text();
+    const qsizetype left = title.indexOf(QStringLiteral("11:09"));
+    ASSERT_EQ(left, title.size() - 5) << title.toStdString();
+    ASSERT_EQ(title.mid(left - 3, 3), QStringLiteral(" \u2014 "));
+    const std::vector<qreal> x = cursorXs(title);
+    for (qsizetype i = left; i < title.size(); ++i) EXPECT_LT(x[i], x[i + 1]) << "digits out of order at " << i;
+    for (qsizetype i = 0; i < left - 3; ++i) EXPECT_LT(x[i], x[left]) << "label right of the time at " << i;
+    // The stop item's label is isolated as well.
+    const QString stop = menu.actions()[0]->text();
+    EXPECT_TRUE(stop.startsWith(QStringLiteral("Stop Alarm: \u2068")) && stop.endsWith(QChar(0x2069)))
+        << stop.toStdString();
+  }
 }
 
 // However many timers run, the submenu lists a screenful and opens the

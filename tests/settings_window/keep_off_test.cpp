@@ -123,16 +123,28 @@ TEST_F(KeepOff, AddMenuOffersRunningOrdinaryAppsByNameExceptOursAndKeptOnes) {
   ws.addApplication(desk.facilities().ownPid, std::string("org.example.self"), "Us");
   ws.addApplication(15, std::string("org.example.kept"), "Kept");
   ws.addApplication(16, std::string("org.example.b&w"), "b&w");
+  // One process per terminal window, and a kept application's second one:
+  // each application is offered once, or not at all.
+  ws.addApplication(17, std::string("xterm"), "XTerm");
+  ws.addApplication(18, std::string("xterm"), "XTerm");
+  ws.addApplication(19, std::string("xterm"), "XTerm");
+  ws.addApplication(20, std::string("org.example.kept"), "Kept");
   settings.setKeepOff("org.example.kept", true);
 
   auto& w = open<WindowsPane>(SettingsPane::windows);
   emit w.addMenu->aboutToShow();
-  EXPECT_EQ(menuTitles(w.addMenu), (QStringList{"Atlas", "b&&w", "zed", "---", QString::fromUtf8("Other App\u2026")}));
+  EXPECT_EQ(menuTitles(w.addMenu),
+            (QStringList{"Atlas", "b&&w", "XTerm", "zed", "---", QString::fromUtf8("Other App\u2026")}));
 
   changes = 0;
   w.addMenu->actions()[0]->trigger();
   EXPECT_EQ(settings.keepOffApps(), (std::vector<std::string>{"org.example.kept", "org.example.Atlas"}));
   EXPECT_EQ(changes, 1);
+  emit w.addMenu->aboutToShow();
+  w.addMenu->actions()[1]->trigger();
+  EXPECT_EQ(settings.keepOffApps(), (std::vector<std::string>{"org.example.kept", "org.example.Atlas", "xterm"}));
+  emit w.addMenu->aboutToShow();
+  EXPECT_EQ(menuTitles(w.addMenu), (QStringList{"b&&w", "zed", "---", QString::fromUtf8("Other App\u2026")}));
 
   // Nothing left to offer: only "Other App…", without a separator.
   ws.running.clear();

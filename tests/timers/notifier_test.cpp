@@ -48,6 +48,13 @@ TEST(Notifier, PostsTitleBodyAndSoundChoice) {
   desk.clock.advance(Notifier::kBurstSeconds);
   notifier.post(timer(std::string(1 << 20, 'x'), ""));
   EXPECT_EQ(posted[3].title, std::string(FriendTimer::kShownLabelLength, 'x') + "\u2026");
+
+  // A name that turns text backwards does so only inside itself.
+  desk.clock.advance(Notifier::kBurstSeconds);
+  desk.defaults->set("friendName", "\u202EBob");
+  notifier.post(timer("", ""));
+  ASSERT_EQ(posted.size(), 5u);
+  EXPECT_EQ(posted[4].body, "Time's up. Click \u2068\u202EBob\u202C\u2069 to stop the racket.");
 }
 
 // Many timers due at once (ten thousand overdue at a start) never flood the

@@ -46,7 +46,8 @@ TEST(QuickTimer, LastLengthIsReadWithinADay) {
   const std::pair<nlohmann::json, double> cases[] = {
       {nullptr, 300}, {25, 1500}, {0.001, 1}, {0.004, 1}, {-3, 1}, {1.5, 90}, {2.01, 121}, {2.5, 150},
       {1e307, 300},  // minutes beyond any length: as if none were stored
-      {1e5, 86400}, {"10", 300},
+      {1e5, 86400},
+      {"10", 1}, {true, 1},  // no number: read as 0 minutes
   };
   for (const auto& [stored, seconds] : cases) {
     sim::SimDesktop desk;

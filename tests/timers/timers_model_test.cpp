@@ -34,7 +34,9 @@ TEST_F(TimersModelTest, OpensWithTheLastChoicesOrTheirDefaults) {
       {"rounded to the second", {{"timer_minutes", 2.01}}, 121, true, true, "Glass"},
       {"more than a day", {{"timer_minutes", 5000}}, 86400, true, true, "Glass"},
       {"beyond any length", {{"timer_minutes", 1e307}}, 300, true, true, "Glass"},
-      {"not a number", {{"timer_minutes", "ten"}}, 300, true, true, "Glass"},
+      // Read as 0 minutes, as the database reads what is no number.
+      {"not a number", {{"timer_minutes", "ten"}}, 1, true, true, "Glass"},
+      {"null", {{"timer_minutes", nullptr}}, 1, true, true, "Glass"},
       // Not forced on here, unlike a quick timer: the window says why it cannot start.
       {"neither way to ring", {{"timer_notify", false}, {"timer_rattle", false}, {"timer_sound", ""}}, 300, false,
        false, ""},

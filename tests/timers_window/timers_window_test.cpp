@@ -157,26 +157,27 @@ TEST_F(TimersWindowTest, AChipSetsTheFieldWithoutReadingIt) {
   EXPECT_TRUE(view().chipButtons[5]->isChecked());
 }
 
-TEST_F(TimersWindowTest, TheChipOfTheTypedLengthIsTheSelectedOne) {
+TEST_F(TimersWindowTest, TheSelectedChipIsTheCommittedLengthsUntilTheTextIsCommitted) {
   w->panel.show();
+  // Typing changes neither the length nor its chip; a commit moves both.
   const struct {
     const char* typed;
+    bool commit;  // then leaves the field, as a click elsewhere does
     QStringList selected;
+    double seconds;
   } steps[] = {
-      {"10", {"10m"}}, {"1:00:00", {"1h"}}, {"90s", {}}, {"12", {}}, {"", {}}, {"1:", {"1m"}}, {"5:00.4", {"5m"}},
+      {"10", false, {"5m"}, 300},         {"", false, {"5m"}, 300},       {"nonsense", false, {"5m"}, 300},
+      {"10", true, {"10m"}, 600},         {"1:00:00", false, {"10m"}, 600}, {"90s", false, {"10m"}, 600},
+      {"1:00:00", true, {"1h"}, 3600},    {"90s", true, {}, 90},          {"nonsense", true, {}, 90},
+      {"5:00.4", true, {"5m"}, 300},
   };
   for (const auto& step : steps) {
-    SCOPED_TRACE(step.typed);
+    SCOPED_TRACE(std::string(step.typed) + (step.commit ? " committed" : ""));
     type(QString::fromUtf8(step.typed));
+    if (step.commit) view().commit();
     EXPECT_EQ(selectedChips(), step.selected);
-    EXPECT_EQ(w->panel.model.seconds(), 300);  // nothing committed while typing
+    EXPECT_EQ(w->panel.model.seconds(), step.seconds);
   }
-  // Snapped back to the committed length: its chip again.
-  type("nonsense");
-  EXPECT_EQ(selectedChips(), QStringList{});
-  view().commit();  // as leaving the field does
-  EXPECT_EQ(field(), "5:00");
-  EXPECT_EQ(selectedChips(), QStringList{"5m"});
 }
 
 TEST_F(TimersWindowTest, ChoicesStayForTheNextOpeningAndReachANewWindowThroughTheSettings) {
@@ -304,6 +305,10 @@ TEST_F(TimersWindowTest, TheHintSaysWhatTheTimerCanDoAndOffersConsent) {
        "\U0001F468\u200D\U0001F469\u200D\U0001F467" "012345678901234567890123456789\u2026 jumps on the window he's on, "
        "or head-butts the one above, until you click him.",
        false, true},
+      // A name that turns text backwards does so only inside itself.
+      {true, true, true, "\u202EPip",
+       "\u2068\u202EPip\u202C\u2069 jumps on the window he's on, or head-butts the one above, until you click him.",
+       false, true},
       {true, false, false, nullptr, nullptr, false, true},
   };
   w->panel.show();
@@ -335,7 +340,10 @@ TEST_F(TimersWindowTest, TheHintSaysWhatTheTimerCanDoAndOffersConsent) {
 TEST_F(TimersWindowTest, OutsideNumbersOpenTheWindowSafely) {
   // A length beyond any timer, or not a number at all, and a running timer
   // due in a far future, as a hand-edited settings file may hold them.
-  for (const nlohmann::json& minutes : {nlohmann::json(1e307), nlohmann::json("ten"), nlohmann::json(-1e308)}) {
+  const std::pair<nlohmann::json, const char*> cases[] = {
+      {1e307, "5:00"}, {"ten", "0:01"}, {-1e308, "5:00"},  // no number reads as 0 minutes
+  };
+  for (const auto& [minutes, shown] : cases) {
     SCOPED_TRACE(minutes.dump());
     sim::SimDesktop d;
     d.defaults->set("timer_minutes", minutes);
@@ -344,7 +352,7 @@ TEST_F(TimersWindowTest, OutsideNumbersOpenTheWindowSafely) {
                     R"("fireDate":1e300,"notify":true,"rattle":false,"sound":""}])");
     Window far(d);
     far.panel.show();
-    EXPECT_EQ(far.view.timeField->text(), "5:00");
+    EXPECT_EQ(far.view.timeField->text(), shown);
     ASSERT_EQ(far.view.runningRows.size(), 1u);
     EXPECT_EQ(far.view.runningRows[0]->left->text(), "277777:46:40");  // shown at most a billion seconds
     d.runLoop.runFor(1);

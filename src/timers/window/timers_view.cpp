@@ -17,6 +17,7 @@
 
 #include "platform/defaults.h"
 #include "platform/sounds.h"
+#include "timers/isolated_text.h"
 #include "timers/time_entry.h"
 #include "timers/window/timers_pieces.h"
 #include "widgets/outside_text.h"
@@ -78,7 +79,6 @@ TimersView::TimersView(TimersModel& model, std::function<void()> requestConsent,
   timeField->installEventFilter(this);
   connect(timeField, &QLineEdit::editingFinished, this, [this] { commit(); });
   connect(timeField, &QLineEdit::returnPressed, this, [this] { startTimer(); });
-  connect(timeField, &QLineEdit::textChanged, this, [this] { renderChips(); });
   time->addWidget(timeField);
 
   auto* chipRow = new QHBoxLayout;
@@ -234,13 +234,11 @@ bool TimersView::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------
 
 void TimersView::renderChips() {
-  // The length the field's text stands for, as a commit would take it; none
-  // (so no chip) while it is no length yet. After a commit it is the
-  // committed length.
-  constexpr double kNone = -1;
-  const double typed = commitTimeText(timeField->text().toStdString(), kNone);
+  // The committed length's chip: while the user types, the chips (like the
+  // Start button) keep showing what Start would use until the text is
+  // committed.
   for (std::size_t i = 0; i < chips.size(); ++i) {
-    chipButtons[i]->setSelected(std::abs(typed - chips[i].seconds) < 0.5);
+    chipButtons[i]->setSelected(std::abs(model.seconds() - chips[i].seconds) < 0.5);
   }
 }
 
@@ -282,8 +280,12 @@ void TimersView::renderHint() {
     text = QStringLiteral("Shaking other apps' windows needs your permission.");
   } else if (kind == jumps) {
     const auto stored = model.store.defaults.stringValue("friendName");
-    const QString name = stored && !stored->empty() ? shortText(QString::fromStdString(*stored), kShownNameLength)
-                                                    : QStringLiteral("He");
+    QString name = QStringLiteral("He");
+    if (stored && !stored->empty()) {
+      // Kept from reordering the sentence it begins.
+      const QString shown = shortText(QString::fromStdString(*stored), kShownNameLength);
+      name = QString::fromStdString(isolatedText(shown.toStdString()));
+    }
     text = name + QStringLiteral(" jumps on the window he's on, or head-butts the one above, until you click him.");
   }
   // Laid out again only when what it says changed.

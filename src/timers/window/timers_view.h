@@ -8,8 +8,8 @@
 // model changes; every control writes back to the model. The time field
 // keeps its own text while the user types: it is read into the model when
 // it is committed (Return, leaving the field, an arrow key, Start), and
-// then shows the committed length again. The chip of the length typed is
-// the one shown selected, as the user types.
+// then shows the committed length again. The chip shown selected is the one
+// of the committed length: typing alone changes no chip.
 
 #include <QWidget>
 
@@ -80,7 +80,7 @@ class TimersView : public QWidget {
 
  private:
   void setTimeText(double seconds);
-  // Selects the chip of the length typed in the field, if any.
+  // Selects the chip of the committed length, if any.
   void renderChips();
   void renderHint();
   void renderRunning();
