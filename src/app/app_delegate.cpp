@@ -55,11 +55,20 @@ AppDelegate::AppDelegate(Facilities& sys, QObject* parent)
   // would otherwise lose the changes at the next start without a word.
   settings.defaults().onSaveFailed = [this](const Defaults::SaveFailure& f) {
     if (terminated_ || !alert) return;  // too late to be read
-    if (this->sys.log) this->sys.log->write("defaults: telling the user that the settings cannot be saved");
+    if (this->sys.log) {
+      this->sys.log->write("defaults: telling the user that the settings cannot be saved (" +
+                           (f.folder.empty() ? std::string() : f.folder + ": ") + f.reason + ")");
+    }
+    const QString folder = QString::fromStdString(f.folder), reason = QString::fromStdString(f.reason);
+    // A folder that cannot be used at all is not tried again until the next start.
+    const QString where = f.triedAgain      ? QStringLiteral("Mossbit can't write to %1 (%2).").arg(folder, reason)
+                          : f.folder.empty() ? QStringLiteral("Mossbit has no folder to keep its settings in (%1).").arg(reason)
+                                             : QStringLiteral("Mossbit can't keep its settings in %1 (%2).").arg(folder, reason);
+    const QString kept = QStringLiteral(" What you change now, timers included, is kept only until Mossbit quits");
     alert(QStringLiteral("Couldn't save the settings"),
-          QStringLiteral("Mossbit can't write to %1 (%2). What you change now, timers included, is kept only "
-                         "until Mossbit quits; saving is tried again at every change.")
-              .arg(QString::fromStdString(f.folder), QString::fromStdString(f.reason)));
+          where + kept +
+              (f.triedAgain ? QStringLiteral("; saving is tried again at every change.")
+                            : QStringLiteral(", and nothing is saved until it starts with a folder it can use.")));
   };
   // Settings another instance (on another display) saved are applied as a
   // change made here is, once the save that took them in is over.
@@ -109,6 +118,10 @@ void AppDelegate::applicationDidFinishLaunching() {
       if (showSettingsPanel) showSettingsPanel(true);
     });
   }
+
+  // Nowhere to save: the user hears of it now, not at his first change
+  // (and so knows why the welcome comes again at every start).
+  defaults.tellIfNothingIsSaved();
 
   // The update link.
   updates.onChange = [this] { refreshIcon(); };

@@ -294,16 +294,30 @@ void Defaults::scheduleSave() {
   });
 }
 
-namespace {
-// Holds the storage's lock for as long as it lives.
-struct StorageLock {
-  DefaultsStorage& storage;
-  explicit StorageLock(DefaultsStorage& s) : storage(s) { storage.lock(); }
-  ~StorageLock() { storage.unlock(); }
+struct Defaults::StorageLock {
+  Defaults& owner;
+  explicit StorageLock(Defaults& d) : owner(d) { owner.noteLock(owner.storage_->lock()); }
+  ~StorageLock() { owner.storage_->unlock(); }
   StorageLock(const StorageLock&) = delete;
   StorageLock& operator=(const StorageLock&) = delete;
 };
 
+void Defaults::noteLock(const std::string& problem) {
+  if (problem.empty()) {
+    lockMissLogged_ = false;
+    return;
+  }
+  // Once while it lasts: a lock held for good (a stopped instance) would
+  // otherwise cost a line at every save.
+  if (lockMissLogged_) return;
+  lockMissLogged_ = true;
+  if (log_) {
+    log_->write("defaults: going on without the settings folder's lock (" + problem +
+                "); what another Mossbit saves at the same moment may be lost");
+  }
+}
+
+namespace {
 bool same(const nlohmann::json* a, const nlohmann::json* b) {
   if (!a || !b) return a == b;
   return *a == *b;
@@ -414,7 +428,7 @@ void Defaults::announceTakenIn() {
 void Defaults::takeInOutsideChanges() {
   bool merged = false;
   {
-    StorageLock lock(*storage_);
+    StorageLock lock(*this);
     merged = mergeOutsideChanges();
   }
   if (merged) announceTakenIn();
@@ -424,6 +438,10 @@ void Defaults::takeInOutsideChanges() {
 
 void Defaults::flush() {
   if (!dirty_) return;
+  if (const auto reason = storage_->cannotSave()) {
+    tell(saveFailed(storage_->name() + ": " + *reason, *reason, false));
+    return;
+  }
   if (savesBlocked_) {
     tell(saveFailed("the unreadable settings file could not be kept aside",
                     "the settings file there could not be read or kept aside"));
@@ -432,7 +450,7 @@ void Defaults::flush() {
   bool merged = false;
   std::optional<SaveFailure> failure;
   {
-    StorageLock lock(*storage_);
+    StorageLock lock(*this);
     merged = mergeOutsideChanges();
     try {
       // Compact, numbers too ("1e5" stays "1e5", not "100000.0"): a file
@@ -469,16 +487,24 @@ void Defaults::flushAtExit() {
   flush();
 }
 
-std::optional<Defaults::SaveFailure> Defaults::saveFailed(const std::string& why, const std::string& reason) {
+std::optional<Defaults::SaveFailure> Defaults::saveFailed(const std::string& why, const std::string& reason,
+                                                          bool triedAgain) {
   // The log once per reason: a full disk is not worth a line at every change.
   if (why != lastSaveProblem_) {
     lastSaveProblem_ = why;
-    if (log_) log_->write("defaults: could not save the settings (" + why + "); will try again at the next change");
+    if (log_) {
+      log_->write("defaults: could not save the settings (" + why + "); " +
+                  (triedAgain ? "will try again at the next change" : "nothing is saved in this run"));
+    }
   }
   // The user once, until a save succeeds again.
   if (saveFailureTold_ || !onSaveFailed) return std::nullopt;
   saveFailureTold_ = true;
-  return SaveFailure{storage_->folder(), reason};
+  return SaveFailure{storage_->folder(), reason, triedAgain};
+}
+
+void Defaults::tellIfNothingIsSaved() {
+  if (const auto reason = storage_->cannotSave()) tell(saveFailed(storage_->name() + ": " + *reason, *reason, false));
 }
 
 void Defaults::tell(const std::optional<SaveFailure>& failure) {
@@ -558,21 +584,30 @@ bool FileDefaultsStorage::changedOutside() {
   return now != seen_;
 }
 
-void FileDefaultsStorage::lock() {
-  if (lockFd_ >= 0) return;
-  const int fd = ::open(folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
+std::string FileDefaultsStorage::lock() {
+  if (lockFd_ >= 0) return std::string();
+  const std::string dir = folder();
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return "cannot open " + dir + ": " + errorText(errno);
   // The other instance holds it only while it reads and writes a small file.
-  for (int tries = 0; tries < 40; ++tries) {
+  constexpr int kTries = 40;
+  constexpr useconds_t kPause = 5000;
+  std::string problem =
+      "another process has held the lock on " + dir + " for more than " + std::to_string(kTries * kPause / 1000) + " ms";
+  for (int tries = 0; tries < kTries; ++tries) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       lockFd_ = fd;
-      return;
+      return std::string();
     }
-    if (errno != EWOULDBLOCK && errno != EINTR) break;
-    ::usleep(5000);
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      problem = "cannot lock " + dir + ": " + errorText(errno);
+      break;
+    }
+    ::usleep(kPause);
   }
   // Not to be had: saved unlocked rather than not at all.
   ::close(fd);
+  return problem;
 }
 
 void FileDefaultsStorage::unlock() {
@@ -676,25 +711,34 @@ std::string FileDefaultsStorage::moveAside() {
 
 namespace {
 // Makes `dir` and the folders above it that are missing, each for the user only.
-bool makeFolders(const std::string& dir, std::string* why) {
+bool makeFolders(const std::string& dir, FolderProblem* problem) {
   for (std::size_t i = 1; i <= dir.size(); ++i) {
     if (i < dir.size() && dir[i] != '/') continue;
     const std::string folder = dir.substr(0, i);
     struct stat st {};
     if (::stat(folder.c_str(), &st) == 0) continue;
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-      if (why) *why = "cannot create " + folder + " (" + errorText(errno) + ")";
+      if (problem) *problem = {dir, "cannot create " + folder + ": " + errorText(errno)};
       return false;
     }
   }
   return true;
 }
+
+// Why `dir`, which stat() cannot follow to anything, is no folder.
+std::string whyUnreachable(const std::string& dir, int err) {
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    return err == ELOOP ? "it is a symbolic link that loops" : "it is a symbolic link to nothing";
+  }
+  return errorText(err);
+}
 }  // namespace
 
-std::optional<std::string> configDirectoryPath(std::string* why) {
+std::optional<std::string> configDirectoryPath(FolderProblem* problem) {
   const auto home = configHome();
   if (!home) {
-    if (why) *why = "no home folder for user " + std::to_string(::geteuid());
+    if (problem) *problem = {std::string(), "there is no home folder for user " + std::to_string(::geteuid())};
     return std::nullopt;
   }
   std::string base = *home;
@@ -702,22 +746,29 @@ std::optional<std::string> configDirectoryPath(std::string* why) {
   return base + "/mossbit";
 }
 
-std::optional<std::string> configDirectory(std::string* why) {
-  const auto path = configDirectoryPath(why);
-  if (!path) return std::nullopt;
-  const std::string& dir = *path;
-  if (!makeFolders(dir, why)) return std::nullopt;
+std::optional<std::string> usableFolder(const std::string& dir, unsigned owner, FolderProblem* problem) {
+  if (!makeFolders(dir, problem)) return std::nullopt;
   struct stat st {};
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    if (why) *why = dir + " is not a folder";
+  if (::stat(dir.c_str(), &st) != 0) {
+    if (problem) *problem = {dir, whyUnreachable(dir, errno)};
+    return std::nullopt;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    if (problem) *problem = {dir, std::string("it is ") + (S_ISREG(st.st_mode) ? "a file" : kindOf(st.st_mode)) + ", not a folder"};
     return std::nullopt;
   }
   // Someone else's folder could hold settings planted for us, or links.
-  if (st.st_uid != ::geteuid()) {
-    if (why) *why = dir + " belongs to another user";
+  if (st.st_uid != owner) {
+    if (problem) *problem = {dir, "it belongs to another user (uid " + std::to_string(st.st_uid) + ")"};
     return std::nullopt;
   }
   return dir;
+}
+
+std::optional<std::string> configDirectory(FolderProblem* problem) {
+  const auto path = configDirectoryPath(problem);
+  if (!path) return std::nullopt;
+  return usableFolder(*path, ::geteuid(), problem);
 }
 
 }  // namespace mossbit

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -55,8 +56,14 @@ class DefaultsStorage {
   virtual bool changedOutside() { return false; }
   // Keeps the other instances from saving between this one's reading and
   // writing, as far as it can and never for long; unlock() lets them in.
-  virtual void lock() {}
+  // Answers why the lock could not be had, for the log (empty: held, or
+  // nothing to hold); what follows goes on without it.
+  virtual std::string lock() { return std::string(); }
   virtual void unlock() {}
+
+  // Why nothing can be saved here in this run (no usable folder), in plain
+  // words for the user; none when saves may go through.
+  virtual std::optional<std::string> cannotSave() const { return std::nullopt; }
 };
 
 class Defaults {
@@ -133,12 +140,16 @@ class Defaults {
 
   // Why a save failed: the folder it went to and the reason in plain words.
   struct SaveFailure {
-    std::string folder;
+    std::string folder;  // empty when there is none (no home folder)
     std::string reason;
+    bool triedAgain = true;  // false: the folder cannot be used, nothing is saved in this run
   };
   // Called when a save fails, once until a save succeeds again (the log
   // has every new reason); the changes stay in memory meanwhile.
   std::function<void(const SaveFailure&)> onSaveFailed;
+  // When the storage can save nothing in this run, tells onSaveFailed now
+  // rather than at the first change; the user hears of it once either way.
+  void tellIfNothingIsSaved();
 
  private:
   void loadStored();
@@ -149,8 +160,12 @@ class Defaults {
   void scheduleSave();
   // Logs a failed save (once per reason); answers what to tell the user,
   // once until a save succeeds again.
-  std::optional<SaveFailure> saveFailed(const std::string& why, const std::string& reason);
+  std::optional<SaveFailure> saveFailed(const std::string& why, const std::string& reason, bool triedAgain = true);
   void tell(const std::optional<SaveFailure>& failure);
+  // Holds the storage's lock while it lives; a lock that cannot be had is logged.
+  struct StorageLock;
+  // Logs going on without the lock once, until the lock is had again.
+  void noteLock(const std::string& problem);
   // Merges what the storage now holds into ours when another instance
   // replaced it; true when any of our values changed.
   bool mergeOutsideChanges();
@@ -172,6 +187,7 @@ class Defaults {
   bool savesBlocked_ = false;  // unreadable bytes that could not be kept aside
   std::string lastSaveProblem_;  // logged already; empty after a save
   bool saveFailureTold_ = false;  // onSaveFailed was called; cleared by a save
+  bool lockMissLogged_ = false;   // went on without the lock; cleared when it is had
   bool exiting_ = false;          // flushAtExit: nothing is announced
   // The stored bytes as this instance last read or wrote them: what both
   // sides shared when another instance saves in between.
@@ -203,7 +219,7 @@ class FileDefaultsStorage : public DefaultsStorage {
   std::string folder() const override;
   bool changedOutside() override;
   // Locks the folder (flock), waiting at most a fifth of a second.
-  void lock() override;
+  std::string lock() override;
   void unlock() override;
   const std::string& path() const { return path_; }
 
@@ -254,13 +270,42 @@ class MemoryDefaultsStorage : public DefaultsStorage {
   std::optional<std::string> seen_;  // as last loaded or saved
 };
 
+// Keeps the object in memory when the settings folder cannot be used (a file
+// in its place, a link that loops, another user's folder): nothing is saved
+// in this run, and the user is told as of a failed save.
+class UnusableFolderStorage : public DefaultsStorage {
+ public:
+  UnusableFolderStorage(std::string folder, std::string reason)
+      : folder_(std::move(folder)), reason_(std::move(reason)) {}
+  std::optional<std::string> load() override { return std::nullopt; }
+  void save(const std::string&) override { throw std::runtime_error(reason_); }
+  std::string moveAside() override { return std::string(); }
+  std::string name() const override { return folder_.empty() ? std::string("the settings folder") : folder_; }
+  std::string folder() const override { return folder_; }
+  std::optional<std::string> cannotSave() const override { return reason_; }
+
+ private:
+  std::string folder_;
+  std::string reason_;
+};
+
+// Why the settings folder cannot be used: the folder (empty when there is no
+// home to put it in) and the reason in plain words ("it is a file, not a folder").
+struct FolderProblem {
+  std::string folder;
+  std::string reason;
+};
+
 // The folder of the settings file: $XDG_CONFIG_HOME/mossbit, else
 // <home>/.config/mossbit, the home being $HOME or, without it, the user's
 // entry in the password database (never a shared folder such as /tmp).
 // Created with mode 0700 where missing. None when there is no home, when it
-// cannot be made, or when it belongs to another user; `why` then says which.
-std::optional<std::string> configDirectory(std::string* why = nullptr);
+// cannot be made, or when it is no folder of this user's; `problem` then says which.
+std::optional<std::string> configDirectory(FolderProblem* problem = nullptr);
 // The same folder's path, without making or checking it.
-std::optional<std::string> configDirectoryPath(std::string* why = nullptr);
+std::optional<std::string> configDirectoryPath(FolderProblem* problem = nullptr);
+// `dir`, made where missing (each folder for its user only), when it is a
+// folder that belongs to `owner`; none otherwise, `problem` saying why.
+std::optional<std::string> usableFolder(const std::string& dir, unsigned owner, FolderProblem* problem = nullptr);
 
 }  // namespace mossbit

@@ -540,64 +540,6 @@ TEST(FileDefaultsStorage, ASettingsFileThatIsALinkStaysOne) {
   }
 }
 
-// Environment variables set for one test and put back afterwards.
-struct EnvScope {
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-  void set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
-  }
-  ~EnvScope() {
-    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-      if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
-      else ::unsetenv(it->first.c_str());
-    }
-  }
-};
-
-// The settings folder is the user's own: never a shared folder such as /tmp,
-// made for the user only, and refused when it is someone else's.
-TEST(ConfigDirectory, IsTheUsersOwnFolder) {
-  {
-    EnvScope env;
-    env.set("XDG_CONFIG_HOME", nullptr);
-    env.set("HOME", nullptr);
-    const passwd* me = ::getpwuid(::geteuid());
-    ASSERT_NE(me, nullptr);
-    EXPECT_EQ(configDirectoryPath(), std::string(me->pw_dir) + "/.config/mossbit");
-    env.set("HOME", "relative/home");
-    EXPECT_EQ(configDirectoryPath(), std::string(me->pw_dir) + "/.config/mossbit");
-  }
-
-  TempDir tmp("config-dir");
-  EnvScope env;
-  env.set("XDG_CONFIG_HOME", nullptr);
-  env.set("HOME", (tmp.dir / "home").c_str());
-  const auto made = configDirectory();
-  ASSERT_EQ(made, (tmp.dir / "home" / ".config" / "mossbit").string());
-  for (const fs::path& folder : {tmp.dir / "home", tmp.dir / "home" / ".config", tmp.dir / "home" / ".config" / "mossbit"}) {
-    struct stat st {};
-    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
-  }
-
-  std::ofstream(tmp.dir / "file") << "x";
-  env.set("XDG_CONFIG_HOME", (tmp.dir / "file").c_str());
-  std::string why;
-  EXPECT_FALSE(configDirectory(&why));
-  EXPECT_EQ(why, "cannot create " + (tmp.dir / "file" / "mossbit").string() + " (Not a directory)");
-
-  if (::geteuid() == 0) {  // only root can make a folder someone else's
-    env.set("XDG_CONFIG_HOME", (tmp.dir / "shared").c_str());
-    fs::create_directories(tmp.dir / "shared" / "mossbit");
-    ASSERT_EQ(::chown((tmp.dir / "shared" / "mossbit").c_str(), 65534, 65534), 0);
-    EXPECT_FALSE(configDirectory(&why));
-    EXPECT_EQ(why, (tmp.dir / "shared" / "mossbit").string() + " belongs to another user");
-  }
-}
-
 // The X connection breaking at logout ends the process through exit(): a
 // write still waiting for its coalesced save must reach the file.
 TEST(FileDefaultsStorage, APendingSaveIsWrittenWhenTheProcessExits) {

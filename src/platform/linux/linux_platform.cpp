@@ -103,15 +103,17 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   runLoop = std::make_unique<QtRunLoop>();
   random = std::make_unique<SystemRandom>(options.seed);
   std::string path = options.defaultsPath;
-  std::string why;
+  FolderProblem problem;
   if (path.empty()) {
-    if (const auto dir = configDirectory(&why)) path = *dir + "/defaults.json";
+    if (const auto dir = configDirectory(&problem)) path = *dir + "/defaults.json";
   }
   if (path.empty()) {
     // Nowhere safe to keep them: he still runs, with what is changed kept
-    // until he ends.
-    log_->write("defaults: " + why + "; settings are not saved in this run");
-    defaults = std::make_unique<Defaults>(std::make_unique<MemoryDefaultsStorage>(), runLoop.get(), log_.get());
+    // until he ends, and the user is told as of a failed save.
+    log_->write("defaults: cannot keep the settings in " + (problem.folder.empty() ? "a folder" : problem.folder) +
+                " (" + problem.reason + "); settings are not saved in this run");
+    defaults = std::make_unique<Defaults>(std::make_unique<UnusableFolderStorage>(problem.folder, problem.reason),
+                                          runLoop.get(), log_.get());
   } else {
     defaults = std::make_unique<Defaults>(std::make_unique<FileDefaultsStorage>(path), runLoop.get(), log_.get());
   }

@@ -9,8 +9,9 @@
 
 namespace mossbit::native {
 
-// At most `limit` bytes of a regular file, without blocking; none when the
-// file is no regular file, is larger, or cannot be read.
+// The whole of a regular file of at most `limit` bytes, without blocking;
+// none when the file is no regular file, holds more, or cannot be read.
+// Whatever size the file system reports, at most `limit` + 1 bytes are read.
 std::optional<std::string> readSmallFile(const std::string& path, std::size_t limit);
 
 }  // namespace mossbit::native
