@@ -38,7 +38,33 @@ bool contains(const std::vector<std::uint64_t>& list, std::uint64_t v) {
 
 }  // namespace
 
-void PetController::spaceChanged() { refreshDesktops(); }
+void PetController::spaceChanged() {
+  // A window manager started after him publishes its desktops only now.
+  if (DisplayDesktops::appeared(*sys.desktops)) {
+    desktopsAppeared();
+    return;
+  }
+  refreshDesktops();
+}
+
+void PetController::desktopsAppeared() {
+  DisplayDesktops::readAll(*sys.desktops, spaces.desktops);
+  const DisplayDesktops* here = desktop(Point{x, y});
+  spaces.homeSpace = here ? here->current : 0;
+  if (panel && spaces.homeSpace != 0) DisplayDesktops::move(*sys.desktops, *panel, spaces.homeSpace);
+  log("desktops appeared: " + desktopsSummary());
+  // What he left about follows his panel onto his desktop as the next
+  // frame places it.
+}
+
+std::string PetController::desktopsSummary() const {
+  std::string line;
+  for (std::size_t i = 0; i < spaces.desktops.size(); ++i) {
+    if (i > 0) line += ", ";
+    line += std::to_string(spaces.desktops[i].spaces.size()) + " on " + spaces.desktops[i].id.substr(0, 8);
+  }
+  return line + ", he's on space " + std::to_string(spaces.homeSpace);
+}
 
 void PetController::refreshDesktops() {
   if (!DisplayDesktops::available(*sys.desktops)) {

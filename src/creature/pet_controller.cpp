@@ -95,12 +95,7 @@ void PetController::start() {
   // His panel lives on his desktop alone, and goes where he goes.
   if (panel && spaces.homeSpace != 0) DisplayDesktops::move(*sys.desktops, *panel, spaces.homeSpace);
 
-  std::string line = "desktops: ";
-  for (std::size_t i = 0; i < spaces.desktops.size(); ++i) {
-    if (i > 0) line += ", ";
-    line += std::to_string(spaces.desktops[i].spaces.size()) + " on " + spaces.desktops[i].id.substr(0, 8);
-  }
-  line += ", he's on space " + std::to_string(spaces.homeSpace);
+  std::string line = "desktops: " + desktopsSummary();
   if (!DisplayDesktops::available(*sys.desktops)) line += " (desktop calls missing: on every desktop)";
   log(line);
 }

@@ -451,6 +451,12 @@ class PetController {
   // ---- desktops and following the user (desktops.cpp) ----
   // The desktop change observer.
   void spaceChanged();
+  // Desktops that were missing when he started can be read now (a window
+  // manager that started after him): he takes them up as start-up would
+  // have, his panel leaves every desktop but his.
+  void desktopsAppeared();
+  // "N on DISPLAYID, he's on space S", the desktops as the log tells them.
+  std::string desktopsSummary() const;
   void refreshDesktops();
   // What a desktop switch does when the desktops cannot be read.
   void noteDesktopChange();

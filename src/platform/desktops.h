@@ -15,16 +15,29 @@ class Desktops {
  public:
   virtual ~Desktops() = default;
   // Whether the window manager keeps desktops at all; without them his
-  // panel is shown on every desktop. Judged at the first ask and kept for
-  // the life of the process, so that neither a manager that names no
-  // current desktop for a moment while it switches, nor one that only
-  // starts keeping desktops later, changes what he does about them.
+  // panel is shown on every desktop. Judged at the first ask and kept, so
+  // that a manager that names no current desktop for a moment while it
+  // switches changes nothing; only judgeAgain() turns a "no" into a "yes".
   bool available() const {
     if (!judged_) {
       judged_ = true;
       available_ = readable();
     }
     return available_;
+  }
+  // Judges again while the desktops are missing, after a change: true once,
+  // when they have become readable (a window manager that started after
+  // him publishes them now), and from then on they stay available. False
+  // when they were available already, are still missing, or had not been
+  // judged yet (that first judgement is made here).
+  bool judgeAgain() {
+    if (!judged_) {
+      available();
+      return false;
+    }
+    if (available_ || !readable()) return false;
+    available_ = true;
+    return true;
   }
   // How many desktops there are; 0 when unknown.
   virtual int count() const = 0;

@@ -13,6 +13,8 @@ constexpr std::size_t kNameLength = 40;  // characters shown of a desktop's name
 
 bool DisplayDesktops::available(const Desktops& desktops) { return desktops.available(); }
 
+bool DisplayDesktops::appeared(Desktops& desktops) { return desktops.judgeAgain(); }
+
 std::vector<DisplayDesktops> DisplayDesktops::all(const Desktops& desktops) {
   std::vector<DisplayDesktops> out;
   readAll(desktops, out);

@@ -24,8 +24,14 @@ struct DisplayDesktops {
   // where it names none.
   std::vector<std::string> names;
 
-  // Whether the desktops can be read (false with no facility).
+  // Whether the desktops can be read (false with no facility). Judged at
+  // the first ask and kept, except that desktops missing then count from
+  // the change that brings them (appeared).
   static bool available(const Desktops& desktops);
+  // After a change: true once, when desktops that were missing can be read
+  // now (a window manager that started after him publishes them); from
+  // then on they are available.
+  static bool appeared(Desktops& desktops);
   // Every display with its desktops; empty when they cannot be read.
   static std::vector<DisplayDesktops> all(const Desktops& desktops);
   // The same into `out`, reusing its storage (no allocation once it has

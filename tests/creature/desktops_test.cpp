@@ -240,24 +240,55 @@ TEST(Following, AManagerThatNamesNoDesktopWhileItSwitchesDoesNotUnsettleHim) {
   EXPECT_FALSE(w.logged("you moved on"));
 }
 
-TEST(Following, DesktopsThatAppearAfterHisStartAreNotUsedEvenAfterARide) {
+// A window manager that starts after him: its desktops are taken up as if
+// they had been there at his start, once they can be read (a number of
+// them and a current one), and are kept from then on.
+TEST(Following, DesktopsThatAppearAfterHisStartAreTakenUpOnceReadable) {
   DesktopWorld w;
   w.desktops().setAvailable(false);
   w.begin();
   ASSERT_TRUE(w.panel().onAllDesktops());
   w.desktops().setAvailable(true);
-  // Picked up, carried to desktop 3 and put down.
+  w.desktops().nameNoCurrent();  // published in part: no current desktop yet
+  EXPECT_TRUE(w.panel().onAllDesktops());
+  EXPECT_FALSE(w.logged("desktops appeared"));
+
+  w.switchTo(1);  // the current desktop follows
+  EXPECT_TRUE(w.logged("desktops appeared: 4 on 5EB1D0C2, he's on space 1 |"));
+  EXPECT_FALSE(w.panel().onAllDesktops()) << "on his desktop alone";
+  EXPECT_EQ(w.panel().desktop(), 1u);
+  EXPECT_EQ(w.p().spaces.homeSpace, 1u);
+
+  w.switchTo(2);
+  ASSERT_TRUE(w.logged("left on Desktop 1; after you to Desktop 2 in "));
+  ASSERT_TRUE(w.runUntil([&] { return !w.p().spaces.awaySince; }, 3));
+  EXPECT_EQ(w.panel().desktop(), 2u);
+
+  // Kept: no current desktop for a moment changes nothing, and they appear once.
+  w.desktops().nameNoCurrent();
+  w.switchTo(3);
+  EXPECT_TRUE(w.logged("left on Desktop 2;"));
+  EXPECT_EQ(w.desk.log.matching("desktops appeared").size(), 1u);
+}
+
+TEST(Following, DesktopsThatAppearWhileHeIsCarriedLeaveHimWhereHeIsPutDown) {
+  DesktopWorld w;
+  w.desktops().setAvailable(false);
+  w.begin();
   w.p().mouseDown({w.p().x, w.p().y + 10});
   ASSERT_EQ(w.p().state, State::dragged);
+  w.desktops().setAvailable(true);
   w.switchTo(3);
+  ASSERT_TRUE(w.logged("desktops appeared: 4 on 5EB1D0C2, he's on space 3 |"));
+  w.frames(2);
+  EXPECT_TRUE(w.panel().onAllDesktops()) << "carried, he stays in view";
+  w.switchTo(2);
   w.frames(2);
   w.p().mouseUp({w.p().x, w.p().y});
   w.frames(2);
-  EXPECT_TRUE(w.panel().onAllDesktops()) << "still shown on every desktop";
-  EXPECT_EQ(w.p().spaces.homeSpace, 0u);
-  w.switchTo(2);
+  EXPECT_FALSE(w.panel().onAllDesktops());
+  EXPECT_EQ(w.p().spaces.homeSpace, 2u);
   EXPECT_FALSE(w.logged("left on"));
-  EXPECT_FALSE(w.p().updateFollowing(1.0 / 60)) << "no follow logic at all";
 }
 
 TEST(Welcome, HowHeGreetsTheUserDependsOnHowLongTheyWereAway) {

@@ -1,6 +1,7 @@
 // Desktops on a real window manager (openbox, four desktops): he follows the
-// user to another desktop, hides for a full-screen window (and only for
-// one), and goes home while dunst is paused.
+// user to another desktop, also when the window manager started after him,
+// hides for a full-screen window (and only for one), and goes home while
+// dunst is paused.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,16 @@ void writeDefaults(const Desktop& desk, const std::string& json) {
 
 // His panel is mapped: shown on this desktop.
 bool panelShown(const Desktop& desk) { return !e2e::creatureWindows(desk).empty(); }
+
+// His colour shows on a screenshot (saved under `name`) within 5 s.
+bool hisColourShows(const Desktop& desk, const std::string& name) {
+  return waitUntil(
+      [&] {
+        const auto shot = e2e::screenshot(desk, name);
+        return shot && !e2e::coralBox(*shot).empty();
+      },
+      5);
+}
 
 int wmctrl(const Desktop& desk, const std::vector<std::string>& args) {
   std::vector<std::string> argv{"wmctrl"};
@@ -64,15 +75,43 @@ TEST(Desktops, HeFollowsYouToAnotherDesktopAfterHisDelay) {
 
   // Desktop 2 is on screen, and he is on it.
   ASSERT_TRUE(waitUntil([&] { return panelShown(desk); }, 5)) << app->log().joined();
-  std::optional<e2e::Shot> shot;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        shot = e2e::screenshot(desk, "desktops-followed");
-        return shot && !e2e::coralBox(*shot).empty();
-      },
-      5))
-      << "his colour is nowhere on desktop 2\n"
+  EXPECT_TRUE(hisColourShows(desk, "desktops-followed")) << "his colour is nowhere on desktop 2\n"
+                                                 << app->log().joined();
+}
+
+// Started at login before the window manager: on a bare X server he is on
+// every desktop; once openbox publishes its two desktops he lives on the
+// first alone, and a switch leaves him behind until he follows.
+TEST(Desktops, AWindowManagerThatStartsAfterHimGivesHimDesktopsToFollowYouAcross) {
+  Desktop::Options o;
+  o.windowManager = false;
+  Desktop desk(o);
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  writeDefaults(desk, R"({"trait_loyalty": 1, "trait_laziness": 0})");
+  auto app = desk.launch(kArgs);
+  ASSERT_TRUE(app->waitForLine(R"(^desktops: , he's on space 0 \(desktop calls missing: on every desktop\) \|)", 15))
       << app->log().joined();
+  ASSERT_TRUE(waitUntil([&] { return panelShown(desk); }, 5));
+
+  const std::string config = desk.home() + "/openbox-two-desktops.xml";
+  std::ofstream(config) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                           "  <desktops><number>2</number></desktops>\n"
+                           "</openbox_config>\n";
+  desk.spawn({"openbox", "--sm-disable", "--config-file", config});
+  ASSERT_TRUE(app->waitForLine(R"(^desktops appeared: 2 on [^,]+, he's on space 1 \|)", 20)) << app->log().joined();
+  ASSERT_TRUE(waitUntil([&] { return panelShown(desk); }, 5)) << "on desktop 1, the one on screen";
+
+  const std::size_t mark = app->log().size();
+  ASSERT_EQ(wmctrl(desk, {"-s", "1"}), 0);
+  ASSERT_TRUE(app->waitForLine(R"(^left on (.+); after you to (.+) in ([0-9.]+)s \|)", 10, mark)) << app->log().joined();
+  ASSERT_TRUE(app->waitForLine(R"(^after you: .+ -> .+, (run|peek|dock|web|parachute|balloon) in from the left \|)", 10, mark))
+      << app->log().joined();
+  ASSERT_TRUE(app->waitForLine("^arrived, ", 20, mark)) << app->log().joined();
+  EXPECT_TRUE(app->log().matching("^desktop changed", mark).empty()) << app->log().joined();
+  ASSERT_TRUE(waitUntil([&] { return panelShown(desk); }, 5)) << app->log().joined();
+  EXPECT_TRUE(hisColourShows(desk, "desktops-appeared-followed")) << "his colour is nowhere on desktop 2\n"
+                                                 << app->log().joined();
 }
 
 TEST(Desktops, AManagerThatNamesNoDesktopWhileSwitchingDoesNotUnsettleHim) {

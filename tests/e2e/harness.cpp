@@ -485,10 +485,9 @@ bool Desktop::startServer() {
         },
         15);
     if (!wm) return fail(name + " did not start");
-    // He judges once, when he starts, whether there are desktops; a manager
-    // that has not published them yet would leave him on every desktop for
-    // the whole test. Each of these managers publishes them soon after it
-    // claims the screen.
+    // Tests start him with the desktops already there (and read how many
+    // from his first line). Each of these managers publishes them soon
+    // after it claims the screen.
     const bool desktops = waitFor(
         [this] {
           auto r = runCommand({"xprop", "-root", "_NET_NUMBER_OF_DESKTOPS", "_NET_CURRENT_DESKTOP"}, 5);

@@ -59,7 +59,7 @@ TEST(DisplayDesktops, ReadOnceAsOneDisplayWithTheWindowManagersNames) {
   EXPECT_EQ(all[0].name(2), "two");
 }
 
-TEST(DisplayDesktops, WhetherThereAreAnyIsJudgedOnceAndKept) {
+TEST(DisplayDesktops, WhetherThereAreAnyIsKeptOnceFound) {
   // Found at the first ask: a manager that names no current desktop for a
   // moment while it switches does not take them away.
   sim::SimDesktop found;
@@ -72,18 +72,31 @@ TEST(DisplayDesktops, WhetherThereAreAnyIsJudgedOnceAndKept) {
   EXPECT_EQ(between[0].current, 0u) << "no current desktop named";
   EXPECT_EQ(between[0].spaces.size(), 4u);
 
-  // Missing at the first ask: desktops that appear later are not used.
+  EXPECT_FALSE(DisplayDesktops::appeared(kept)) << "they were there all along";
+
+  // Missing at the first ask: desktops that become readable later are used
+  // from the change that brings them on, and kept.
   sim::SimDesktop missing;
-  auto& none = missing.extras->desktops;
-  none.setAvailable(false);
-  ASSERT_FALSE(DisplayDesktops::available(none));
-  EXPECT_TRUE(DisplayDesktops::all(none).empty());
-  none.setAvailable(true);
-  EXPECT_FALSE(DisplayDesktops::available(none));
-  EXPECT_TRUE(DisplayDesktops::all(none).empty());
+  auto& late = missing.extras->desktops;
+  late.setAvailable(false);
+  ASSERT_FALSE(DisplayDesktops::available(late));
+  EXPECT_FALSE(DisplayDesktops::appeared(late)) << "still missing";
+  EXPECT_TRUE(DisplayDesktops::all(late).empty());
   auto panel = missing.panels.create(std::make_shared<NoContent>(), Rect(0, 0, 10, 10));
-  EXPECT_FALSE(DisplayDesktops::move(none, *panel, 2));
+  EXPECT_FALSE(DisplayDesktops::move(late, *panel, 2));
   EXPECT_EQ(panel->desktop(), 0u) << "a failed move changes nothing";
+  late.setAvailable(true);
+  EXPECT_FALSE(DisplayDesktops::available(late)) << "not before a change is judged";
+  late.nameNoCurrent();
+  EXPECT_FALSE(DisplayDesktops::appeared(late)) << "no current desktop yet";
+  late.switchTo(2);
+  EXPECT_TRUE(DisplayDesktops::appeared(late));
+  EXPECT_FALSE(DisplayDesktops::appeared(late)) << "once";
+  EXPECT_TRUE(DisplayDesktops::available(late));
+  EXPECT_EQ(DisplayDesktops::all(late).size(), 1u);
+  EXPECT_TRUE(DisplayDesktops::move(late, *panel, 2));
+  late.nameNoCurrent();
+  EXPECT_TRUE(DisplayDesktops::available(late)) << "kept";
 }
 
 TEST(DisplayDesktops, HisPanelIsMovedByItsTagAndAnswersIt) {

@@ -3,7 +3,9 @@
 // (reported 1-based: 0 means none) and _NET_DESKTOP_NAMES, kept current from
 // the root window's PropertyNotify, so that reading them costs no round
 // trip. Without a window manager that publishes them when he starts, the
-// desktops are unavailable and his panels show on every desktop.
+// desktops are unavailable and his panels show on every desktop, until a
+// window manager started later publishes them: the PropertyNotify that
+// brings them tells the observer, which judges again.
 
 #include <cstdint>
 #include <functional>

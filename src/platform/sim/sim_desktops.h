@@ -44,7 +44,7 @@ class SimDesktops : public Desktops {
   void setNames(std::vector<std::string> names) { names_ = std::move(names); }
   // Makes the desktops unreadable, as on a window manager without them
   // (or readable again); whether they are available at all was judged at
-  // the first ask.
+  // the first ask, and is judged again at a change while they are missing.
   void setAvailable(bool a) { available_ = a; }
   // Tells the observer that something changed.
   void changed() {
