@@ -258,7 +258,7 @@ TEST_P(UnderOwnBar, TheReservedStripIsHisDockAndHeStandsOnTheBarsTop) {
     text << std::ifstream(init).rdbuf();
     const std::string setting = "session.screen0.toolbar.widthPercent: " + std::to_string(param.toolbarPercent);
     std::ofstream(init) << std::regex_replace(text.str(), std::regex("session.screen0.toolbar.widthPercent:.*"), "")
-                        << setting << "\n";
+                        << "\n" << setting << "\n";  // its last line has no end
     const auto wm = windowManagerPid(desk, param.name);
     ASSERT_TRUE(wm);
     ASSERT_EQ(::kill(*wm, SIGUSR2), 0);
@@ -282,15 +282,19 @@ TEST_P(UnderOwnBar, TheReservedStripIsHisDockAndHeStandsOnTheBarsTop) {
   EXPECT_NE(census->find("dock estimate [" + std::to_string(bar->first) + ".." + std::to_string(bar->second) + "] ("),
             std::string::npos)
       << *census << "\nthe bar: " << bar->first << ".." << bar->second;
-  const auto start = app->waitForLine(kStartLine, 5);
-  ASSERT_TRUE(start) << app->log().joined();
-  EXPECT_EQ(e2e::numberIn(*start, R"( y=(-?[0-9]+))"), kScreenHeight - *top) << *start;
-  EXPECT_TRUE(shownOn(desk, param.name + std::string("-on-bar"), *top)) << app->log().joined();
+  // Beside a narrower bar the screen's bottom is in sight and he may start
+  // there; across the whole width the bar's top is the one place in sight.
+  if (!param.toolbarPercent) {
+    const auto start = app->waitForLine(kStartLine, 5);
+    ASSERT_TRUE(start) << app->log().joined();
+    EXPECT_EQ(e2e::numberIn(*start, R"( y=(-?[0-9]+))"), kScreenHeight - *top) << *start;
+    EXPECT_TRUE(shownOn(desk, param.name + std::string("-on-bar"), *top)) << app->log().joined();
+  }
   EXPECT_EQ(app->quit(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderOwnBar,
-                         ::testing::Values(OwnBar{"icewm", 0}, OwnBar{"fluxbox", 0}),
+                         ::testing::Values(OwnBar{"icewm", 0}, OwnBar{"fluxbox", 0}, OwnBar{"fluxbox", 66}),
                          [](const ::testing::TestParamInfo<OwnBar>& info) {
                            return info.param.name +
                                   (info.param.toolbarPercent ? "_" + std::to_string(info.param.toolbarPercent) : "");
