@@ -132,6 +132,7 @@ class NoWindowServer : public WindowServer {
   std::optional<DockRectAnswer> dockRect() override { return std::nullopt; }
   std::optional<Rect> dockStrutRect() override { return std::nullopt; }
   std::optional<DockPreferences> dockPreferences() override { return std::nullopt; }
+  std::vector<Rect> windowsWithin(const Rect&) override { return {}; }
 
  private:
   std::vector<WindowInfo> none_;

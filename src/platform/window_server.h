@@ -83,9 +83,18 @@ class WindowServer {
   virtual std::optional<DockRectAnswer> dockRect() = 0;
   virtual std::optional<Rect> dockStrutRect() = 0;
 
-  // The Dock's preferences; none when this desktop keeps none, in which case
-  // there is no estimate and no Dock without an exact source (X11).
+  // The Dock's preferences; none when this desktop keeps none (X11), in which
+  // case the estimate is made from the bar that fills the screen's reserved
+  // bottom strip (windowsWithin).
   virtual std::optional<DockPreferences> dockPreferences() = 0;
+
+  // The frames of the windows shown that lie wholly within `area` (give or
+  // take a point), in the same top-left coordinates: managed windows, docks
+  // and windows the window manager does not manage (override-redirect, such
+  // as icewm's taskbar or fluxbox's toolbar, which are no DOCK windows).
+  // For the Dock estimate, at most once a second; kept current from events,
+  // it makes no round trip.
+  virtual std::vector<Rect> windowsWithin(const Rect& area) = 0;
 };
 
 }  // namespace mossbit

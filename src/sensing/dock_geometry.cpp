@@ -1,5 +1,6 @@
 // The Dock's rectangle: the Dock's own rectangle, then the area it reserves,
-// then an estimate from its preferences.
+// then an estimate: from the Dock's preferences where the desktop keeps them,
+// otherwise from the bar that fills the screen's reserved bottom strip.
 
 #include <algorithm>
 #include <cmath>
@@ -64,15 +65,30 @@ void WindowTracker::refreshDock() {
     dock = DockGeometry{*r, *screen, true, "accessibility"};
     return;
   }
-  const std::optional<double> estimated = estimatedDockWidth();
-  if (!estimated) {
-    // A desktop without Dock preferences has nothing to estimate from.
-    dock.reset();
+  const Rect& f = screen->frame;
+  if (const std::optional<double> estimated = estimatedDockWidth()) {
+    const double width = std::min(f.width(), *estimated);
+    dock = DockGeometry{Rect(f.midX() - width / 2, f.minY(), width, gap), *screen, false, "estimate"};
     return;
   }
-  const Rect& f = screen->frame;
-  const double width = std::min(f.width(), *estimated);
-  dock = DockGeometry{Rect(f.midX() - width / 2, f.minY(), width, gap), *screen, false, "estimate"};
+  // No preferences (X11): the strip is reserved by a bar that is no Dock
+  // window, such as icewm's taskbar or fluxbox's toolbar. The bar spans the
+  // width of the widest window that fills the strip; without one, the strip
+  // is taken across the whole screen, as the work area reserves it so.
+  const Rect strip(f.minX(), f.minY(), f.width(), gap);
+  double minX = f.minX(), maxX = f.maxX(), widest = 0;
+  for (const Rect& found : sys_.windowServer->windowsWithin(cocoaRect(strip))) {
+    if (!isFinite(found)) continue;
+    const Rect r = cocoaRect(found);
+    const double left = std::max(r.minX(), f.minX()), right = std::min(r.maxX(), f.maxX());
+    // Less than half the strip high, or no wider than the exact source
+    // allows, it is something lying on the bar (a tooltip), not the bar.
+    if (r.height() < gap / 2 || !(right - left > 50) || right - left <= widest) continue;
+    widest = right - left;
+    minX = left;
+    maxX = right;
+  }
+  dock = DockGeometry{Rect(minX, f.minY(), maxX - minX, gap), *screen, false, "estimate"};
 }
 
 std::optional<Rect> WindowTracker::coreDockRect() {

@@ -2,8 +2,10 @@
 // The Dock's rectangle, as the window tracker last found it. On Linux the
 // Dock is a panel or dock application: a window of type DOCK on a screen's
 // bottom edge; "dock" is that window's frame, "accessibility" the bottom
-// strut it reserves, "estimate" is never given (there are no Dock
-// preferences to estimate from).
+// strut it reserves. Without one, a screen whose work area ends above its
+// bottom (a window manager's own bar: icewm's taskbar, fluxbox's toolbar)
+// gives the "estimate": the reserved strip, as wide as the window that
+// fills it, or the screen's width when none is found.
 
 #include <string>
 

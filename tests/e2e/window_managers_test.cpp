@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "e2e/harness.h"
 #include "e2e/shots.h"
@@ -179,5 +183,121 @@ TEST(WindowManagers, UnderI3HeStandsOnTheBarNotBehindIt) {
   // On the dock's top, which reaches 4 points above the bar.
   EXPECT_EQ(e2e::numberIn(*start, R"( y=(-?[0-9]+))"), kScreenHeight - g->y + 4) << *start;
 }
+
+// A bar of the window manager's own along the bottom: icewm's taskbar and
+// fluxbox's toolbar are no DOCK windows, yet the work area leaves their strip
+// out. The strip is his dock, estimated as wide as the bar, and he starts on
+// its top rather than on the screen's bottom behind it.
+struct OwnBar {
+  const char* name;
+  int toolbarPercent;  // fluxbox's toolbar width; 0 leaves the default
+};
+
+void PrintTo(const OwnBar& bar, std::ostream* os) { *os << bar.name << " " << bar.toolbarPercent; }
+
+// The window manager started on this desktop, found by its name and display.
+std::optional<pid_t> windowManagerPid(const Desktop& desk, const std::string& name) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string comm;
+    std::getline(std::ifstream(entry.path() / "comm"), comm);
+    if (comm != name) continue;
+    std::ifstream environ(entry.path() / "environ");
+    for (std::string var; std::getline(environ, var, '\0');)
+      if (var == "DISPLAY=" + desk.display()) return static_cast<pid_t>(std::stol(entry.path().filename()));
+  }
+  return std::nullopt;
+}
+
+// The widest mapped top-level window lying in the strip below row `top`, as
+// root pixels from its left to its right, border included.
+std::optional<std::pair<int, int>> barAcross(const Desktop& desk, int top) {
+  std::optional<std::pair<int, int>> widest;
+  for (const std::string& id : desk.mappedTopLevels()) {
+    const std::string info = desk.runCommand({"xwininfo", "-id", id}).out;
+    const auto x = e2e::numberIn(info, R"(Absolute upper-left X:\s+(-?[0-9]+))");
+    const auto y = e2e::numberIn(info, R"(Absolute upper-left Y:\s+(-?[0-9]+))");
+    const auto w = e2e::numberIn(info, R"(Width:\s+([0-9]+))");
+    const auto b = e2e::numberIn(info, R"(Border width:\s+([0-9]+))");
+    // xwininfo places the border's outer corner; the width is inside it.
+    if (!x || !y || !w || !b || *y < top - 1 || *w <= 50) continue;
+    const int left = static_cast<int>(*x), right = static_cast<int>(*x + *w + 2 * *b);
+    if (!widest || right - left > widest->second - widest->first) widest = {left, right};
+  }
+  return widest;
+}
+
+// The bottom of the work area, in root pixels; none while it reaches the
+// screen's bottom or is not published.
+std::optional<int> workAreaBottom(const Desktop& desk) {
+  const std::string out = desk.runCommand({"xprop", "-root", "_NET_WORKAREA"}).out;
+  std::smatch m;
+  static const std::regex area(R"(= (-?[0-9]+), (-?[0-9]+), ([0-9]+), ([0-9]+))");
+  if (!std::regex_search(out, m, area)) return std::nullopt;
+  const int bottom = std::stoi(m[2]) + std::stoi(m[4]);
+  if (bottom >= kScreenHeight) return std::nullopt;
+  return bottom;
+}
+
+struct UnderOwnBar : ::testing::TestWithParam<OwnBar> {};
+
+TEST_P(UnderOwnBar, TheReservedStripIsHisDockAndHeStandsOnTheBarsTop) {
+  const OwnBar param = GetParam();
+  Desktop::Options o;
+  o.windowManagerName = param.name;
+  Desktop desk(o);
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  std::optional<int> top;
+  ASSERT_TRUE(waitUntil([&] { return (top = workAreaBottom(desk)).has_value(); }, 15))
+      << param.name << " reserves no strip at the bottom: "
+      << desk.runCommand({"xprop", "-root", "_NET_WORKAREA"}).out;
+  if (param.toolbarPercent) {
+    // Fluxbox reads its settings again on SIGUSR2.
+    const std::string init = desk.home() + "/.fluxbox/init";
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(init); }, 10));
+    std::stringstream text;
+    text << std::ifstream(init).rdbuf();
+    const std::string setting = "session.screen0.toolbar.widthPercent: " + std::to_string(param.toolbarPercent);
+    std::ofstream(init) << std::regex_replace(text.str(), std::regex("session.screen0.toolbar.widthPercent:.*"), "")
+                        << "\n" << setting << "\n";  // its last line has no end
+    const auto wm = windowManagerPid(desk, param.name);
+    ASSERT_TRUE(wm);
+    ASSERT_EQ(::kill(*wm, SIGUSR2), 0);
+  }
+  std::optional<std::pair<int, int>> bar;
+  const int wanted = param.toolbarPercent ? 1280 * param.toolbarPercent / 100 : 1280;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        bar = barAcross(desk, *top);
+        return bar && std::abs(bar->second - bar->first - wanted) <= 4;
+      },
+      10))
+      << desk.runCommand({"xwininfo", "-root", "-tree"}).out;
+  ASSERT_EQ(workAreaBottom(desk), top);
+
+  auto app = desk.launch({"--log-stderr", "--seed", "5"});
+  const auto census = app->waitForLine("census: ", 15);
+  ASSERT_TRUE(census) << app->log().joined();
+  // He finds no DOCK window: the bar is none.
+  ASSERT_NE(census->find("(dock window status=1 "), std::string::npos) << *census;
+  EXPECT_NE(census->find("dock estimate [" + std::to_string(bar->first) + ".." + std::to_string(bar->second) + "] ("),
+            std::string::npos)
+      << *census << "\nthe bar: " << bar->first << ".." << bar->second;
+  // Beside a narrower bar the screen's bottom is in sight and he may start
+  // there; across the whole width the bar's top is the one place in sight.
+  if (!param.toolbarPercent) {
+    const auto start = app->waitForLine(kStartLine, 5);
+    ASSERT_TRUE(start) << app->log().joined();
+    EXPECT_EQ(e2e::numberIn(*start, R"( y=(-?[0-9]+))"), kScreenHeight - *top) << *start;
+    EXPECT_TRUE(shownOn(desk, param.name + std::string("-on-bar"), *top)) << app->log().joined();
+  }
+  EXPECT_EQ(app->quit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, UnderOwnBar,
+                         ::testing::Values(OwnBar{"icewm", 0}, OwnBar{"fluxbox", 0}, OwnBar{"fluxbox", 66}),
+                         [](const ::testing::TestParamInfo<OwnBar>& info) {
+                           return info.param.name +
+                                  (info.param.toolbarPercent ? "_" + std::to_string(info.param.toolbarPercent) : "");
+                         });
 
 }  // namespace

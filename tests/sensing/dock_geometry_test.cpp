@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "made_up_own_pid.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_extras.h"
@@ -103,10 +105,55 @@ TEST_F(DockTest, TheDockBelongsToTheFirstScreenWithAGap) {
   EXPECT_EQ(tracker.dock->source, "dock");
 }
 
-TEST_F(DockTest, WithoutExactSourcesOrPreferencesThereIsNoDock) {
-  tracker.refreshDock();
-  EXPECT_EQ(tracker.dock, std::nullopt);
+// A bottom strip reserved by a bar that is no Dock window (icewm's taskbar,
+// fluxbox's toolbar) and no Dock preferences: the estimate is the strip, as
+// wide as the widest window that fills it, else the screen's width.
+TEST_F(DockTest, WithoutExactSourcesOrPreferencesTheReservedStripIsEstimated) {
   EXPECT_EQ(tracker.estimatedDockWidth(), std::nullopt);
+  struct Case {
+    const char* what;
+    std::vector<Rect> unlisted;  // windows outside the lists
+    std::vector<Rect> listed;    // managed windows
+    Rect expected;
+  } cases[] = {
+      {"nothing fills the strip", {}, {}, Rect(0, 0, 1440, 70)},
+      {"a taskbar across the screen", {Rect(0, 0, 1440, 70)}, {}, Rect(0, 0, 1440, 70)},
+      {"a toolbar two thirds wide", {Rect(240, 0, 960, 70)}, {}, Rect(240, 0, 960, 70)},
+      {"a managed bar", {}, {Rect(100, 0, 600, 60)}, Rect(100, 0, 600, 70)},
+      {"the widest of two", {Rect(0, 0, 300, 70), Rect(500, 0, 800, 70)}, {}, Rect(500, 0, 800, 70)},
+      {"hanging off the screen's sides", {Rect(-20, 0, 1500, 70)}, {}, Rect(0, 0, 1440, 70)},
+      {"a tooltip under half the strip high", {Rect(600, 0, 200, 30)}, {}, Rect(0, 0, 1440, 70)},
+      {"50 points wide", {Rect(600, 0, 50, 70)}, {}, Rect(0, 0, 1440, 70)},
+      {"a window reaching above the strip", {}, {Rect(200, 0, 600, 300)}, Rect(0, 0, 1440, 70)},
+      {"a bar on the floor above the strip", {Rect(200, 60, 600, 30)}, {}, Rect(0, 0, 1440, 70)},
+  };
+  for (const Case& c : cases) {
+    ws.removeAll();
+    ws.unlistedWindows = c.unlisted;
+    for (const Rect& r : c.listed) ws.addWindow(r);
+    tracker.refreshDock();
+    ASSERT_TRUE(tracker.dock) << c.what;
+    EXPECT_EQ(tracker.dock->frame, c.expected) << c.what;
+    EXPECT_EQ(tracker.dock->source, "estimate") << c.what;
+    EXPECT_FALSE(tracker.dock->exact) << c.what;
+  }
+
+  // A real Dock window still wins over the bar.
+  ws.unlistedWindows = {Rect(0, 0, 1440, 70)};
+  ws.setDock(Rect(400, 0, 640, 60));
+  tracker.refreshDock();
+  ASSERT_TRUE(tracker.dock);
+  EXPECT_EQ(tracker.dock->source, "dock");
+
+  // On the second screen the strip is that screen's: a bar on the first
+  // screen's bottom is not it.
+  ws.setDock(Rect::null());
+  desk.screens.setScreens({screenWithGap(Rect(0, 0, 1440, 900), 0), screenWithGap(Rect(1440, 0, 1920, 1080), 30)});
+  ws.unlistedWindows = {Rect(0, 0, 1440, 30), Rect(1600, 0, 1200, 30)};
+  tracker.refreshDock();
+  ASSERT_TRUE(tracker.dock);
+  EXPECT_EQ(tracker.dock->frame, Rect(1600, 0, 1200, 30));
+  EXPECT_EQ(tracker.dock->screen.frame, Rect(1440, 0, 1920, 1080));
 }
 
 TEST_F(DockTest, EstimateFromPreferences) {

@@ -43,6 +43,7 @@ class X11WindowServer : public WindowServer {
   std::optional<DockRectAnswer> dockRect() override;
   std::optional<Rect> dockStrutRect() override;
   std::optional<DockPreferences> dockPreferences() override { return std::nullopt; }
+  std::vector<Rect> windowsWithin(const Rect& area) override;  // x11_windows_within.cpp
 
   // What the workspace needs of each managed window of another process,
   // in stacking order (back to front).

@@ -90,6 +90,17 @@ std::optional<Rect> SimWindowServer::dockStrutRect() {
   return std::nullopt;
 }
 
+std::vector<Rect> SimWindowServer::windowsWithin(const Rect& area) {
+  const Rect loose = area.insetBy(-1, -1);
+  std::vector<Rect> out;
+  for (const SimWindow& w : windows_)
+    if (w.onScreen && w.frame && loose.contains(toTopLeft(*w.frame))) out.push_back(toTopLeft(*w.frame));
+  if (dockFrame_ && loose.contains(toTopLeft(*dockFrame_))) out.push_back(toTopLeft(*dockFrame_));
+  for (const Rect& r : unlistedWindows)
+    if (loose.contains(toTopLeft(r))) out.push_back(toTopLeft(r));
+  return out;
+}
+
 void SimWindowServer::addEntry(SimWindow entry) {
   windows_.insert(windows_.begin(), std::move(entry));
   onScreenDirty_ = allDirty_ = true;

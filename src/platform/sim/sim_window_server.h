@@ -8,6 +8,7 @@
 //   auto id = ws.addWindow(Rect(100, 200, 400, 300), 4242, "Editor");
 //   ws.moveWindow(id, Rect(120, 200, 400, 300));
 //   ws.setDock(Rect(400, 0, 800, 60));
+//   ws.unlistedWindows.push_back(Rect(0, 0, 1440, 26));  // a taskbar, no Dock
 
 #include <cstdint>
 #include <optional>
@@ -40,6 +41,7 @@ class SimWindowServer : public WindowServer {
   std::optional<DockRectAnswer> dockRect() override;
   std::optional<Rect> dockStrutRect() override;
   std::optional<DockPreferences> dockPreferences() override { return preferences; }
+  std::vector<Rect> windowsWithin(const Rect& area) override;
 
   // ---- scripting ----
   // A new window in front of all others; answers its id.
@@ -72,6 +74,9 @@ class SimWindowServer : public WindowServer {
   bool dockLookupAvailable = true;  // false: the exact Dock source is absent
   std::optional<Rect> strutOverride;  // replaces the reserved area when set (program coordinates)
   std::optional<DockPreferences> preferences;  // none, as on X11
+  // Windows shown outside the lists (program coordinates): a window
+  // manager's own bar such as icewm's taskbar, which is no Dock window.
+  std::vector<Rect> unlistedWindows;
 
   // How often each list was asked for.
   int onScreenListCalls = 0;
