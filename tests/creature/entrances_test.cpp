@@ -201,7 +201,10 @@ TEST(Entrances, ARunInStartsOutsideTheEdgeAndStopsWhereItShould) {
   };
   for (const Case& c : cases) {
     EntranceWorld w;
-    w.desk.screens.setScreens({ScreenInfo{Rect(0, 0, 1440, 900), Rect(0, 60, 1440, 815), "A", 1}});
+    // The strip below the visible frame is the Dock's: without one it would
+    // be estimated as a Dock of its own.
+    const double reserved = c.dock ? 60 : 0;
+    w.desk.screens.setScreens({ScreenInfo{Rect(0, 0, 1440, 900), Rect(0, reserved, 1440, 875 - reserved), "A", 1}});
     if (c.dock) w.ws().setDock(*c.dock);
     w.begin();
     w.frames(1);

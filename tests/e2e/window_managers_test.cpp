@@ -72,9 +72,22 @@ bool loggedAt(e2e::App& app, double y, std::size_t from, double seconds) {
       seconds);
 }
 
+// The bottom of the work area, in root pixels; none while it reaches the
+// screen's bottom or is not published.
+std::optional<int> workAreaBottom(const Desktop& desk) {
+  const std::string out = desk.runCommand({"xprop", "-root", "_NET_WORKAREA"}).out;
+  std::smatch m;
+  static const std::regex area(R"(= (-?[0-9]+), (-?[0-9]+), ([0-9]+), ([0-9]+))");
+  if (!std::regex_search(out, m, area)) return std::nullopt;
+  const int bottom = std::stoi(m[2]) + std::stoi(m[4]);
+  if (bottom >= kScreenHeight) return std::nullopt;
+  return bottom;
+}
+
 struct WindowManager {
   const char* name;
   bool ownTray;  // a tray of its own; otherwise trayer stands in
+  bool ownBar;   // a bar of its own along the bottom, which is his dock
 };
 
 void PrintTo(const WindowManager& wm, std::ostream* os) { *os << wm.name; }
@@ -112,11 +125,42 @@ TEST_P(UnderWindowManager, HeWalksRidesAMovedWindowAndShowsHisTrayIcon) {
 
   auto app = desk.launch({"--log-stderr", "--seed", "7"});
   ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
-  ASSERT_TRUE(loggedAt(*app, kScreenHeight - f->y, 0, 1)) << app->log().joined();
+  std::size_t walkFrom = 0;
+  if (wm.ownBar) {
+    const auto bar = workAreaBottom(desk);
+    ASSERT_TRUE(bar) << wm.name << " reserves no strip along the bottom";
+    // A bar of the window manager's own (icewm's taskbar, fluxbox's toolbar)
+    // shows in front of the terminal along the bottom: its top is in sight
+    // too, and as his dock it is where he starts. He is carried up and let go
+    // above the terminal.
+    ASSERT_TRUE(loggedAt(*app, kScreenHeight - *bar, 0, 1)) << app->log().joined();
+    // Pressed at once, before a pointer resting on him startles him away;
+    // he may walk off between the screenshot and the press, so again then.
+    std::optional<std::size_t> landed;
+    for (int attempt = 0; attempt < 5 && !landed; ++attempt) {
+      const auto onBar = shownOn(desk, wm.name + std::string("-on-bar"), *bar);
+      ASSERT_TRUE(onBar) << app->log().joined();
+      // Above the bar only: his tray icon sits in it.
+      const e2e::Box him = e2e::coralBox(*onBar, 0, *bar - 80, onBar->width, *bar - 2);
+      const int grabX = (him.minX + him.maxX) / 2, grabY = (him.minY + him.maxY) / 2;
+      const std::size_t beforeCarry = app->log().size();
+      ASSERT_EQ(desk.xdotool({"mousemove", std::to_string(grabX), std::to_string(grabY), "mousedown", "1", "sleep",
+                              "0.2", "mousemove", std::to_string(grabX), std::to_string(f->y - 80), "sleep", "0.2",
+                              "mousemove", std::to_string(grabX), std::to_string(f->y - 60), "sleep", "0.2",
+                              "mouseup", "1", "mousemove", "5", "5"}),
+                0);
+      landed = app->log().waitForIndex("^(land on window|dropped onto a ledge)", 5, beforeCarry);
+    }
+    ASSERT_TRUE(landed) << app->log().joined();
+    ASSERT_TRUE(loggedAt(*app, kScreenHeight - f->y, *landed - 1, 10)) << app->log().joined();
+    walkFrom = *landed;
+  } else {
+    ASSERT_TRUE(loggedAt(*app, kScreenHeight - f->y, 0, 1)) << app->log().joined();
+  }
   ASSERT_TRUE(shownOn(desk, wm.name + std::string("-start"), f->y)) << app->log().joined();
 
   // He walks: a walk begins, and a later line finds him elsewhere.
-  const auto walk = app->log().waitForIndex("^walk pace=", 30);
+  const auto walk = app->log().waitForIndex("^walk pace=", 30, walkFrom);
   ASSERT_TRUE(walk) << app->log().joined();
   const auto walkX = e2e::numberIn(app->log().lines()[*walk - 1], R"( x=(-?[0-9]+) )");
   ASSERT_TRUE(walkX);
@@ -149,8 +193,8 @@ TEST_P(UnderWindowManager, HeWalksRidesAMovedWindowAndShowsHisTrayIcon) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderWindowManager,
-                         ::testing::Values(WindowManager{"fluxbox", true}, WindowManager{"icewm", true},
-                                           WindowManager{"xfwm4", false}),
+                         ::testing::Values(WindowManager{"fluxbox", true, true}, WindowManager{"icewm", true, true},
+                                           WindowManager{"xfwm4", false, false}),
                          [](const ::testing::TestParamInfo<WindowManager>& info) { return info.param.name; });
 
 // i3 leaves its bar out of its client list and publishes no work area: the
@@ -224,18 +268,6 @@ std::optional<std::pair<int, int>> barAcross(const Desktop& desk, int top) {
     if (!widest || right - left > widest->second - widest->first) widest = {left, right};
   }
   return widest;
-}
-
-// The bottom of the work area, in root pixels; none while it reaches the
-// screen's bottom or is not published.
-std::optional<int> workAreaBottom(const Desktop& desk) {
-  const std::string out = desk.runCommand({"xprop", "-root", "_NET_WORKAREA"}).out;
-  std::smatch m;
-  static const std::regex area(R"(= (-?[0-9]+), (-?[0-9]+), ([0-9]+), ([0-9]+))");
-  if (!std::regex_search(out, m, area)) return std::nullopt;
-  const int bottom = std::stoi(m[2]) + std::stoi(m[4]);
-  if (bottom >= kScreenHeight) return std::nullopt;
-  return bottom;
 }
 
 struct UnderOwnBar : ::testing::TestWithParam<OwnBar> {};
