@@ -73,7 +73,7 @@ X11TrayColors::~X11TrayColors() {
 
 // A new tray manager (or none): its colours from now on. Happens when a
 // panel starts or restarts, not per frame, so the round trips are fine.
-void X11TrayColors::follow(xcb_window_t owner) {
+void X11TrayColors::follow(std::uint32_t owner) {
   owner_ = owner;
   if (owner_ != XCB_WINDOW_NONE) {
     xcb_connection_t* c = x11_->connection();

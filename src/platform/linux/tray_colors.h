@@ -11,12 +11,14 @@
 //
 // Main thread only.
 
-#include <xcb/xcb.h>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+
+// Kept out of this header, which the tray icon's code includes: xcb stays
+// inside the platform layer.
+struct xcb_get_property_reply_t;
 
 namespace mossbit {
 class Log;
@@ -55,15 +57,16 @@ class X11TrayColors {
   std::function<void()> onChange;
 
  private:
-  void follow(xcb_window_t owner);
+  void follow(std::uint32_t owner);
   void readColors();
   void set(std::optional<TrayRgb> fg);
 
   X11Connection* x11_ = nullptr;
   Log* log_ = nullptr;
-  xcb_atom_t selection_ = XCB_ATOM_NONE;
-  xcb_atom_t colorsAtom_ = XCB_ATOM_NONE;
-  xcb_window_t owner_ = XCB_WINDOW_NONE;
+  // An atom and a window of X's (xcb_atom_t, xcb_window_t); 0 for none.
+  std::uint32_t selection_ = 0;
+  std::uint32_t colorsAtom_ = 0;
+  std::uint32_t owner_ = 0;
   std::optional<TrayRgb> foreground_;
   bool told_ = false;  // the first state is logged too
   std::uint64_t selectionSub_ = 0;

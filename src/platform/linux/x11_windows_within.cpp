@@ -21,7 +21,7 @@ std::vector<Rect> X11WindowServer::windowsWithin(const Rect& area) {
     if (!r.isNull() && loose.contains(r)) out.push_back(r);
   };
   for (const auto& [id, c] : clients_) {
-    if (c.kind == WindowKind::desktop || !c.geometryKnown || !onScreen(c) || isOwn(c.id, c.pid)) continue;
+    if (c.kind == WindowKind::desktop || !c.geometryKnown || !onScreen(c) || isOwn(c.id, ownerOf(c))) continue;
     take(frameOf(c));
   }
   for (const auto& [id, p] : popups_) {
