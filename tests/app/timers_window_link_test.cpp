@@ -12,6 +12,7 @@
 #include "app/consent_dialog.h"
 #include "app_fixture.h"
 #include "platform/sim/sim_desktop.h"
+#include "timers/window/running_list.h"
 #include "timers/window/timers_panel.h"
 #include "timers/window/timers_view.h"
 
@@ -48,7 +49,7 @@ TEST(TimersWindowLink, NewTimerAndEachRunningTimerOpenTheOneTimersWindow) {
   running->trigger();
   EXPECT_EQ(d.timersPanel.get(), panel);
   EXPECT_TRUE(panel->isVisible());
-  EXPECT_EQ(panel->view->runningRows.size(), 1u);
+  EXPECT_EQ(panel->view->runningList->rows.size(), 1u);
 
   // Rattling needs consent: "Allow…" asks over the window.
   panel->view->allowButton->click();

@@ -64,6 +64,29 @@ std::optional<std::pair<int, int>> trayIconCentre(const Desktop& desk, const std
   return std::nullopt;
 }
 
+// Settings with which he keeps still, so that the keyboard stays with the
+// menu and the windows.
+const char* const kKeepsStill = R"("trait_curiosity": 0, "trait_jumpiness": 0, "env_wind": 0, )";
+
+// Writes his settings (`settings`: more members, each followed by a comma)
+// with `count` running timers, "Tea 0" to "Tea <count - 1>", due one a
+// second apart from an hour on.
+void writeTimers(const Desktop& desk, int count, const std::string& settings = "") {
+  const std::string dir = desk.home() + "/config/mossbit";
+  std::filesystem::create_directories(dir);
+  const double start = static_cast<double>(std::time(nullptr)) + 3600 - 978'307'200.0;
+  std::ostringstream timers;
+  timers << std::fixed << "[";
+  for (int i = 0; i < count; ++i) {
+    char id[40];
+    std::snprintf(id, sizeof id, "6F1C2D3E-4A5B-4C6D-8E9F-%012X", i);
+    timers << (i ? "," : "") << R"({"id":")" << id << R"(","label":"Tea )" << i
+           << R"(","duration":3600,"fireDate":)" << start + i << R"(,"notify":true,"rattle":true,"sound":""})";
+  }
+  timers << "]";
+  std::ofstream(dir + "/defaults.json") << "{" << settings << R"("timers":)" << std::quoted(timers.str()) << "}";
+}
+
 struct Shell : ::testing::Test {
   void SetUp() override {
     desk = std::make_unique<Desktop>(desktopOptions());
@@ -128,6 +151,35 @@ struct Shell : ::testing::Test {
       opened = waitUntil([&] { return menuOpenSince(before); }, 5);
     }
     ASSERT_TRUE(opened) << app.log().joined();
+  }
+  // Timers ▸ the first item one can choose ("New Timer…" with no timers,
+  // else the first running timer): the Timers window, open and holding the
+  // keyboard. Its id; empty when it did not come.
+  std::string openTimersWindow(e2e::App& app) {
+    openTrayMenu(app);
+    // With no window to keep him off, Timers is the menu's third item.
+    if (desk->xdotool({"key", "Down", "Down", "Down", "Right", "Return"}) != 0) return {};
+    std::string window;
+    const bool shown = waitUntil(
+        [&] {
+          window = desk->runCommand({"xdotool", "search", "--onlyvisible", "--name", "^Timers$"}).out;
+          window = window.substr(0, window.find('\n'));
+          return !window.empty();
+        },
+        10);
+    if (!shown) return {};
+    std::string active;
+    waitUntil(
+        [&] {
+          desk->xdotool({"getactivewindow"}, &active);
+          return active.substr(0, active.find('\n')) == window;
+        },
+        5);
+    return active.substr(0, active.find('\n')) == window ? window : std::string();
+  }
+  // A picture of one window, by the X server's own drawing of it.
+  bool capture(const std::string& id, const std::string& path) {
+    return desk->runCommand({"import", "-window", id, path}).status == 0;
   }
   // Opens the menu from the tray icon and chooses its last item, "Quit Mossbit".
   void quitFromTray(e2e::App& app) {
@@ -265,21 +317,7 @@ TEST_F(Shell, QuitPutsBackAWindowTheAlarmHolds) {
 // Ten thousand running timers: the Timers submenu opens as quickly as with
 // one, and a SIGTERM while it is open ends him in order at once.
 TEST_F(Shell, TenThousandTimersOpenTheSubmenuAndQuitAtOnce) {
-  {
-    const std::string dir = desk->home() + "/config/mossbit";
-    std::filesystem::create_directories(dir);
-    const double start = static_cast<double>(std::time(nullptr)) + 3600 - 978'307'200.0;
-    std::ostringstream timers;
-    timers << std::fixed << "[";
-    for (int i = 0; i < 10000; ++i) {
-      char id[40];
-      std::snprintf(id, sizeof id, "6F1C2D3E-4A5B-4C6D-8E9F-%012X", i);
-      timers << (i ? "," : "") << R"({"id":")" << id << R"(","label":"Tea )" << i
-             << R"(","duration":60,"fireDate":)" << start + i << R"(,"notify":true,"rattle":true,"sound":""})";
-    }
-    timers << "]";
-    std::ofstream(dir + "/defaults.json") << R"({"timers":)" << std::quoted(timers.str()) << "}";
-  }
+  writeTimers(*desk, 10000);
   auto app = desk->launch({"--log-stderr"}, {{"MOSSBIT_TRACE_TICKS", "1"}});
   ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
   const auto icon = trayIcon();
@@ -323,49 +361,21 @@ struct ShellWithNotifications : Shell {
     o.notifications = true;
     return o;
   }
-  // A picture of one window, by the X server's own drawing of it.
-  bool capture(const std::string& id, const std::string& path) {
-    return desk->runCommand({"import", "-window", id, path}).status == 0;
-  }
 };
 
 TEST_F(ShellWithNotifications, TimersWindowFromTheMenuStartsATimerThatRings) {
-  {
-    // Not a first run, and he keeps still, so the keyboard stays with the menu and the window.
-    const std::string dir = desk->home() + "/config/mossbit";
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir + "/defaults.json") << R"({"trait_curiosity": 0, "trait_jumpiness": 0, "env_wind": 0})";
-  }
+  writeTimers(*desk, 0, kKeepsStill);  // not a first run
   auto app = desk->launch();
   ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
   const std::string shots = std::string(MOSSBIT_BINARY_DIR) + "/out/e2e";
   std::filesystem::create_directories(shots);
 
-  // Timers ▸ New Timer…: with no window to keep him off, Timers is the
-  // menu's third item; New Timer… is the first its submenu lets one choose.
-  openTrayMenu(*app);
-  const auto withMenu = visibleWindows(*desk);
-  ASSERT_EQ(desk->xdotool({"key", "Down", "Down", "Down", "Right", "Return"}), 0);
-  std::string window;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        window = desk->runCommand({"xdotool", "search", "--onlyvisible", "--name", "^Timers$"}).out;
-        window = window.substr(0, window.find('\n'));
-        return !window.empty();
-      },
-      5))
-      << app->log().joined();
-  // It floats above ordinary windows and has the keyboard.
+  // Timers ▸ New Timer…, the first item its submenu lets one choose. It
+  // has the keyboard and floats above ordinary windows.
+  const std::string window = openTimersWindow(*app);
+  ASSERT_FALSE(window.empty()) << app->log().joined();
   EXPECT_NE(desk->runCommand({"xprop", "-id", window, "_NET_WM_STATE"}).out.find("_NET_WM_STATE_ABOVE"),
             std::string::npos);
-  std::string active;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        desk->xdotool({"getactivewindow"}, &active);
-        return active.substr(0, active.find('\n')) == window;
-      },
-      5))
-      << "active: " << active;
   const auto empty = desk->windowGeometry(window);
   ASSERT_TRUE(empty);
 
@@ -459,4 +469,116 @@ TEST_F(ShellWithNotifications, BringHomeFromTheTrayMenuWhileDoNotDisturbKeepsHim
       },
       10))
       << app->log().joined();
+}
+
+// The Timers window's keyboard, under two window managers.
+struct ShellUnder : Shell, ::testing::WithParamInterface<std::string> {
+  Desktop::Options desktopOptions() const override {
+    Desktop::Options o = Shell::desktopOptions();
+    o.windowManagerName = GetParam();
+    o.compositor = GetParam() != "xfwm4";  // it composites itself
+    return o;
+  }
+};
+
+namespace {
+
+// The settings file as it is now; empty while there is none.
+std::string storedSettings(const Desktop& desk) {
+  std::ifstream in(desk.home() + "/config/mossbit/defaults.json");
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// How many timers the settings file holds.
+int storedTimers(const Desktop& desk) {
+  const std::string text = storedSettings(desk);
+  int n = 0;
+  for (auto at = text.find("fireDate"); at != std::string::npos; at = text.find("fireDate", at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST_P(ShellUnder, ReturnStartsTheTimerFromTheNotificationSwitchAndTheTimeField) {
+  writeTimers(*desk, 0, kKeepsStill);  // not a first run
+  auto app = desk->launch();
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  const std::string window = openTimersWindow(*app);
+  ASSERT_FALSE(window.empty()) << app->log().joined();
+  const auto empty = desk->windowGeometry(window);
+  ASSERT_TRUE(empty);
+
+  // From the time field Tab goes to the label, then to the Notification
+  // switch; Return there starts the timer (and leaves the switch as it was).
+  ASSERT_EQ(desk->xdotool({"key", "Tab", "Tab", "Return"}), 0);
+  EXPECT_TRUE(waitUntil([&] { return storedTimers(*desk) == 1; }, 10)) << storedSettings(*desk);
+  EXPECT_NE(storedSettings(*desk).find(R"(\"notify\":true)"), std::string::npos) << storedSettings(*desk);
+  // Its list of running timers appears under the button: the window grows.
+  const auto heightOver = [&](int least) {
+    std::optional<int> h;
+    waitUntil(
+        [&] {
+          const auto g = desk->windowGeometry(window);
+          if (g && g->height > least) h = g->height;
+          return h.has_value();
+        },
+        5);
+    return h;
+  };
+  const auto oneRow = heightOver(empty->height);
+  ASSERT_TRUE(oneRow);
+
+  // Start put the keyboard back in the time field, where Return commits the
+  // field and starts one timer, not two: after one there, one from the
+  // switch and two more there, there are five.
+  ASSERT_EQ(desk->xdotool({"key", "Return"}), 0);
+  const auto twoRows = heightOver(*oneRow);
+  ASSERT_TRUE(twoRows);
+  ASSERT_EQ(desk->xdotool({"key", "Tab", "Tab", "Return"}), 0);
+  ASSERT_EQ(desk->xdotool({"key", "Return"}), 0);
+  ASSERT_EQ(desk->xdotool({"key", "Return"}), 0);
+  ASSERT_TRUE(waitUntil([&] { return storedTimers(*desk) >= 5; }, 10)) << storedSettings(*desk);
+  EXPECT_EQ(storedTimers(*desk), 5);
+  // Grown by five rows, the window is still whole on the screen.
+  const int fiveRows = *oneRow + 4 * (*twoRows - *oneRow);
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        const auto g = desk->windowGeometry(window);
+        const auto f = e2e::frameOf(*desk, window);
+        return g && f && g->height == fiveRows && f->y >= 0 && f->y + f->height <= desk->options().height;
+      },
+      5))
+      << fiveRows << " " << desk->windowGeometry(window)->height << " " << e2e::frameOf(*desk, window)->y;
+  EXPECT_EQ(app->quit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ShellUnder, ::testing::Values("openbox", "xfwm4"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// Fifteen thousand stored timers (2.6 MB): the Timers window opens the size
+// it has with five, on screen, and the keyboard reaches the last timer.
+TEST_F(Shell, FifteenThousandTimersOpenAWindowThatFitsAndReachesTheLast) {
+  writeTimers(*desk, 15000, kKeepsStill);
+  auto app = desk->launch();
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  // The first running timer in the submenu opens the window.
+  const std::string window = openTimersWindow(*app);
+  ASSERT_FALSE(window.empty()) << app->log().joined();
+  const auto g = desk->windowGeometry(window);
+  ASSERT_TRUE(g);
+  EXPECT_GE(g->y, 0);
+  EXPECT_LE(g->y + g->height, desk->options().height) << g->y << " " << g->height;
+  EXPECT_LE(g->height, desk->options().height * 7 / 8);
+
+  // From the time field Shift+Tab goes back to the list's last row; End
+  // scrolls to the last timer and Space cancels it, and only it.
+  ASSERT_EQ(desk->xdotool({"key", "shift+Tab", "End"}), 0);
+  const std::string shots = std::string(MOSSBIT_BINARY_DIR) + "/out/e2e";
+  std::filesystem::create_directories(shots);
+  ASSERT_EQ(desk->xdotool({"key", "space"}), 0);
+  EXPECT_TRUE(waitUntil([&] { return storedSettings(*desk).find("Tea 14999") == std::string::npos; }, 10));
+  EXPECT_EQ(storedTimers(*desk), 14999);
+  EXPECT_NE(storedSettings(*desk).find("Tea 14998"), std::string::npos);
+  EXPECT_TRUE(capture(window, shots + "/timers-window-many.png"));  // for people to look at
+  EXPECT_EQ(app->quit(), 0);
 }

@@ -8,15 +8,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QScrollBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "app/app_fixture.h"
 #include "platform/defaults.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_extras.h"
 #include "timers/notifier.h"
+#include "timers/window/running_list.h"
 #include "timers/window/timers_panel.h"
 #include "timers/window/timers_pieces.h"
 #include "timers/window/timers_view.h"
@@ -65,10 +70,15 @@ struct TimersWindowTest : ::testing::Test, WithApplication {
     return out;
   }
   // Lays the window out again and lets removed rows go, as the event loop would.
+  // Each round lays out one more level (rows, card, window).
   void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::sendPostedEvents();
+    for (int round = 0; round < 4; ++round) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::sendPostedEvents();
+    }
   }
+  // The window as the one the user works in, so that the keyboard reaches it.
+  void activate() { QApplication::setActiveWindow(&w->panel); }
 };
 
 TEST_F(TimersWindowTest, ReturnStartsATimerOfTheTypedLength) {
@@ -241,48 +251,199 @@ TEST_F(TimersWindowTest, RunningTimersCountDownEachSecondWhileOpenAndCanBeCancel
   EXPECT_TRUE(v.runningSection->isVisibleTo(&w->panel));
   settle();
   EXPECT_GT(w->panel.height(), emptyHeight);  // the window grew to show them
-  ASSERT_EQ(v.runningRows.size(), 2u);
-  EXPECT_EQ(v.runningRows[0]->name->text(), "Tea & <b>cake</b>");  // as typed, not markup
-  EXPECT_EQ(v.runningRows[1]->name->text(), "Timer");
-  EXPECT_EQ(v.runningRows[0]->left->text(), "1:30");
-  EXPECT_TRUE(v.runningRows[0]->ends->text().startsWith("Ends "));
-  EXPECT_EQ(v.runningRows[0]->ring->fraction(), 0);
+  ASSERT_EQ(v.runningList->rows.size(), 2u);
+  EXPECT_EQ(v.runningList->rows[0]->name->text(), "Tea & <b>cake</b>");  // as typed, not markup
+  EXPECT_EQ(v.runningList->rows[1]->name->text(), "Timer");
+  EXPECT_EQ(v.runningList->rows[0]->left->text(), "1:30");
+  EXPECT_TRUE(v.runningList->rows[0]->ends->text().startsWith("Ends "));
+  EXPECT_EQ(v.runningList->rows[0]->ring->fraction(), 0);
 
   // One refresh a second, drawn against the model's clock.
   EXPECT_EQ(desk.runLoop.repeatingCount(), timersBefore + 1);
   desk.runLoop.runFor(1.0);
-  EXPECT_EQ(v.runningRows[0]->left->text(), "1:29");
-  EXPECT_EQ(v.runningRows[1]->left->text(), "9:59");
-  EXPECT_NEAR(v.runningRows[0]->ring->fraction(), 1.0 / 90, 1e-9);
+  EXPECT_EQ(v.runningList->rows[0]->left->text(), "1:29");
+  EXPECT_EQ(v.runningList->rows[1]->left->text(), "9:59");
+  EXPECT_NEAR(v.runningList->rows[0]->ring->fraction(), 1.0 / 90, 1e-9);
   // Past due and not yet taken by him: 0:00 and a full ring.
   desk.runLoop.runFor(95);
-  EXPECT_EQ(v.runningRows[0]->left->text(), "0:00");
-  EXPECT_EQ(v.runningRows[0]->ring->fraction(), 1);
+  EXPECT_EQ(v.runningList->rows[0]->left->text(), "0:00");
+  EXPECT_EQ(v.runningList->rows[0]->ring->fraction(), 1);
 
   // Closed, the refresh is gone and nothing is redrawn.
   w->panel.close();
   EXPECT_EQ(w->panel.refresh, 0u);
   EXPECT_EQ(desk.runLoop.repeatingCount(), timersBefore);
   desk.runLoop.runFor(5);
-  EXPECT_EQ(v.runningRows[1]->left->text(), "8:24");
+  EXPECT_EQ(v.runningList->rows[1]->left->text(), "8:24");
   // Shown again (twice): one refresh, the list current at once.
   w->panel.show();
   w->panel.show();
   EXPECT_EQ(desk.runLoop.repeatingCount(), timersBefore + 1);
-  EXPECT_EQ(v.runningRows[1]->left->text(), "8:19");
+  EXPECT_EQ(v.runningList->rows[1]->left->text(), "8:19");
 
   // Cancelling the first leaves the other alone; cancelling it empties the list.
-  QTest::mouseClick(v.runningRows[0]->cancel, Qt::LeftButton);
+  QTest::mouseClick(v.runningList->rows[0]->cancel, Qt::LeftButton);
   settle();
   ASSERT_EQ(w->store.timers.size(), 1u);
-  ASSERT_EQ(v.runningRows.size(), 1u);
-  EXPECT_EQ(v.runningRows[0]->name->text(), "Timer");
-  EXPECT_EQ(v.runningRows[0]->cancel->toolTip(), "Cancel this timer");
-  QTest::mouseClick(v.runningRows[0]->cancel, Qt::LeftButton);
+  ASSERT_EQ(v.runningList->rows.size(), 1u);
+  EXPECT_EQ(v.runningList->rows[0]->name->text(), "Timer");
+  EXPECT_EQ(v.runningList->rows[0]->cancel->toolTip(), "Cancel this timer");
+  QTest::mouseClick(v.runningList->rows[0]->cancel, Qt::LeftButton);
   settle();
   EXPECT_TRUE(w->store.timers.empty());
   EXPECT_FALSE(v.runningSection->isVisibleTo(&w->panel));
   EXPECT_EQ(w->panel.height(), emptyHeight);
+}
+
+TEST_F(TimersWindowTest, ReturnStartsTheTimerOnceFromAnyControl) {
+  // Start Timer is the default button: wherever the keyboard is, Return (or
+  // the keypad's Enter) starts one timer, also where a text field takes it
+  // first to commit the typed length.
+  desk.extras->accessibility.setTrusted(false);  // "Allow…" is on show
+  w->panel.show();
+  activate();
+  TimersView& v = view();
+  key(Qt::Key_Return);  // a running row to stand on
+  settle();
+  ASSERT_EQ(v.runningList->rows.size(), 1u);
+  ASSERT_TRUE(v.allowButton->isVisibleTo(&w->panel));
+  const std::pair<const char*, QWidget*> controls[] = {
+      {"time field", v.timeField},       {"label field", v.labelField},
+      {"notification", v.notifySwitch},  {"rattle", v.rattleSwitch},
+      {"sound", v.soundPicker},          {"allow", v.allowButton},
+      {"start", v.startButton},          {"cancel", v.runningList->rows[0]->cancel},
+  };
+  for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Enter}) {
+    for (const auto& [name, control] : controls) {
+      SCOPED_TRACE(std::string(name) + (k == Qt::Key_Enter ? " enter" : " return"));
+      control->setFocus(Qt::TabFocusReason);
+      ASSERT_EQ(QApplication::focusWidget(), control);
+      const std::size_t before = w->store.timers.size();
+      QTest::keyClick(control, k, k == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+      settle();
+      EXPECT_EQ(w->store.timers.size(), before + 1);
+      EXPECT_TRUE(v.notifySwitch->isChecked());  // pressed, it would have turned off
+      EXPECT_EQ(QApplication::focusWidget(), v.timeField);  // ready for the next length
+      EXPECT_EQ(w->consentAsked, 0);
+    }
+  }
+  // Typed and not yet committed, the length is read first.
+  type("1:30");
+  v.notifySwitch->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(v.notifySwitch, Qt::Key_Return);
+  EXPECT_EQ(w->store.timers.front().duration, 90);  // the soonest due
+  // With neither notification nor rattle, Return starts nothing.
+  v.notifySwitch->click();
+  v.rattleSwitch->click();
+  const std::size_t before = w->store.timers.size();
+  for (QWidget* control : {static_cast<QWidget*>(v.timeField), static_cast<QWidget*>(v.soundPicker)}) {
+    control->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control, Qt::Key_Return);
+  }
+  EXPECT_EQ(w->store.timers.size(), before);
+}
+
+// A store of `count` timers, one a second from an hour on, labelled
+// "Tea 0", "Tea 1"...
+void fillStore(TimerStore& store, double wallNow, int count) {
+  store.timers.clear();
+  for (int i = 0; i < count; ++i) {
+    FriendTimer t;
+    t.id = *Uuid::parse(QStringLiteral("6F1C2D3E-4A5B-4C6D-8E9F-%1").arg(i, 12, 16, QChar('0')).toStdString());
+    t.label = "Tea " + std::to_string(i);
+    t.duration = 3600 + i;
+    t.fireDate = wallNow + 3600 + i;
+    store.timers.push_back(t);
+  }
+}
+
+TEST_F(TimersWindowTest, AThousandTimersMakeNoMoreWindowThanFive) {
+  // What the window is made of, and its height, with five timers and then
+  // with a thousand: the same.
+  fillStore(w->store, desk.clock.wallNow(), 5);
+  w->panel.show();
+  settle();
+  const QSize five = w->panel.size();
+  const auto fiveWidgets = w->panel.findChildren<QWidget*>().size();
+  fillStore(w->store, desk.clock.wallNow(), 1000);
+  desk.runLoop.runFor(1.0);  // the window's own refresh
+  settle();
+  EXPECT_EQ(w->panel.findChildren<QWidget*>().size(), fiveWidgets);
+  EXPECT_EQ(w->panel.size(), five);
+}
+
+TEST_F(TimersWindowTest, AThousandTimersScrollByPointerAndKeyboard) {
+  fillStore(w->store, desk.clock.wallNow(), 1000);
+  w->panel.show();
+  activate();
+  settle();
+  RunningList& list = *view().runningList;
+  const auto shownLabels = [&] {
+    QStringList out;
+    for (RunningRow* row : list.rows) out << row->name->text();
+    return out;
+  };
+  ASSERT_EQ(list.rows.size(), 5u);
+  EXPECT_TRUE(list.scrollBar->isVisibleTo(&w->panel));
+  EXPECT_EQ(list.scrollBar->maximum(), 995);
+  EXPECT_EQ(shownLabels(), QStringList({"Tea 0", "Tea 1", "Tea 2", "Tea 3", "Tea 4"}));
+
+  // The wheel over the rows scrolls them.
+  const QPointF over = list.rows[2]->geometry().center();
+  QWheelEvent wheel(over, list.mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(&list, &wheel);
+  EXPECT_GT(list.first(), 0u);
+  EXPECT_EQ(list.rows[0]->name->text(), QString("Tea %1").arg(list.first()));
+
+  // Keys on the rows' cancel buttons: Home, Down past the last row, End,
+  // Page Up; the keyboard stays on a row of the list throughout.
+  QToolButton* focused = nullptr;
+  const auto press = [&](Qt::Key k) {
+    QTest::keyClick(QApplication::focusWidget(), k);
+    focused = qobject_cast<QToolButton*>(QApplication::focusWidget());
+  };
+  list.rows[2]->cancel->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Home);
+  EXPECT_EQ(list.first(), 0u);
+  EXPECT_EQ(focused, list.rows[0]->cancel);
+  for (int i = 0; i < 5; ++i) press(Qt::Key_Down);
+  EXPECT_EQ(focused, list.rows[4]->cancel);
+  EXPECT_EQ(shownLabels(), QStringList({"Tea 1", "Tea 2", "Tea 3", "Tea 4", "Tea 5"}));
+  press(Qt::Key_End);
+  EXPECT_EQ(focused, list.rows[4]->cancel);
+  EXPECT_EQ(list.rows[4]->name->text(), "Tea 999");
+  press(Qt::Key_PageUp);
+  EXPECT_EQ(list.rows[4]->name->text(), "Tea 994");
+  press(Qt::Key_Up);
+  EXPECT_EQ(focused, list.rows[3]->cancel);
+
+  // Space cancels the timer of the focused row, and that one only; the row
+  // then shows the next one.
+  const Uuid gone = list.rows[3]->id();
+  ASSERT_EQ(list.rows[3]->name->text(), "Tea 993");
+  press(Qt::Key_Space);
+  settle();
+  ASSERT_EQ(w->store.timers.size(), 999u);
+  EXPECT_TRUE(std::none_of(w->store.timers.begin(), w->store.timers.end(),
+                           [&](const FriendTimer& t) { return t.id == gone; }));
+  EXPECT_EQ(list.rows[3]->name->text(), "Tea 994");
+  EXPECT_EQ(focused, list.rows[3]->cancel);
+
+  // The time left counts down in the rows on show.
+  const QString left = list.rows[0]->left->text();
+  desk.runLoop.runFor(1.0);
+  EXPECT_NE(list.rows[0]->left->text(), left);
+
+  // Timers going (here all but three, as when they ring) shorten the list
+  // at the next refresh: no scroll bar, the keyboard on the last row.
+  w->store.timers.resize(3);
+  list.rows[4]->cancel->setFocus(Qt::TabFocusReason);
+  desk.runLoop.runFor(1.0);
+  settle();
+  EXPECT_EQ(shownLabels(), QStringList({"Tea 0", "Tea 1", "Tea 2"}));
+  EXPECT_FALSE(list.scrollBar->isVisibleTo(&w->panel));
+  EXPECT_EQ(QApplication::focusWidget(), list.rows[2]->cancel);
 }
 
 TEST_F(TimersWindowTest, TheHintSaysWhatTheTimerCanDoAndOffersConsent) {
@@ -353,8 +514,8 @@ TEST_F(TimersWindowTest, OutsideNumbersOpenTheWindowSafely) {
     Window far(d);
     far.panel.show();
     EXPECT_EQ(far.view.timeField->text(), shown);
-    ASSERT_EQ(far.view.runningRows.size(), 1u);
-    EXPECT_EQ(far.view.runningRows[0]->left->text(), "277777:46:40");  // shown at most a billion seconds
+    ASSERT_EQ(far.view.runningList->rows.size(), 1u);
+    EXPECT_EQ(far.view.runningList->rows[0]->left->text(), "277777:46:40");  // shown at most a billion seconds
     d.runLoop.runFor(1);
   }
 }

@@ -3,9 +3,13 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 #include "platform/facilities.h"
 #include "timers/window/timers_view.h"
@@ -72,9 +76,30 @@ void TimersPanel::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
+void TimersPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Grown with its running list, it stays on its screen: moved up as far as
+  // its bottom passed the screen's (the list scrolls, so it always fits).
+  if (!isVisible() || event->size().height() <= event->oldSize().height()) return;
+  const QScreen* screen = this->screen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const int over = frameGeometry().bottom() - area.bottom();
+  if (over > 0) move(x(), std::max(area.top(), y() - over));
+}
+
 void TimersPanel::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     close();
+    return;
+  }
+  // Start Timer is the window's default button: Return that no control took
+  // for itself (the text fields commit and pass it on) starts the timer,
+  // once, wherever the keyboard is.
+  const bool keypadEnter = event->key() == Qt::Key_Enter && event->modifiers() == Qt::KeypadModifier;
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() == Qt::NoModifier || keypadEnter)) {
+    if (view->startButton->isEnabled()) view->startButton->click();
     return;
   }
   QWidget::keyPressEvent(event);

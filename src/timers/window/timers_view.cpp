@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "platform/sounds.h"
 #include "timers/isolated_text.h"
 #include "timers/time_entry.h"
+#include "timers/window/running_list.h"
 #include "timers/window/timers_pieces.h"
 #include "widgets/outside_text.h"
 
@@ -77,8 +77,8 @@ TimersView::TimersView(TimersModel& model, std::function<void()> requestConsent,
       QStringLiteral("Minutes, or a time like 1:30. Up and down arrows change it a minute at a time."));
   timeField->setAccessibleName(QStringLiteral("Length"));
   timeField->installEventFilter(this);
+  // Return commits here, then reaches the window, which starts the timer.
   connect(timeField, &QLineEdit::editingFinished, this, [this] { commit(); });
-  connect(timeField, &QLineEdit::returnPressed, this, [this] { startTimer(); });
   time->addWidget(timeField);
 
   auto* chipRow = new QHBoxLayout;
@@ -101,7 +101,6 @@ TimersView::TimersView(TimersModel& model, std::function<void()> requestConsent,
   labelField->setPlaceholderText(QStringLiteral("Tea"));
   labelField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   connect(labelField, &QLineEdit::textEdited, this, [this](const QString& t) { this->model.setLabel(t.toStdString()); });
-  connect(labelField, &QLineEdit::returnPressed, this, [this] { startTimer(); });
   notifySwitch = new QCheckBox(card);
   connect(notifySwitch, &QCheckBox::clicked, this, [this](bool on) { this->model.setNotify(on); });
   rattleSwitch = new QCheckBox(card);
@@ -178,8 +177,8 @@ TimersView::TimersView(TimersModel& model, std::function<void()> requestConsent,
   heading->setContentsMargins(12, 0, 0, 0);
   setTextColor(heading, secondaryColor(*this));
   running->addWidget(heading);
-  runningCard_ = new Card(runningSection);
-  running->addWidget(runningCard_);
+  runningList = new RunningList(model.store.timers, [this](const Uuid& id) { this->model.cancel(id); }, runningSection);
+  running->addWidget(runningList);
   column->addWidget(runningSection);
 
   render();
@@ -258,7 +257,9 @@ void TimersView::render() {
   }
   startButton->setEnabled(model.canStart());
   renderHint();
-  renderRunning();
+  // The rows first: showing the section lays it out with them.
+  runningList->render(model.now());
+  runningSection->setVisible(!model.store.timers.empty());
 
   if (model.focusRequest() != seenFocusRequest_) {
     seenFocusRequest_ = model.focusRequest();
@@ -309,35 +310,6 @@ void TimersView::renderHint() {
   if (kind == allow) width -= allowButton->sizeHint().width() + 4;
   width = std::min(width, hintText->fontMetrics().boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, text).width() + 1);
   hintText->setFixedSize(width, hintText->heightForWidth(width));
-}
-
-void TimersView::renderRunning() {
-  const auto& timers = model.store.timers;
-  runningSection->setVisible(!timers.empty());
-
-  bool same = timers.size() == runningRows.size();
-  for (std::size_t i = 0; same && i < timers.size(); ++i) same = runningRows[i]->id() == timers[i].id;
-  if (!same) {
-    // The rows go later: this may run inside a row's own cancel click.
-    auto* column = static_cast<QVBoxLayout*>(runningCard_->layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-      if (QWidget* w = item->widget()) {
-        w->hide();
-        w->deleteLater();
-      }
-      delete item;
-    }
-    runningRows.clear();
-    for (std::size_t i = 0; i < timers.size(); ++i) {
-      if (i > 0) column->addWidget(new Divider(44, runningCard_));
-      auto* row = new RunningRow(runningCard_);
-      const Uuid id = timers[i].id;
-      connect(row->cancel, &QToolButton::clicked, this, [this, id] { model.cancel(id); });
-      column->addWidget(row);
-      runningRows.push_back(row);
-    }
-  }
-  for (std::size_t i = 0; i < timers.size(); ++i) runningRows[i]->setTimer(timers[i], model.now());
 }
 
 }  // namespace mossbit

@@ -28,9 +28,8 @@ class QVBoxLayout;
 
 namespace mossbit {
 
-class Card;
 class ChipButton;
-class RunningRow;
+class RunningList;
 
 class TimersView : public QWidget {
  public:
@@ -53,7 +52,7 @@ class TimersView : public QWidget {
   void nudge(int step);
   // A chip: its length, without reading the field first.
   void pickChip(const Chip& chip);
-  // The Start Timer button (also Return in the window's fields).
+  // The Start Timer button (also Return anywhere in the window).
   void startTimer();
   // The window is being shown: the field shows the committed length.
   void shown();
@@ -73,7 +72,7 @@ class TimersView : public QWidget {
   QPushButton* allowButton = nullptr;
   QPushButton* startButton = nullptr;
   QWidget* runningSection = nullptr;
-  std::vector<RunningRow*> runningRows;
+  RunningList* runningList = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,11 +82,9 @@ class TimersView : public QWidget {
   // Selects the chip of the committed length, if any.
   void renderChips();
   void renderHint();
-  void renderRunning();
 
   std::function<void()> requestConsent_;
   QWidget* hint_ = nullptr;
-  Card* runningCard_ = nullptr;
   int seenFocusRequest_ = 0;
   std::string hintKey_;
 };
