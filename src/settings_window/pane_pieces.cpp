@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "settings_window/settings_model.h"
 #include "settings_window/symbols.h"
+#include "timers/isolated_text.h"
 #include "widgets/outside_text.h"
 
 namespace mossbit {
@@ -29,7 +30,8 @@ QString nameOr(const Defaults& defaults, const QString& fallback) {
   const QString stored = storedFriendName(defaults);
   if (stored.isEmpty()) return fallback;
   constexpr int kLongest = 32;
-  return shortText(stored, kLongest);
+  // Always joined with the pane's own words, whose order it must not change.
+  return QString::fromStdString(isolatedText(shortText(stored, kLongest).toStdString()));
 }
 
 // ---- looks ----
