@@ -28,7 +28,7 @@ AppearancePane::AppearancePane(SettingsModel& model, QWidget* parent) : Pane(mod
   welcomeTitle->setFont(title3Font(welcomeTitle));
   auto* intro = new QWidget;
   auto* introLayout = new QVBoxLayout(intro);
-  introLayout->setContentsMargins(0, 4, 0, 4);
+  introLayout->setContentsMargins(0, 0, 0, 0);
   introLayout->addWidget(welcomeTitle);
   auto* text = new Footnote(
       QStringLiteral("He lives on your desktop: he walks along your windows, climbs them, naps, and gets up to "

@@ -20,8 +20,9 @@ QString windLevelName(double v) {
   return QStringLiteral("Hurricane");
 }
 
-QString thermalStateName(ThermalState state) {
-  switch (state) {
+QString thermalStateName(std::optional<ThermalState> state) {
+  if (!state) return QStringLiteral("Unknown");
+  switch (*state) {
     case ThermalState::nominal: return QStringLiteral("Normal");
     case ThermalState::fair: return QStringLiteral("Warm");
     case ThermalState::serious: return QStringLiteral("Hot");
@@ -30,7 +31,7 @@ QString thermalStateName(ThermalState state) {
   return QStringLiteral("Unknown");
 }
 
-QString loadReadout(double cpu, ThermalState state) {
+QString loadReadout(double cpu, std::optional<ThermalState> state) {
   const double busy = std::isfinite(cpu) ? std::clamp(cpu, 0.0, 1.0) : 0.0;
   return QString::asprintf("CPU %.0f%%  \u00B7  ", busy * 100) + thermalStateName(state);
 }
@@ -98,7 +99,9 @@ void EnvironmentPane::hideEvent(QHideEvent* e) {
 }
 
 void EnvironmentPane::refreshReadout() {
-  readout->setText(loadReadout(model.cpuLoad ? model.cpuLoad() : 0, model.sys.host->thermalState().value_or(ThermalState::nominal)));
+  // Says what was measured: where nothing measures the temperature it is
+  // unknown, though his reaction takes it as normal.
+  readout->setText(loadReadout(model.cpuLoad ? model.cpuLoad() : 0, model.sys.host->thermalState()));
 }
 
 void EnvironmentPane::refresh() {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
+
 #include "platform/host.h"
 #include "settings_window/pane_pieces.h"
 #include "widgets/line_label.h"
@@ -16,9 +18,10 @@ namespace mossbit {
 // The name of a wind level from the stored value, before any clamping:
 // Calm, Breeze (from 0.05), Windy (0.3), Gale (0.55), Hurricane (0.8).
 QString windLevelName(double stored);
-QString thermalStateName(ThermalState state);
+// Normal, Warm, Hot, Critical; Unknown where it is not measured.
+QString thermalStateName(std::optional<ThermalState> state);
 // "CPU 37%  ·  Warm"
-QString loadReadout(double cpu, ThermalState state);
+QString loadReadout(double cpu, std::optional<ThermalState> state);
 
 class EnvironmentPane : public Pane {
   Q_OBJECT

@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "settings_window/settings_model.h"
 #include "settings_window/symbols.h"
+#include "timers/isolated_text.h"
 #include "widgets/outside_text.h"
 
 namespace mossbit {
@@ -29,7 +30,8 @@ QString nameOr(const Defaults& defaults, const QString& fallback) {
   const QString stored = storedFriendName(defaults);
   if (stored.isEmpty()) return fallback;
   constexpr int kLongest = 32;
-  return shortText(stored, kLongest);
+  // Always joined with the pane's own words, whose order it must not change.
+  return QString::fromStdString(isolatedText(shortText(stored, kLongest).toStdString()));
 }
 
 // ---- looks ----
@@ -434,16 +436,30 @@ void Section::setFooterWidget(QWidget* widget) {
 
 void Section::setRowsEnabled(bool on) { box_->setEnabled(on); }
 
+namespace {
+// What a form scrolls. A wrapped text's minimum height is its height at the
+// narrowest width it allows, far taller than at the width it is given; the
+// scroll area would take that for the content's height and scroll a pane
+// that fits. With no minimum height of its own, the content is measured
+// at the width it has.
+class FormContent : public QWidget {
+ public:
+  QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), 0}; }
+};
+}  // namespace
+
 Form::Form(QWidget* parent) : QScrollArea(parent) {
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The keyboard goes from the sidebar straight to the pane's controls.
   setFocusPolicy(Qt::NoFocus);
-  auto* content = new QWidget;
+  auto* content = new FormContent;
   content->setBackgroundRole(QPalette::Window);
   layout_ = new QVBoxLayout(content);
-  layout_->setContentsMargins(20, 12, 20, 20);
+  // Close enough to the window's edges that the first-run welcome and the
+  // Appearance pane under it fit the window, named or not.
+  layout_->setContentsMargins(20, 8, 20, 12);
   layout_->setSpacing(18);
   layout_->addStretch(1);
   setWidget(content);

@@ -38,7 +38,8 @@ class SettingsModel;
 QString storedFriendName(const Defaults& defaults);
 // The stored name when there is one and it is not empty, fit to show
 // (control characters become spaces, and a name longer than 32 characters
-// as people see them is cut with an ellipsis); otherwise `fallback`.
+// as people see them is cut with an ellipsis) and kept from reordering the
+// words it is joined with (isolatedText); otherwise `fallback`.
 QString nameOr(const Defaults& defaults, const QString& fallback);
 
 // ---- looks ----

@@ -3,10 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
+#include "cursor_xs.h"
 #include "platform/sim/sim_core.h"
 #include "timers/timer_store.h"
 
@@ -85,22 +85,6 @@ TEST_F(TimersMenuTest, RingingAlarmAndRunningTimersCountingDown) {
   EXPECT_EQ(menu.actions().size(), 8);
 }
 
-// Where each cursor position of `text` lies when it is laid out on one
-// left-to-right line, as a menu item shows it.
-std::vector<qreal> cursorXs(const QString& text) {
-  QTextLayout layout(text, QApplication::font());
-  QTextOption option;
-  option.setTextDirection(Qt::LeftToRight);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  line.setLineWidth(100000);
-  layout.endLayout();
-  std::vector<qreal> xs;
-  for (int i = 0; i <= text.size(); ++i) xs.push_back(line.cursorToX(i));
-  return xs;
-}
-
 // A label in a right-to-left script, or one holding a direction control,
 // moves or turns nothing after it: the time left reads 11:09, to its right.
 TEST_F(TimersMenuTest, ALabelNeverReordersTheTimeLeft) {
@@ -114,7 +98,7 @@ TEST_F(TimersMenuTest, ALabelNeverReordersTheTimeLeft) {
     const qsizetype left = title.indexOf(QStringLiteral("11:09"));
     ASSERT_EQ(left, title.size() - 5) << title.toStdString();
     ASSERT_EQ(title.mid(left - 3, 3), QStringLiteral(" \u2014 "));
-    const std::vector<qreal> x = cursorXs(title);
+    const std::vector<qreal> x = cursorXs(title, Qt::LeftToRight);
     for (qsizetype i = left; i < title.size(); ++i) EXPECT_LT(x[i], x[i + 1]) << "digits out of order at " << i;
     for (qsizetype i = 0; i < left - 3; ++i) EXPECT_LT(x[i], x[left]) << "label right of the time at " << i;
     // The stop item's label is isolated as well.

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -117,6 +118,22 @@ TEST(Settings, FirstRunWelcomesAfterTwoSecondsAndALaterRunOpensWhereItWasLeft) {
     // reach the compositor; nothing is judged from it.
     e2e::sleepFor(0.5);
     EXPECT_TRUE(desk.screenshot(shotsDir() + "/settings-welcome.png"));
+    // The welcome fits: down the pane's right edge, below its title, stands
+    // only the window's background, no scroll bar. Judged once the pane is
+    // drawn (the welcome's white box left of that edge), and looked at again
+    // while he may be passing in front of the edge.
+    const auto nothingBeside = [&] {
+      const auto px = desk.screenshotPixels("settings-welcome-edge");
+      if (!px) return false;
+      const unsigned char* box = px->at(g->x + g->width - 40, g->y + 60);
+      const unsigned char* ground = px->at(g->x + g->width - 8, g->y + 10);
+      if (!box || !ground || box[0] < 250 || ground[0] == box[0]) return false;
+      for (int y = g->y + 40; y < g->y + g->height - 4; ++y)
+        for (int x = g->x + g->width - 14; x < g->x + g->width - 1; ++x)
+          if (std::memcmp(px->at(x, y), ground, 3) != 0) return false;
+      return true;
+    };
+    EXPECT_TRUE(waitUntil(nothingBeside, 10)) << "a scroll bar beside the welcome";
     EXPECT_EQ(app->quit(), 0);
   }
   auto again = desk.launch();

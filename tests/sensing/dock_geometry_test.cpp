@@ -121,7 +121,13 @@ TEST_F(DockTest, WithoutExactSourcesOrPreferencesTheReservedStripIsEstimated) {
       {"a toolbar two thirds wide", {Rect(240, 0, 960, 70)}, {}, Rect(240, 0, 960, 70)},
       {"a managed bar", {}, {Rect(100, 0, 600, 60)}, Rect(100, 0, 600, 70)},
       {"the widest of two", {Rect(0, 0, 300, 70), Rect(500, 0, 800, 70)}, {}, Rect(500, 0, 800, 70)},
-      {"hanging off the screen's sides", {Rect(-20, 0, 1500, 70)}, {}, Rect(0, 0, 1440, 70)},
+      // Up to a point off the screen (the window servers' slack) counts as
+      // within the strip, and is cut at the screen's side.
+      {"a point off the screen's left side", {Rect(-1, 0, 700, 70)}, {}, Rect(0, 0, 699, 70)},
+      {"a point off the screen's right side", {Rect(741, 0, 700, 70)}, {}, Rect(741, 0, 699, 70)},
+      {"wider than the screen by a point each side", {Rect(-1, 0, 1442, 70)}, {}, Rect(0, 0, 1440, 70)},
+      // Further off, it is not within the strip: the screen's width.
+      {"hanging far off the screen's sides", {Rect(-20, 0, 900, 70)}, {}, Rect(0, 0, 1440, 70)},
       {"a tooltip under half the strip high", {Rect(600, 0, 200, 30)}, {}, Rect(0, 0, 1440, 70)},
       {"50 points wide", {Rect(600, 0, 50, 70)}, {}, Rect(0, 0, 1440, 70)},
       {"a window reaching above the strip", {}, {Rect(200, 0, 600, 300)}, Rect(0, 0, 1440, 70)},

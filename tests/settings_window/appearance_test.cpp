@@ -4,6 +4,7 @@
 
 #include <QColorDialog>
 #include <QLineEdit>
+#include <QScrollBar>
 
 #include "drawing/look/marquee_view.h"
 #include "settings_window/appearance_pane.h"
@@ -186,6 +187,43 @@ TEST_F(Appearance, PictureFollowsColourSizeAndStoredName) {
   EXPECT_TRUE(a.preview->animating());
   panel->hide();  // closed (a minimised window is hidden the same way)
   EXPECT_FALSE(a.preview->animating());
+}
+
+// The first-run welcome and everything under it fit the window as it is,
+// before and after he is named, so no scroll bar stands beside them; a pane
+// that does not fit (the Holidays tab) still scrolls.
+TEST_F(Appearance, TheWelcomeFitsTheWindowWithoutAScrollBar) {
+  const auto settled = [] {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();  // layouts are redone in posted events
+  };
+  const struct {
+    const char* name;
+    bool allowed;
+  } cases[] = {{"", false}, {"", true}, {"Pip", false}, {"WWWWWWWWWWWWWWWWWWWW", true}};
+  auto& a = open<AppearancePane>(SettingsPane::appearance);
+  panel->show(/*welcome=*/true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.setFriendName(c.name);
+    desk.extras->accessibility.setTrusted(c.allowed);
+    model().announce();
+    settled();
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_EQ(panel->size(), QSize(700, 540));
+    ASSERT_TRUE(a.welcome->isVisible());
+    auto* form = a.findChild<Form*>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->verticalScrollBar()->isVisible());
+    // All of it inside the window, the last row too.
+    const QWidget* last = a.menuIcon;
+    EXPECT_LE(last->mapTo(form->viewport(), QPoint(0, last->height())).y(), form->viewport()->height());
+  }
+  auto& holidays = open<Pane>(SettingsPane::holidays);
+  settled();
+  int scrolling = 0;
+  for (Form* tab : holidays.findChildren<Form*>())
+    if (tab->isVisible() && tab->verticalScrollBar()->isVisible()) ++scrolling;
+  EXPECT_EQ(scrolling, 1);
 }
 
 // Dark pixels (the name sign's board) in `rect` of `picture`: the preview's

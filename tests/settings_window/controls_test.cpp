@@ -1,11 +1,15 @@
 // Every control of every pane reads its setting from the settings store and
 // writes it back through it: switches, segmented pickers and sliders, one
-// table each; the texts that name him; and the two reset buttons.
+// table each; the texts that name him, in whatever script and direction his
+// name is written; and the two reset buttons.
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSlider>
+#include <QTextDocument>
 
+#include "cursor_xs.h"
 #include "settings_window/environment_pane.h"
 #include "settings_window/focus_pane.h"
 #include "settings_window/general_pane.h"
@@ -23,6 +27,46 @@ using Controls = WindowTest;
 Pane& openOn(WindowTest& t, SettingsPane pane, const char* tab) {
   if (tab) t.defaults().set(kSettingsHolidayTabKey, tab);
   return t.open<Pane>(pane);
+}
+
+// The texts shown or read out under `root` that hold `letters`: labels',
+// buttons' and (as shown) tooltips' texts, and accessible names.
+QSet<QString> textsHolding(QWidget* root, const QString& letters) {
+  QSet<QString> out;
+  const auto take = [&](const QString& text) {
+    if (text.contains(letters)) out.insert(text);
+  };
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(root)) continue;
+    if (auto* l = qobject_cast<QLabel*>(w)) take(l->text());
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) take(b->text());
+    take(w->accessibleName());
+    QTextDocument tip;
+    tip.setHtml(w->toolTip());
+    take(Qt::mightBeRichText(w->toolTip()) ? tip.toPlainText() : w->toolTip());
+  }
+  return out;
+}
+
+// Whether the words after the name in `text` read on from it: laid out on
+// one line, in the direction the text's first strong character gives it (as
+// a wrapped label lays it out), they stand left to right, right of the
+// name's `letters`.
+::testing::AssertionResult wordsAfterTheNameReadOn(const QString& text, const QString& letters) {
+  const qsizetype at = text.indexOf(letters);
+  if (at < 0) return ::testing::AssertionFailure() << "no name";
+  qsizetype after = at + letters.size();
+  while (after < text.size() && text.at(after).category() == QChar::Other_Format) ++after;
+  if (after + 1 >= text.size()) return ::testing::AssertionFailure() << "no words after the name";
+  const std::vector<qreal> xs = cursorXs(text, Qt::LayoutDirectionAuto);
+  const auto x = [&](qsizetype i) { return xs[static_cast<std::size_t>(i)]; };
+  qreal nameRight = x(at + 1);
+  for (qsizetype i = at + 1; i < at + letters.size(); ++i) nameRight = std::max(nameRight, x(i));
+  for (qsizetype i = after + 1; i < text.size(); ++i) {
+    if (x(i) <= nameRight) return ::testing::AssertionFailure() << "left of the name at " << i;
+    if (x(i + 1) <= x(i)) return ::testing::AssertionFailure() << "out of order at " << i;
+  }
+  return ::testing::AssertionSuccess();
 }
 
 TEST_F(Controls, SwitchesReadTheirKeyAndWriteItThroughTheStore) {
@@ -219,6 +263,39 @@ TEST_F(Controls, TextsNameHimOrFallBack) {
   EXPECT_TRUE(shown.startsWith("Keep Bo bxxx")) << shown.toStdString();
   EXPECT_TRUE(shown.endsWith(QString::fromUtf8("x\u2026 off"))) << shown.toStdString();
   EXPECT_EQ(shown.size(), QStringLiteral("Keep  off").size() + 32);
+}
+
+// A name that turns text backwards, or one in a right-to-left script at the
+// start of a sentence, reorders only itself: our words around it read on
+// ("Keep \u202eBob off", never "Keep ffo boB").
+TEST_F(Controls, HisNameNeverReordersTheWordsAroundIt) {
+  const struct {
+    SettingsPane pane;
+    const char* tab;
+    int texts;  // at least this many name him
+  } places[] = {
+      {SettingsPane::general, nullptr, 4},       {SettingsPane::windows, nullptr, 6},
+      {SettingsPane::environment, nullptr, 3},   {SettingsPane::focus, nullptr, 3},
+      {SettingsPane::holidays, "halloween", 5},  {SettingsPane::holidays, "thanksgiving", 3},
+      {SettingsPane::holidays, "birthday", 1},
+  };
+  settings.setKeepOff("x.y", true);  // a row, whose remove button names him
+  const QString bob = QStringLiteral("Bob"), hebrew = QString::fromUtf8("\u05D1\u05D5\u05D1");
+  for (const QString& name : {QString::fromUtf8("\u202E") + bob, QString::fromUtf8("\u202B") + bob, hebrew}) {
+    SCOPED_TRACE(name.toStdString());
+    settings.setFriendName(name.toStdString());
+    const QString letters = name.endsWith(bob) ? bob : hebrew;
+    for (const auto& p : places) {
+      Pane& pane = openOn(*this, p.pane, p.tab);
+      const QSet<QString> texts = textsHolding(&pane, letters);
+      EXPECT_GE(texts.size(), p.texts) << rawValue(p.pane) << " " << (p.tab ? p.tab : "");
+      for (const QString& text : texts) EXPECT_TRUE(wordsAfterTheNameReadOn(text, letters)) << text.toStdString();
+    }
+    // The file chooser's message too.
+    open<WindowsPane>(SettingsPane::windows).chooseOtherApp();
+    ASSERT_FALSE(chooserMessages.empty());
+    EXPECT_TRUE(wordsAfterTheNameReadOn(QString::fromStdString(chooserMessages.back()), letters));
+  }
 }
 
 TEST_F(Controls, GripFollowsSurfingAndDockPositionFollowsTheCreature) {

@@ -62,6 +62,10 @@ TEST_F(Environment, ReadoutFollowsTheLoadAndHeatOnceASecondWhileShown) {
   desk.host.thermal = ThermalState::serious;
   e.refreshReadout();
   EXPECT_EQ(e.readout->text(), QString::fromUtf8("CPU 90%  \u00B7  Hot"));
+  // Nothing measures the temperature: the readout does not make one up.
+  desk.host.thermal.reset();
+  e.refreshReadout();
+  EXPECT_EQ(e.readout->text(), QString::fromUtf8("CPU 90%  \u00B7  Unknown"));
 
   open<Pane>(SettingsPane::general);
   EXPECT_FALSE(e.readoutTimer.isActive());

@@ -16,7 +16,7 @@ struct Screenshots : WindowTest {
   void save(const QString& name) {
     const QString dir = QStringLiteral(MOSSBIT_BINARY_DIR "/out/settings-window");
     QDir().mkpath(dir);
-    QApplication::processEvents();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();  // layouts are redone in posted events
     const QImage shot = panel->grab().toImage();
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.deviceIndependentSize().toSize(), QSize(700, 540));
@@ -37,8 +37,12 @@ TEST_F(Screenshots, EveryPane) {
     open<Pane>(p);
     save(QString::fromLatin1(rawValue(p)));
   }
+  // The first run's welcome, before and after he is named.
+  settings.setFriendName("");
   panel->show(/*welcome=*/true);
   save(QStringLiteral("appearance-welcome"));
+  settings.setFriendName("Pip");
+  save(QStringLiteral("appearance-welcome-named"));
   open<HolidaysPane>(SettingsPane::holidays).select(HolidayTab::birthday);
   save(QStringLiteral("holidays-birthday"));
   open<HolidaysPane>(SettingsPane::holidays).select(HolidayTab::easter);
