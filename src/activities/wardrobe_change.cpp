@@ -315,7 +315,12 @@ void PetController::interruptChange() {
 void PetController::showOff(Outfit into) {
   switch (into.kind) {
     case Kind::devil:
-      startDance(DanceKind::spin, 1.3);
+      // A spin inside the change, not a dance of its own: no dance line in
+      // the log, and the change keeps its hold on his next decision.
+      dance.danceKind = DanceKind::spin;
+      dance.danceTimeLeft = 1.3;
+      dance.dancePhase = 0;
+      dance.danceFlipIn = 0;
       look.moodOverride = PetView::Mood::excited;
       look.moodOverrideLeft = 2;
       break;

@@ -132,12 +132,25 @@ std::optional<geo::Platform> PetController::floorBelow(double fromY) const {
 bool PetController::wrapAtScreenEdges(const Rect& frame) {
   const bool allowed = settings.envWind() > 0.05 || drag.tossing || web.swung || alarmWrapsFlight();
   if (!allowed) return false;
+  // He comes back in at the far side's edge itself and never below the
+  // ground or the Dock there, so that what is under him can still catch him:
+  // half a body width outside it, he would miss them, fall past the screens
+  // and be put back in the middle, and a throw would never be scored.
+  const auto comeBackInAt = [&](double edgeX) {
+    x = edgeX;
+    std::optional<double> lowestFloor;
+    for (const Surface& s : census.surfaces) {
+      if (s.kind == Kind::window || !(s.rawMinX <= x && x <= s.rawMaxX)) continue;
+      if (!lowestFloor || s.y < *lowestFloor) lowestFloor = s.y;
+    }
+    if (lowestFloor && y < *lowestFloor) y = *lowestFloor;
+  };
   const double m = units(0.45);
   if (x > frame.maxX() + m) {
-    x = frame.minX() - m;
+    comeBackInAt(frame.minX());
     log("off the right edge, back in on the left");
   } else if (x < frame.minX() - m) {
-    x = frame.maxX() + m;
+    comeBackInAt(frame.maxX());
     log("off the left edge, back in on the right");
   }
   return true;

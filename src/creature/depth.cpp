@@ -88,7 +88,8 @@ void PetController::setDepth() {
 
 void PetController::handleOccludedSupport(const Surface& surface, double dt) {
   occlusion.escapeReplanIn -= dt;
-  // Plans are made at most every half second, also one that found no way out.
+  // Plans are made at most every half second; after one that found no way
+  // out he stands a second before he looks again.
   if (!ground.escapeTargetX && occlusion.escapeReplanIn > 0) return;
   if (occlusion.escapeReplanIn <= 0) {
     occlusion.escapeReplanIn = 0.5;
@@ -122,6 +123,7 @@ void PetController::handleOccludedSupport(const Surface& surface, double dt) {
         startFall(FallCause::lost, 0);
       } else {
         ground.escapeTargetX.reset();
+        occlusion.escapeReplanIn = 1;
         goIdle(1);
       }
       return;

@@ -44,6 +44,9 @@ class Accessibility {
   // withdrawing the consent never strands a window we displaced; it can take
   // a window nowhere else. False when nothing was moved back.
   virtual bool putBack(std::uint32_t window, double within) = 0;
+  // Forgets this process's moves of a window and leaves it where it is: no
+  // window lies less than 0 points from anywhere.
+  void forgetMoves(std::uint32_t window) { putBack(window, 0); }
 };
 
 // Where the windows this process moved were before its first move of each:

@@ -13,6 +13,7 @@ namespace mossbit {
 namespace {
 constexpr double kMatchTolerance = 3;   // points, per coordinate
 constexpr double kPutBackDistance = 40; // points: farther means the user moved it
+constexpr double kAtHome = 0.01;        // points: nearer is home already
 }  // namespace
 
 WindowShaker::WindowShaker(Facilities& sys) : sys_(sys) { offsets.reserve(6); }
@@ -68,12 +69,27 @@ void WindowShaker::step() {
 }
 
 void WindowShaker::release() {
-  // Through the put-back path, which needs no consent: a consent withdrawn
-  // mid-shake must not leave the window off its place.
-  if (holding && element && sys_.accessibility) sys_.accessibility->putBack(*element, kPutBackDistance);
+  if (holding && element && sys_.accessibility) putHome(*element);
   offsets.clear();
   element.reset();
   holding = false;
+}
+
+void WindowShaker::putHome(std::uint32_t window) {
+  Accessibility& ax = *sys_.accessibility;
+  // Our own moves are undone through the path that needs no consent: a
+  // consent withdrawn mid-shake must not leave the window off its place.
+  if (ax.putBack(window, kPutBackDistance)) return;
+  // A window nudged a little after the shake came to rest goes home too;
+  // undoing the user's nudge moves a window we did not displace, so it
+  // takes the consent.
+  if (!ax.trusted()) return;
+  const auto now = position(window);
+  if (!now) return;
+  const double off = (*now - home).length();
+  if (off < kAtHome || !(off < kPutBackDistance)) return;
+  // Taking it home is no displacement of ours for a later release to undo.
+  if (ax.setPosition(window, home)) ax.forgetMoves(window);
 }
 
 }  // namespace mossbit

@@ -30,9 +30,10 @@ class WindowShaker {
   void shake(double amplitude);
   // Applies the next queued offset; called once per frame.
   void step();
-  // Puts the window back where it was before this shaker moved it, when it
-  // is less than 40 points from there (also once the consent is withdrawn),
-  // then lets it go.
+  // Puts the window back home when it is less than 40 points from there,
+  // then lets it go. Whatever this shaker moved goes back even once the
+  // consent is withdrawn; a window the user nudged after the shake came to
+  // rest goes back only with the consent.
   void release();
   // A window's current position, when it can be read.
   std::optional<Point> position(std::uint32_t element) const;
@@ -43,6 +44,8 @@ class WindowShaker {
   bool holding = false;
 
  private:
+  void putHome(std::uint32_t window);
+
   Facilities& sys_;
 };
 

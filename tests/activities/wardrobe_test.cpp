@@ -149,6 +149,8 @@ struct ChangeRun {
   std::vector<std::optional<ChangingPop>> flying, popping;
   double swappedAt = -1;            // seconds into `changing` when the outfit changed
   bool screenAboveHim = true;       // the screen's panel never fell behind his
+  std::optional<DanceState> showOffDance;  // his dance at the end of the show's first frame
+  double showOffDecisionIn = 0;            // and the time to his next decision then
 };
 
 ChangeRun runChange(HolidayWorld& w, Outfit into) {
@@ -166,6 +168,10 @@ ChangeRun runChange(HolidayWorld& w, Outfit into) {
       run.flying.push_back(c.look.flying ? std::optional(c.look.flying->what) : std::nullopt);
       run.popping.push_back(c.look.pop ? std::optional(c.look.pop->what) : std::nullopt);
       if (run.swappedAt < 0 && !(p.wardrobe.outfit == before)) run.swappedAt = c.time;
+    }
+    if (c.phase == ChangePhase::showOff && !run.showOffDance) {
+      run.showOffDance = p.dance;
+      run.showOffDecisionIn = p.ground.nextDecisionIn;
     }
     if (p.wardrobe.changingScreen && p.wardrobe.changingScreen->isVisible()) {
       const auto& stack = w.desk.panels.stack();
@@ -201,6 +207,13 @@ TEST(Wardrobe, IntoTheDevilThroughEveryBeatOfTheChange) {
   EXPECT_FALSE(w.p().wardrobe.changingScreen->isVisible()) << "folded away";
   EXPECT_EQ(w.p().state, State::idle);
   EXPECT_TRUE(w.logged("wardrobe: changing from himself into the devil (curved)"));
+  // He shows off with a spin of 1.3 s that is part of the change: no dance
+  // of its own in the log, and the change still holds his next decision.
+  ASSERT_TRUE(run.showOffDance);
+  EXPECT_EQ(run.showOffDance->danceKind, DanceKind::spin);
+  EXPECT_NEAR(run.showOffDance->danceTimeLeft + run.showOffDance->dancePhase, 1.3, 1e-9);
+  EXPECT_GT(run.showOffDecisionIn, 30);
+  EXPECT_FALSE(w.logged("dance spin"));
   EXPECT_GT(w.p().ground.nextDecisionIn, 0) << "a short idle after the show";
   EXPECT_LE(w.p().ground.nextDecisionIn, 6 * 1.5);
 }

@@ -146,18 +146,24 @@ TEST(HiddenFooting, WithNoVisibleStretchHeIdlesAndPlansAgainAfterASecond) {
   EXPECT_EQ(p.x, 700);
 }
 
-TEST(HiddenFooting, AFruitlessPlanIsTriedAgainOnlyEveryHalfSecond) {
+// Hidden everywhere, he plans at once, then once a second: at 0, 1, 2 and 3 s.
+TEST(HiddenFooting, AFruitlessPlanIsTriedAgainAfterASecond) {
   GroundWorld w;
   w.ws().addWindow(Rect(-10, -10, 1460, 920));  // the whole ground, its top off the screen
   w.begin();
   w.standOn(geo::Platform{Kind::ground, 0, 0, 0, 1440, true, true, 0}, 720);
   w.p().depth = Depth::behindAll();
   w.desk.log.clear();
-  w.frames(120);
-  const std::size_t plans = w.desk.log.count("occluded on ground");
-  EXPECT_GE(plans, 3u);
-  EXPECT_LE(plans, 5u);
+  w.frames(1);
+  ASSERT_EQ(w.desk.log.count("occluded on ground"), 1u);
+  w.frames(57);  // 0.95 s
+  EXPECT_EQ(w.desk.log.count("occluded on ground"), 1u) << "not again after half a second";
+  w.frames(6);   // 1.05 s
+  EXPECT_EQ(w.desk.log.count("occluded on ground"), 2u);
+  w.frames(60 * 2);      // 3.05 s
+  EXPECT_EQ(w.desk.log.count("occluded on ground"), 4u);
   EXPECT_EQ(w.p().x, 720);
+  EXPECT_EQ(w.p().state, State::idle);
 }
 
 }  // namespace

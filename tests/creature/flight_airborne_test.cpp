@@ -103,7 +103,7 @@ TEST(Flight, TheScreenSidesStopHimUnlessTheWindMayCarryHimRound) {
     w.p().flight.parachuteOpen = c.chute;
     w.frames(1);
     if (c.wraps) {
-      EXPECT_GT(w.p().x, 1440);
+      EXPECT_EQ(w.p().x, 1440) << "at the far side's edge, over the ground there";
       EXPECT_TRUE(w.desk.log.contains("off the left edge, back in on the right"));
     } else {
       EXPECT_EQ(w.p().x, 0.45 * kU);
@@ -111,6 +111,22 @@ TEST(Flight, TheScreenSidesStopHimUnlessTheWindMayCarryHimRound) {
       EXPECT_LE(w.p().vx, 300 * 0.4);
     }
   }
+}
+
+// Carried round below the level of the ground he left, he comes back in on
+// the level of the ground he comes in over, and comes down on it.
+TEST(Flight, WrappingBelowTheGroundHeComesBackInOnItAndLands) {
+  GroundWorld w;
+  w.desk.defaults->set("env_wind", 0.5);
+  w.begin();
+  fallFrom(w, -25, -6, FallCause::lost, -300);
+  w.p().flight.parachuteOpen = true;
+  w.frames(1);
+  ASSERT_TRUE(w.desk.log.contains("off the left edge, back in on the right"));
+  EXPECT_EQ(w.p().y, 0);
+  EXPECT_GT(flyDown(w, 10), 0);
+  EXPECT_TRUE(w.desk.log.contains("land on ground"));
+  EXPECT_NEAR(w.p().x, 1440, 20);
 }
 
 TEST(Flight, TheParachuteOpensOnlyOnALongEnoughUnplannedDrop) {

@@ -332,6 +332,29 @@ TEST(Pointer, RollingOffAWindowsOpenEndTheTossFliesOnAndIsScoredBelow) {
   EXPECT_FALSE(w.desk.log.contains("parachute"));
 }
 
+// A low throw past a side of the screens comes back in on the other side
+// where he can still come down, and the throw is scored there. Let go at
+// many points, so that some of the throws wrap just above the ground.
+TEST(Pointer, ALowTossThatWrapsAtAScreenSideComesDownAndIsScored) {
+  for (const bool right : {true, false}) {
+    for (double before = 60; before <= 128; before += 2) {
+      SCOPED_TRACE(::testing::Message() << (right ? "right " : "left ") << before);
+      PointerWorld w;
+      w.start();
+      const double from = right ? 1440 - before : before, step = right ? 36.7 : -36.7;
+      w.holdAt(Point{from, 40});
+      w.letGo(Point{from + step, 40}, 0.1);  // 367 points/s sideways, level
+      ASSERT_TRUE(w.p().drag.tossing);
+      ASSERT_EQ(w.desk.log.count(right ? "tossed vx=367 vy=0" : "tossed vx=-367 vy=0"), 1u);
+      EXPECT_TRUE(w.settle());
+      EXPECT_EQ(w.desk.log.count(right ? "off the right edge, back in on the left" : "off the left edge, back in on the right"), 1u);
+      EXPECT_EQ(w.desk.log.count("toss: "), 1u);
+      EXPECT_EQ(w.p().y, 0);
+      EXPECT_TRUE(right ? w.p().x < 300 : w.p().x > 1140) << w.p().x << ": he came down where he came back in";
+    }
+  }
+}
+
 TEST(Pointer, ATumbleCutShortByTheAlarmEndsTheTossUnscored) {
   PointerWorld w;
   w.start();

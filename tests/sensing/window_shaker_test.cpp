@@ -90,14 +90,43 @@ TEST_F(ShakerFixture, ShakesOneOffsetPerFrameAndComesToRest) {
   EXPECT_TRUE(shaker.holding);
 }
 
+// The user moves the window while it shakes or after the shake came to
+// rest: nearer than 40 points to home it goes back on release, farther it
+// stays. Without the consent only our own moves are undone.
 TEST_F(ShakerFixture, ReleasePutsBackOnlyWhatTheUserLeftNearby) {
-  for (const auto& [dragged, putBack] : {std::pair{39.0, true}, std::pair{41.0, false}}) {
+  struct Case {
+    bool atRest;  // the shake's pattern had ended
+    double dragged;
+    bool consent;
+    bool putBack;
+  };
+  const Case cases[] = {
+      {false, 39, true, true}, {false, 41, true, false}, {true, 39, true, true},
+      {true, 41, true, false}, {true, 39, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.atRest ? "at rest " : "mid-shake ") << c.dragged
+                                      << (c.consent ? "" : " without consent"));
     const auto id = windowMidShake();
-    ws.moveWindow(id, Rect(100 + dragged, 200, 400, 300));  // the user drags it mid-shake
+    if (c.atRest) {
+      for (int i = 0; i < 6; ++i) shaker.step();
+      ASSERT_EQ(frameOf(id), Rect(100, 200, 400, 300));
+    }
+    ws.moveWindow(id, Rect(100 + c.dragged, 200, 400, 300));  // the user drags it
+    ax.setTrusted(c.consent);
     shaker.release();
-    EXPECT_EQ(frameOf(id).minX(), putBack ? 100 : 100 + dragged) << dragged;
+    EXPECT_EQ(frameOf(id).minX(), c.putBack ? 100 : 100 + c.dragged);
     EXPECT_FALSE(shaker.holding);
     EXPECT_TRUE(shaker.offsets.empty());
+
+    // Taking it home left nothing behind: a later shake ends there too.
+    if (c.putBack) {
+      ASSERT_TRUE(shaker.grab(tracked(id)));
+      shaker.shake(8);
+      for (int i = 0; i < 6; ++i) shaker.step();
+      shaker.release();
+      EXPECT_EQ(frameOf(id), Rect(100, 200, 400, 300));
+    }
     ws.removeWindow(id);
   }
 }
