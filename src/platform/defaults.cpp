@@ -384,8 +384,8 @@ bool Defaults::mergeOutsideChanges() {
       return false;
     }
     if (log_) {
-      log_->write("defaults: " + storage_->name() + (wasBlocked ? " still could not be read (" : " was changed outside and could not be read (") +
-                  problem + "); kept aside as " + where);
+      const char* what = wasBlocked ? " still could not be read (" : " was changed outside and could not be read (";
+      log_->write("defaults: " + storage_->name() + what + problem + "); kept aside as " + where);
     }
     savesBlocked_ = false;
     sharedBytes_.reset();
@@ -817,7 +817,8 @@ std::optional<std::string> usableFolder(const std::string& dir, unsigned owner, 
   // Without search permission (mode 600, say) no file in it can be opened,
   // read, written or even looked at: nothing of his could be kept there.
   if (::faccessat(AT_FDCWD, dir.c_str(), X_OK, AT_EACCESS) != 0) {
-    if (problem) *problem = {dir, "its files cannot be opened: " + (errno == EACCES ? std::string("permission denied") : errorText(errno))};
+    const std::string why = errno == EACCES ? std::string("permission denied") : errorText(errno);
+    if (problem) *problem = {dir, "its files cannot be opened: " + why};
     return std::nullopt;
   }
   return dir;

@@ -242,7 +242,8 @@ TimerStore::Decoded TimerStore::decode(std::string_view text) {
       continue;
     }
     if (left.empty()) {
-      // A number too large to read turned null is what spoils the record.
+      // Numbers too large to read, when there are any, are the likeliest
+      // spoiler: the log names them.
       out.problem = overflowing > 0 ? std::to_string(overflowing) +
                                           (overflowing == 1 ? " number is" : " numbers are") + " too large to read"
                                     : problem;

@@ -54,7 +54,8 @@ void giveHomeToOrdinaryUser(const Desktop& desk) {
 }
 
 // The test program, run as that user in the home given to him.
-std::unique_ptr<e2e::App> launchAsOrdinaryUser(const Desktop& desk, const std::vector<std::string>& args = {"--log-stderr"}) {
+std::unique_ptr<e2e::App> launchAsOrdinaryUser(const Desktop& desk,
+                                               const std::vector<std::string>& args = {"--log-stderr"}) {
   std::vector<std::string> argv;
   giveHomeToOrdinaryUser(desk);
   if (ordinaryUser() != ::geteuid()) {

@@ -166,7 +166,9 @@ TEST(Saving, AFileSizeLimitCostsTheSaveNotTheProgram) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(file + ".tmp")));
   EXPECT_EQ(readFile(file), stored);
   EXPECT_EQ(app->quit(), 1) << app->log().joined();
-  EXPECT_EQ(app->log().matching(R"(^defaults: quitting with changes that could not be saved \(.*File too large\); they are lost)").size(), 1u)
+  EXPECT_EQ(
+      app->log().matching(R"(^defaults: quitting with changes that could not be saved \(.*File too large\); they are lost)").size(),
+      1u)
       << app->log().joined();
 }
 

@@ -180,8 +180,9 @@ TEST(FileDefaultsStorage, ANumberTooLargeToReadIsNamedWhereverItStands) {
                             << R"( "tossRecord": 7e400})";
   sim::SimLog log;
   Defaults d(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
-  EXPECT_EQ(log.count("holds 3 numbers too large to read (tossRecord read as unset; w[0], a.b\u00e9[1].c read as null)"),
-            1u)
+  EXPECT_EQ(
+      log.count("holds 3 numbers too large to read (tossRecord read as unset; w[0], a.b\u00e9[1].c read as null)"),
+      1u)
       << (log.lines().empty() ? std::string() : log.lines().back());
   EXPECT_EQ(*d.object("w"), nlohmann::json::parse("[null, 2]"));
   EXPECT_EQ(d.stringValue("pane"), "general");
