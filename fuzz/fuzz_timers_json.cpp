@@ -1,5 +1,7 @@
 // The stored timer list, as any program of the user could have written it:
-// what is read is finite, is written back as read, and reads back the same.
+// what is read is finite, is written back as read, and reads back the same;
+// what is not read is kept as it was, and nothing else is: written back and
+// kept aside, the list takes no more room than it did.
 
 #include <cmath>
 
@@ -21,6 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto reread = TimerStore::decode(again);
   FUZZ_CHECK(reread.complete);
   FUZZ_CHECK(reread.timers.size() == decoded.timers.size());
+  FUZZ_CHECK(TimerStore::decode(decoded.unreadable).timers.empty());
+  FUZZ_CHECK(decoded.complete || !decoded.unreadable.empty() || size == 0 ||
+             asText(data, size).find_first_not_of(" \t\r\n") == std::string_view::npos);
+  // Two more brackets at most: the records kept aside are a list of their own.
+  FUZZ_CHECK(again.size() + decoded.unreadable.size() <= size + 2);
   for (std::size_t i = 0; i < reread.timers.size(); ++i) {
     FUZZ_CHECK(reread.timers[i].id == decoded.timers[i].id);
     FUZZ_CHECK(reread.timers[i].fireDate == decoded.timers[i].fireDate);

@@ -21,6 +21,7 @@
 #include "app/app_delegate.h"
 #include "app/bench_hold.h"
 #include "drawing/register_painters.h"
+#include "platform/defaults.h"
 #include "platform/linux/journal_log.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/x11_instance.h"
@@ -297,7 +298,15 @@ int runMossbit(int argc, char** argv, const std::function<void(AppDelegate&)>& l
     }
   }
   if (launched) launched(delegate);
-  return app.exec();
+  const int status = app.exec();
+  // The end saved what it could (aboutToQuit). Changes it could not save are
+  // lost with the process: not an end to report as a success.
+  if (real.defaults && real.defaults->dirty()) {
+    real.log().write("defaults: quitting with changes that could not be saved (" + real.defaults->saveProblem() +
+                     "); they are lost");
+    return status != 0 ? status : 1;
+  }
+  return status;
 }
 
 }  // namespace mossbit

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <system_error>
 
 #include <fcntl.h>
@@ -113,6 +112,7 @@ void Defaults::loadStored() {
   // Stored but unreadable: keep it where no save of ours can reach it.
   const std::string where = storage_->moveAside();
   savesBlocked_ = where.empty();
+  if (savesBlocked_) blockedBecause_ = storage_->name() + " could not be read (" + problem + ") nor kept aside";
   if (log_) {
     log_->write("defaults: " + storage_->name() + " could not be read (" + problem + "); kept aside as " +
                 (where.empty() ? std::string("(nowhere)") : where) + ", starting from the defaults");
@@ -124,16 +124,25 @@ bool Defaults::loadAroundOverflows(const std::string& bytes) {
   // only the keys that hold one need be lost.
   if (nestedDeeperThan(bytes)) return false;
   std::size_t overflowing = 0;
-  auto repaired = nlohmann::json::parse(withOverflowsAsNull(bytes, overflowing), nullptr, /*allow_exceptions=*/false);
+  constexpr std::size_t kNamed = 20;  // a file may hold millions: the log names the first few
+  std::vector<std::string> paths;
+  auto repaired = nlohmann::json::parse(withOverflowsAsNull(bytes, overflowing, &paths, kNamed), nullptr,
+                                        /*allow_exceptions=*/false);
   if (overflowing == 0 || !repaired.is_object()) return false;
   // The file as it was stays where no save of ours can reach it; without
   // that, it is treated as unreadable (and saves stay blocked).
   const std::string where = storage_->moveAside();
   if (where.empty()) return false;
-  std::vector<std::string> unset;
+  // A key that held one is unset; one inside a list or an object reads as
+  // null there (the list keeps its length and the other values their places).
+  std::string unset, nulled;
+  for (const std::string& path : paths) {
+    const bool topLevel = repaired.contains(path) && repaired[path].is_null();
+    std::string& names = topLevel ? unset : nulled;
+    names += (names.empty() ? "" : ", ") + path;
+  }
   for (auto it = repaired.begin(); it != repaired.end();) {
     if (it->is_null()) {
-      unset.push_back(it.key());
       it = repaired.erase(it);
     } else {
       ++it;
@@ -142,12 +151,14 @@ bool Defaults::loadAroundOverflows(const std::string& bytes) {
   persisted_ = std::move(repaired);
   firstRun_ = persisted_.empty();
   if (log_) {
-    std::string keys;
-    for (const std::string& key : unset) keys += (keys.empty() ? "" : ", ") + key;
+    std::string named;
+    if (!unset.empty()) named = unset + " read as unset";
+    if (!nulled.empty()) named += (named.empty() ? "" : "; ") + nulled + " read as null";
+    if (overflowing > paths.size()) named += ", and " + std::to_string(overflowing - paths.size()) + " more";
     log_->write("defaults: " + storage_->name() + " holds " + std::to_string(overflowing) +
                 (overflowing == 1 ? " number" : " numbers") + " too large to read" +
-                (keys.empty() ? std::string() : " (" + keys + " read as unset)") + "; the rest is read, and the file as it was is kept as " +
-                where);
+                (named.empty() ? std::string() : " (" + named + ")") +
+                "; the rest is read, and the file as it was is kept as " + where);
   }
   // Written back at once, so that the settings read are stored again.
   dirty_ = true;
@@ -175,18 +186,21 @@ const nlohmann::json* Defaults::object(std::string_view key) const {
 bool Defaults::hasPersisted(std::string_view key) const { return find(persisted_, key) != nullptr; }
 
 template <class Reader>
-auto Defaults::read(std::string_view key, const char* kind, Reader readable) const
+auto Defaults::read(std::string_view key, const char* kind, Reader readable, std::string_view insteadText) const
     -> decltype(readable(nlohmann::json())) {
   if (const auto* v = find(persisted_, key)) {
     if (auto value = readable(*v)) return value;
-    // Written by hand or by another program: the registered default stands
-    // in, and the user hears once where his setting went.
+    // Written by hand or by another program: the registered default (or
+    // what the caller falls back on) stands in, and the user hears once
+    // where his setting went and what is used instead.
     if (log_ && std::find(illTypedLogged_.begin(), illTypedLogged_.end(), key) == illTypedLogged_.end()) {
       illTypedLogged_.emplace_back(key);
       std::string shown = v->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
       if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
-      log_->write("defaults: the stored " + std::string(key) + " is " + shown + ", not " + kind +
-                  "; using the default");
+      const std::string instead = find(registered_, key) ? std::string("using the default")
+                                  : insteadText.empty()  ? std::string("ignoring it")
+                                                         : "using " + std::string(insteadText);
+      log_->write("defaults: the stored " + std::string(key) + " is " + shown + ", not " + kind + "; " + instead);
     }
   }
   if (const auto* v = find(registered_, key)) return readable(*v);
@@ -237,7 +251,9 @@ std::optional<std::string> asString(const nlohmann::json& v) {
 
 bool Defaults::boolValue(std::string_view key) const { return read(key, "a Bool", asBool).value_or(false); }
 
-std::optional<double> Defaults::numberValue(std::string_view key) const { return read(key, "a number", asNumber); }
+std::optional<double> Defaults::numberValue(std::string_view key, std::string_view insteadText) const {
+  return read(key, "a number", asNumber, insteadText);
+}
 
 double Defaults::doubleValue(std::string_view key) const { return numberValue(key).value_or(0.0); }
 
@@ -339,7 +355,9 @@ void Defaults::setMerge(std::string key, Merge merge) {
 }
 
 bool Defaults::mergeOutsideChanges() {
-  if (!storage_->changedOutside()) return false;
+  // Blocked: what stands there is looked at again, changed or not (its
+  // permissions may have been mended, or the folder made writable).
+  if (!savesBlocked_ && !storage_->changedOutside()) return false;
   std::optional<std::string> bytes;
   nlohmann::json theirs;
   std::string problem;
@@ -349,20 +367,32 @@ bool Defaults::mergeOutsideChanges() {
   } catch (const std::exception& e) {
     problem = e.what();
   }
+  const bool wasBlocked = savesBlocked_;
   // Removed meanwhile: nothing to take in, and ours are written again.
-  if (!bytes && problem.empty()) return false;
+  if (!bytes && problem.empty()) {
+    savesBlocked_ = false;
+    return false;
+  }
   if (!problem.empty()) {
     // Written by hand or by another program: kept where our save cannot reach it.
     const std::string where = storage_->moveAside();
-    if (log_) {
-      log_->write("defaults: " + storage_->name() + " was changed outside and could not be read (" + problem +
-                  "); kept aside as " + (where.empty() ? std::string("(nowhere)") : where));
+    if (where.empty()) {
+      // Not to be saved over; the save says so (once per reason) and this
+      // is tried again at the next one.
+      savesBlocked_ = true;
+      blockedBecause_ = storage_->name() + " could not be read (" + problem + ") nor kept aside";
+      return false;
     }
-    savesBlocked_ = savesBlocked_ || where.empty();
+    if (log_) {
+      const char* what = wasBlocked ? " still could not be read (" : " was changed outside and could not be read (";
+      log_->write("defaults: " + storage_->name() + what + problem + "); kept aside as " + where);
+    }
+    savesBlocked_ = false;
     sharedBytes_.reset();
     dirty_ = true;
     return false;
   }
+  savesBlocked_ = false;
   nlohmann::json shared = nlohmann::json::object();
   if (sharedBytes_) {
     nlohmann::json parsed;
@@ -377,6 +407,7 @@ bool Defaults::mergeOutsideChanges() {
   }
   bool changedOurs = false;
   std::vector<std::string> taken;
+  nlohmann::json aside = nlohmann::json::object();  // what a merge could not take in
   for (const std::string& key : keys) {
     const nlohmann::json* before = find(shared, key);
     const nlohmann::json* other = find(theirs, key);
@@ -384,7 +415,7 @@ bool Defaults::mergeOutsideChanges() {
     const nlohmann::json* ours = find(persisted_, key);
     nlohmann::json value;
     if (const auto m = merges_.find(key); m != merges_.end()) {
-      value = m->second(before, other, ours);
+      value = m->second(before, other, ours, aside);
     } else if (same(before, ours)) {
       value = other ? *other : nlohmann::json();
     } else {
@@ -399,10 +430,18 @@ bool Defaults::mergeOutsideChanges() {
     changedOurs = true;
     taken.push_back(key);
   }
+  // Kept with ours and saved soon: the storage no longer holds it once ours
+  // are written.
+  for (auto it = aside.begin(); it != aside.end(); ++it) {
+    if (persisted_.contains(it.key())) continue;
+    persisted_[it.key()] = std::move(it.value());
+    changedOurs = true;
+    dirty_ = true;
+  }
   // What differs from the storage now is ours alone: written at the next save.
   if (changedOurs) {
     ++generation_;
-    if (log_) {
+    if (log_ && !taken.empty()) {
       std::string names;
       for (const auto& k : taken) names += (names.empty() ? "" : ", ") + k;
       if (names.size() > 200) names = names.substr(0, 200) + "...";
@@ -442,34 +481,34 @@ void Defaults::flush() {
     tell(saveFailed(storage_->name() + ": " + *reason, *reason, false));
     return;
   }
-  if (savesBlocked_) {
-    tell(saveFailed("the unreadable settings file could not be kept aside",
-                    "the settings file there could not be read or kept aside"));
-    return;
-  }
   bool merged = false;
   std::optional<SaveFailure> failure;
   {
     StorageLock lock(*this);
-    merged = mergeOutsideChanges();
     try {
-      // Compact, numbers too ("1e5" stays "1e5", not "100000.0"): a file
-      // that was read must fit when it is written back.
-      // Stored text comes from outside (window app ids, labels): bytes that
-      // are not UTF-8 are replaced rather than failing the whole save.
-      std::string bytes =
-          withCompactNumbers(persisted_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) + "\n";
-      // Never write what the next start would refuse to read.
-      if (bytes.size() > kMaxStoredBytes) {
-        const std::string why = "they would take " + std::to_string(bytes.size()) + " bytes, more than the " +
-                                std::to_string(kMaxStoredBytes >> 20) + " MiB a settings file may hold";
-        failure = saveFailed(why, why);
+      merged = mergeOutsideChanges();
+      if (savesBlocked_) {
+        // Never saved over: what stands there is the user's.
+        failure = saveFailed(blockedBecause_, "the settings file there could not be read or kept aside");
       } else {
-        storage_->save(bytes);
-        sharedBytes_ = std::move(bytes);
-        dirty_ = false;
-        lastSaveProblem_.clear();
-        saveFailureTold_ = false;
+        // Compact, numbers too ("1e5" stays "1e5", not "100000.0"): a file
+        // that was read must fit when it is written back.
+        // Stored text comes from outside (window app ids, labels): bytes that
+        // are not UTF-8 are replaced rather than failing the whole save.
+        std::string bytes =
+            withCompactNumbers(persisted_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) + "\n";
+        // Never write what the next start would refuse to read.
+        if (bytes.size() > kMaxStoredBytes) {
+          const std::string why = "they would take " + std::to_string(bytes.size()) + " bytes, more than the " +
+                                  std::to_string(kMaxStoredBytes >> 20) + " MiB a settings file may hold";
+          failure = saveFailed(why, why);
+        } else {
+          storage_->save(bytes);
+          sharedBytes_ = std::move(bytes);
+          dirty_ = false;
+          lastSaveProblem_.clear();
+          saveFailureTold_ = false;
+        }
       }
     } catch (const std::exception& e) {
       failure = saveFailed(e.what(), reasonOf(e));
@@ -580,7 +619,14 @@ std::string FileDefaultsStorage::folder() const { return folderOf(finalTarget(pa
 
 bool FileDefaultsStorage::changedOutside() {
   struct stat st {};
-  const Identity now = ::stat(path_.c_str(), &st) == 0 ? identityOf(st) : Identity{};
+  Identity now;
+  if (::stat(path_.c_str(), &st) == 0) {
+    now = identityOf(st);
+  } else if (errno != ENOENT) {
+    // The folder cannot be searched, or is a file now: whatever is there
+    // cannot be read, nor saved over; the save that follows says why.
+    return false;
+  }
   return now != seen_;
 }
 
@@ -672,9 +718,10 @@ void FileDefaultsStorage::save(const std::string& bytes) {
     throw std::system_error(err, std::generic_category(), what + path);
   };
   FileDescriptor file(fd);
-  // The file keeps the permissions it had (a dotfiles folder may share it).
+  // The file keeps the permissions it had (a dotfiles folder may share it),
+  // but never so few that he could not read it back.
   struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 0777);
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, (old.st_mode & 0777) | S_IRUSR | S_IWUSR);
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -695,28 +742,32 @@ void FileDefaultsStorage::save(const std::string& bytes) {
 }
 
 std::string FileDefaultsStorage::moveAside() {
-  namespace fs = std::filesystem;
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  std::string target = path_ + ".broken-" + stamp;
-  for (int i = 1; fs::exists(fs::symlink_status(target)); ++i) target = path_ + ".broken-" + stamp + "-" + std::to_string(i);
-  std::error_code ec;
-  fs::rename(path_, target, ec);
-  if (ec) return std::string();
+  const std::string base = path_ + ".broken-" + stamp;
+  // A name nothing stands at yet. Never a call that throws: a folder he may
+  // not search answers an error here, as it does to the rename.
+  std::string target = base;
+  struct stat st {};
+  for (int i = 1; ::lstat(target.c_str(), &st) == 0; ++i) target = base + "-" + std::to_string(i);
+  if (errno != ENOENT) return std::string();
+  if (::rename(path_.c_str(), target.c_str()) != 0) return std::string();
   return target;
 }
 
 namespace {
-// Makes `dir` and the folders above it that are missing, each for the user only.
+// Makes `dir` and the folders above it that are missing, each for the user
+// only. One that is there but cannot be reached is left to the checks after.
 bool makeFolders(const std::string& dir, FolderProblem* problem) {
   for (std::size_t i = 1; i <= dir.size(); ++i) {
     if (i < dir.size() && dir[i] != '/') continue;
     const std::string folder = dir.substr(0, i);
     struct stat st {};
     if (::stat(folder.c_str(), &st) == 0) continue;
+    if (errno == EACCES) return true;
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
       if (problem) *problem = {dir, "cannot create " + folder + ": " + errorText(errno)};
       return false;
@@ -731,6 +782,7 @@ std::string whyUnreachable(const std::string& dir, int err) {
   if (::lstat(dir.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     return err == ELOOP ? "it is a symbolic link that loops" : "it is a symbolic link to nothing";
   }
+  if (err == EACCES) return "a folder above it cannot be opened (permission denied)";
   return errorText(err);
 }
 }  // namespace
@@ -760,6 +812,13 @@ std::optional<std::string> usableFolder(const std::string& dir, unsigned owner, 
   // Someone else's folder could hold settings planted for us, or links.
   if (st.st_uid != owner) {
     if (problem) *problem = {dir, "it belongs to another user (uid " + std::to_string(st.st_uid) + ")"};
+    return std::nullopt;
+  }
+  // Without search permission (mode 600, say) no file in it can be opened,
+  // read, written or even looked at: nothing of his could be kept there.
+  if (::faccessat(AT_FDCWD, dir.c_str(), X_OK, AT_EACCESS) != 0) {
+    const std::string why = errno == EACCES ? std::string("permission denied") : errorText(errno);
+    if (problem) *problem = {dir, "its files cannot be opened: " + why};
     return std::nullopt;
   }
   return dir;

@@ -52,7 +52,8 @@ class DefaultsStorage {
 
   // Another instance (on another display, with the same configuration) may
   // share the storage. Whether the stored bytes were replaced since this
-  // storage last loaded or saved them.
+  // storage last loaded or saved them; false when that cannot be told (the
+  // folder cannot be reached just now: the save says why).
   virtual bool changedOutside() { return false; }
   // Keeps the other instances from saving between this one's reading and
   // writing, as far as it can and never for long; unlock() lets them in.
@@ -90,7 +91,10 @@ class Defaults {
   // registered default, and is logged once per key.
   bool boolValue(std::string_view key) const;             // a Bool or a number; else false
   double doubleValue(std::string_view key) const;         // missing or ill-typed: 0
-  std::optional<double> numberValue(std::string_view key) const;  // a finite number, else none
+  // A finite number, else none. `insteadText` says, for the log, what the
+  // caller uses in place of a stored value that is no number ("1 second"),
+  // when no default is registered.
+  std::optional<double> numberValue(std::string_view key, std::string_view insteadText = {}) const;
   // An integral number inside the int range; anything else is none.
   std::optional<std::int64_t> integerValue(std::string_view key) const;
   std::optional<std::string> stringValue(std::string_view key) const;
@@ -121,6 +125,8 @@ class Defaults {
   // observers nor callbacks run.
   void flushAtExit();
   bool dirty() const { return dirty_; }
+  // Why the last save did not go through, as logged; empty after a save.
+  const std::string& saveProblem() const { return lastSaveProblem_; }
 
   // Takes in what another instance saved since we last read or wrote the
   // storage, without saving. Observers hear of it as of any change.
@@ -131,11 +137,13 @@ class Defaults {
 
   // How a key that the other instance changed becomes one value: given the
   // value both sides last shared, the other's and ours (each null when
-  // missing), answers the value to keep (null: none). Called whenever the
-  // other side changed the key, whether or not we did; an empty one removes
-  // the key's merge.
+  // missing), answers the value to keep (null: none). What of theirs it
+  // cannot take in it may keep aside in `aside`, an object of new keys
+  // (none already stored) saved with the rest. Called whenever the other
+  // side changed the key, whether or not we did; an empty one removes the
+  // key's merge.
   using Merge = std::function<nlohmann::json(const nlohmann::json* shared, const nlohmann::json* theirs,
-                                             const nlohmann::json* ours)>;
+                                             const nlohmann::json* ours, nlohmann::json& aside)>;
   void setMerge(std::string key, Merge merge);
 
   // Why a save failed: the folder it went to and the reason in plain words.
@@ -167,14 +175,17 @@ class Defaults {
   // Logs going on without the lock once, until the lock is had again.
   void noteLock(const std::string& problem);
   // Merges what the storage now holds into ours when another instance
-  // replaced it; true when any of our values changed.
+  // replaced it; true when any of our values changed. Stored bytes that can
+  // be neither read nor kept aside block saving (savesBlocked_) until a
+  // later call finds them readable, gone or kept aside.
   bool mergeOutsideChanges();
   void announce();
   void announceTakenIn();
   // The persisted value of `key` when `readable` takes it, else the
   // registered one (the persisted one logged once); none when neither is.
   template <class Reader>
-  auto read(std::string_view key, const char* kind, Reader readable) const -> decltype(readable(nlohmann::json()));
+  auto read(std::string_view key, const char* kind, Reader readable, std::string_view insteadText = {}) const
+      -> decltype(readable(nlohmann::json()));
 
   std::unique_ptr<DefaultsStorage> storage_;
   RunLoop* runLoop_;
@@ -184,7 +195,10 @@ class Defaults {
   bool firstRun_ = true;
   bool dirty_ = false;
   std::uint64_t generation_ = 1;
-  bool savesBlocked_ = false;  // unreadable bytes that could not be kept aside
+  // Unreadable bytes that could not be kept aside: nothing is saved over
+  // them; looked at again at every save.
+  bool savesBlocked_ = false;
+  std::string blockedBecause_;  // why, for the log
   std::string lastSaveProblem_;  // logged already; empty after a save
   bool saveFailureTold_ = false;  // onSaveFailed was called; cleared by a save
   bool lockMissLogged_ = false;   // went on without the lock; cleared when it is had
@@ -300,12 +314,15 @@ struct FolderProblem {
 // <home>/.config/mossbit, the home being $HOME or, without it, the user's
 // entry in the password database (never a shared folder such as /tmp).
 // Created with mode 0700 where missing. None when there is no home, when it
-// cannot be made, or when it is no folder of this user's; `problem` then says which.
+// cannot be made or reached, when it is no folder of this user's, or when
+// the files in it cannot be opened (no search permission); `problem` then
+// says which.
 std::optional<std::string> configDirectory(FolderProblem* problem = nullptr);
 // The same folder's path, without making or checking it.
 std::optional<std::string> configDirectoryPath(FolderProblem* problem = nullptr);
 // `dir`, made where missing (each folder for its user only), when it is a
-// folder that belongs to `owner`; none otherwise, `problem` saying why.
+// folder that belongs to `owner` and whose files this process may open;
+// none otherwise, `problem` saying why.
 std::optional<std::string> usableFolder(const std::string& dir, unsigned owner, FolderProblem* problem = nullptr);
 
 }  // namespace mossbit

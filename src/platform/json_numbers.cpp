@@ -41,31 +41,123 @@ bool overflows(std::string_view number) {
 }
 }  // namespace
 
-std::string withOverflowsAsNull(std::string_view text, std::size_t& count) {
+namespace {
+// One list or object the scan is inside, to say where a number stands.
+struct Container {
+  bool object = false;
+  bool expectingKey = false;   // in an object, before the next ':'
+  std::size_t index = 0;       // in a list
+  std::string_view key;        // in an object: the last key, as written (quotes and escapes)
+};
+
+std::string keyText(std::string_view written) {
+  const auto parsed = nlohmann::json::parse(written, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_string()) return parsed.get<std::string>();
+  return std::string(written);
+}
+
+std::string pathOf(const std::vector<Container>& stack) {
+  std::string path;
+  for (const Container& c : stack) {
+    if (c.object) {
+      if (!path.empty()) path += '.';
+      path += keyText(c.key);
+    } else {
+      path += "[" + std::to_string(c.index) + "]";
+    }
+  }
+  return path;
+}
+}  // namespace
+
+std::string withOverflowsAsNull(std::string_view text, std::size_t& count, std::vector<std::string>* paths,
+                                std::size_t mostPaths) {
   std::string out;
   out.reserve(text.size());
   count = 0;
+  std::vector<Container> stack;  // kept only when paths are asked for
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
     if (c == '"') {
       const std::size_t j = pastString(text, i);
+      if (paths && !stack.empty() && stack.back().object && stack.back().expectingKey) {
+        stack.back().key = text.substr(i, j - i);
+      }
       out.append(text.substr(i, j - i));
       i = j;
-    } else if (c == '-' || isDigit(c)) {
+      continue;
+    }
+    if (c == '-' || isDigit(c)) {
       const std::size_t j = pastNumber(text, i);
       const std::string_view number = text.substr(i, j - i);
       if (overflows(number)) {
         out.append("null");
+        if (paths && paths->size() < mostPaths) paths->push_back(pathOf(stack));
         ++count;
       } else {
         out.append(number);
       }
       i = j;
-    } else {
-      out.push_back(c);
-      ++i;
+      continue;
     }
+    if (paths) {
+      if (c == '{' || c == '[') {
+        Container opened;
+        opened.object = opened.expectingKey = c == '{';
+        stack.push_back(opened);
+      } else if ((c == '}' || c == ']') && !stack.empty()) {
+        stack.pop_back();
+      } else if (c == ',' && !stack.empty()) {
+        if (stack.back().object) {
+          stack.back().expectingKey = true;
+        } else {
+          ++stack.back().index;
+        }
+      } else if (c == ':' && !stack.empty() && stack.back().object) {
+        stack.back().expectingKey = false;
+      }
+    }
+    out.push_back(c);
+    ++i;
+  }
+  return out;
+}
+
+std::vector<std::string_view> listElements(std::string_view text) {
+  std::vector<std::string_view> out;
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  std::size_t i = 0;
+  while (i < text.size() && isSpace(text[i])) ++i;
+  if (i == text.size() || text[i] != '[') return out;
+  ++i;
+  std::size_t depth = 0;
+  std::size_t start = i;
+  const auto element = [&](std::size_t end) {
+    std::size_t b = start, e = end;
+    while (b < e && isSpace(text[b])) ++b;
+    while (e > b && isSpace(text[e - 1])) --e;
+    if (b < e) out.push_back(text.substr(b, e - b));
+  };
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '"') {
+      i = pastString(text, i);
+      continue;
+    }
+    if (c == '[' || c == '{') {
+      ++depth;
+    } else if (c == ']' || c == '}') {
+      if (depth == 0) {
+        element(i);
+        break;
+      }
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      element(i);
+      start = i + 1;
+    }
+    ++i;
   }
   return out;
 }

@@ -10,13 +10,23 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mossbit {
 
 // `text` with every number too large for a double written as null (numbers
 // too small for one are read as 0 and left alone); `count` says how many
-// there were.
-std::string withOverflowsAsNull(std::string_view text, std::size_t& count);
+// there were. `paths`, when given, receives where the first `mostPaths` of
+// them stood, from the top: a key, then ".key" into an object and "[i]"
+// into a list ("w[0]", "a.b[2].c"); empty for a text that is just a number.
+std::string withOverflowsAsNull(std::string_view text, std::size_t& count, std::vector<std::string>* paths = nullptr,
+                                std::size_t mostPaths = 20);
+
+// The texts of the elements of the list `text` holds, as they are written
+// there (without the whitespace around them), in order. Meant for a text
+// that parses as a list (or would but for numbers too large to read); says
+// nothing about whether it does.
+std::vector<std::string_view> listElements(std::string_view text);
 
 // The deepest any stored text of ours may nest arrays and objects. What the
 // program itself writes nests two deep (the settings object holding a list;

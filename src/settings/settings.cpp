@@ -88,7 +88,7 @@ Settings::Settings(Defaults& defaults, const Clock& clock, Log* log) : defaults_
   // Another instance sharing the folder may add or remove apps too: its list
   // without the ones let go here, and the ones added here at the end.
   defaults_.setMerge(kKeepOffApps, [log = log_](const nlohmann::json* shared, const nlohmann::json* theirs,
-                                          const nlohmann::json* ours) -> nlohmann::json {
+                                                const nlohmann::json* ours, nlohmann::json&) -> nlohmann::json {
     if (!theirs && !ours) return nullptr;
     const auto listOf = [](const nlohmann::json* v) {
       return v && v->is_array() ? *v : nlohmann::json::array();

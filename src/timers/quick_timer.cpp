@@ -19,9 +19,10 @@ TimerChoices lastTimerChoices(const Defaults& defaults) {
   c.notify = flag("timer_notify", true);
   if (const auto* v = defaults.object("timer_sound"); v && v->is_string()) c.sound = v->get<std::string>();
   if (defaults.object("timer_minutes")) {
-    // A value that is no number reads as 0 minutes (and is logged), so the
-    // window offers its shortest length, as for 0 or a negative number.
-    const double s = defaults.doubleValue("timer_minutes") * 60;  // may overflow to infinity
+    // A value that is no number reads as 0 minutes (and is logged with the
+    // length it gives), so the window offers its shortest length, as for 0
+    // or a negative number.
+    const double s = defaults.numberValue("timer_minutes", "1 second").value_or(0) * 60;  // may overflow to infinity
     if (std::isfinite(s)) c.seconds = std::clamp(std::round(s), 1.0, 86400.0);
   }
   return c;

@@ -71,10 +71,28 @@ std::string formatRemaining(double seconds) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+// The due date as stored: the shortest number that reads back as the same
+// date. The date read is the stored number plus the reference offset,
+// rounded; taken back, the difference can carry digits the stored text never
+// had ("812345678.1" comes back as 812345678.10000002), and a list written
+// by another program would grow at each save.
+double storedDateOf(double fireDate) {
+  const double exact = fireDate - kReferenceDateOffset;
+  if (!std::isfinite(exact)) return exact;
+  double scale = 1;
+  for (int decimals = 0; decimals <= 9; ++decimals, scale *= 10) {
+    const double shorter = std::round(exact * scale) / scale;
+    if (shorter + kReferenceDateOffset == fireDate) return shorter;
+  }
+  return exact;
+}
+}  // namespace
+
 std::string TimerStore::encode(const std::vector<FriendTimer>& timers) {
   nlohmann::ordered_json array = nlohmann::ordered_json::array();
   for (const auto& t : timers) {
-    const double storedDate = t.fireDate - kReferenceDateOffset;
+    const double storedDate = storedDateOf(t.fireDate);
     if (!std::isfinite(t.duration) || !std::isfinite(storedDate)) {
       throw std::domain_error("a timer's length or due date is not a finite number");
     }
@@ -195,52 +213,104 @@ void sortByDue(std::vector<FriendTimer>& timers) {
 
 TimerStore::Decoded TimerStore::decode(std::string_view text) {
   Decoded out;
+  const auto unreadableWhole = [&](std::string problem) {
+    out.timers.clear();
+    out.complete = false;
+    out.problem = std::move(problem);
+    out.unreadable = std::string(text);
+    out.unreadableMayBeAny = true;
+    return out;
+  };
   // Measured before any tree is built (see kMostJsonDepth).
   if (nestedDeeperThan(text)) {
-    out.complete = false;
-    out.problem = "lists or objects nested more than " + std::to_string(kMostJsonDepth) + " levels deep";
-    return out;
+    return unreadableWhole("lists or objects nested more than " + std::to_string(kMostJsonDepth) + " levels deep");
   }
   auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   std::size_t overflowing = 0;
   if (parsed.is_discarded()) {
     // Perhaps only a number out of range: the rest is still the user's.
     parsed = nlohmann::json::parse(withOverflowsAsNull(text, overflowing), nullptr, /*allow_exceptions=*/false);
-    if (overflowing > 0 && !parsed.is_discarded()) {
-      out.complete = false;
-      out.problem = std::to_string(overflowing) + (overflowing == 1 ? " number is" : " numbers are") +
-                    " too large to read";
-    }
   }
-  if (parsed.is_discarded()) {
-    out.complete = false;
-    out.problem = "not JSON";
-    return out;
-  }
-  if (!parsed.is_array()) {
-    out.complete = false;
-    out.problem = "not a list";
-    return out;
-  }
-  for (const auto& element : parsed) {
+  if (parsed.is_discarded()) return unreadableWhole("not JSON");
+  if (!parsed.is_array()) return unreadableWhole("not a list");
+  std::vector<std::size_t> left;  // the records left out, by place
+  for (std::size_t i = 0; i < parsed.size(); ++i) {
+    const nlohmann::json& element = parsed[i];
     std::string problem;
     if (auto t = decodeOne(element, problem)) {
       out.timers.push_back(std::move(*t));
-    } else if (out.complete) {
-      out.complete = false;
-      out.problem = problem;
+      continue;
+    }
+    if (left.empty()) {
+      // Numbers too large to read, when there are any, are the likeliest
+      // spoiler: the log names them.
+      out.problem = overflowing > 0 ? std::to_string(overflowing) +
+                                          (overflowing == 1 ? " number is" : " numbers are") + " too large to read"
+                                    : problem;
+    }
+    left.push_back(i);
+    const auto id = element.is_object() ? element.find("id") : element.end();
+    const auto uuid = id != element.end() && id->is_string() ? Uuid::parse(id->get<std::string>()) : std::nullopt;
+    if (uuid) {
+      out.unreadableIds.insert(*uuid);
+    } else {
+      out.unreadableMayBeAny = true;
     }
   }
+  if (left.empty()) return out;
+  out.complete = false;
+  out.unreadableRecords = left.size();
+  // Each as it was written (a number too large to read included), so that
+  // nothing of it is lost and the copy takes no more room than it did.
+  const std::vector<std::string_view> written = listElements(text);
+  out.unreadable = "[";
+  for (const std::size_t i : left) {
+    if (out.unreadable.size() > 1) out.unreadable += ',';
+    if (written.size() == parsed.size()) {
+      out.unreadable += written[i];
+    } else {
+      out.unreadable += parsed[i].dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+  }
+  out.unreadable += ']';
   return out;
 }
 
 // ---------------------------------------------------------------------------
 
+namespace {
+// The stored value read as a list: a value that is no text cannot be read at all.
+TimerStore::Decoded decodeValue(const nlohmann::json& v) {
+  if (v.is_string()) return TimerStore::decode(v.get_ref<const std::string&>());
+  TimerStore::Decoded out;
+  out.complete = false;
+  out.problem = "not a text value";
+  out.unreadableMayBeAny = true;
+  return out;
+}
+
+// What to keep aside of a stored value that could not be read in full: the
+// records left out (or the whole text) as text, a value that is no text as it is.
+nlohmann::json unreadablePart(const nlohmann::json& stored, const TimerStore::Decoded& decoded) {
+  return stored.is_string() ? nlohmann::json(decoded.unreadable) : stored;
+}
+
+std::string howMuchWasRead(const TimerStore::Decoded& d) {
+  std::string text = std::to_string(d.timers.size()) + " timer" + (d.timers.size() == 1 ? "" : "s") + " read";
+  if (d.unreadableRecords > 0) {
+    text += ", " + std::to_string(d.unreadableRecords) + " record" + (d.unreadableRecords == 1 ? "" : "s") + " not";
+  }
+  return text;
+}
+}  // namespace
+
 TimerStore::TimerStore(Defaults& defaults, const Clock& clock, Log* log)
     : defaults(defaults), clock(clock), log_(log) {
   load();
   defaults.setMerge(std::string(kKey), [this](const nlohmann::json* shared, const nlohmann::json* theirs,
-                                              const nlohmann::json* ours) { return merge(shared, theirs, ours); });
+                                              const nlohmann::json* ours, nlohmann::json& aside) {
+    return merge(shared, theirs, ours, aside);
+  });
   // Told after the merge is done, never from inside it.
   observer_ = defaults.addObserver([this] {
     if (!takenIn_ || saving_) return;
@@ -254,12 +324,23 @@ TimerStore::~TimerStore() {
   defaults.removeObserver(observer_);
 }
 
+std::string TimerStore::asideKey(const nlohmann::json& besides) const {
+  const LocalDateTime t = clock.localDateTime(clock.wallNow());
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
+                static_cast<int>(t.second));
+  const std::string base = std::string(kKey) + ".unreadable-" + stamp;
+  std::string key = base;
+  for (int i = 2; defaults.hasPersisted(key) || besides.contains(key); ++i) key = base + "-" + std::to_string(i);
+  return key;
+}
+
 nlohmann::json TimerStore::merge(const nlohmann::json* shared, const nlohmann::json* theirs,
-                                 const nlohmann::json* ours) {
+                                 const nlohmann::json* ours, nlohmann::json& aside) {
   // Ids made unique the same way on every side, so that a timer renamed
   // here is the same timer in what both shared.
   const auto listOf = [](const nlohmann::json* v, Log* log = nullptr) {
-    auto list = v && v->is_string() ? decode(v->get_ref<const std::string&>()).timers : std::vector<FriendTimer>{};
+    auto list = v ? decodeValue(*v).timers : std::vector<FriendTimer>{};
     makeIdsUnique(list, log, "saved by another program");
     return list;
   };
@@ -268,18 +349,36 @@ nlohmann::json TimerStore::merge(const nlohmann::json* shared, const nlohmann::j
     for (const auto& t : list) ids.insert(t.id);
     return ids;
   };
+  Decoded other = theirs ? decodeValue(*theirs) : Decoded{};
+  if (!other.complete) {
+    // Kept where no save reaches it, as at load; and what could not be read
+    // is no sign that a timer was cancelled there.
+    const std::string key = asideKey(aside);
+    aside[key] = unreadablePart(*theirs, other);
+    if (log_) {
+      log_->write("timers: the timer list another program saved could not be read in full (" + other.problem +
+                  "); kept what could not be read under " + key + ", " + howMuchWasRead(other) +
+                  (other.unreadableMayBeAny ? "; no timer of ours is taken as cancelled there"
+                                            : "; only timers it lacks are taken as cancelled there"));
+    }
+  }
+  makeIdsUnique(other.timers, log_, "saved by another program");
   const std::vector<FriendTimer> mine = listOf(ours);
   const std::set<Uuid> had = idsOf(listOf(shared));
   const std::set<Uuid> have = idsOf(mine);
+  // Whether the other side ended `id`: it had it, and its list truly lacks it.
+  const auto endedThere = [&](const Uuid& id) {
+    return had.contains(id) && !other.unreadableMayBeAny && !other.unreadableIds.contains(id);
+  };
   std::vector<FriendTimer> merged;
   std::set<Uuid> taken;
-  for (auto& t : listOf(theirs, log_)) {
+  for (auto& t : other.timers) {
     if (had.contains(t.id) && !have.contains(t.id)) continue;  // cancelled or rung here
     taken.insert(t.id);
     merged.push_back(std::move(t));
   }
   for (const auto& t : mine) {
-    if (!had.contains(t.id) && !taken.contains(t.id)) merged.push_back(t);  // set here
+    if (!taken.contains(t.id) && !endedThere(t.id)) merged.push_back(t);  // set here, or not ended there
   }
   sortByDue(merged);
   if (merged != timers) {
@@ -293,13 +392,7 @@ nlohmann::json TimerStore::merge(const nlohmann::json* shared, const nlohmann::j
 void TimerStore::load() {
   const nlohmann::json* stored = defaults.object(kKey);
   if (!stored) return;
-  Decoded decoded;
-  if (stored->is_string()) {
-    decoded = decode(stored->get_ref<const std::string&>());
-  } else {
-    decoded.complete = false;
-    decoded.problem = "not a text value";
-  }
+  Decoded decoded = decodeValue(*stored);
   timers = std::move(decoded.timers);
   const bool renamed = makeIdsUnique(timers, log_, "stored");
   // The stored order is only a hint: the list may have been edited outside.
@@ -311,20 +404,15 @@ void TimerStore::load() {
   }
 
   // Keep what could not be read where no save of ours can reach it, then
-  // store the readable part, so that the copy is made once, not at every start.
-  const LocalDateTime t = clock.localDateTime(clock.wallNow());
-  char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
-                static_cast<int>(t.second));
-  std::string key = std::string(kKey) + ".unreadable-" + stamp;
-  for (int i = 2; defaults.hasPersisted(key); ++i) {
-    key = std::string(kKey) + ".unreadable-" + stamp + "-" + std::to_string(i);
-  }
-  defaults.set(key, *stored);
+  // store the readable part, so that the copy is made once, not at every
+  // start. Only what was left out is kept: the list and the copy together
+  // take no more room than the list did, so a file that was read can be saved.
+  const std::string key = asideKey(nlohmann::json::object());
+  defaults.set(key, unreadablePart(*stored, decoded));
   setAsideKey_ = key;
   if (log_) {
-    log_->write("timers: the stored timer list could not be read in full (" + decoded.problem + "); kept a copy under " +
-                key + ", " + std::to_string(timers.size()) + " timer" + (timers.size() == 1 ? "" : "s") + " read");
+    log_->write("timers: the stored timer list could not be read in full (" + decoded.problem +
+                "); kept what could not be read under " + key + ", " + howMuchWasRead(decoded));
   }
   try {
     defaults.set(kKey, encode(timers));

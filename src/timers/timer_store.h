@@ -9,10 +9,13 @@
 // "rattle":...,"sound":...}. Readers accept the keys in any order and ignore
 // unknown keys.
 //
-// The file is outside input (any of the user's programs may edit it), so a
-// list that cannot be read in full is copied aside under a key of its own
-// before anything is saved, and the records that can be read are kept (also
-// around a number too large for a double, which the JSON parser refuses).
+// The file is outside input (any of the user's programs may edit it), so
+// what of a list cannot be read is kept aside under a key of its own before
+// anything is saved ("timers.unreadable-<date>": the records that could not
+// be read, as they were written, or the whole text when it is no list), and
+// the records that can be read are kept (also around a number too large for
+// a double, which the JSON parser refuses). Kept aside and saved, a list
+// never takes more room than it did.
 // Ids are unique once read: a record whose id an earlier one has gets a new
 // id, derived from its own (so every instance reading the list makes the
 // same), and is logged.
@@ -20,10 +23,13 @@
 // Two instances (on two displays) may share the configuration folder: each
 // save takes in the other's timers by id, so that a timer set on one display
 // is kept when the other saves, and one cancelled or rung on one display is
-// not brought back, nor rung again, by the other.
+// not brought back, nor rung again, by the other. A list saved there that
+// cannot be read in full is kept aside as at load, and cancels only the
+// timers it really lacks: none when it cannot be read at all.
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,8 +114,8 @@ class TimerStore {
   // are taken in first: a timer cancelled there does not ring here.
   std::vector<FriendTimer> takeDue(double wallNow);
 
-  // The key the unreadable stored list was copied to at load; empty when
-  // the stored list was read in full.
+  // The key what could not be read of the stored list was kept under at
+  // load; empty when the stored list was read in full.
   const std::string& setAsideKey() const { return setAsideKey_; }
 
   // Stored text <-> list, for the store and its tests.
@@ -118,6 +124,17 @@ class TimerStore {
     std::vector<FriendTimer> timers;  // the records that could be read, in stored order
     bool complete = true;             // false when anything was left out
     std::string problem;              // what was wrong, for the log
+    // What could not be read, as JSON text: the whole text when it is no
+    // list of records, else a list of the records left out, each as it was
+    // written. Empty when complete.
+    std::string unreadable;
+    std::size_t unreadableRecords = 0;  // records left out of a list that was read
+    // The ids of records left out that still name one (one field spoiled):
+    // those timers are not missing from the list.
+    std::set<Uuid> unreadableIds;
+    // Whether anything left out could be any timer (no list at all, or a
+    // record without a readable id).
+    bool unreadableMayBeAny = false;
   };
   static Decoded decode(std::string_view text);
 
@@ -126,7 +143,10 @@ class TimerStore {
   // The list after another instance saved `theirs` over what both last
   // shared: theirs without the timers that ended here, with the ones added
   // here. Keeps it as the list in memory and answers its stored form.
-  nlohmann::json merge(const nlohmann::json* shared, const nlohmann::json* theirs, const nlohmann::json* ours);
+  nlohmann::json merge(const nlohmann::json* shared, const nlohmann::json* theirs, const nlohmann::json* ours,
+                       nlohmann::json& aside);
+  // A key to keep what could not be read under, stored under no other.
+  std::string asideKey(const nlohmann::json& besides) const;
 
   Log* log_;
   std::string setAsideKey_;

@@ -2,15 +2,20 @@
 // a file size limit below the settings file, and a folder that cannot be
 // written. He carries on, says so, and keeps what was changed in memory.
 // And settings files no program of ours writes: nested deeper than any of
-// ours, or with numbers written shorter than the JSON library writes them.
+// ours, with numbers written shorter than the JSON library writes them, or
+// with a timer list another program spoiled, in part or in whole.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "e2e/harness.h"
 
@@ -143,7 +148,8 @@ TEST(Saving, AFileOfShortNumbersIsSavedAfterAChange) {
 
 // With `ulimit -f` below the settings file's size, the first save used to end
 // the program (SIGXFSZ) and leave half a temporary file behind. The save now
-// fails like any other: logged, no temporary file, the file as it was.
+// fails like any other: logged, no temporary file, the file as it was; the
+// quit says that the change is lost.
 TEST(Saving, AFileSizeLimitCostsTheSaveNotTheProgram) {
   Desktop desk;
   ASSERT_TRUE(desk.ok()) << desk.error();
@@ -159,7 +165,11 @@ TEST(Saving, AFileSizeLimitCostsTheSaveNotTheProgram) {
   EXPECT_TRUE(app->process().running());
   EXPECT_FALSE(fs::exists(fs::symlink_status(file + ".tmp")));
   EXPECT_EQ(readFile(file), stored);
-  EXPECT_EQ(app->quit(), 0) << app->log().joined();
+  EXPECT_EQ(app->quit(), 1) << app->log().joined();
+  EXPECT_EQ(
+      app->log().matching(R"(^defaults: quitting with changes that could not be saved \(.*File too large\); they are lost)").size(),
+      1u)
+      << app->log().joined();
 }
 
 // A folder the settings cannot be written to: the user is told once, in an
@@ -185,13 +195,98 @@ TEST(Saving, AFolderThatTakesNoSaveIsToldOnce) {
   }
   EXPECT_FALSE(alert.empty()) << "no alert came";
 
-  // Neither the next change nor the save at quit tells the user again.
+  // Neither the next change nor the save at quit tells the user again; the
+  // quit says that the changes are lost.
   const std::size_t mark = app->log().size();
   ASSERT_TRUE(app->process().writeLine("name Bo"));
   ASSERT_TRUE(app->waitForLine("^settings applied", 10, mark)) << app->log().joined();
   EXPECT_TRUE(app->process().running());
-  EXPECT_EQ(app->quit(), 0) << app->log().joined();
+  EXPECT_EQ(app->quit(), 1) << app->log().joined();
   EXPECT_EQ(app->log().matching("^defaults: telling the user").size(), 1u) << app->log().joined();
+}
+
+// A timer record as the list stores it, due in a day: `id` ends in `n`.
+std::string timerRecord(int n) {
+  const double unixNow =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  char text[256];
+  std::snprintf(text, sizeof text,
+                R"({"id":"00000000-0000-4000-8000-%012d","label":"Tea for two %d","duration":300,)"
+                R"("fireDate":%.3f,"notify":true,"rattle":false,"sound":""})",
+                n, n, unixNow - 978307200.0 + 86400 + n);
+  return text;
+}
+
+// The settings file's keys whose names begin with `prefix`, with their values.
+std::vector<std::pair<std::string, nlohmann::json>> keysFrom(const std::string& file, const std::string& prefix) {
+  std::vector<std::pair<std::string, nlohmann::json>> out;
+  const auto saved = nlohmann::json::parse(readFile(file), nullptr, false);
+  if (!saved.is_object()) return out;
+  for (auto it = saved.begin(); it != saved.end(); ++it) {
+    if (it.key().rfind(prefix, 0) == 0) out.emplace_back(it.key(), it.value());
+  }
+  return out;
+}
+
+// With two timers running, another program saves the file with the timer
+// list unreadable: at his next change both timers were taken as cancelled
+// there, and the list was kept nowhere. Now it cancels nothing, and is kept
+// aside as one read at start is.
+TEST(Saving, ATimerListAnotherProgramSpoiledCancelsNoTimer) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  const std::string file = configFolder(desk) + "/defaults.json";
+  const std::string timers = "[" + timerRecord(1) + "," + timerRecord(2) + "]";
+  std::ofstream(file, std::ios::binary) << nlohmann::json{{"settingsPane", "general"}, {"timers", timers}}.dump();
+  auto app = desk.launchNamed();
+  ASSERT_TRUE(app->waitForLine(kStarted, 15)) << app->log().joined();
+
+  const std::string spoiled = std::string(60000, '[') + std::string(60000, ']');
+  std::ofstream(file + ".other", std::ios::binary)
+      << nlohmann::json{{"settingsPane", "general"}, {"timers", spoiled}}.dump();
+  fs::rename(file + ".other", file);
+  ASSERT_TRUE(app->process().writeLine("name Pip"));
+  ASSERT_TRUE(waitForSaved(file, R"("friendName":"Pip")")) << app->log().joined();
+  const auto list = keysFrom(file, "timers");
+  ASSERT_EQ(list.size(), 2u) << readFile(file).substr(0, 300);
+  EXPECT_EQ(list[0].first, "timers");
+  EXPECT_EQ(nlohmann::json::parse(list[0].second.get<std::string>()), nlohmann::json::parse(timers));
+  EXPECT_EQ(list[1].first.rfind("timers.unreadable-", 0), 0u);
+  EXPECT_EQ(list[1].second, spoiled);
+  EXPECT_TRUE(app->log().waitForLine("^timers: the timer list another program saved could not be read in full "
+                                     "\\(lists or objects nested more than 64 levels deep\\); kept what could not "
+                                     "be read under timers\\.unreadable-",
+                                     1))
+      << app->log().joined();
+  EXPECT_EQ(app->quit(), 0) << app->log().joined();
+}
+
+// 25,000 timers and one broken record, 4.3 MB: the whole list was copied
+// aside at start beside the part read, the settings took twice the room, and
+// every save of every session was refused as over 8 MiB. Only the broken
+// record is kept aside now, and the file is saved again at the same size.
+TEST(Saving, AFileWithOneBrokenTimerAmongThousandsIsSavedAgain) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  const std::string file = configFolder(desk) + "/defaults.json";
+  std::string timers = "[";
+  for (int n = 0; n < 25000; ++n) timers += timerRecord(n) + ",";
+  timers += R"({"id":"BAD"}])";
+  const std::string stored = nlohmann::json{{"settingsPane", "general"}, {"timers", timers}}.dump();
+  ASSERT_GT(stored.size(), (8u << 20) / 2) << "twice the list must not fit";
+  std::ofstream(file, std::ios::binary) << stored;
+
+  auto app = desk.launchNamed();
+  ASSERT_TRUE(app->waitForLine(kStarted, 30)) << app->log().joined();
+  ASSERT_TRUE(app->process().writeLine("name Pip"));
+  ASSERT_TRUE(waitForSaved(file, R"("friendName":"Pip")")) << app->log().joined();
+  EXPECT_LE(readFile(file).size(), stored.size() + 128);
+  const auto aside = keysFrom(file, "timers.unreadable-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(aside[0].second, R"([{"id":"BAD"}])");
+  EXPECT_EQ(nlohmann::json::parse(keysFrom(file, "timers")[0].second.get<std::string>()).size(), 25000u);
+  EXPECT_TRUE(app->log().matching("could not save").empty()) << app->log().joined();
+  EXPECT_EQ(app->quit(), 0) << app->log().joined();
 }
 
 }  // namespace

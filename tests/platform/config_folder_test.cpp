@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ordinary_user.h"
 #include "platform/defaults.h"
 #include "platform/sim/sim_core.h"
 #include "temp_dir.h"
@@ -112,6 +113,46 @@ TEST(ConfigDirectory, AFolderThatCannotBeUsedSaysWhichAndWhy) {
   EXPECT_FALSE(configDirectory(&problem));
   EXPECT_EQ(problem.folder, (tmp.dir / "mossbit").string());
   EXPECT_EQ(problem.reason, "it is a symbolic link that loops");
+}
+
+// A folder he may not search (mode 600 or 000, as after `chmod -R 600
+// ~/.config`) holds nothing he could open: it is told as unusable, with the
+// reason, as any folder he cannot use. Tried as an ordinary user: root passes
+// every permission check.
+TEST(ConfigDirectory, AFolderWhoseFilesCannotBeOpenedIsUnusable) {
+  TempDir tmp("config-unsearchable");
+  ASSERT_EQ(::chown(tmp.dir.c_str(), ordinaryUser(), ordinaryUser()), 0);
+  const std::string result = asOrdinaryUser([&]() -> std::string {
+    std::string failures;
+    const fs::path config = tmp.dir / "config", folder = config / "mossbit";
+    fs::create_directories(folder);
+    std::ofstream(folder / "defaults.json") << R"({"friendName":"Pip"})";
+    const struct {
+      const char* name;
+      fs::path chmodded;
+      mode_t mode;
+      std::string reason;
+    } cases[] = {
+        {"the folder 600", folder, 0600, "its files cannot be opened: permission denied"},
+        {"the folder 000", folder, 0000, "its files cannot be opened: permission denied"},
+        {"the configuration home 600", config, 0600, "a folder above it cannot be opened (permission denied)"},
+    };
+    EnvScope env;
+    env.set("XDG_CONFIG_HOME", config.c_str());
+    for (const auto& c : cases) {
+      ::chmod(c.chmodded.c_str(), c.mode);
+      FolderProblem problem;
+      const auto dir = configDirectory(&problem);
+      if (dir) failures += std::string(c.name) + ": taken as usable; ";
+      if (problem.folder != folder.string() || problem.reason != c.reason) {
+        failures += std::string(c.name) + ": told '" + problem.folder + "' (" + problem.reason + "); ";
+      }
+      ::chmod(c.chmodded.c_str(), 0700);
+    }
+    if (configDirectory() != folder.string()) failures += "the mended folder is not taken; ";
+    return failures;
+  });
+  EXPECT_EQ(result, "");
 }
 
 // With no folder to keep them in, the settings live in memory; the user is

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "ordinary_user.h"
 #include "platform/defaults.h"
 #include "platform/json_numbers.h"
 #include "platform/sim/sim_core.h"
@@ -171,6 +172,22 @@ TEST(FileDefaultsStorage, ANumberTooLargeToReadCostsOnlyItsKey) {
   EXPECT_FALSE(saved.contains("env_wind"));
 }
 
+// Wherever such a number stands, the log names where: a key that held one is
+// unset, one inside a list or an object reads as null there.
+TEST(FileDefaultsStorage, ANumberTooLargeToReadIsNamedWhereverItStands) {
+  TempDir tmp("defaults-overflow-deep");
+  std::ofstream(tmp.file()) << R"({"w": [1e999, 2], "pane": "general", "a": {"b\u00e9": [3, {"c": -1e999}]},)"
+                            << R"( "tossRecord": 7e400})";
+  sim::SimLog log;
+  Defaults d(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
+  EXPECT_EQ(
+      log.count("holds 3 numbers too large to read (tossRecord read as unset; w[0], a.b\u00e9[1].c read as null)"),
+      1u)
+      << (log.lines().empty() ? std::string() : log.lines().back());
+  EXPECT_EQ(*d.object("w"), nlohmann::json::parse("[null, 2]"));
+  EXPECT_EQ(d.stringValue("pane"), "general");
+}
+
 // Lists nested far deeper than anything the program writes: writing such a
 // tree back (or copying it) recursed once a level and overflowed the stack,
 // at start when under "timers", at the first change under any other key.
@@ -321,6 +338,92 @@ TEST(DefaultsSave, AFailedSaveIsToldOnceUntilASaveGoesThrough) {
   EXPECT_EQ(told.size(), 2u);
 }
 
+// The folder taken away while he runs (made a file, then put back): each save
+// meanwhile fails and is told once, and the first change after the folder is
+// back saves everything, without refusing it as a file that cannot be kept aside.
+TEST(DefaultsSave, AFolderUnusableForAMomentIsSavedToOnceItIsBack) {
+  TempDir tmp("defaults-folder-back");
+  const fs::path folder = tmp.dir / "mossbit", away = tmp.dir / "away";
+  fs::create_directories(folder);
+  const std::string file = (folder / "defaults.json").string();
+  sim::SimLog log;
+  Defaults d(std::make_unique<FileDefaultsStorage>(file), nullptr, &log);
+  std::vector<Defaults::SaveFailure> told;
+  d.onSaveFailed = [&](const Defaults::SaveFailure& f) { told.push_back(f); };
+  d.set("friendName", "Pip");
+  ASSERT_FALSE(d.dirty());
+
+  fs::rename(folder, away);
+  std::ofstream(folder) << "not a folder\n";
+  d.set("size", 2);
+  d.set("size", 0);
+  EXPECT_TRUE(d.dirty());
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].folder, folder.string());
+  EXPECT_EQ(told[0].reason, "Not a directory");
+  EXPECT_TRUE(told[0].triedAgain);
+  EXPECT_TRUE(log.contains("could not save the settings (creating " + file + ".tmp: Not a directory)"));
+
+  fs::remove(folder);
+  fs::rename(away, folder);
+  d.set("speed", 3);
+  EXPECT_FALSE(d.dirty());
+  d.set("jumpPower", 2);
+  EXPECT_FALSE(d.dirty());
+  EXPECT_EQ(nlohmann::json::parse(readAll(file)),
+            (nlohmann::json{{"friendName", "Pip"}, {"size", 0}, {"speed", 3}, {"jumpPower", 2}}));
+  EXPECT_FALSE(log.contains("could not be kept aside")) << log.lines().back();
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1) << "only the settings file";
+}
+
+// A stored file that could be neither read nor kept aside is never saved
+// over; each change tries again, and the first that finds it readable or
+// gone saves.
+TEST(DefaultsSave, AFileThatCouldNotBeKeptAsideIsTriedAgainAtEveryChange) {
+  struct Stubborn : MemoryDefaultsStorage {
+    using MemoryDefaultsStorage::MemoryDefaultsStorage;
+    bool unreadable = true, keptAside = false;
+    std::optional<std::string> load() override {
+      if (unreadable) throw std::runtime_error("it may not be read");
+      return MemoryDefaultsStorage::load();
+    }
+    std::string moveAside() override { return keptAside ? MemoryDefaultsStorage::moveAside() : std::string(); }
+  };
+  const struct {
+    const char* name;
+    std::function<void(Stubborn&)> mend;
+    nlohmann::json saved;
+  } cases[] = {
+      {"made readable", [](Stubborn& s) { s.unreadable = false; },
+       {{"friendName", "Bo"}, {"size", 2}, {"speed", 0}, {"color", 3}}},  // his, then ours over it
+      {"could be kept aside", [](Stubborn& s) { s.keptAside = true; }, {{"size", 2}, {"color", 3}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bytes = std::make_shared<std::optional<std::string>>(R"({"friendName":"Bo","speed":0})");
+    auto storage = std::make_unique<Stubborn>(bytes);
+    Stubborn& stubborn = *storage;
+    sim::SimLog log;
+    Defaults d(std::move(storage), nullptr, &log);
+    int told = 0;
+    d.onSaveFailed = [&](const Defaults::SaveFailure&) { ++told; };
+    d.set("size", 2);
+    d.set("size", 2);
+    EXPECT_TRUE(d.dirty());
+    EXPECT_EQ(**bytes, R"({"friendName":"Bo","speed":0})");
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(log.count("could not save the settings (the stored settings could not be read (it may not be read) "
+                        "nor kept aside); will try again at the next change"),
+              1u);
+
+    c.mend(stubborn);
+    d.set("color", 3);
+    EXPECT_FALSE(d.dirty());
+    EXPECT_EQ(nlohmann::json::parse(**bytes), c.saved);
+  }
+}
+
 // Under a file size limit (ulimit -f) below the file's size, with SIGXFSZ
 // ignored as the program ignores it, a save fails like any other and leaves
 // no temporary file behind.
@@ -368,6 +471,48 @@ TEST(FileDefaultsStorage, AFileCloseToTheLimitIsStillSaved) {
   Defaults again(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, nullptr);
   EXPECT_EQ(again.integerValue("size"), 2);
   EXPECT_EQ(again.object("history")->size(), entries);
+}
+
+// A folder he may not open while he runs (chmod 000): a save ended him
+// (SIGABRT, a filesystem call that throws) and took the timer just set with
+// it. Each save now fails and is told once, what changed stays in memory,
+// and the first change after the folder is mended saves it all. As an
+// ordinary user: root opens the folder regardless.
+TEST(FileDefaultsStorage, AFolderThatCannotBeOpenedWhileHeRunsCostsOnlyTheSave) {
+  TempDir tmp("defaults-unsearchable");
+  ASSERT_EQ(::chown(tmp.dir.c_str(), ordinaryUser(), ordinaryUser()), 0);
+  const std::string result = asOrdinaryUser([&]() -> std::string {
+    std::string failures;
+    const auto fail = [&](const std::string& what) { failures += what + "; "; };
+    const fs::path folder = tmp.dir / "mossbit";
+    fs::create_directories(folder);
+    const std::string file = (folder / "defaults.json").string();
+    std::ofstream(file) << R"({"friendName":"Pip"})";
+    sim::SimLog log;
+    Defaults d(std::make_unique<FileDefaultsStorage>(file), nullptr, &log);
+    std::vector<Defaults::SaveFailure> told;
+    d.onSaveFailed = [&](const Defaults::SaveFailure& f) { told.push_back(f); };
+    for (const mode_t mode : {0000, 0600}) {
+      ::chmod(folder.c_str(), mode);
+      d.set("timers", "[]");
+      d.set("size", mode == 0 ? 2 : 0);
+      if (!d.dirty()) fail("saved into a folder he may not open");
+      ::chmod(folder.c_str(), 0700);
+      if (std::distance(fs::directory_iterator(folder), {}) != 1 || !fs::exists(file)) fail("the file was moved");
+      d.set("speed", 3);
+      if (d.dirty()) fail("not saved once the folder is mended");
+    }
+    if (told.size() != 2 || told[0].folder != folder.string() || told[0].reason != "Permission denied" ||
+        !told[0].triedAgain) {
+      fail("told " + std::to_string(told.size()) + " times");
+    }
+    const auto saved = nlohmann::json::parse(readAll(file));
+    if (saved != nlohmann::json{{"friendName", "Pip"}, {"timers", "[]"}, {"size", 0}, {"speed", 3}}) {
+      fail("saved " + saved.dump());
+    }
+    return failures;
+  });
+  EXPECT_EQ(result, "");
 }
 
 // Two instances (on two displays) sharing the configuration folder: a key

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,6 +18,41 @@ namespace {
 
 std::string nested(std::size_t depth, const std::string& inside = "") {
   return std::string(depth, '[') + inside + std::string(depth, ']');
+}
+
+// Where the numbers too large to read stand, named from the top, and the
+// elements of a list as they are written: what a reader needs to lose no
+// more than those.
+TEST(JsonOverflows, AreNamedWhereTheyStand) {
+  const struct {
+    std::string text;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {R"({"a":1e999,"b":[2,-1e999,{"c":[1e400]}],"d":{"e":{"f":9e999}}})", {"a", "b[1]", "b[2].c[0]", "d.e.f"}},
+      {R"({ "k\"ey" : [ 1 , 1e999 ] , "x,y": {"z": 1e999}})", {"k\"ey[1]", "x,y.z"}},  // escapes, commas in keys
+      {R"([{"a":"1e999"},1e-999,1e999])", {"[2]"}},                                   // a text, a tiny number
+      {"1e999", {""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::size_t count = 0;
+    std::vector<std::string> paths;
+    withOverflowsAsNull(c.text, count, &paths);
+    EXPECT_EQ(paths, c.paths);
+    EXPECT_EQ(count, c.paths.size());
+  }
+  std::size_t count = 0;
+  std::vector<std::string> paths;
+  withOverflowsAsNull("[1e999,1e999,1e999]", count, &paths, 2);
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(paths.size(), 2u);
+}
+
+TEST(JsonListElements, AreTheTextsAsWritten) {
+  EXPECT_EQ(listElements(R"( [ {"a":[1,2]} ,"x,]" ,  1e999,[] ] )"),
+            (std::vector<std::string_view>{R"({"a":[1,2]})", R"("x,]")", "1e999", "[]"}));
+  EXPECT_TRUE(listElements("[]").empty());
+  EXPECT_TRUE(listElements(R"({"a":1})").empty());
 }
 
 TEST(JsonDepth, CountsBracketsOutsideStringsOnly) {

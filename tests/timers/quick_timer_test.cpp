@@ -56,6 +56,18 @@ TEST(QuickTimer, LastLengthIsReadWithinADay) {
   }
 }
 
+// A stored length that is no number gives the shortest one, and the log
+// says so rather than promising a default.
+TEST(QuickTimer, ALastLengthThatIsNoNumberIsLoggedWithTheLengthUsed) {
+  sim::SimDesktop desk;
+  desk.defaults->set("timer_minutes", "ten");
+  desk.log.clear();
+  EXPECT_EQ(lastTimerChoices(*desk.defaults).seconds, 1);
+  EXPECT_EQ(lastTimerChoices(*desk.defaults).seconds, 1);
+  EXPECT_EQ(desk.log.lines(),
+            std::vector<std::string>{R"(defaults: the stored timer_minutes is "ten", not a number; using 1 second)"});
+}
+
 TEST(QuickTimer, LengthStaysWithinADay) {
   sim::SimDesktop desk;
   EXPECT_EQ(makeQuickTimer(0, *desk.defaults, 0, desk.random).duration, 1);

@@ -1,6 +1,9 @@
 #include "timers/timer_store.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include <unistd.h>
@@ -187,7 +190,8 @@ struct LoadCase {
   const char* name;
   std::string stored;    // the text under "timers"
   std::size_t loaded;    // timers read
-  bool keptAside;        // a copy of the stored text was made
+  bool keptAside;        // what could not be read was kept aside
+  std::string aside = {};  // what was kept, when not the whole text
 };
 
 std::string record(const char* id, const char* extra = "", bool withSound = true) {
@@ -199,8 +203,9 @@ TEST(TimerStoreLoad, ReadsWhatItCanAndKeepsTheRestAside) {
   const LoadCase cases[] = {
       {"extra key", "[" + record(kA, R"(,"colour":"red")") + "]", 1, false},
       {"lower-case id", "[" + record("0a1b2c3d-4e5f-4061-8293-a4b5c6d7e8f9") + "]", 1, false},
-      {"one lacks sound", "[" + record(kA) + "," + record(kB, "", false) + "," + record(kC) + "]", 2, true},
-      {"bad id", "[" + record("not-a-uuid") + "," + record(kB) + "]", 1, true},
+      {"one lacks sound", "[" + record(kA) + "," + record(kB, "", false) + "," + record(kC) + "]", 2, true,
+       "[" + record(kB, "", false) + "]"},
+      {"bad id", "[" + record("not-a-uuid") + ",\n  " + record(kB) + "]", 1, true, "[" + record("not-a-uuid") + "]"},
       {"wrong type", R"([{"id":")" + std::string(kA) +
                          R"(","label":"x","duration":"60","fireDate":1,"notify":true,"rattle":true,"sound":""}])",
        0, true},
@@ -209,9 +214,9 @@ TEST(TimerStoreLoad, ReadsWhatItCanAndKeepsTheRestAside) {
       // double: only that record is lost.
       {"one number out of range", "[" + record(kA) + "," + record(kB).replace(record(kB).find("100.5"), 5, "-1e999") +
                                       "," + record(kC) + "]",
-       2, true},
+       2, true, "[" + record(kB).replace(record(kB).find("100.5"), 5, "-1e999") + "]"},
       {"an integer of 400 digits", "[" + record(kA) + "," + record(kB).replace(record(kB).find("60"), 2, std::string(400, '9')) + "]",
-       1, true},
+       1, true, "[" + record(kB).replace(record(kB).find("60"), 2, std::string(400, '9')) + "]"},
       {"a number too small is zero", "[" + record(kA).replace(record(kA).find("100.5"), 5, "1e-999") + "]", 1, false},
       {"not JSON", "[{", 0, true},
       {"nested too deep", "[" + record(kA) + "," + std::string(100000, '[') + std::string(100000, ']') + "]", 0, true},
@@ -226,8 +231,9 @@ TEST(TimerStoreLoad, ReadsWhatItCanAndKeepsTheRestAside) {
     EXPECT_EQ(store.timers.size(), c.loaded);
     EXPECT_EQ(!store.setAsideKey().empty(), c.keptAside);
     EXPECT_EQ(desk.log.count("could not be read"), c.keptAside ? 1u : 0u);
+    const std::string aside = c.aside.empty() ? c.stored : c.aside;
     if (c.keptAside) {
-      EXPECT_EQ(desk.defaults->stringValue(store.setAsideKey()), c.stored);
+      EXPECT_EQ(desk.defaults->stringValue(store.setAsideKey()), aside);
       EXPECT_EQ(store.setAsideKey().rfind("timers.unreadable-", 0), 0u);
     }
     // The next save writes the readable timers, in upper case, and leaves the copy alone.
@@ -237,7 +243,7 @@ TEST(TimerStoreLoad, ReadsWhatItCanAndKeepsTheRestAside) {
     EXPECT_EQ(reread.timers, store.timers);
     EXPECT_EQ(storedText(desk).find("0a1b"), std::string::npos);
     if (c.keptAside) {
-      EXPECT_EQ(desk.defaults->stringValue(store.setAsideKey()), c.stored);
+      EXPECT_EQ(desk.defaults->stringValue(store.setAsideKey()), aside);
     }
   }
 }
@@ -297,6 +303,75 @@ TEST(TimerStoreLoad, SortsTheStoredListByDueDate) {
   EXPECT_EQ(store.timers[2].id.toString(), kC);
 }
 
+// One broken record among 25,000 (a 4.3 MB file): the whole list was copied
+// aside beside the part that was read, the settings doubled past the 8 MiB a
+// file may hold, and no save of any later session went through. Only the
+// record that could not be read is kept aside now: read, kept and saved, the
+// file takes no more room than it did.
+TEST(TimerStoreLoad, ABrokenRecordCostsNoMoreRoomThanItTakes) {
+  const TempDir tmp("timers-large");
+  sim::SimClock clock;
+  std::vector<FriendTimer> many;
+  for (int i = 0; i < 25000; ++i) {
+    char id[40];
+    std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", i);
+    many.push_back(makeTimer(id, clock.wallNow() + 3600 + i, "Tea for two " + std::to_string(i)));
+  }
+  std::string list = TimerStore::encode(many);
+  list.insert(list.size() - 1, R"(,{"id":"BAD"})");
+  const std::string original = nlohmann::json{{"settingsPane", "general"}, {"timers", list}}.dump();
+  ASSERT_GT(original.size(), kMaxStoredBytes / 2) << "twice the list must not fit";
+  std::ofstream(tmp.file(), std::ios::binary) << original;
+
+  sim::SimLog log;
+  {
+    Defaults defaults(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
+    TimerStore store(defaults, clock, &log);
+    EXPECT_EQ(store.timers.size(), 25000u);
+    EXPECT_FALSE(defaults.dirty());
+  }
+  EXPECT_FALSE(log.contains("could not save")) << log.lines().back();
+  EXPECT_EQ(log.count("timers: the stored timer list could not be read in full (an entry lacks a field); kept what "
+                      "could not be read under timers.unreadable-"),
+            1u);
+  std::ifstream in(tmp.file(), std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_LE(saved.size(), original.size() + 64);
+  const auto object = nlohmann::json::parse(saved);
+  EXPECT_EQ(TimerStore::decode(object.at("timers").get<std::string>()).timers, many);
+  std::size_t asides = 0;
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    if (it.key().rfind("timers.unreadable-", 0) != 0) continue;
+    ++asides;
+    EXPECT_EQ(it.value(), R"([{"id":"BAD"}])");
+  }
+  EXPECT_EQ(asides, 1u);
+}
+
+// Due dates another program wrote short ("%.1f") come back from the date
+// read with digits they never had: written back as they were, a list does
+// not grow at each save.
+TEST(TimerStoreLoad, DueDatesWrittenShortAreWrittenBackNoLonger) {
+  sim::SimDesktop desk;
+  std::string stored = "[";
+  const std::pair<const char*, const char*> timers[] = {
+      {kA, "812345678.1"}, {kB, "787654321.125"}, {kC, "-12.5"}, {"00000000-0000-4000-8000-00000000000D", "800000000"}};
+  for (const auto& [id, date] : timers) {
+    stored += (stored.size() > 1 ? "," : "") + record(id).replace(record(id).find("100.5"), 5, date);
+  }
+  stored += "]";
+  desk.defaults->set("timers", stored);
+  TimerStore store(*desk.defaults, desk.clock, &desk.log);
+  ASSERT_EQ(store.timers.size(), 4u);
+  store.save();
+  const std::string saved = storedText(desk);
+  EXPECT_LE(saved.size(), stored.size()) << saved;
+  for (const char* date : {"812345678.1", "787654321.125", "-12.5", "8e8"}) {
+    EXPECT_NE(saved.find(std::string("\"fireDate\":") + date + ","), std::string::npos) << date << " in " << saved;
+  }
+  EXPECT_EQ(TimerStore::decode(saved).timers, store.timers);
+}
+
 TEST(TimerStoreLoad, ValueOfAnotherKindIsKeptAsIsAndCopiedOnlyOnce) {
   auto bytes = std::make_shared<std::optional<std::string>>();
   std::string asideKey;
@@ -312,6 +387,61 @@ TEST(TimerStoreLoad, ValueOfAnotherKindIsKeptAsIsAndCopiedOnlyOnce) {
   TimerStore store(*desk.defaults, desk.clock, &desk.log);
   EXPECT_TRUE(store.setAsideKey().empty());  // the readable part was stored at the first start
   EXPECT_TRUE(desk.defaults->hasPersisted(asideKey));
+}
+
+// Another program writes the file while two timers run, with their list
+// unreadable in part or in whole: the list read as empty (or short) took
+// every timer both had for cancelled there. What could not be read is kept
+// aside as at load, and cancels nothing; a list with one bad record cancels
+// only what it really lacks.
+TEST(TimerStoreShared, AListAnotherProgramSpoiledIsKeptAsideAndCancelsOnlyWhatItLacks) {
+  const auto object = [](const char* id, double at) {
+    const std::string list = TimerStore::encode({makeTimer(id, at)});
+    return list.substr(1, list.size() - 2);
+  };
+  const auto spoiled = [](const char* id) { return std::string(R"({"id":")") + id + R"(","duration":"x"})"; };
+  sim::SimClock clock;
+  const double now = clock.wallNow();
+  const struct {
+    const char* name;
+    std::string written;                 // their "timers"
+    std::vector<std::string> kept;       // the list after our next change
+    std::string aside;                   // what is kept aside; empty: the whole text
+  } cases[] = {
+      {"not JSON", "not json", {kA, kB, kC}, ""},
+      {"nested 65 deep", std::string(65, '[') + std::string(65, ']'), {kA, kB, kC}, ""},
+      {"nested 60,000 deep", std::string(60000, '[') + std::string(60000, ']'), {kA, kB, kC}, ""},
+      {"one record spoiled", "[" + object(kA, now + 60) + "," + spoiled(kB) + "]", {kA, kB, kC},
+       "[" + spoiled(kB) + "]"},
+      {"one record spoiled, one timer gone", "[" + spoiled(kA) + "]", {kA, kC}, "[" + spoiled(kA) + "]"},
+      {"a record that names no timer", "[" + object(kA, now + 60) + R"(,{"id":"BAD"}])", {kA, kB, kC},
+       R"([{"id":"BAD"}])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SimDesktop desk;
+    TimerStore store(*desk.defaults, clock, &desk.log);
+    store.add(makeTimer(kA, now + 60));
+    store.add(makeTimer(kB, now + 120));
+    auto bytes = desk.defaultsStore();
+    auto all = nlohmann::json::parse(**bytes);
+    all["timers"] = c.written;
+    *bytes = all.dump();
+
+    store.add(makeTimer(kC, now + 180));
+    std::vector<std::string> ids;
+    for (const auto& t : store.timers) ids.push_back(t.id.toString());
+    EXPECT_EQ(ids, c.kept);
+    desk.defaults->flush();
+    const auto saved = nlohmann::json::parse(**bytes);
+    EXPECT_EQ(TimerStore::decode(saved.at("timers").get<std::string>()).timers, store.timers);
+    std::vector<std::string> asides;
+    for (auto it = saved.begin(); it != saved.end(); ++it) {
+      if (it.key().rfind("timers.unreadable-", 0) == 0) asides.push_back(it.value().get<std::string>());
+    }
+    EXPECT_EQ(asides, std::vector<std::string>{c.aside.empty() ? c.written : c.aside});
+    EXPECT_EQ(desk.log.count("timers: the timer list another program saved could not be read in full"), 1u);
+  }
 }
 
 // Two instances (on two displays) share one configuration folder: each keeps

@@ -1,21 +1,26 @@
-// The whole program as build/mossbit runs it, with one way in for the
+// The whole program as build/mossbit runs it, with ways in for the
 // end-to-end tests: a line "name TEXT" on standard input stores TEXT as his
-// name through the settings, as the Settings window's name field does. Takes
-// mossbit's options.
+// name through the settings, as the Settings window's name field does; a
+// line "timer MINUTES" starts a quick timer, as the menu's quick timers do.
+// Takes mossbit's options.
 //
 //   mossbit-e2e-named --log-stderr --seed 5
 //   name Pip
+//   timer 5
 
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app/app_delegate.h"
 #include "app/launch.h"
+#include "platform/facilities.h"
+#include "timers/quick_timer.h"
 
 int main(int argc, char** argv) {
   return mossbit::runMossbit(argc, argv, [](mossbit::AppDelegate& delegate) {
@@ -33,6 +38,9 @@ int main(int argc, char** argv) {
         const std::string line = pending->substr(0, nl);
         pending->erase(0, nl + 1);
         if (line.rfind("name ", 0) == 0) delegate.settings.setFriendName(line.substr(5));
+        if (line.rfind("timer ", 0) == 0) {
+          startQuickTimer(std::strtod(line.c_str() + 6, nullptr), delegate.timerStore, nullptr, *delegate.sys.random);
+        }
       }
     });
   });
