@@ -109,36 +109,43 @@ TEST(FileDefaultsStorage, AFileThatCannotBeReadIsKeptAside) {
   struct Case {
     const char* name;
     std::function<void(const std::string& path)> make;
-    bool needsNonRoot;
   };
   const Case cases[] = {
       {"directory", [](const std::string& p) {
          fs::create_directory(p);
          std::ofstream(p + "/inside") << "x";
-       }, false},
-      {"symlink loop", [](const std::string& p) { fs::create_symlink(p, p); }, false},
+       }},
+      {"symlink loop", [](const std::string& p) { fs::create_symlink(p, p); }},
       {"no read permission", [](const std::string& p) {
          std::ofstream(p) << R"({"friendName":"Pip"})";
          fs::permissions(p, fs::perms::none);
-       }, true},
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.needsNonRoot && ::geteuid() == 0) continue;  // root reads it regardless
     TempDir tmp("defaults-unreadable");
-    c.make(tmp.file());
-    sim::SimLog log;
-    {
-      Defaults d(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
-      EXPECT_TRUE(d.firstRun());
-      EXPECT_EQ(log.count("could not be read"), 1u);
-      d.set("size", 2);
-    }
-    ASSERT_EQ(keptAside(tmp).size(), 1u);
-    const fs::path aside = keptAside(tmp)[0];
-    EXPECT_TRUE(fs::exists(fs::symlink_status(aside)));
-    EXPECT_TRUE(log.contains(aside.string()));
-    EXPECT_EQ(nlohmann::json::parse(readAll(tmp.file())), (nlohmann::json{{"size", 2}}));
+    // Root reads a file of mode 000 regardless: every case runs as an
+    // ordinary user, in a folder of that user's.
+    ASSERT_EQ(::chown(tmp.dir.c_str(), ordinaryUser(), ordinaryUser()), 0);
+    const std::string result = asOrdinaryUser([&]() -> std::string {
+      std::string failures;
+      const auto fail = [&](const std::string& what) { failures += what + "; "; };
+      c.make(tmp.file());
+      sim::SimLog log;
+      {
+        Defaults d(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
+        if (!d.firstRun()) fail("not a first run");
+        if (log.count("could not be read") != 1u) fail("not logged once as unreadable");
+        d.set("size", 2);
+      }
+      const auto aside = keptAside(tmp);
+      if (aside.size() != 1u) return failures + std::to_string(aside.size()) + " files kept aside";
+      if (!fs::exists(fs::symlink_status(aside[0]))) fail("the file kept aside is gone");
+      if (!log.contains(aside[0].string())) fail("the log does not name " + aside[0].string());
+      if (nlohmann::json::parse(readAll(tmp.file())) != nlohmann::json{{"size", 2}}) fail("saved: " + readAll(tmp.file()));
+      return failures;
+    });
+    EXPECT_EQ(result, "");
   }
 }
 
