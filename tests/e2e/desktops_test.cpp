@@ -151,6 +151,38 @@ TEST(Desktops, DesktopsPublishedOnePropertyAtATimeAppearWithoutASwitch) {
   }
 }
 
+// The other window managers, started after him, publish their desktops in
+// their own orders; under each they appear once, with no switch.
+TEST(Desktops, UnderOtherWindowManagersStartedAfterHimTheDesktopsAppearWithoutASwitch) {
+  struct Manager {
+    std::string name;
+    std::vector<std::string> argv;
+  };
+  const Manager managers[] = {
+      {"fluxbox", {"fluxbox"}},
+      {"icewm", {"icewm"}},
+      {"xfwm4", {"xfwm4", "--compositor=off"}},
+      {"i3", {"i3", "-c", "I3CONFIG"}},
+  };
+  for (Manager m : managers) {
+    SCOPED_TRACE(m.name);
+    Desktop::Options o;
+    o.windowManager = false;
+    Desktop desk(o);
+    ASSERT_TRUE(desk.ok()) << desk.error();
+    if (m.name == "i3") {
+      m.argv[2] = desk.home() + "/i3.conf";
+      std::ofstream(m.argv[2]) << "# i3 config file (v4)\nfont pango:DejaVu Sans 8\n";
+    }
+    auto app = desk.launch(kArgs);
+    ASSERT_TRUE(app->waitForLine(kNoDesktopsLine, 15)) << app->log().joined();
+    desk.spawn(m.argv);
+    ASSERT_TRUE(app->waitForLine(R"(^desktops appeared: [0-9]+ on [^,]+, he's on space 1 \|)", 20))
+        << app->log().joined();
+    EXPECT_TRUE(app->log().matching("^desktop changed").empty()) << app->log().joined();
+  }
+}
+
 TEST(Desktops, AManagerThatNamesNoDesktopWhileSwitchingDoesNotUnsettleHim) {
   Desktop desk;
   ASSERT_TRUE(desk.ok()) << desk.error();
