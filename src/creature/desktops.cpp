@@ -39,11 +39,15 @@ bool contains(const std::vector<std::uint64_t>& list, std::uint64_t v) {
 }  // namespace
 
 void PetController::spaceChanged() {
-  // A window manager started after him publishes its desktops only now.
+  // A window manager started after him publishes its desktops only now,
+  // one property at a time: the number of them and their names may come
+  // before the current one. Only the change that completes them counts, and
+  // none of them is a switch (nobody left his desktop: there was none).
   if (DisplayDesktops::appeared(*sys.desktops)) {
     desktopsAppeared();
     return;
   }
+  if (DisplayDesktops::appearing(*sys.desktops)) return;
   refreshDesktops();
 }
 
@@ -58,6 +62,7 @@ void PetController::desktopsAppeared() {
 }
 
 std::string PetController::desktopsSummary() const {
+  if (spaces.desktops.empty()) return "none known yet, he's on space " + std::to_string(spaces.homeSpace);
   std::string line;
   for (std::size_t i = 0; i < spaces.desktops.size(); ++i) {
     if (i > 0) line += ", ";

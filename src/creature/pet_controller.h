@@ -455,7 +455,8 @@ class PetController {
   // manager that started after him): he takes them up as start-up would
   // have, his panel leaves every desktop but his.
   void desktopsAppeared();
-  // "N on DISPLAYID, he's on space S", the desktops as the log tells them.
+  // "N on DISPLAYID, he's on space S", the desktops as the log tells them;
+  // "none known yet, he's on space 0" while there are none.
   std::string desktopsSummary() const;
   void refreshDesktops();
   // What a desktop switch does when the desktops cannot be read.

@@ -39,6 +39,10 @@ class Desktops {
     available_ = true;
     return true;
   }
+  // While they cannot be read: whether some of them are there already (a
+  // number of desktops, their names, a current one), as when a window
+  // manager that started after him publishes them one property at a time.
+  bool partlyPublished() const { return !available() && (count() > 0 || current() > 0 || !names().empty()); }
   // How many desktops there are; 0 when unknown.
   virtual int count() const = 0;
   // The current desktop, 1...count(); 0 when unknown.

@@ -15,6 +15,8 @@ bool DisplayDesktops::available(const Desktops& desktops) { return desktops.avai
 
 bool DisplayDesktops::appeared(Desktops& desktops) { return desktops.judgeAgain(); }
 
+bool DisplayDesktops::appearing(const Desktops& desktops) { return desktops.partlyPublished(); }
+
 std::vector<DisplayDesktops> DisplayDesktops::all(const Desktops& desktops) {
   std::vector<DisplayDesktops> out;
   readAll(desktops, out);

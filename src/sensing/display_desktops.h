@@ -32,6 +32,9 @@ struct DisplayDesktops {
   // now (a window manager that started after him publishes them); from
   // then on they are available.
   static bool appeared(Desktops& desktops);
+  // While they cannot be read, whether some of them are published already
+  // (a window manager publishing them one property at a time).
+  static bool appearing(const Desktops& desktops);
   // Every display with its desktops; empty when they cannot be read.
   static std::vector<DisplayDesktops> all(const Desktops& desktops);
   // The same into `out`, reusing its storage (no allocation once it has

@@ -84,7 +84,8 @@ TEST_F(ControllerTest, WithoutDesktopsHisPanelJoinsEveryDesktop) {
   desk.extras->desktops.setAvailable(false);
   begin();
   EXPECT_TRUE(panel().onAllDesktops());
-  EXPECT_TRUE(desk.log.contains("desktops: , he's on space 0 (desktop calls missing: on every desktop) | idle"));
+  EXPECT_TRUE(
+      desk.log.contains("desktops: none known yet, he's on space 0 (desktop calls missing: on every desktop) | idle"));
 }
 
 TEST_F(ControllerTest, LogLineFormatsStatePositionFacingAndEnergy) {

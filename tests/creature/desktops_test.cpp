@@ -271,6 +271,32 @@ TEST(Following, DesktopsThatAppearAfterHisStartAreTakenUpOnceReadable) {
   EXPECT_EQ(w.desk.log.matching("desktops appeared").size(), 1u);
 }
 
+// A window manager publishes its desktops one property at a time: their
+// number and names may come before the current one. Until that comes nobody
+// switched anything: he keeps his goal and is not startled.
+TEST(Following, DesktopsPublishedInPartAreNoSwitch) {
+  DesktopWorld w;
+  w.desktops().setAvailable(false);
+  w.begin();
+  w.p().setGoal(*w.visible(geo::Platform::Kind::ground), 1300);
+  ASSERT_TRUE(w.p().goals.goal);
+  const double startled = w.p().look.startledLeft;
+  w.desktops().setAvailable(true);
+  w.desktops().nameNoCurrent();  // the number of desktops, no current one yet
+  w.desktops().setNames({"Mail", "Web"});
+  w.desktops().changed();  // their names
+  EXPECT_FALSE(w.logged("desktop changed"));
+  EXPECT_TRUE(w.p().goals.goal) << "still heading where he was";
+  EXPECT_DOUBLE_EQ(w.p().look.startledLeft, startled);
+  EXPECT_FALSE(w.p().spaces.spaceJustChanged);
+  EXPECT_TRUE(w.panel().onAllDesktops());
+
+  w.switchTo(2);  // the current desktop completes them
+  EXPECT_TRUE(w.logged("desktops appeared: 4 on 5EB1D0C2, he's on space 2 |"));
+  EXPECT_FALSE(w.logged("desktop changed"));
+  EXPECT_TRUE(w.p().goals.goal);
+}
+
 TEST(Following, DesktopsThatAppearWhileHeIsCarriedLeaveHimWhereHeIsPutDown) {
   DesktopWorld w;
   w.desktops().setAvailable(false);

@@ -20,6 +20,7 @@ using e2e::waitUntil;
 
 const std::vector<std::string> kArgs = {"--log-stderr", "--census-period", "2"};
 const char* kStartLine = R"(^desktops: 4 on [^,]+, he's on space 1 \|)";
+const char* kNoDesktopsLine = R"(^desktops: none known yet, he's on space 0 \(desktop calls missing: on every desktop\) \|)";
 
 void writeDefaults(const Desktop& desk, const std::string& json) {
   const std::string dir = desk.env().at("XDG_CONFIG_HOME") + "/mossbit";
@@ -89,8 +90,7 @@ TEST(Desktops, AWindowManagerThatStartsAfterHimGivesHimDesktopsToFollowYouAcross
   ASSERT_TRUE(desk.ok()) << desk.error();
   writeDefaults(desk, R"({"trait_loyalty": 1, "trait_laziness": 0})");
   auto app = desk.launch(kArgs);
-  ASSERT_TRUE(app->waitForLine(R"(^desktops: , he's on space 0 \(desktop calls missing: on every desktop\) \|)", 15))
-      << app->log().joined();
+  ASSERT_TRUE(app->waitForLine(kNoDesktopsLine, 15)) << app->log().joined();
   ASSERT_TRUE(waitUntil([&] { return panelShown(desk); }, 5));
 
   const std::string config = desk.home() + "/openbox-two-desktops.xml";
@@ -101,6 +101,8 @@ TEST(Desktops, AWindowManagerThatStartsAfterHimGivesHimDesktopsToFollowYouAcross
   desk.spawn({"openbox", "--sm-disable", "--config-file", config});
   ASSERT_TRUE(app->waitForLine(R"(^desktops appeared: 2 on [^,]+, he's on space 1 \|)", 20)) << app->log().joined();
   ASSERT_TRUE(waitUntil([&] { return panelShown(desk); }, 5)) << "on desktop 1, the one on screen";
+  // Publishing them took openbox several root properties, none of them a switch.
+  EXPECT_TRUE(app->log().matching("^desktop changed").empty()) << app->log().joined();
 
   const std::size_t mark = app->log().size();
   ASSERT_EQ(wmctrl(desk, {"-s", "1"}), 0);
@@ -112,6 +114,73 @@ TEST(Desktops, AWindowManagerThatStartsAfterHimGivesHimDesktopsToFollowYouAcross
   ASSERT_TRUE(waitUntil([&] { return panelShown(desk); }, 5)) << app->log().joined();
   EXPECT_TRUE(hisColourShows(desk, "desktops-appeared-followed")) << "his colour is nowhere on desktop 2\n"
                                                  << app->log().joined();
+}
+
+// A window manager publishes its desktops one root property at a time, in
+// either order; only the last of them completes them, and none is a switch.
+TEST(Desktops, DesktopsPublishedOnePropertyAtATimeAppearWithoutASwitch) {
+  const std::vector<std::vector<std::string>> orders = {
+      {"_NET_NUMBER_OF_DESKTOPS", "_NET_DESKTOP_NAMES", "_NET_CURRENT_DESKTOP"},
+      {"_NET_CURRENT_DESKTOP", "_NET_DESKTOP_NAMES", "_NET_NUMBER_OF_DESKTOPS"},
+  };
+  for (const auto& order : orders) {
+    SCOPED_TRACE(order.front() + " first");
+    Desktop::Options o;
+    o.windowManager = false;
+    Desktop desk(o);
+    ASSERT_TRUE(desk.ok()) << desk.error();
+    auto app = desk.launch(kArgs);
+    ASSERT_TRUE(app->waitForLine(kNoDesktopsLine, 15)) << app->log().joined();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const std::string& name = order[i];
+      std::vector<std::string> set = {"xprop", "-root", "-f", name, "32c", "-set", name};
+      if (name == "_NET_NUMBER_OF_DESKTOPS") set.push_back("3");
+      if (name == "_NET_CURRENT_DESKTOP") set.push_back("1");
+      if (name == "_NET_DESKTOP_NAMES") set = {"xprop", "-root", "-f", name, "8u", "-set", name, "Mail"};
+      ASSERT_EQ(desk.runCommand(set).status, 0) << name;
+      if (i + 1 == order.size()) break;
+      // Two census lines later (2 s apart) he has long read the change.
+      const std::size_t mark = app->log().size();
+      const auto census = app->log().waitForIndex("^census: ", 10, mark);
+      ASSERT_TRUE(census) << app->log().joined();
+      ASSERT_TRUE(app->log().waitForIndex("^census: ", 10, *census)) << app->log().joined();
+      EXPECT_TRUE(app->log().matching("^desktops appeared").empty()) << "complete after " << name;
+    }
+    ASSERT_TRUE(app->waitForLine(R"(^desktops appeared: 3 on [^,]+, he's on space 2 \|)", 10)) << app->log().joined();
+    EXPECT_TRUE(app->log().matching("^desktop changed").empty()) << app->log().joined();
+  }
+}
+
+// The other window managers, started after him, publish their desktops in
+// their own orders; under each they appear once, with no switch.
+TEST(Desktops, UnderOtherWindowManagersStartedAfterHimTheDesktopsAppearWithoutASwitch) {
+  struct Manager {
+    std::string name;
+    std::vector<std::string> argv;
+  };
+  const Manager managers[] = {
+      {"fluxbox", {"fluxbox"}},
+      {"icewm", {"icewm"}},
+      {"xfwm4", {"xfwm4", "--compositor=off"}},
+      {"i3", {"i3", "-c", "I3CONFIG"}},
+  };
+  for (Manager m : managers) {
+    SCOPED_TRACE(m.name);
+    Desktop::Options o;
+    o.windowManager = false;
+    Desktop desk(o);
+    ASSERT_TRUE(desk.ok()) << desk.error();
+    if (m.name == "i3") {
+      m.argv[2] = desk.home() + "/i3.conf";
+      std::ofstream(m.argv[2]) << "# i3 config file (v4)\nfont pango:DejaVu Sans 8\n";
+    }
+    auto app = desk.launch(kArgs);
+    ASSERT_TRUE(app->waitForLine(kNoDesktopsLine, 15)) << app->log().joined();
+    desk.spawn(m.argv);
+    ASSERT_TRUE(app->waitForLine(R"(^desktops appeared: [0-9]+ on [^,]+, he's on space 1 \|)", 20))
+        << app->log().joined();
+    EXPECT_TRUE(app->log().matching("^desktop changed").empty()) << app->log().joined();
+  }
 }
 
 TEST(Desktops, AManagerThatNamesNoDesktopWhileSwitchingDoesNotUnsettleHim) {

@@ -21,6 +21,13 @@ namespace mossbit::native {
   X(numberOfDesktops, "_NET_NUMBER_OF_DESKTOPS")                      \
   X(desktopNames, "_NET_DESKTOP_NAMES")                               \
   X(moveResizeWindow, "_NET_MOVERESIZE_WINDOW")                       \
+  /* Requests to the window manager about a window, sent to the root. */ \
+  X(closeWindow, "_NET_CLOSE_WINDOW")                                 \
+  X(wmMoveResize, "_NET_WM_MOVERESIZE")                               \
+  X(restackWindow, "_NET_RESTACK_WINDOW")                             \
+  X(requestFrameExtents, "_NET_REQUEST_FRAME_EXTENTS")                \
+  X(wmFullscreenMonitors, "_NET_WM_FULLSCREEN_MONITORS")              \
+  X(kdeWmChangeState, "_KDE_WM_CHANGE_STATE")                         \
   /* Other clients' windows. */                                       \
   X(wmPid, "_NET_WM_PID")                                             \
   X(gtkApplicationId, "_GTK_APPLICATION_ID")                          \

@@ -122,15 +122,40 @@ bool X11Connection::dispatch(const xcb_generic_event_t* event) {
   return false;
 }
 
-// A ConfigureNotify of a child of the root reaches us only because we asked
-// for the root's substructure (the window list, keeping his panels on top);
-// the toolkit takes any root ConfigureNotify for a change of the screens
-// and reads them all again, with round trips, whenever any window on the
-// desktop moves: his panel, 60 times a second. It does not see those.
+// Events that reach us only because we asked for the root's substructure
+// (the window list, keeping his panels on top) are kept from the toolkit:
+// - A ConfigureNotify of a child of the root: the toolkit takes any root
+//   ConfigureNotify for a change of the screens and reads them all again,
+//   with round trips, whenever any window on the desktop moves: his panel,
+//   60 times a second.
+// - A request to the window manager about a window (close it, move it,
+//   iconify it), which programs send to the root for the manager, and so
+//   to everyone watching the root's substructure. No client is meant to
+//   act on one; the toolkit, finding one about a window of its own (a
+//   pager closing his Settings window), logs it as a message it cannot
+//   handle. The manager's answer, a WM_DELETE_WINDOW sent to the window
+//   itself, is another message and still reaches the toolkit.
 bool X11Connection::onlyOurs(const xcb_generic_event_t* event) const {
-  if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
-  const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-  return e->event == root_ && e->window != root_;
+  switch (event->response_type & 0x7f) {
+    case XCB_CONFIGURE_NOTIFY: {
+      const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+      return e->event == root_ && e->window != root_;
+    }
+    case XCB_CLIENT_MESSAGE:
+      return isWindowManagerRequest(reinterpret_cast<const xcb_client_message_event_t*>(event)->type);
+    default:
+      return false;
+  }
+}
+
+bool X11Connection::isWindowManagerRequest(xcb_atom_t type) const {
+  if (type == XCB_ATOM_NONE) return false;
+  const X11Atoms& a = atoms_;
+  for (const xcb_atom_t request : {a.closeWindow, a.moveResizeWindow, a.wmMoveResize, a.restackWindow,
+                                   a.requestFrameExtents, a.wmDesktop, a.wmFullscreenMonitors, a.kdeWmChangeState}) {
+    if (type == request) return true;
+  }
+  return false;
 }
 
 void X11Connection::addRootEventMask(std::uint32_t bits) {

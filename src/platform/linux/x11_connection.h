@@ -76,6 +76,9 @@ class X11Connection {
   bool dispatch(const xcb_generic_event_t* event);
   // Events that only exist for our own listeners, kept from the toolkit.
   bool onlyOurs(const xcb_generic_event_t* event) const;
+  // A ClientMessage type that asks the window manager to do something with
+  // a window (close, move, restack, iconify ...).
+  bool isWindowManagerRequest(xcb_atom_t type) const;
   void refreshMapping();
   void watchScreen(QScreen* screen);
 
