@@ -169,12 +169,11 @@ X11TrayColors::X11TrayColors(X11Connection* x11, Log* log) : x11_(x11), log_(log
   lookTimer_->setSingleShot(true);
   lookTimer_->setInterval(kLookDelayMs);
   QObject::connect(lookTimer_.get(), &QTimer::timeout, [this] { look(); });
-  for (const std::uint8_t type : {XCB_REPARENT_NOTIFY, XCB_CONFIGURE_NOTIFY, XCB_EXPOSE, XCB_DESTROY_NOTIFY}) {
+  // Not its exposures: his own panel uncovers the icon whenever he walks
+  // past the tray on a desktop without a compositor.
+  for (const std::uint8_t type : {XCB_REPARENT_NOTIFY, XCB_CONFIGURE_NOTIFY, XCB_DESTROY_NOTIFY}) {
     const auto id = x11_->subscribe(type, [this, type](const xcb_generic_event_t* e) { iconEvent(e, type); });
-    (type == XCB_REPARENT_NOTIFY    ? reparentSub_
-     : type == XCB_CONFIGURE_NOTIFY ? configureSub_
-     : type == XCB_EXPOSE           ? exposeSub_
-                                    : destroySub_) = id;
+    (type == XCB_REPARENT_NOTIFY ? reparentSub_ : type == XCB_CONFIGURE_NOTIFY ? configureSub_ : destroySub_) = id;
   }
 
   const auto owner = xcbReply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection_), nullptr));
@@ -183,7 +182,7 @@ X11TrayColors::X11TrayColors(X11Connection* x11, Log* log) : x11_(x11), log_(log
 
 X11TrayColors::~X11TrayColors() {
   if (!x11_) return;
-  for (const auto id : {selectionSub_, propertySub_, reparentSub_, configureSub_, exposeSub_, destroySub_}) {
+  for (const auto id : {selectionSub_, propertySub_, reparentSub_, configureSub_, destroySub_}) {
     if (id) x11_->unsubscribe(id);
   }
 }
@@ -244,11 +243,6 @@ void X11TrayColors::iconEvent(const void* event, std::uint8_t type) {
     case XCB_CONFIGURE_NOTIFY: {
       const auto* ev = static_cast<const xcb_configure_notify_event_t*>(event);
       if (icon_ != XCB_WINDOW_NONE && (ev->window == icon_ || ev->window == trayTop_)) lookSoon();
-      return;
-    }
-    case XCB_EXPOSE: {
-      const auto* ev = static_cast<const xcb_expose_event_t*>(event);
-      if (icon_ != XCB_WINDOW_NONE && ev->window == icon_ && ev->count == 0) lookSoon();
       return;
     }
     case XCB_DESTROY_NOTIFY: {

@@ -12,8 +12,8 @@
 // lxpanel ...): the tray's own pixels in a thin ring around our icon, read
 // from the screen (the median by brightness, so that a neighbouring icon or
 // a separator does not decide). They are read a moment after the tray takes
-// the icon in, and again after the icon or the tray's window is moved,
-// resized or exposed; never per frame.
+// the icon in, and again after the icon or the tray's window is moved or
+// resized, or another tray takes over; never per frame.
 //
 //   X11TrayColors tray(X11Connection::instance(), log);
 //   tray.setOnChange([&] { redrawIcon(tray.foreground(), tray.backdrop()); });
@@ -83,7 +83,7 @@ class X11TrayColors : public TrayColors {
   std::optional<TrayColor> backdrop() const override { return backdrop_; }
   void setOnChange(std::function<void()> fn) override { onChange_ = std::move(fn); }
 
-  // Seconds between the first of a burst of changes around the icon and the
+  // Milliseconds between the first of a burst of changes around the icon and the
   // reading of its surroundings, so that the tray has drawn itself by then.
   static constexpr int kLookDelayMs = 200;
 
@@ -116,7 +116,7 @@ class X11TrayColors : public TrayColors {
   std::unique_ptr<QTimer> lookTimer_;
   std::uint64_t selectionSub_ = 0;
   std::uint64_t propertySub_ = 0;
-  std::uint64_t reparentSub_ = 0, configureSub_ = 0, exposeSub_ = 0, destroySub_ = 0;
+  std::uint64_t reparentSub_ = 0, configureSub_ = 0, destroySub_ = 0;
 };
 
 }  // namespace mossbit::native
