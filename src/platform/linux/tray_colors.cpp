@@ -166,9 +166,12 @@ X11TrayColors::X11TrayColors(X11Connection* x11, Log* log) : x11_(x11), log_(log
   ownMask_ = setup->resource_id_mask;
   x11_->addRootEventMask(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
   lookTimer_ = std::make_unique<QTimer>();
-  lookTimer_->setSingleShot(true);
-  lookTimer_->setInterval(kLookDelayMs);
-  QObject::connect(lookTimer_.get(), &QTimer::timeout, [this] { look(); });
+  settleTimer_ = std::make_unique<QTimer>();
+  for (auto& [timer, ms] : {std::pair{lookTimer_.get(), kLookDelayMs}, std::pair{settleTimer_.get(), kSettleDelayMs}}) {
+    timer->setSingleShot(true);
+    timer->setInterval(ms);
+    QObject::connect(timer, &QTimer::timeout, timer, [this] { look(); });
+  }
   // Not its exposures: his own panel uncovers the icon whenever he walks
   // past the tray on a desktop without a compositor.
   for (const std::uint8_t type : {XCB_REPARENT_NOTIFY, XCB_CONFIGURE_NOTIFY, XCB_DESTROY_NOTIFY}) {
@@ -256,14 +259,19 @@ void X11TrayColors::iconEvent(const void* event, std::uint8_t type) {
 }
 
 void X11TrayColors::lookSoon() {
+  if (!lookTimer_) return;
   // Not restarted by later events: a tray that keeps moving is still read
   // every so often.
-  if (lookTimer_ && !lookTimer_->isActive()) lookTimer_->start();
+  if (!lookTimer_->isActive()) lookTimer_->start();
+  // Once more when all is calm: a busy tray may draw what it grew into
+  // after the first read.
+  settleTimer_->start();
 }
 
 void X11TrayColors::forgetIcon() {
   icon_ = trayTop_ = XCB_WINDOW_NONE;
   if (lookTimer_) lookTimer_->stop();
+  if (settleTimer_) settleTimer_->stop();
   setBackdrop(std::nullopt, "the icon is in no tray");
 }
 

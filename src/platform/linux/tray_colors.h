@@ -12,8 +12,9 @@
 // lxpanel ...): the tray's own pixels in a thin ring around our icon, read
 // from the screen (the median by brightness, so that a neighbouring icon or
 // a separator does not decide). They are read a moment after the tray takes
-// the icon in, and again after the icon or the tray's window is moved or
-// resized, or another tray takes over; never per frame.
+// the icon in, after the icon or the tray's window is moved or resized, or
+// another tray takes over, and once more when such changes have calmed down;
+// never per frame.
 //
 //   X11TrayColors tray(X11Connection::instance(), log);
 //   tray.setOnChange([&] { redrawIcon(tray.foreground(), tray.backdrop()); });
@@ -86,6 +87,8 @@ class X11TrayColors : public TrayColors {
   // Milliseconds between the first of a burst of changes around the icon and the
   // reading of its surroundings, so that the tray has drawn itself by then.
   static constexpr int kLookDelayMs = 200;
+  // ... and between the last of them and one more reading.
+  static constexpr int kSettleDelayMs = 1500;
 
  private:
   void follow(std::uint32_t owner);
@@ -113,7 +116,7 @@ class X11TrayColors : public TrayColors {
   std::uint32_t ownBase_ = 0, ownMask_ = 0;  // our windows' ids: (id & ~mask) == base
   std::optional<TrayColor> backdrop_;
   std::string backdropWhy_;  // why it is unknown, as last logged
-  std::unique_ptr<QTimer> lookTimer_;
+  std::unique_ptr<QTimer> lookTimer_, settleTimer_;
   std::uint64_t selectionSub_ = 0;
   std::uint64_t propertySub_ = 0;
   std::uint64_t reparentSub_ = 0, configureSub_ = 0, destroySub_ = 0;
