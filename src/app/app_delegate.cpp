@@ -14,6 +14,7 @@
 #include "app/url_opener.h"
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "platform/tray_colors.h"
 #include "settings_window/settings_panel.h"
 #include "timers/window/timers_panel.h"
 
@@ -92,6 +93,7 @@ AppDelegate::~AppDelegate() {
   if (welcomeTimer_ != 0) sys.runLoop->cancel(welcomeTimer_);
   updates.onChange = nullptr;
   timerStore.onChange = nullptr;
+  if (trayWatch_) sys.trayColors->setOnChange(nullptr);
   // The windows read the settings, the timers and the creature: they go first.
   settingsPanel.reset();
   timersPanel.reset();

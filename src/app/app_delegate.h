@@ -66,8 +66,9 @@ class AppDelegate : public QObject {
   // `image` with the update dot at its top right, a transparent ring around it.
   static QImage badged(const QImage& image);
   // The plain icon is a template image, which takes the colour of the bar
-  // it sits in: the tray's own foreground (trayForeground), else light or
-  // dark by the desktop's theme (themeIconColor of the application palette).
+  // it sits in: the tray's own foreground (sys.trayColors), else light or
+  // dark against the tray's colour around the icon, else by the desktop's
+  // theme (themeIconColor of the application palette).
   QColor plainIconColor() const;
 
   // ---- status menu and commands (status_menu.cpp) ----
@@ -137,10 +138,6 @@ class AppDelegate : public QObject {
   QString iconDescription;  // its accessible name, also the tool tip
 
   // Hooks with the desktop's defaults; tests replace them.
-  // The tray's own foreground colour for its icons (none: it names none).
-  // Set at launch to the X tray manager's unless a test set one before;
-  // whoever changes its answer calls refreshIcon.
-  std::function<std::optional<QColor>()> trayForeground;
   // The desktop's URL handler (openWithDesktop): opens an address and says,
   // once it knows, whether anything opened it.
   std::function<void(const QUrl& url, std::function<void(bool opened)> done)> openUrl;
@@ -180,7 +177,7 @@ class AppDelegate : public QObject {
 
   std::unique_ptr<StatusMenuPopper> popper_;
   std::unique_ptr<AboutDialog> about_;
-  std::unique_ptr<QObject> trayWatch_;  // the tray's colours and the theme, watched
+  std::unique_ptr<QObject> trayWatch_;  // the desktop's theme, watched
   Defaults::ObserverId defaultsObserver_ = 0;
   TimerId menuGuard_ = 0;
   TimerId welcomeTimer_ = 0;

@@ -13,8 +13,7 @@
 #include "app/app_delegate.h"
 #include "app/menu_texts.h"
 #include "drawing/icon_painter.h"
-#include "platform/linux/tray_colors.h"
-#include "platform/linux/x11_connection.h"
+#include "platform/tray_colors.h"
 
 namespace mossbit {
 
@@ -37,12 +36,11 @@ QString toolTipFor(const QString& name) {
   return QStringLiteral("<qt>%1</qt>").arg(name.toHtmlEscaped());
 }
 
-// The tray manager's colours followed through X events, and the
-// application palette's changes (a new desktop theme). Either redraws.
-class TrayWatch : public QObject {
+// The desktop's theme arrives as a new application palette; the tray's
+// colours through the platform (the delegate's watchTrayColors).
+class ThemeWatch : public QObject {
  public:
-  TrayWatch(Log* log, std::function<void()> changed) : tray_(native::X11Connection::instance(), log) {
-    tray_.onChange = changed;
+  explicit ThemeWatch(std::function<void()> changed) {
     // The application's own signal, sent once the new palette is in place.
     // Its replacement, a filter on the application for the palette event,
     // would look at every event of the program (each frame's among them).
@@ -51,32 +49,23 @@ class TrayWatch : public QObject {
     connect(qApp, &QGuiApplication::paletteChanged, this, [changed] { changed(); });
     QT_WARNING_POP
   }
-  const native::X11TrayColors& tray() const { return tray_; }
-
- private:
-  native::X11TrayColors tray_;
 };
+
+QColor qColorOf(TrayColor c) { return QColor::fromRgba64(c.r, c.g, c.b); }
 
 }  // namespace
 
 void AppDelegate::watchTrayColors() {
   if (trayWatch_) return;
-  auto watch = std::make_unique<TrayWatch>(sys.log, [this] { refreshIcon(); });
-  if (!trayForeground) {
-    trayForeground = [w = watch.get()]() -> std::optional<QColor> {
-      const auto fg = w->tray().foreground();
-      if (!fg) return std::nullopt;
-      return QColor::fromRgba64(fg->r, fg->g, fg->b);
-    };
-  }
-  trayWatch_ = std::move(watch);
+  trayWatch_ = std::make_unique<ThemeWatch>([this] { refreshIcon(); });
+  sys.trayColors->setOnChange([this] { refreshIcon(); });
 }
 
 QColor AppDelegate::plainIconColor() const {
-  if (trayForeground) {
-    if (const auto fg = trayForeground()) return *fg;
-  }
-  return themeIconColor(QApplication::palette());
+  const QPalette palette = QApplication::palette();
+  if (const auto fg = sys.trayColors->foreground()) return qColorOf(*fg);
+  if (const auto behind = sys.trayColors->backdrop()) return iconColorOver(qColorOf(*behind), palette);
+  return themeIconColor(palette);
 }
 
 std::string AppDelegate::currentIconKey() const {

@@ -83,4 +83,10 @@ QColor themeIconColor(const QPalette& palette) {
   return darkTheme ? QColor(Qt::white) : QColor(Qt::black);
 }
 
+QColor iconColorOver(const QColor& behind, const QPalette& palette) {
+  QPalette over = palette;
+  over.setColor(QPalette::Window, behind);
+  return themeIconColor(over);
+}
+
 }  // namespace mossbit

@@ -50,4 +50,9 @@ QImage tinted(const QImage& image, const QColor& color);
 // window text colour when it is of that kind, else white or black.
 QColor themeIconColor(const QPalette& palette);
 
+// The plain icon's colour over `behind`, what the tray shows around the
+// icon when it names no colour: as themeIconColor of a theme whose window
+// colour is `behind` (light over a dark tray, dark over a light one).
+QColor iconColorOver(const QColor& behind, const QPalette& palette);
+
 }  // namespace mossbit

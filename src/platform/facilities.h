@@ -28,6 +28,7 @@ class Accessibility;
 class Notifications;
 class Sounds;
 class LoginItem;
+class TrayColors;
 
 // The do-nothing stand-ins, one shared instance each (main thread only).
 namespace standIn {
@@ -49,6 +50,7 @@ Accessibility& accessibility();
 Notifications& notifications();
 Sounds& sounds();
 LoginItem& loginItem();
+TrayColors& trayColors();
 }  // namespace standIn
 
 struct Facilities {
@@ -70,6 +72,7 @@ struct Facilities {
   Notifications* notifications = &standIn::notifications();
   Sounds* sounds = &standIn::sounds();
   LoginItem* loginItem = &standIn::loginItem();  // starting at login
+  TrayColors* trayColors = &standIn::trayColors();  // the system tray's colours, for the plain icon
   int ownPid = 0;
 };
 

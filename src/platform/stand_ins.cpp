@@ -20,6 +20,7 @@
 #include "platform/screens.h"
 #include "platform/sounds.h"
 #include "platform/system_events.h"
+#include "platform/tray_colors.h"
 #include "platform/window_server.h"
 #include "platform/workspace.h"
 
@@ -198,6 +199,14 @@ class NoLoginItem : public LoginItem {
   std::optional<std::string> unregisterItem() override { return std::nullopt; }
 };
 
+// No tray, or none whose colours can be known: the theme decides.
+class NoTrayColors : public TrayColors {
+ public:
+  std::optional<TrayColor> foreground() const override { return std::nullopt; }
+  std::optional<TrayColor> backdrop() const override { return std::nullopt; }
+  void setOnChange(std::function<void()>) override {}
+};
+
 }  // namespace
 
 Clock& clock() {
@@ -272,6 +281,10 @@ Sounds& sounds() {
 LoginItem& loginItem() {
   static NoLoginItem l;
   return l;
+}
+TrayColors& trayColors() {
+  static NoTrayColors t;
+  return t;
 }
 
 }  // namespace mossbit::standIn

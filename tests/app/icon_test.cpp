@@ -8,6 +8,7 @@
 #include "app_fixture.h"
 #include "drawing/icon_painter.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_extras.h"
 
 namespace mossbit {
 namespace {
@@ -125,6 +126,10 @@ TEST_F(IconTest, ThemeDecidesThePlainColourWhenTheTrayNamesNone) {
   }
 }
 
+std::string trayColorTextOf(TrayColor c) {
+  return QColor::fromRgba64(c.r, c.g, c.b).name().toStdString();
+}
+
 // The plain icon as the tray shows it: in the tray's foreground, or by the
 // theme; the cut-outs of the face stay clear, the coloured icon is untouched.
 struct TrayTintTest : IconTest {
@@ -134,7 +139,6 @@ struct TrayTintTest : IconTest {
     d = std::make_unique<AppDelegate>(desk.facilities());
     d->openUrl = nullptr;
     d->showSettingsPanel = nullptr;
-    d->trayForeground = [this] { return trayColor; };
     d->settings.setPlainMenuIcon(true);
     d->applicationDidFinishLaunching();
   }
@@ -150,21 +154,20 @@ struct TrayTintTest : IconTest {
   }
   QColor figure() const { return at(d->iconImage, 2, 12); }  // below and beside the face
 
+  sim::SimTrayColors& tray() { return desk.extras->trayColors; }
+
   sim::SimDesktop desk;
   std::unique_ptr<AppDelegate> d;
-  std::optional<QColor> trayColor;
   QPalette saved;
 };
 
 TEST_F(TrayTintTest, TrayWithALightForegroundGetsALightFigure) {
-  trayColor = QColor(0xee, 0xee, 0xec);
-  d->refreshIcon();  // as the tray's watcher does when the colours change
+  tray().setForeground(TrayColor{0xeeee, 0xeeee, 0xecec});  // redraws: no call needed
   EXPECT_EQ(figure(), QColor(0xee, 0xee, 0xec));
   EXPECT_EQ(d->iconImage.deviceIndependentSize(), QSizeF(16, 16));
   EXPECT_EQ(at(d->iconImage, 0.2, 0.2).alpha(), 0);  // outside him: clear as before
 
-  trayColor = QColor(0x20, 0x30, 0x40);
-  d->refreshIcon();
+  tray().setForeground(TrayColor{0x2020, 0x3030, 0x4040});
   EXPECT_EQ(figure(), QColor(0x20, 0x30, 0x40));
 
   // Faded while he is switched off, still in the tray's colour.
@@ -183,11 +186,39 @@ TEST_F(TrayTintTest, WithoutTrayColoursTheThemeDecidesAndAThemeChangeRedraws) {
   EXPECT_EQ(figure(), QColor(0x11, 0x11, 0x11));
 }
 
+// A tray that names no colours, on a light theme (the palette every
+// desktop without a platform theme has): the figure stands out from what
+// the tray shows around it, and the tray's own foreground still comes first.
+TEST_F(TrayTintTest, WithoutTrayColoursTheTraysOwnColourAroundTheIconDecides) {
+  usePalette(QColor(0xef, 0xef, 0xef), QColor(Qt::black));
+  EXPECT_EQ(figure(), QColor(Qt::black));
+  struct Case {
+    TrayColor behind;
+    QColor expected;
+  };
+  const Case cases[] = {
+      {{0x2020, 0x2121, 0x2424}, QColor(Qt::white)},  // trayer's dark tint: 1.3 : 1 with black
+      {{0x6060, 0x6060, 0x6060}, QColor(Qt::white)},  // mid-dark grey
+      {{0xd6d6, 0xd6d6, 0xd6d6}, QColor(Qt::black)},  // a light panel
+  };
+  for (const Case& c : cases) {
+    tray().setBackdrop(c.behind);  // redraws by itself
+    EXPECT_EQ(figure(), c.expected) << trayColorTextOf(c.behind);
+  }
+  tray().setBackdrop(TrayColor{0x2020, 0x2121, 0x2424});
+  tray().setForeground(TrayColor{0xffff, 0x3030, 0x3030});
+  EXPECT_EQ(figure(), QColor(0xff, 0x30, 0x30));
+  // Out of the tray: the theme again.
+  tray().setForeground(std::nullopt);
+  tray().setBackdrop(std::nullopt);
+  EXPECT_EQ(figure(), QColor(Qt::black));
+}
+
 TEST_F(TrayTintTest, TheColouredIconIgnoresTheTray) {
   d->settings.setPlainMenuIcon(false);
   const qint64 shown = d->iconImage.cacheKey();
-  trayColor = QColor(Qt::white);
-  d->refreshIcon();
+  tray().setForeground(TrayColor{0xffff, 0xffff, 0xffff});
+  tray().setBackdrop(TrayColor{0, 0, 0});
   EXPECT_EQ(d->iconImage.cacheKey(), shown);
   EXPECT_EQ(d->iconImage.deviceIndependentSize(), QSizeF(18, 18));
 }

@@ -1,6 +1,8 @@
 // The plain tray icon takes the colour the tray asks for
 // (_NET_SYSTEM_TRAY_COLORS): light on a dark tray, dark on a light one,
 // drawn again when the tray changes its colours or another tray takes over.
+// A tray that names no colours (trayer) gets a figure that stands out from
+// the tray's own colour around the icon.
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,59 @@ TEST(TrayColors, ThePlainIconTakesTheTraysForegroundAndFollowsItsChanges) {
   from = app->log().size();
   light.writeLine("nocolors");
   EXPECT_TRUE(app->waitForLine("tray: the tray offers no colours", 20, from)) << app->log().joined();
+}
+
+// trayer names no colours, and the program has no platform theme here, so
+// the palette is the light default: the figure must still stand out from a
+// dark tray, and from a light one. trayer grows from the right edge of the
+// screen's bottom strip to take the icon in.
+TEST(TrayColors, ThePlainIconStandsOutFromATrayThatNamesNoColours) {
+  Desktop desk(Desktop::Options{.width = 1280, .height = 800});
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  const std::string dir = desk.env().at("XDG_CONFIG_HOME") + "/mossbit";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/defaults.json") << R"({"plainMenuIcon": true, "settingsPane": "general"})";
+  auto trayer = [&desk](std::vector<std::string> look) -> e2e::Process& {
+    std::vector<std::string> argv{"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                                  "--height", "24", "--SetDockType", "true"};
+    argv.insert(argv.end(), look.begin(), look.end());
+    return desk.spawn(argv);
+  };
+  // The figure's pixels in the strip trayer occupies, near `rgb`.
+  auto figureShows = [&desk](const std::string& name, int r, int g, int b) {
+    return waitUntil(
+        [&] {
+          const auto shot = desk.screenshotPixels(name);
+          if (!shot) return false;
+          int n = 0;
+          for (int y = 800 - 24; y < 800; ++y)
+            for (int x = 1280 - 80; x < 1280; ++x) {
+              const unsigned char* p = shot->at(x, y);
+              n += p && std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
+            }
+          return n > 40;
+        },
+        20);
+  };
+
+  // Dark: its background tinted #202124, not see-through.
+  auto* dark = &trayer({"--transparent", "true", "--alpha", "0", "--tint", "0x202124"});
+  ASSERT_TRUE(waitUntil([&] { return desk.selectionOwner("_NET_SYSTEM_TRAY_S0").has_value(); }, 10));
+  auto app = desk.launch();
+  ASSERT_TRUE(app->waitForLine("tray: the tray offers no colours; its own colour around the icon, else the "
+                               "desktop's theme, decides the plain icon's colour",
+                               20))
+      << app->log().joined();
+  ASSERT_TRUE(app->waitForLine("tray: the tray shows #[0-3][0-9a-f]{5} around the icon", 30)) << app->log().joined();
+  EXPECT_TRUE(figureShows("plain-icon-dark-trayer", 0xff, 0xff, 0xff)) << app->log().joined();
+
+  // Light: trayer's own toolkit background.
+  std::size_t from = app->log().size();
+  dark->stop();
+  trayer({"--transparent", "false"});
+  ASSERT_TRUE(app->waitForLine("tray: the tray shows #[c-f][0-9a-f]{5} around the icon", 30, from))
+      << app->log().joined();
+  EXPECT_TRUE(figureShows("plain-icon-light-trayer", 0, 0, 0)) << app->log().joined();
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <sstream>
 
 #include "e2e/harness.h"
+#include "platform/linux/tray_colors.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_window_server.h"
 #include "platform/linux/x11_workspace.h"
@@ -210,6 +212,48 @@ TEST(WindowList, AWindowWithoutItsProcessNamedHasTheProcessTheServerKnows) {
   ASSERT_TRUE(calcApp);
   EXPECT_TRUE(calcApp->regular);
   EXPECT_TRUE(calcApp->bundleID.has_value());
+}
+
+// A window the list follows may also be the tray manager's (a panel that
+// keeps its tray in its own top-level window). The tray's watcher adds the
+// property changes it needs to what the list selected there: the list still
+// hears of the window's structure.
+TEST(WindowList, ATrackedWindowThatOwnsTheTrayKeepsItsStructureEvents) {
+  e2e::Desktop desk(e2e::Desktop::Options{.width = 1280, .height = 800, .compositor = false, .sessionBus = false});
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  auto term = desk.openXterm(100, 120, 400, 250);
+  ASSERT_FALSE(term.id.empty());
+  const auto app = connectTo(desk);
+  auto* x11 = mossbit::native::X11Connection::instance();
+  ASSERT_NE(x11, nullptr);
+  X11WindowServer ws(x11, static_cast<std::int32_t>(::getpid()));
+  ASSERT_TRUE(pumpUntil(ws, [&] { return find(ws, WindowListOption::onScreen, term.id) != nullptr; }));
+
+  // The terminal's window is named the tray manager's.
+  xcb_connection_t* c = x11->connection();
+  const auto window = static_cast<xcb_window_t>(std::stoul(term.id));
+  const char* name = "_NET_SYSTEM_TRAY_S0";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+  ASSERT_NE(atom, nullptr);
+  xcb_set_selection_owner(c, window, atom->atom, XCB_CURRENT_TIME);
+  std::free(atom);
+  mossbit::native::X11TrayColors tray(x11, nullptr);
+
+  bool resized = false;
+  const auto sub = x11->subscribe(XCB_CONFIGURE_NOTIFY, [&](const xcb_generic_event_t* e) {
+    const auto* ev = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+    if (ev->event == window && ev->window == window) resized = true;
+  });
+  desk.xdotool({"windowsize", term.id, "520", "320"});
+  EXPECT_TRUE(pumpUntil(ws, [&] { return resized; })) << "the terminal's resize was not heard";
+  x11->unsubscribe(sub);
+  xcb_get_window_attributes_reply_t* attrs =
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+  ASSERT_NE(attrs, nullptr);
+  EXPECT_TRUE(attrs->your_event_mask & XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+  EXPECT_TRUE(attrs->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE);
+  std::free(attrs);
 }
 
 }  // namespace

@@ -133,16 +133,63 @@ TEST(X11Properties, DesktopNamesAreTheNulSeparatedList) {
 // _NET_SYSTEM_TRAY_COLORS: the foreground is its first three values.
 TEST(X11Properties, TrayForegroundIsTheFirstOfTheTraysColours) {
   const std::vector<std::uint32_t> colours = {0xeeee, 0xeeee, 0xecec, 0xcccc, 0, 0, 0xf5f5, 0xa6a6, 0x2323, 0x4e4e, 0x9a9a, 0x0606};
-  EXPECT_EQ(trayForegroundOf(Reply::cardinals(colours, 12).get()), (TrayRgb{0xeeee, 0xeeee, 0xecec}));
-  EXPECT_EQ(trayColorText(TrayRgb{0xeeee, 0xeeee, 0xecec}), "#eeeeec");
+  EXPECT_EQ(trayForegroundOf(Reply::cardinals(colours, 12).get()), (TrayColor{0xeeee, 0xeeee, 0xecec}));
+  EXPECT_EQ(trayColorText(TrayColor{0xeeee, 0xeeee, 0xecec}), "#eeeeec");
   // A tray that names only its foreground; a value past 16 bits counts as full.
-  EXPECT_EQ(trayForegroundOf(Reply::cardinals({0x1ffff, 0, 0x8000}, 12).get()), (TrayRgb{0xffff, 0, 0x8000}));
+  EXPECT_EQ(trayForegroundOf(Reply::cardinals({0x1ffff, 0, 0x8000}, 12).get()), (TrayColor{0xffff, 0, 0x8000}));
   // Too short, of another type or format, or not there at all: no colour.
   EXPECT_FALSE(trayForegroundOf(Reply::cardinals({0xffff, 0xffff}, 12).get()));
   EXPECT_FALSE(trayForegroundOf(Reply::cardinals(colours, 12, XCB_ATOM_INTEGER).get()));
   const std::uint16_t shorts[] = {1, 2, 3};
   EXPECT_FALSE(trayForegroundOf(Reply(XCB_ATOM_CARDINAL, 16, shorts, 3, 12).get()));
   EXPECT_FALSE(trayForegroundOf(nullptr));
+}
+
+// The tray's colour around the icon, from an image of the root: the
+// median of the ring outside the icon (a neighbour's pixels do not decide),
+// else of the icon's clear corners; in the server's byte order and the
+// visual's masks.
+TEST(X11Properties, TheTraysColourAroundTheIconIsTheMedianOfTheRing) {
+  // An area of 10 x 10 root pixels at (100, 50) with the icon's 6 x 6 in its middle.
+  const PixelBox area{100, 50, 10, 10}, icon{102, 52, 6, 6};
+  auto image = [&](std::uint32_t ring, std::uint32_t figure, std::uint32_t neighbour, int bytes, bool msb) {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(area.width * area.height * bytes));
+    for (int y = 0; y < area.height; ++y)
+      for (int x = 0; x < area.width; ++x) {
+        const bool inIcon = x >= 2 && x < 8 && y >= 2 && y < 8;
+        const std::uint32_t px = inIcon ? figure : (x == 0 ? neighbour : ring);
+        for (int i = 0; i < bytes; ++i)
+          out[static_cast<std::size_t>((y * area.width + x) * bytes + i)] =
+              static_cast<std::uint8_t>(px >> (8 * (msb ? bytes - 1 - i : i)));
+      }
+    return out;
+  };
+  const PixelLayout rgb32{.bitsPerPixel = 32, .stride = 40};
+  // A dark tray with a white figure in the icon and a bright neighbour along one side.
+  auto dark = image(0x202124, 0xffffff, 0xf0f0f0, 4, false);
+  EXPECT_EQ(backdropAround(dark.data(), dark.size(), rgb32, area, icon), (TrayColor{0x2020, 0x2121, 0x2424}));
+  // The same in the other byte order, and at 16 bits per pixel (5-6-5).
+  auto msb = image(0x202124, 0xffffff, 0xf0f0f0, 4, true);
+  PixelLayout msb32 = rgb32;
+  msb32.msbFirst = true;
+  EXPECT_EQ(backdropAround(msb.data(), msb.size(), msb32, area, icon), (TrayColor{0x2020, 0x2121, 0x2424}));
+  auto light16 = image(0xffff, 0x0000, 0x0000, 2, false);
+  const PixelLayout rgb16{.bitsPerPixel = 16, .stride = 20, .red = 0xf800, .green = 0x07e0, .blue = 0x001f};
+  EXPECT_EQ(backdropAround(light16.data(), light16.size(), rgb16, area, icon), (TrayColor{0xffff, 0xffff, 0xffff}));
+
+  // A tray exactly as large as its icon: the icon's corners, where the figure is clear.
+  const PixelBox tight{102, 52, 6, 6};
+  std::vector<std::uint8_t> only(6 * 6 * 4, 0xff);  // the white figure...
+  for (const int at : {0, 1, 4, 5, 6, 7, 10, 11, 24, 25, 28, 29, 30, 31, 34, 35})  // ...its 2 x 2 corners dark
+    for (int i = 0; i < 3; ++i) only[static_cast<std::size_t>(at * 4 + i)] = 0x10;
+  EXPECT_EQ(backdropAround(only.data(), only.size(), PixelLayout{.stride = 24}, tight, icon),
+            (TrayColor{0x1010, 0x1010, 0x1010}));
+
+  // Nothing to read: an empty area, a short image, a layout of another kind.
+  EXPECT_FALSE(backdropAround(dark.data(), dark.size(), rgb32, PixelBox{100, 50, 0, 10}, icon));
+  EXPECT_FALSE(backdropAround(dark.data(), 39 * 10, rgb32, area, icon));
+  EXPECT_FALSE(backdropAround(dark.data(), dark.size(), PixelLayout{.bitsPerPixel = 8, .stride = 10}, area, icon));
+  EXPECT_FALSE(backdropAround(nullptr, 0, rgb32, area, icon));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/linux/session_events.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/system_random.h"
+#include "platform/linux/tray_colors.h"
 #include "platform/linux/x11_accessibility.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_desktops.h"
@@ -143,6 +144,7 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   focus = std::make_unique<DoNotDisturb>(QDBusConnection::sessionBus(), log_.get());
   sounds = std::make_unique<CanberraSounds>(log_.get());
   loginItem = std::make_unique<AutostartLoginItem>();
+  trayColors = std::make_unique<X11TrayColors>(x11_, log_.get());
   if (options.traceTicks) {
     runLoop->traceTicks(log_.get());
     panels->traceCounts(log_.get());
@@ -156,6 +158,7 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
 LinuxPlatform::~LinuxPlatform() {
   if (defaults) defaults->flush();
   // The X11 facilities go before the defaults and the log they write to.
+  trayColors.reset();
   systemEvents.reset();
   focus.reset();
   notifications.reset();
@@ -190,6 +193,7 @@ void LinuxPlatform::wire() {
   p.notifications = notifications.get();
   p.sounds = sounds.get();
   p.loginItem = loginItem.get();
+  p.trayColors = trayColors.get();
   p.ownPid = static_cast<int>(::getpid());
 }
 

@@ -39,6 +39,7 @@ class DBusNotifications;
 class DoNotDisturb;
 class CanberraSounds;
 class AutostartLoginItem;
+class X11TrayColors;
 
 struct LinuxPlatformOptions {
   bool logToStderr = false;               // every log line also on standard error
@@ -82,6 +83,7 @@ class LinuxPlatform {
   std::unique_ptr<DoNotDisturb> focus;
   std::unique_ptr<CanberraSounds> sounds;
   std::unique_ptr<AutostartLoginItem> loginItem;
+  std::unique_ptr<X11TrayColors> trayColors;
 
  private:
   void wire();

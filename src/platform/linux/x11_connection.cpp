@@ -158,12 +158,23 @@ bool X11Connection::isWindowManagerRequest(xcb_atom_t type) const {
   return false;
 }
 
-void X11Connection::addRootEventMask(std::uint32_t bits) {
-  std::uint32_t mask = bits;
-  if (const auto attrs = xcbReply(xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, root_), nullptr)))
-    mask |= attrs->your_event_mask;
-  xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
+void X11Connection::addRootEventMask(std::uint32_t bits) { addEventMask(root_, bits); }
+
+bool X11Connection::addEventMask(xcb_window_t window, std::uint32_t bits) {
+  // Errors come back here, not to the toolkit's log: a window may go at any time.
+  xcb_generic_error_t* raw = nullptr;
+  const auto attrs =
+      xcbReply(xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, window), &raw));
+  const XcbReply<xcb_generic_error_t> error(raw);
+  if (!attrs) return false;
+  const std::uint32_t mask = bits | attrs->your_event_mask;
+  if (mask != attrs->your_event_mask) {
+    const auto failed =
+        xcbReply(xcb_request_check(conn_, xcb_change_window_attributes_checked(conn_, window, XCB_CW_EVENT_MASK, &mask)));
+    if (failed) return false;
+  }
   xcb_flush(conn_);
+  return true;
 }
 
 void X11Connection::flush() { xcb_flush(conn_); }

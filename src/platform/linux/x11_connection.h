@@ -57,6 +57,11 @@ class X11Connection {
   // Adds event-mask bits to the root window, keeping those already selected
   // by this client (Qt selects some of its own).
   void addRootEventMask(std::uint32_t bits);
+  // Adds event-mask bits to `window`, keeping those this client already
+  // selected there: one client has one mask per window, and another part of
+  // the program (the window list) may follow the same window. One round trip;
+  // false, quietly, when the window is gone.
+  bool addEventMask(xcb_window_t window, std::uint32_t bits);
 
   void flush();
 

@@ -9,6 +9,7 @@
 #include "platform/sim/sim_accessibility.h"
 #include "platform/sim/sim_login_item.h"
 #include "platform/sim/sim_notifications.h"
+#include "platform/sim/sim_tray_colors.h"
 #include "platform/sim/sim_window_server.h"
 #include "platform/sim/sim_workspace.h"
 
@@ -27,6 +28,7 @@ struct SimDesktop::Extras {
     p.notifications = &notifications;
     p.sounds = &sounds;
     p.loginItem = &loginItem;
+    p.trayColors = &trayColors;
   }
   SimDesktop& desk;
   SimDesktops desktops;
@@ -37,6 +39,7 @@ struct SimDesktop::Extras {
   SimNotifications notifications;
   SimSounds sounds;
   SimLoginItem loginItem;
+  SimTrayColors trayColors;
 };
 
 }  // namespace mossbit::sim
