@@ -139,10 +139,19 @@ TEST_P(AcrossTheBottom, DroppedBelowTheBarsTopHeStandsOnItWithinSecondsAndNeverG
   const auto shown = seenAbove(desk, wm + "-on-bar-after-drop", topRow);
   EXPECT_TRUE(shown) << app->log().joined();
   if (shown && wm == "icewm") {
-    // The picture for the README.
+    // The picture for the README: once he stands, nothing of him (no legs
+    // dangling as he sits) below the bar's top.
     const std::string dir = std::string(MOSSBIT_BINARY_DIR) + "/out/e2e";
     std::filesystem::create_directories(dir);
-    desk.screenshot(dir + "/icewm-taskbar-after-drop.png");
+    waitUntil(
+        [&] {
+          const auto s = seenAbove(desk, "icewm-standing", topRow);
+          if (!s) return false;
+          const e2e::Box& him = s->second;
+          if (s->first.coralIn(him.minX - 4, topRow + 2, him.maxX + 5, kScreenHeight) != 0) return false;
+          return desk.screenshot(dir + "/icewm-taskbar-after-drop.png");
+        },
+        15);
   }
 
   // For a minute (60 census lines, one a second of his) he is never on the
