@@ -233,7 +233,7 @@ PetController::EntranceOptions PetController::entranceOptions(const ScreenInfo& 
     weights.emplace_back(TravelKind::run, body.energy + 0.4);
     if (!forTimer) weights.emplace_back(TravelKind::peek, (shyness + 0.3) * 0.8);
   }
-  if (!forTimer && settings.sneakBehindDock() && o.dock && o.dock->width() > 4.5 * u)
+  if (!forTimer && settings.sneakBehindDock() && o.dock && o.dock->width() > 4.5 * u && !dockHasNoWayRound())
     weights.emplace_back(TravelKind::dock, (shyness + 0.3) * 0.6);
   if (o.web) weights.emplace_back(TravelKind::web, webs + 0.3);
   if (!screenAbove) weights.emplace_back(TravelKind::parachute, (1.2 - bravery) * 0.45);

@@ -53,6 +53,40 @@ bool PetController::isBehindDock(const geo::Platform& p) const {
   return x > dock.minX() - m && x < dock.maxX() + m;
 }
 
+bool PetController::dockHasNoWayRound() const { return tracker->dock && hasNoWayRound(*tracker->dock, bodyWidth()); }
+
+bool PetController::getOverDock(const Support& support, double dt) {
+  // A peek, a tumble and a ride finish first.
+  if (state == State::dockPeeking || state == State::tumbling || state == State::surfing) return false;
+  geo::Platform under;
+  if (support.kind == Support::Kind::visible) {
+    under = support.platform;
+  } else if (support.kind == Support::Kind::occluded) {
+    const Surface& s = *support.surface;
+    under = platformOf(s, Span{s.rawMinX, s.rawMaxX, true, true});
+  } else {
+    return false;
+  }
+  if (!isBehindDock(under) || !dockHasNoWayRound()) return false;
+  // The rest after a landing runs out first.
+  if (state == State::idle && ground.nextDecisionIn > 0) {
+    ground.nextDecisionIn -= dt;
+    return true;
+  }
+  // The Dock's top is one span, its whole width.
+  const auto top = std::find_if(census.visiblePlatforms.begin(), census.visiblePlatforms.end(),
+                                [](const geo::Platform& p) { return p.kind == geo::Platform::Kind::dock; });
+  if (top == census.visiblePlatforms.end()) return false;
+  const double m = std::min((top->maxX - top->minX) / 2, units(0.45));
+  auto plan = jumpPlanTo(*top, std::clamp(x, top->minX + m, top->maxX - m));
+  if (!plan) return false;
+  // He rises from behind it, cut by it, and is in front of it once he lands.
+  plan->depth.reset();
+  log("no way round the Dock: over it");
+  launchJump(*plan);
+  return true;
+}
+
 void PetController::goIdle(double seconds) {
   if (state != State::idle) log("idle for " + text::fixed(seconds, 1) + "s");
   state = State::idle;
@@ -66,6 +100,7 @@ double PetController::restTime() {
 
 void PetController::updateGround(double dt) {
   const Support support = currentSupport();
+  if (getOverDock(support, dt)) return;
   if (support.kind == Support::Kind::occluded) {
     handleOccludedSupport(*support.surface, dt);
     return;

@@ -209,6 +209,12 @@ class PetController {
   bool walkStep(const geo::Platform& p, double dt);
   bool isBehindDock(const geo::Platform& p) const;
   bool travelByDock(double edgeX, const Rect& dockFrame);
+  // Whether the Dock, if any, leaves him no way round it (hasNoWayRound at
+  // his size).
+  bool dockHasNoWayRound() const;
+  // Behind a Dock with no way round it he comes out over its top: true when
+  // the frame went to that (a jump onto it, or the rest before it).
+  bool getOverDock(const Support& support, double dt);
 
   // ---- goals, novelty and pursuit (goals.cpp) ----
   void setGoal(const geo::Platform& p, double x);

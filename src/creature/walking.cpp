@@ -51,7 +51,8 @@ bool PetController::walkStep(const geo::Platform& p, double dt) {
 }
 
 bool PetController::travelByDock(double edgeX, const Rect& dockFrame) {
-  const bool sneak = settings.sneakBehindDock();
+  // Behind a Dock with no way round it he would find no end to come out at.
+  const bool sneak = settings.sneakBehindDock() && !dockHasNoWayRound();
   bool hopUp;
   if (goals.goal) {
     hopUp = goals.goal->key.kind == geo::Platform::Kind::dock || !sneak || sys.random->next01() < 0.35;

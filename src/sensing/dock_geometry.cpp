@@ -37,6 +37,13 @@ bool readsTrue(const nlohmann::json& v) {
 
 }  // namespace
 
+bool hasNoWayRound(const DockGeometry& dock, double bodyWidth) {
+  const double room = kWayRoundWidths * bodyWidth;
+  const Rect& f = dock.screen.frame;
+  // A reading that is no number compares false: that Dock keeps its ends.
+  return dock.frame.minX() - f.minX() < room && f.maxX() - dock.frame.maxX() < room;
+}
+
 bool WindowTracker::dockRectFits(const Rect& rect, const ScreenInfo& screen, double gap) {
   const Rect& f = screen.frame;
   return rect.minY() >= f.minY() - 1 && rect.minY() < f.minY() + gap && rect.minX() >= f.minX() - 1 &&

@@ -21,4 +21,13 @@ struct DockGeometry {
   std::string source;  // "dock", "accessibility" or "estimate"
 };
 
+// Floor a creature of body width W needs beside the Dock to come out from
+// behind it: one and a half body widths.
+inline constexpr double kWayRoundWidths = 1.5;
+
+// Whether the Dock leaves less floor than that beside it on its screen on
+// both sides, as a bar across the whole bottom does: it has no end to walk
+// out past, so there is no way round it, only over it.
+bool hasNoWayRound(const DockGeometry& dock, double bodyWidth);
+
 }  // namespace mossbit

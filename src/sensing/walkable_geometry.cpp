@@ -142,6 +142,11 @@ void buildWalkableGeometry(WalkableGeometry& out, const std::vector<ScreenInfo>&
   std::size_t used = 0;
   out.ladders.clear();
 
+  // A Dock with no way round it has no ground behind it to sneak along, and
+  // its ends meet the screen's sides (or nearly): he stops there rather than
+  // dropping off behind it.
+  const bool noWayRound = dock && hasNoWayRound(*dock, W);
+
   // Ground of each screen, and the Dock's top on its screen.
   for (const ScreenInfo& screen : screens) {
     const Rect& f = screen.frame;
@@ -161,14 +166,14 @@ void buildWalkableGeometry(WalkableGeometry& out, const std::vector<ScreenInfo>&
         tmp.walk = tmp.cut;
       if (dockScreen) {
         cutSpans(tmp.cut, dock->frame.minX(), dock->frame.maxX());  // now the visible list
-        if (!sneakBehindDock) cutSpans(tmp.walk, dock->frame.minX(), dock->frame.maxX());
+        if (!sneakBehindDock || noWayRound) cutSpans(tmp.walk, dock->frame.minX(), dock->frame.maxX());
       }
       fillSurface(nextSurface(out, used), Platform::Kind::ground, 0, floor, f.minX(), f.maxX(), tmp.walk, tmp.cut,
                   narrowest);
     }
     if (dockScreen && dock->frame.width() >= narrowest) {
       const Rect& d = dock->frame;
-      tmp.cut.assign(1, Span{d.minX(), d.maxX(), false, false});
+      tmp.cut.assign(1, Span{d.minX(), d.maxX(), noWayRound, noWayRound});
       fillSurface(nextSurface(out, used), Platform::Kind::dock, 0, d.maxY(), d.minX(), d.maxX(), tmp.cut, tmp.cut,
                   narrowest);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "made_up_own_pid.h"
@@ -205,6 +206,40 @@ TEST_F(DockTest, EstimateReadsOfOddPreferences) {
   // Preferences that cannot be opened: the defaults.
   ws.preferences = DockPreferences{false, {{"tilesize", 100}}};
   EXPECT_DOUBLE_EQ(*tracker.estimatedDockWidth(), 48 * 0.7 + 50 * 4);
+}
+
+}  // namespace
+}  // namespace mossbit
+
+namespace mossbit {
+namespace {
+
+// No way round a Dock that leaves less than one and a half body widths of
+// floor beside it on both sides: 43.2, 59.4 and 86.4 points by his size.
+TEST(DockWayRound, LessThanOneAndAHalfBodyWidthsBesideItOnBothSides) {
+  const ScreenInfo screen{Rect(100, 0, 1440, 900), Rect(100, 30, 1440, 845), "S", 1};
+  struct Case {
+    double minX, maxX, bodyWidth;
+    bool noWayRound;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {100, 1540, 39.6, true},                // a taskbar across the whole screen
+      {100 + 59.3, 1540 - 59.3, 39.6, true},  // just too little room on each side
+      {100 + 59.5, 1540, 39.6, false},        // room on the left
+      {100, 1540 - 59.5, 39.6, false},        // room on the right
+      {100 + 43, 1540 - 43, 28.8, true},      // small: 43.2
+      {100 + 43.3, 1540, 28.8, false},
+      {100 + 86, 1540 - 86, 57.6, true},      // large: 86.4
+      {100 + 86.5, 1540, 57.6, false},
+      {100 + 245, 1540 - 245, 39.6, false},   // a toolbar at 66 %
+      {1000, 1100, 39.6, false},              // a tray
+      {nan, 1540, 39.6, false},               // an unreadable Dock keeps its way round
+  };
+  for (const Case& c : cases) {
+    const DockGeometry dock{Rect(c.minX, 0, c.maxX - c.minX, 30), screen, true, "dock"};
+    EXPECT_EQ(hasNoWayRound(dock, c.bodyWidth), c.noWayRound) << c.minX << ".." << c.maxX << " W " << c.bodyWidth;
+  }
 }
 
 }  // namespace

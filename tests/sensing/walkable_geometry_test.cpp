@@ -100,6 +100,32 @@ TEST(WalkableGeometry, DockCutsTheGroundUnlessHeSneaksBehindIt) {
   EXPECT_EQ(find(b.run(), Kind::dock), nullptr);
 }
 
+// A Dock with less than 1.5 body widths of floor beside it on both sides has
+// no way round it: no ground behind it even for a creature that sneaks, and
+// its ends are blocked like the screen's sides.
+TEST(WalkableGeometry, ADockWithNoWayRoundHasNoGroundBehindItAndBlockedEnds) {
+  Build b;
+  b.sneak = true;
+  b.dock = DockGeometry{Rect(0, 0, 1390, 30), b.screens[0], true, "dock"};
+  const std::vector<Span> sliver{{1390, 1440, true, true}};
+  WalkableGeometry g = b.run();
+  EXPECT_EQ(find(g, Kind::ground)->spans, sliver);
+  EXPECT_EQ(find(g, Kind::ground)->visibleSpans, sliver);
+  EXPECT_EQ(find(g, Kind::dock)->spans, (std::vector<Span>{{0, 1390, true, true}}));
+
+  b.dock->frame = Rect(0, 0, 1440, 30);
+  g = b.run();
+  EXPECT_TRUE(find(g, Kind::ground)->spans.empty());
+  EXPECT_EQ(find(g, Kind::dock)->spans, (std::vector<Span>{{0, 1440, true, true}}));
+
+  // The room is his: a small creature finds his way round the first Dock.
+  b.dock->frame = Rect(0, 0, 1390, 30);
+  b.W = 28.8;
+  g = b.run();
+  EXPECT_EQ(find(g, Kind::ground)->spans, (std::vector<Span>{{0, 1440, true, true}}));
+  EXPECT_EQ(find(g, Kind::dock)->spans, (std::vector<Span>{{0, 1390, false, false}}));
+}
+
 TEST(WalkableGeometry, LedgeHeightThresholdDependsOnSize) {
   Build b;
   b.windows = {win(1, Rect(300, 300, 400, 65))};
