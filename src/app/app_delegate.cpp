@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "settings_window/settings_panel.h"
 #include "timers/window/timers_panel.h"
+#include "widgets/front_windows.h"
 
 namespace mossbit {
 
@@ -28,6 +29,7 @@ void showWarning(const QString& message, const QString& informative) {
   box->setTextFormat(Qt::PlainText);
   box->setText(message);
   box->setInformativeText(informative);
+  keepMessageInFront(box);
   // Not waited for: he keeps living while it is up.
   box->open();
 }

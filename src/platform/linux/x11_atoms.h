@@ -21,6 +21,7 @@ namespace mossbit::native {
   X(numberOfDesktops, "_NET_NUMBER_OF_DESKTOPS")                      \
   X(desktopNames, "_NET_DESKTOP_NAMES")                               \
   X(moveResizeWindow, "_NET_MOVERESIZE_WINDOW")                       \
+  X(activeWindow, "_NET_ACTIVE_WINDOW")                               \
   /* Other clients' windows. */                                       \
   X(wmPid, "_NET_WM_PID")                                             \
   X(gtkApplicationId, "_GTK_APPLICATION_ID")                          \

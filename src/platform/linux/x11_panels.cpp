@@ -2,10 +2,12 @@
 
 #include <QBitmap>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QRegion>
 #include <QPainter>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <QWindow>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -369,9 +371,38 @@ void X11Panels::otherWindowRestacked() {
   });
 }
 
+// His own windows that stand in front of him: the program's shown top-level
+// windows kept above others (the Settings and Timers windows, his messages
+// and questions). Asked of the toolkit, without a round trip.
+std::vector<std::uint32_t> X11Panels::ownFrontWindows() const {
+  std::vector<std::uint32_t> ids;
+  if (!x11_ || QGuiApplication::platformName() != QLatin1String("xcb")) return ids;
+  for (QWindow* w : QGuiApplication::topLevelWindows()) {
+    if (!w->isVisible() || !w->flags().testFlag(Qt::WindowStaysOnTopHint)) continue;
+    if (w->type() != Qt::Window && w->type() != Qt::Dialog) continue;
+    ids.push_back(static_cast<std::uint32_t>(w->winId()));
+  }
+  return ids;
+}
+
+// The root's child that holds `window`: the window manager's frame around
+// it, or the window itself when nothing reparented it. None when it is gone.
+std::uint32_t X11Panels::rootChildOf(std::uint32_t window) const {
+  xcb_connection_t* c = x11_->connection();
+  for (int depth = 0; depth < 8 && window; ++depth) {
+    const auto tree = xcbReply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    if (!tree) return 0;
+    if (tree->parent == x11_->root()) return window;
+    window = tree->parent;
+  }
+  return 0;
+}
+
 // Puts our mapped panels, in their own order, just above the topmost
-// managed window, when any of them has fallen below it. Runs on restacking
-// only (two round trips), never in a frame.
+// managed window and below his own windows that stand in front of him,
+// when any of them is out of that place. Runs on restacking only (two
+// round trips, and one more for each of his own windows open), never in a
+// frame.
 void X11Panels::keepAbove() {
   if (!x11_) return;
   std::vector<X11Panel*> mappedPanels;
@@ -379,6 +410,10 @@ void X11Panels::keepAbove() {
     if (p->mapped() && p->window_) mappedPanels.push_back(p);
   }
   if (mappedPanels.empty()) return;
+  std::vector<std::uint32_t> ownFront;
+  for (const std::uint32_t id : ownFrontWindows()) {
+    if (const std::uint32_t child = rootChildOf(id)) ownFront.push_back(child);
+  }
   xcb_connection_t* c = x11_->connection();
   const auto tree = xcbReply(xcb_query_tree_reply(c, xcb_query_tree(c, x11_->root()), nullptr));
   if (!tree) return;
@@ -387,29 +422,53 @@ void X11Panels::keepAbove() {
   std::vector<xcb_get_window_attributes_cookie_t> cookies;
   cookies.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) cookies.push_back(xcb_get_window_attributes(c, kids[i]));
-  int topManaged = -1;     // bottom-to-top index of the topmost managed, mapped window
-  int lowestOurs = n;      // of our lowest mapped panel
+  std::vector<bool> managed(static_cast<std::size_t>(n), false);
+  int lowestOurs = n;      // bottom-to-top index of our lowest mapped panel
+  int highestOurs = -1;    // of our highest
+  int lowestOwnFront = n;  // of the lowest of his own windows in front of him
   for (int i = 0; i < n; ++i) {
     const auto a = xcbReply(xcb_get_window_attributes_reply(c, cookies[static_cast<std::size_t>(i)], nullptr));
     if (!a) continue;
     const bool viewable = a->map_state == XCB_MAP_STATE_VIEWABLE;
-    const bool overrideRedirect = a->override_redirect;
     if (isOurs(kids[i])) {
-      if (viewable) lowestOurs = std::min(lowestOurs, i);
-    } else if (viewable && !overrideRedirect) {
-      topManaged = i;
+      if (viewable) {
+        lowestOurs = std::min(lowestOurs, i);
+        highestOurs = i;
+      }
+    } else if (viewable && std::find(ownFront.begin(), ownFront.end(), kids[i]) != ownFront.end()) {
+      lowestOwnFront = std::min(lowestOwnFront, i);
+    } else if (viewable && !a->override_redirect) {
+      managed[static_cast<std::size_t>(i)] = true;
     }
   }
-  if (topManaged < lowestOurs) return;  // already above every managed window
-  std::uint32_t below = kids[topManaged];
-  for (X11Panel* p : mappedPanels) {
-    p->stackAgainst(below, true);
-    below = p->window_;
+  int topManaged = -1;  // the topmost managed, mapped window below his own windows
+  for (int i = 0; i < lowestOwnFront; ++i) {
+    if (managed[static_cast<std::size_t>(i)]) topManaged = i;
+  }
+  if (topManaged < lowestOurs && highestOurs < lowestOwnFront) return;  // in place
+  if (lowestOwnFront < n) {
+    // Just below his own windows, top panel first.
+    std::uint32_t above = kids[lowestOwnFront];
+    for (auto it = mappedPanels.rbegin(); it != mappedPanels.rend(); ++it) {
+      (*it)->stackAgainst(above, false);
+      above = (*it)->window_;
+    }
+  } else {
+    std::uint32_t below = kids[topManaged];
+    for (X11Panel* p : mappedPanels) {
+      p->stackAgainst(below, true);
+      below = p->window_;
+    }
   }
   x11_->flush();
   // Our restack changed what lies under the windows we passed, and the server
   // tells nobody: what we remember of their siblings is stale now.
   aboveOf_.clear();
+}
+
+// A panel raised to the very top is put back below his own windows in front.
+void X11Panels::raisedToTop() {
+  if (!ownFrontWindows().empty()) keepAbove();
 }
 
 void X11Panels::watchRestack(unsigned sequence) {
@@ -604,6 +663,7 @@ void X11Panel::orderFront() {
   if (mapped()) {
     stackAgainst(0, true);
     if (owner_.x11_) owner_.x11_->flush();
+    owner_.raisedToTop();
   }
 }
 
@@ -619,8 +679,12 @@ void X11Panel::orderAbove(const Panel& other) {
   owner_.place(this, o, true);
   updateMapping();
   if (!mapped()) return;
-  if (o && o->mapped()) stackAgainst(o->window_, true);
-  else stackAgainst(0, true);
+  if (o && o->mapped()) {
+    stackAgainst(o->window_, true);
+  } else {
+    stackAgainst(0, true);
+    owner_.raisedToTop();
+  }
   if (owner_.x11_) owner_.x11_->flush();
 }
 
@@ -630,8 +694,12 @@ void X11Panel::orderBelow(const Panel& other) {
   owner_.place(this, o, false);
   updateMapping();
   if (!mapped()) return;
-  if (o && o->mapped()) stackAgainst(o->window_, false);
-  else stackAgainst(0, true);
+  if (o && o->mapped()) {
+    stackAgainst(o->window_, false);
+  } else {
+    stackAgainst(0, true);
+    owner_.raisedToTop();
+  }
   if (owner_.x11_) owner_.x11_->flush();
 }
 

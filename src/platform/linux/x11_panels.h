@@ -85,6 +85,9 @@ class X11Panels : public Panels {
   void desktopChanged();
   void otherWindowRestacked();
   void keepAbove();
+  void raisedToTop();
+  std::vector<std::uint32_t> ownFrontWindows() const;
+  std::uint32_t rootChildOf(std::uint32_t window) const;
   bool isOurs(std::uint32_t window) const;
   X11Panel* panelOf(std::uint32_t window) const;
   // Restacking against a sibling fails when the sibling has gone meanwhile;

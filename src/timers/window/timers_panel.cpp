@@ -7,12 +7,12 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
 
 #include "platform/facilities.h"
 #include "timers/window/timers_view.h"
+#include "widgets/front_windows.h"
 
 namespace mossbit {
 
@@ -46,20 +46,15 @@ TimersPanel::~TimersPanel() {
 }
 
 void TimersPanel::show() {
-  bool wasOpen = isVisible();
-  // Open on another desktop (the window manager unmapped it there): shown
-  // anew, it comes to the desktop the user is on.
-  if (wasOpen && windowHandle() && !windowHandle()->isExposed()) {
-    QWidget::hide();
-    wasOpen = false;
-  }
-  if (!wasOpen) view->shown();
+  // Open on another desktop: shown anew, it comes to the desktop the user is on.
+  if (!openHere(this)) view->shown();
   model.refresh();
   model.requestFocus();  // after the text is set: the field takes the keyboard with all of it selected
 
   QWidget::show();
   raise();
   activateWindow();
+  raiseMessages();
 
   if (refresh != 0) sys_.runLoop->cancel(refresh);
   refresh = sys_.runLoop->scheduleRepeating(1.0, 0, [this] { model.refresh(); });
@@ -69,6 +64,12 @@ void TimersPanel::closed() {
   view->commit();  // the field loses the keyboard with the window
   if (refresh != 0) sys_.runLoop->cancel(refresh);
   refresh = 0;
+}
+
+bool TimersPanel::event(QEvent* event) {
+  // A message of his stays in front until it is answered.
+  if (event->type() == QEvent::WindowActivate) raiseMessages();
+  return QWidget::event(event);
 }
 
 void TimersPanel::closeEvent(QCloseEvent* event) {
