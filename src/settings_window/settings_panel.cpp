@@ -158,16 +158,12 @@ void SettingsPanel::present() {
   QWidget::show();
   raise();
   activateWindow();
-  raiseMessages();
 }
 
 bool SettingsPanel::event(QEvent* e) {
   // Coming back to the window (after allowing something elsewhere, say)
   // reads everything again.
-  if (e->type() == QEvent::WindowActivate) {
-    model_.announce();
-    raiseMessages();  // a message of his stays in front until it is answered
-  }
+  if (e->type() == QEvent::WindowActivate) model_.announce();
   return QWidget::event(e);
 }
 

@@ -36,9 +36,7 @@ void writeStillSettings(const Desktop& desk) {
 
 // A shown window of his with this exact title; empty when none is.
 std::string hisWindow(const Desktop& desk, const std::string& title) {
-  std::istringstream in(desk.runCommand({"xdotool", "search", "--all", "--onlyvisible", "--classname", "mossbit",
-                                         "--name", "^" + title + "$"})
-                            .out);
+  std::istringstream in(desk.runCommand({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).out);
   std::string id;
   in >> id;
   return id;

@@ -43,6 +43,8 @@ namespace mossbit {
 class Log;
 }
 
+class QWindow;
+
 namespace mossbit::native {
 
 class X11Connection;
@@ -86,7 +88,14 @@ class X11Panels : public Panels {
   void otherWindowRestacked();
   void keepAbove();
   void raisedToTop();
-  std::vector<std::uint32_t> ownFrontWindows() const;
+  struct OwnWindow {
+    QWindow* window = nullptr;
+    std::uint32_t id = 0;
+    bool message = false;         // modal: a message or question of his
+    std::uint32_t rootChild = 0;  // its frame
+    int level = -1;               // where that frame stands, bottom to top; -1 unshown
+  };
+  std::vector<OwnWindow> ownFrontWindows() const;
   std::uint32_t rootChildOf(std::uint32_t window) const;
   bool isOurs(std::uint32_t window) const;
   X11Panel* panelOf(std::uint32_t window) const;

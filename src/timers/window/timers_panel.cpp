@@ -54,7 +54,6 @@ void TimersPanel::show() {
   QWidget::show();
   raise();
   activateWindow();
-  raiseMessages();
 
   if (refresh != 0) sys_.runLoop->cancel(refresh);
   refresh = sys_.runLoop->scheduleRepeating(1.0, 0, [this] { model.refresh(); });
@@ -64,12 +63,6 @@ void TimersPanel::closed() {
   view->commit();  // the field loses the keyboard with the window
   if (refresh != 0) sys_.runLoop->cancel(refresh);
   refresh = 0;
-}
-
-bool TimersPanel::event(QEvent* event) {
-  // A message of his stays in front until it is answered.
-  if (event->type() == QEvent::WindowActivate) raiseMessages();
-  return QWidget::event(event);
 }
 
 void TimersPanel::closeEvent(QCloseEvent* event) {

@@ -41,7 +41,6 @@ class TimersPanel : public QWidget {
   TimerId refresh = 0;
 
  protected:
-  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
