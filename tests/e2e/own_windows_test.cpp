@@ -224,12 +224,6 @@ TEST_P(OwnWindowsUnder, TheWelcomeOpensBehindAMessageThatCameFirst) {
 INSTANTIATE_TEST_SUITE_P(WindowManagers, OwnWindowsUnder, ::testing::Values("openbox", "icewm", "xfwm4"),
                          [](const auto& info) { return std::string(info.param); });
 
-int wmctrl(const Desktop& desk, const std::vector<std::string>& args) {
-  std::vector<std::string> argv{"wmctrl"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return desk.runCommand(argv).status;
-}
-
 // openbox with two desktops at least: Settings opened on the first, chosen
 // again on the second, comes to the second.
 TEST(OwnWindows, SettingsComesToTheDesktopYouAreOn) {
@@ -242,7 +236,7 @@ TEST(OwnWindows, SettingsComesToTheDesktopYouAreOn) {
   const std::string settings = waitForWindow(desk, "Mossbit Settings");
   ASSERT_FALSE(settings.empty()) << app->log().joined();
 
-  ASSERT_EQ(wmctrl(desk, {"-s", "1"}), 0);
+  ASSERT_EQ(desk.runCommand({"wmctrl", "-s", "1"}).status, 0);
   ASSERT_TRUE(waitUntil([&] { return hisWindow(desk, "Mossbit Settings").empty(); }, 5))
       << "the Settings window stayed on screen on desktop 2";
   const std::size_t mark = app->log().size();
