@@ -17,6 +17,7 @@
 #include "platform/tray_colors.h"
 #include "settings_window/settings_panel.h"
 #include "timers/window/timers_panel.h"
+#include "widgets/front_windows.h"
 
 namespace mossbit {
 
@@ -29,6 +30,7 @@ void showWarning(const QString& message, const QString& informative) {
   box->setTextFormat(Qt::PlainText);
   box->setText(message);
   box->setInformativeText(informative);
+  keepMessageInFront(box);
   // Not waited for: he keeps living while it is up.
   box->open();
 }

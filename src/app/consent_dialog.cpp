@@ -5,6 +5,7 @@
 
 #include "platform/accessibility.h"
 #include "platform/defaults.h"
+#include "widgets/front_windows.h"
 
 namespace mossbit {
 
@@ -35,6 +36,7 @@ void ConsentDialog::request(QWidget* over) {
   QObject::connect(box, &QMessageBox::buttonClicked, box, [this, allow](QAbstractButton* b) {
     if (b == allow) defaults_.set(kAllowMovingWindowsKey, true);
   });
+  keepMessageInFront(box);
   box_ = box;
   // Not waited for: he keeps living while the question is up.
   box->open();

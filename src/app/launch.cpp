@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QSocketNotifier>
@@ -20,6 +22,7 @@
 
 #include "app/app_delegate.h"
 #include "app/bench_hold.h"
+#include "drawing/icon_painter.h"
 #include "drawing/register_painters.h"
 #include "platform/defaults.h"
 #include "platform/linux/journal_log.h"
@@ -262,6 +265,13 @@ int runMossbit(int argc, char** argv, const std::function<void(AppDelegate&)>& l
   QApplication::setDesktopFileName("mossbit");
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  // Every window of his (Settings, Timers, About, his messages) names this
+  // icon (_NET_WM_ICON) for title bars and task bars.
+  {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128}) icon.addPixmap(QPixmap::fromImage(programIcon(size)));
+    QApplication::setWindowIcon(icon);
+  }
   quitOnSignals(&app);
 
   native::LinuxPlatformOptions options;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/log.h"
+#include "widgets/front_windows.h"
 
 namespace mossbit {
 
@@ -58,6 +59,7 @@ QMessageBox* showUnopened(const QString& text) {
   box->setText(text);
   box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   box->setStandardButtons(QMessageBox::Ok);
+  keepMessageInFront(box);
   // Not waited for: he keeps living while it is up.
   box->open();
   return box;

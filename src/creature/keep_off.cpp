@@ -8,6 +8,7 @@
 #include "creature/pet_controller.h"
 #include "platform/clock.h"
 #include "platform/window_server.h"
+#include "platform/workspace.h"
 #include "sensing/window_tracker.h"
 #include "settings/settings.h"
 
@@ -21,9 +22,11 @@ bool onWindowTop(const PetController& pet) {
 
 }  // namespace
 
-// The desktop's stacking order stands in for the active application: the
-// window the user works in is raised to the front of the ordinary windows.
+// The owner of the active window; where the desktop names none, the stacking
+// order stands in for it: the window the user works in is raised to the
+// front of the ordinary windows.
 std::optional<std::int32_t> PetController::frontmostPid() const {
+  if (const auto active = sys.workspace->activeApplicationPid()) return active;
   const std::vector<WindowInfo>* list =
       sys.windowServer->windowList(WindowListOption::onScreen);
   if (!list) return std::nullopt;

@@ -345,7 +345,8 @@ class PetController {
   // A lower platform beside `window` and the x there to get off it.
   std::optional<std::pair<geo::Platform, double>> hopTargetOffKeptWindow(const TrackedWindow& window) const;
   // The process of the application the user is working in: the owner of the
-  // frontmost ordinary window, ours included; none when there is none.
+  // active window, else of the frontmost ordinary window, ours included;
+  // none when there is none.
   std::optional<std::int32_t> frontmostPid() const;
   // What the two keep-off items of the menu act on.
   struct KeepOffTarget {

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
 
 #include "drawing/creature_painter.h"
@@ -48,6 +49,17 @@ bool drawIcon(QPainter* painter, bool plain, bool dimmed, const QRectF& rect, Pe
 bool drawOffscreen(QPainter& painter, const QRectF& rect, PetColor color, double inset, double size) {
   paintIconView(painter, rect, iconLook(color, inset, size, false, false), inset, size);
   return true;
+}
+
+QImage programIcon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  // The About icon's proportions, with an outline that stays visible small.
+  const double inset = std::max(1.0, 3.2 * size / 128.0);
+  drawOffscreen(p, QRectF(0, 0, size, size), PetColor::presets()[0], inset, size);
+  return image;
 }
 
 MenuBarImage menuBarImage(bool dimmed, bool plain, PetColor color, double pixelRatio) {

@@ -29,6 +29,10 @@ bool drawIcon(QPainter* painter, bool plain, bool dimmed, const QRectF& rect, Pe
 // Draws the About icon into `rect` (no fading, no layer). True.
 bool drawOffscreen(QPainter& painter, const QRectF& rect, PetColor color, double inset, double size);
 
+// The program's icon, `size` pixels square: his portrait in his first
+// colour, as the installed icons and his windows' title bars show it.
+QImage programIcon(int size);
+
 // The tray icon's picture: 16 points square when plain (one flat colour, the
 // stand-in for a system-tinted template image), else 18 points in his colour.
 struct MenuBarImage {

@@ -40,6 +40,11 @@ class Workspace {
   // as data only: nothing of it is run or expanded. None when the file is no
   // application entry, cannot be read, is too large, or yields no identifier.
   virtual std::optional<InstalledApplication> applicationAt(const std::string& path) = 0;
+  // The process of the application the user works in: the owner of the
+  // active window, this program included. None when the desktop names no
+  // active window or its owner is unknown; the caller then judges by the
+  // stacking order. Asked when a menu opens, never in a frame.
+  virtual std::optional<std::int32_t> activeApplicationPid() { return std::nullopt; }
 };
 
 }  // namespace mossbit

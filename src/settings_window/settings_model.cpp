@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/login_item.h"
 #include "settings_window/swatches.h"
+#include "widgets/front_windows.h"
 
 namespace mossbit {
 
@@ -23,6 +24,7 @@ void showAlert(QWidget* parent, const QString& message, const QString& informati
   box.setText(message);
   box.setInformativeText(informative);
   box.setWindowTitle(QStringLiteral("Mossbit"));
+  keepMessageInFront(&box);
   box.exec();
 }
 

@@ -16,6 +16,7 @@
 #include "settings_window/holidays_pane.h"
 #include "settings_window/trait_panes.h"
 #include "settings_window/windows_pane.h"
+#include "widgets/front_windows.h"
 
 namespace mossbit {
 
@@ -152,6 +153,8 @@ void SettingsPanel::show(bool welcome) {
 
 void SettingsPanel::present() {
   model_.announce();
+  // Open on another desktop: shown anew, it comes to the desktop the user is on.
+  openHere(this);
   QWidget::show();
   raise();
   activateWindow();

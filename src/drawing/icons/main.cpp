@@ -5,13 +5,10 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "drawing/icon_painter.h"
-#include "settings/pet_values.h"
 
 namespace {
 constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
@@ -30,15 +27,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "mossbit-icons: cannot create %s\n", qPrintable(dir));
       return 1;
     }
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-      QPainter p(&image);
-      p.setRenderHint(QPainter::Antialiasing);
-      // The About icon's proportions, with an outline that stays visible small.
-      const double inset = std::max(1.0, 3.2 * size / 128.0);
-      mossbit::drawOffscreen(p, QRectF(0, 0, size, size), mossbit::PetColor::presets()[0], inset, size);
-    }
+    const QImage image = mossbit::programIcon(size);
     if (!image.save(dir + QStringLiteral("/mossbit.png"))) {
       std::fprintf(stderr, "mossbit-icons: cannot write the %dx%d icon\n", size, size);
       return 1;

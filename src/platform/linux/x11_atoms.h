@@ -20,6 +20,7 @@ namespace mossbit::native {
   X(currentDesktop, "_NET_CURRENT_DESKTOP")                           \
   X(numberOfDesktops, "_NET_NUMBER_OF_DESKTOPS")                      \
   X(desktopNames, "_NET_DESKTOP_NAMES")                               \
+  X(activeWindow, "_NET_ACTIVE_WINDOW")                               \
   X(moveResizeWindow, "_NET_MOVERESIZE_WINDOW")                       \
   /* Requests to the window manager about a window, sent to the root. */ \
   X(closeWindow, "_NET_CLOSE_WINDOW")                                 \

@@ -2,10 +2,12 @@
 
 #include <QBitmap>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QRegion>
 #include <QPainter>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <QWindow>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -119,11 +121,13 @@ X11Panels::X11Panels(X11Connection* x11, X11Desktops* desktops, Log* log)
   // window) shows up as a change of the sibling it sits above, or as a window
   // being mapped. Override-redirect windows (menus, tooltips, notification
   // popups) may stay above him: they are short-lived and meant to be on top.
+  // While a window of his own stands in front of him, they count too: some
+  // window managers (icewm) make their frames override-redirect.
   x11_->addRootEventMask(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
   subscriptions_.push_back(x11_->subscribe(XCB_CONFIGURE_NOTIFY, [this](const xcb_generic_event_t* e) {
     auto* ev = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
-    if (ev->event != x11_->root() || ev->window == x11_->root() || ev->override_redirect || isOurs(ev->window))
-      return;
+    if (ev->event != x11_->root() || ev->window == x11_->root() || isOurs(ev->window)) return;
+    if (ev->override_redirect && ownFrontWindows().empty()) return;
     auto [it, inserted] = aboveOf_.try_emplace(ev->window, ev->above_sibling);
     if (!inserted && it->second == ev->above_sibling) return;  // moved or resized only
     it->second = ev->above_sibling;
@@ -131,7 +135,8 @@ X11Panels::X11Panels(X11Connection* x11, X11Desktops* desktops, Log* log)
   }));
   subscriptions_.push_back(x11_->subscribe(XCB_MAP_NOTIFY, [this](const xcb_generic_event_t* e) {
     auto* ev = reinterpret_cast<const xcb_map_notify_event_t*>(e);
-    if (ev->event != x11_->root() || ev->override_redirect || isOurs(ev->window)) return;
+    if (ev->event != x11_->root() || isOurs(ev->window)) return;
+    if (ev->override_redirect && ownFrontWindows().empty()) return;
     otherWindowRestacked();
   }));
   subscriptions_.push_back(x11_->subscribe(XCB_CIRCULATE_NOTIFY, [this](const xcb_generic_event_t* e) {
@@ -369,16 +374,49 @@ void X11Panels::otherWindowRestacked() {
   });
 }
 
+// His own windows that stand in front of him: the program's shown top-level
+// windows kept above others (the Settings and Timers windows, his messages
+// and questions, which are the modal ones). Asked of the toolkit, without a
+// round trip.
+std::vector<X11Panels::OwnWindow> X11Panels::ownFrontWindows() const {
+  std::vector<OwnWindow> found;
+  if (!x11_ || QGuiApplication::platformName() != QLatin1String("xcb")) return found;
+  for (QWindow* w : QGuiApplication::topLevelWindows()) {
+    if (!w->isVisible() || !w->flags().testFlag(Qt::WindowStaysOnTopHint)) continue;
+    if (w->type() != Qt::Window && w->type() != Qt::Dialog) continue;
+    found.push_back(OwnWindow{w, static_cast<std::uint32_t>(w->winId()), w->modality() != Qt::NonModal});
+  }
+  return found;
+}
+
+// The root's child that holds `window`: the window manager's frame around
+// it, or the window itself when nothing reparented it. None when it is gone.
+std::uint32_t X11Panels::rootChildOf(std::uint32_t window) const {
+  xcb_connection_t* c = x11_->connection();
+  for (int depth = 0; depth < 8 && window; ++depth) {
+    const auto tree = xcbReply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    if (!tree) return 0;
+    if (tree->parent == x11_->root()) return window;
+    window = tree->parent;
+  }
+  return 0;
+}
+
 // Puts our mapped panels, in their own order, just above the topmost
-// managed window, when any of them has fallen below it. Runs on restacking
-// only (two round trips), never in a frame.
+// managed window and below his own windows that stand in front of him,
+// when any of them is out of that place; and brings his messages back in
+// front of his other windows when one of those came over them. Runs on
+// restacking only (two round trips, and one or two more for each of his own
+// windows open), never in a frame.
 void X11Panels::keepAbove() {
   if (!x11_) return;
   std::vector<X11Panel*> mappedPanels;
   for (X11Panel* p : stack_) {
     if (p->mapped() && p->window_) mappedPanels.push_back(p);
   }
-  if (mappedPanels.empty()) return;
+  std::vector<OwnWindow> own = ownFrontWindows();
+  if (mappedPanels.empty() && own.empty()) return;
+  for (OwnWindow& w : own) w.rootChild = rootChildOf(w.id);
   xcb_connection_t* c = x11_->connection();
   const auto tree = xcbReply(xcb_query_tree_reply(c, xcb_query_tree(c, x11_->root()), nullptr));
   if (!tree) return;
@@ -387,29 +425,82 @@ void X11Panels::keepAbove() {
   std::vector<xcb_get_window_attributes_cookie_t> cookies;
   cookies.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) cookies.push_back(xcb_get_window_attributes(c, kids[i]));
-  int topManaged = -1;     // bottom-to-top index of the topmost managed, mapped window
-  int lowestOurs = n;      // of our lowest mapped panel
+  std::vector<bool> managed(static_cast<std::size_t>(n), false);
+  std::vector<bool> shown(static_cast<std::size_t>(n), false);
+  int lowestOurs = n;      // bottom-to-top index of our lowest mapped panel
+  int oursShown = 0;       // how many of our panels are shown
+  int lowestOwnFront = n;  // of the lowest of his own windows in front of him
+  int highestPlain = -1;   // of the highest of those that is no message
   for (int i = 0; i < n; ++i) {
     const auto a = xcbReply(xcb_get_window_attributes_reply(c, cookies[static_cast<std::size_t>(i)], nullptr));
-    if (!a) continue;
-    const bool viewable = a->map_state == XCB_MAP_STATE_VIEWABLE;
-    const bool overrideRedirect = a->override_redirect;
+    if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+    shown[static_cast<std::size_t>(i)] = true;
+    const bool mine = std::any_of(own.begin(), own.end(), [&](const OwnWindow& w) { return w.rootChild == kids[i]; });
     if (isOurs(kids[i])) {
-      if (viewable) lowestOurs = std::min(lowestOurs, i);
-    } else if (viewable && !overrideRedirect) {
-      topManaged = i;
+      lowestOurs = std::min(lowestOurs, i);
+      ++oursShown;
+    } else if (mine) {
+      lowestOwnFront = std::min(lowestOwnFront, i);
+      for (OwnWindow& w : own) {
+        if (w.rootChild != kids[i]) continue;
+        w.level = i;
+        if (!w.message) highestPlain = i;
+      }
+    } else if (!a->override_redirect) {
+      managed[static_cast<std::size_t>(i)] = true;
     }
   }
-  if (topManaged < lowestOurs) return;  // already above every managed window
-  std::uint32_t below = kids[topManaged];
-  for (X11Panel* p : mappedPanels) {
-    p->stackAgainst(below, true);
-    below = p->window_;
+  // His messages stand in front of his other windows until answered: those
+  // that another of his windows came over are raised again, lowest first.
+  std::sort(own.begin(), own.end(), [](const OwnWindow& a, const OwnWindow& b) { return a.level < b.level; });
+  bool raised = false;
+  for (const OwnWindow& w : own) {
+    if (!w.message || w.level < 0 || w.level >= highestPlain) continue;
+    w.window->raise();
+    raised = true;
+  }
+  // What lies under the windows they leave changes, and the server tells
+  // nobody: the next restack of those windows must not look like a move.
+  if (raised) aboveOf_.clear();
+  if (mappedPanels.empty()) return;
+  if (lowestOwnFront < n) {
+    // In place when the shown windows right under his own are our panels,
+    // all of them. (Some window managers keep frames override-redirect, so
+    // what is managed cannot be told apart below them.)
+    int under = 0;
+    for (int i = lowestOwnFront - 1; i >= 0 && under < oursShown; --i) {
+      if (!shown[static_cast<std::size_t>(i)]) continue;
+      if (!isOurs(kids[i])) break;
+      ++under;
+    }
+    if (under == oursShown) return;
+    // Just below his own windows, top panel first.
+    std::uint32_t above = kids[lowestOwnFront];
+    for (auto it = mappedPanels.rbegin(); it != mappedPanels.rend(); ++it) {
+      (*it)->stackAgainst(above, false);
+      above = (*it)->window_;
+    }
+  } else {
+    int topManaged = -1;  // the topmost managed, mapped window
+    for (int i = 0; i < n; ++i) {
+      if (managed[static_cast<std::size_t>(i)]) topManaged = i;
+    }
+    if (topManaged < lowestOurs) return;  // already above every managed window
+    std::uint32_t below = kids[topManaged];
+    for (X11Panel* p : mappedPanels) {
+      p->stackAgainst(below, true);
+      below = p->window_;
+    }
   }
   x11_->flush();
   // Our restack changed what lies under the windows we passed, and the server
   // tells nobody: what we remember of their siblings is stale now.
   aboveOf_.clear();
+}
+
+// A panel raised to the very top is put back below his own windows in front.
+void X11Panels::raisedToTop() {
+  if (!ownFrontWindows().empty()) keepAbove();
 }
 
 void X11Panels::watchRestack(unsigned sequence) {
@@ -604,6 +695,7 @@ void X11Panel::orderFront() {
   if (mapped()) {
     stackAgainst(0, true);
     if (owner_.x11_) owner_.x11_->flush();
+    owner_.raisedToTop();
   }
 }
 
@@ -619,8 +711,12 @@ void X11Panel::orderAbove(const Panel& other) {
   owner_.place(this, o, true);
   updateMapping();
   if (!mapped()) return;
-  if (o && o->mapped()) stackAgainst(o->window_, true);
-  else stackAgainst(0, true);
+  if (o && o->mapped()) {
+    stackAgainst(o->window_, true);
+  } else {
+    stackAgainst(0, true);
+    owner_.raisedToTop();
+  }
   if (owner_.x11_) owner_.x11_->flush();
 }
 
@@ -630,8 +726,12 @@ void X11Panel::orderBelow(const Panel& other) {
   owner_.place(this, o, false);
   updateMapping();
   if (!mapped()) return;
-  if (o && o->mapped()) stackAgainst(o->window_, false);
-  else stackAgainst(0, true);
+  if (o && o->mapped()) {
+    stackAgainst(o->window_, false);
+  } else {
+    stackAgainst(0, true);
+    owner_.raisedToTop();
+  }
   if (owner_.x11_) owner_.x11_->flush();
 }
 

@@ -43,6 +43,8 @@ namespace mossbit {
 class Log;
 }
 
+class QWindow;
+
 namespace mossbit::native {
 
 class X11Connection;
@@ -85,6 +87,16 @@ class X11Panels : public Panels {
   void desktopChanged();
   void otherWindowRestacked();
   void keepAbove();
+  void raisedToTop();
+  struct OwnWindow {
+    QWindow* window = nullptr;
+    std::uint32_t id = 0;
+    bool message = false;         // modal: a message or question of his
+    std::uint32_t rootChild = 0;  // its frame
+    int level = -1;               // where that frame stands, bottom to top; -1 unshown
+  };
+  std::vector<OwnWindow> ownFrontWindows() const;
+  std::uint32_t rootChildOf(std::uint32_t window) const;
   bool isOurs(std::uint32_t window) const;
   X11Panel* panelOf(std::uint32_t window) const;
   // Restacking against a sibling fails when the sibling has gone meanwhile;

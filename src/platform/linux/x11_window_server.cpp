@@ -811,4 +811,18 @@ void X11WindowServer::appWindows(const std::function<void(const AppWindow&)>& fn
   }
 }
 
+std::optional<std::int32_t> X11WindowServer::activeWindowPid() {
+  if (!conn_ || a_.activeWindow == XCB_ATOM_NONE) return std::nullopt;
+  const auto active = xcbReply(xcb_get_property_reply(
+      conn_, xcb_get_property(conn_, 0, root_, a_.activeWindow, XCB_ATOM_WINDOW, 0, 1), nullptr));
+  const auto ids = active ? windowsOf(active.get()) : std::span<const xcb_window_t>();
+  if (ids.empty() || ids.front() == XCB_WINDOW_NONE) return std::nullopt;
+  if (auto it = clients_.find(ids.front()); it != clients_.end()) {
+    if (auto owner = ownerOf(it->second)) return owner;
+  }
+  const auto pid = xcbReply(xcb_get_property_reply(
+      conn_, xcb_get_property(conn_, 0, ids.front(), a_.wmPid, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+  return pid ? pidOf(pid.get()) : std::nullopt;
+}
+
 }  // namespace mossbit::native

@@ -54,6 +54,11 @@ class X11WindowServer : public WindowServer {
   };
   void appWindows(const std::function<void(const AppWindow&)>& fn);
 
+  // The process owning the active window (_NET_ACTIVE_WINDOW), this one's
+  // own windows included; none when no window is active or its owner is
+  // unknown. Asks the server: one or two round trips.
+  std::optional<std::int32_t> activeWindowPid();
+
   // Whether a managed window of another process is an ordinary one the user
   // works in: shown, and its first _NET_WM_WINDOW_TYPE is the normal type, or
   // it names no type and is transient for no other window. False while any

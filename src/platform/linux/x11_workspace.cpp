@@ -170,4 +170,8 @@ std::optional<InstalledApplication> X11Workspace::installedApplication(std::stri
   return std::nullopt;
 }
 
+std::optional<std::int32_t> X11Workspace::activeApplicationPid() {
+  return windows_ ? windows_->activeWindowPid() : std::nullopt;
+}
+
 }  // namespace mossbit::native

@@ -29,6 +29,7 @@ class X11Workspace : public Workspace {
   // ".desktop"; an id with other characters than letters, digits and
   // "._-+" gives none. Never blocks on a FIFO or a device.
   std::optional<InstalledApplication> applicationAt(const std::string& path) override;
+  std::optional<std::int32_t> activeApplicationPid() override;
 
   // The application entries under the XDG data directories; read on first
   // need. Earlier directories win over later ones for the same id.

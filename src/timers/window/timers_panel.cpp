@@ -7,12 +7,12 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
 
 #include "platform/facilities.h"
 #include "timers/window/timers_view.h"
+#include "widgets/front_windows.h"
 
 namespace mossbit {
 
@@ -46,14 +46,8 @@ TimersPanel::~TimersPanel() {
 }
 
 void TimersPanel::show() {
-  bool wasOpen = isVisible();
-  // Open on another desktop (the window manager unmapped it there): shown
-  // anew, it comes to the desktop the user is on.
-  if (wasOpen && windowHandle() && !windowHandle()->isExposed()) {
-    QWidget::hide();
-    wasOpen = false;
-  }
-  if (!wasOpen) view->shown();
+  // Open on another desktop: shown anew, it comes to the desktop the user is on.
+  if (!openHere(this)) view->shown();
   model.refresh();
   model.requestFocus();  // after the text is set: the field takes the keyboard with all of it selected
 

@@ -1,7 +1,11 @@
 // The whole program as build/mossbit runs it, with ways in for the
 // end-to-end tests: a line "name TEXT" on standard input stores TEXT as his
 // name through the settings, as the Settings window's name field does; a
-// line "timer MINUTES" starts a quick timer, as the menu's quick timers do.
+// line "timer MINUTES" starts a quick timer, as the menu's quick timers do;
+// "settings", "timers" and "about" open those windows as the menu does; "unopened
+// TEXT" and "warn TEXT" show his two kinds of message; "target" prints
+// "target: none" or "target: OWNER" (what the keep-off items of his menu
+// would act on) and "standing: window" or "standing: no window" to stdout.
 // Takes mossbit's options.
 //
 //   mossbit-e2e-named --log-stderr --seed 5
@@ -12,7 +16,9 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QString>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -40,6 +46,19 @@ int main(int argc, char** argv) {
         if (line.rfind("name ", 0) == 0) delegate.settings.setFriendName(line.substr(5));
         if (line.rfind("timer ", 0) == 0) {
           startQuickTimer(std::strtod(line.c_str() + 6, nullptr), delegate.timerStore, nullptr, *delegate.sys.random);
+        }
+        if (line == "settings") delegate.openSettings(false);
+        if (line == "timers") delegate.showTimers();
+        if (line == "about") delegate.showAbout();
+        if (line.rfind("unopened ", 0) == 0) delegate.tellUnopened(QString::fromStdString(line.substr(9)));
+        if (line.rfind("warn ", 0) == 0) delegate.alert(QString::fromStdString(line.substr(5)), QString());
+        if (line == "target" && delegate.pet) {
+          const auto target = delegate.pet->keepOffTarget();
+          const auto& standing = delegate.pet->ground.standing;
+          const bool onWindow = standing && standing->kind == mossbit::geo::Platform::Kind::window;
+          std::printf("standing: %s\ntarget: %s\n", onWindow ? "window" : "no window",
+                      target ? target->app.c_str() : "none");
+          std::fflush(stdout);
         }
       }
     });
