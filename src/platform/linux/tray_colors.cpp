@@ -87,17 +87,6 @@ xcb_atom_t intern(xcb_connection_t* c, const std::string& name) {
   return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-// Replies whose errors come back here rather than to the toolkit's log: the
-// windows read belong to another program and may go at any time.
-template <class Reply, class Cookie>
-XcbReply<Reply> quietReply(xcb_connection_t* c, Reply* (*get)(xcb_connection_t*, Cookie, xcb_generic_error_t**),
-                           Cookie cookie) {
-  xcb_generic_error_t* error = nullptr;
-  XcbReply<Reply> r(get(c, cookie, &error));
-  std::free(error);
-  return r;
-}
-
 // How the root window's pixels come back from GetImage; none when the root
 // visual is not one of true colour.
 std::optional<PixelLayout> rootLayout(xcb_connection_t* c, const xcb_screen_t* screen, int depth, int width) {

@@ -162,10 +162,7 @@ void X11Connection::addRootEventMask(std::uint32_t bits) { addEventMask(root_, b
 
 bool X11Connection::addEventMask(xcb_window_t window, std::uint32_t bits) {
   // Errors come back here, not to the toolkit's log: a window may go at any time.
-  xcb_generic_error_t* raw = nullptr;
-  const auto attrs =
-      xcbReply(xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, window), &raw));
-  const XcbReply<xcb_generic_error_t> error(raw);
+  const auto attrs = quietReply(conn_, xcb_get_window_attributes_reply, xcb_get_window_attributes(conn_, window));
   if (!attrs) return false;
   const std::uint32_t mask = bits | attrs->your_event_mask;
   if (mask != attrs->your_event_mask) {

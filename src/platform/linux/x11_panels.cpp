@@ -394,7 +394,7 @@ std::vector<X11Panels::OwnWindow> X11Panels::ownFrontWindows() const {
 std::uint32_t X11Panels::rootChildOf(std::uint32_t window) const {
   xcb_connection_t* c = x11_->connection();
   for (int depth = 0; depth < 8 && window; ++depth) {
-    const auto tree = xcbReply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    const auto tree = quietReply(c, xcb_query_tree_reply, xcb_query_tree(c, window));
     if (!tree) return 0;
     if (tree->parent == x11_->root()) return window;
     window = tree->parent;

@@ -28,6 +28,19 @@ XcbReply<R> xcbReply(R* raw) {
   return XcbReply<R>(raw);
 }
 
+// A reply whose error comes back here rather than to the toolkit's log, for
+// requests about windows that may go at any time (another program's, or ours
+// being taken by a tray):
+//   auto attrs = quietReply(c, xcb_get_window_attributes_reply, xcb_get_window_attributes(c, w));
+template <class Reply, class Cookie>
+XcbReply<Reply> quietReply(xcb_connection_t* c, Reply* (*get)(xcb_connection_t*, Cookie, xcb_generic_error_t**),
+                           Cookie cookie) {
+  xcb_generic_error_t* error = nullptr;
+  XcbReply<Reply> r(get(c, cookie, &error));
+  std::free(error);
+  return r;
+}
+
 // What came back for one request: its reply, or the error in its place
 // (neither for a checked request that succeeded).
 struct XcbAnswer {
