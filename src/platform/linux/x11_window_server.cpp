@@ -820,8 +820,9 @@ std::optional<std::int32_t> X11WindowServer::activeWindowPid() {
   if (auto it = clients_.find(ids.front()); it != clients_.end()) {
     if (auto owner = ownerOf(it->second)) return owner;
   }
-  const auto pid = xcbReply(xcb_get_property_reply(
-      conn_, xcb_get_property(conn_, 0, ids.front(), a_.wmPid, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+  // The active window may have gone since the root named it.
+  const auto pid =
+      quietReply(conn_, xcb_get_property_reply, xcb_get_property(conn_, 0, ids.front(), a_.wmPid, XCB_ATOM_CARDINAL, 0, 1));
   return pid ? pidOf(pid.get()) : std::nullopt;
 }
 
