@@ -41,15 +41,28 @@ void PetController::watchBanners(double dt) {
 
   const std::optional<Rect>& banner = tracker->notificationOverlay;
   const double now = sys.clock->now();
+  // A popup added to a banner already showing is a banner of its own: a
+  // notification server that draws every popup in one window grows it for
+  // each, and some open a window for each.
+  const bool added = tracker->bannersAdded != banners.addedSeen;
+  banners.addedSeen = tracker->bannersAdded;
   if (!banner) {
     if (banners.bannerShowing) banners.bannerGoneAt = now;
     banners.bannerShowing = false;
     return;
   }
-  if (banners.bannerShowing) return;  // one banner, one ding
-  banners.bannerShowing = true;
-
-  if (now - banners.bannerGoneAt <= kReplacement) return;
+  if (banners.bannerShowing) {
+    banners.window = tracker->notificationWindow;
+    if (!added) return;  // one banner, one ding
+  } else {
+    banners.bannerShowing = true;
+    // A banner this soon after one went replaces it; but the window that
+    // went, back again, is a notification server's one window showing its
+    // next popup after the last one's time ran out.
+    const bool sameWindow = tracker->notificationWindow != 0 && tracker->notificationWindow == banners.window;
+    banners.window = tracker->notificationWindow;
+    if (now - banners.bannerGoneAt <= kReplacement && !sameWindow) return;
+  }
   if (!settings.respondToNotifications()) return;
   if (alarmSet()) return;
   if (state == State::dragged) return;

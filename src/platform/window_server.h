@@ -35,7 +35,25 @@ struct WindowInfo {
   std::optional<std::string> ownerName;   // the owning application's name, plain text
   std::optional<double> alpha;            // 0...1 opacity
   bool fullScreen = false;                // the window asked to be shown full screen
+  // Notification popups. Whether the window itself says it is one (on X11
+  // its window type): such a window is a banner whatever its size. And the
+  // popups it has shown: one each time it is mapped and each time it grows
+  // by a popup, counted from the window server's own news, so that a
+  // window that goes and comes back between two reads is seen too. A
+  // notification server that draws every current popup in one window grows
+  // it for each new one, and maps it again for the next after the last went.
+  bool notificationType = false;
+  std::uint32_t popupsShown = 0;
 };
+
+// Whether a notification window that was `before` high and is now `after`
+// high grew by a popup. A popup takes at least a line of text: servers
+// settle their window's size by a pixel or two after mapping it, and a
+// window mapped before it has a size grows into it without showing more.
+inline constexpr double kLeastPopupHeight = 12;
+inline bool grewByAPopup(double before, double after) {
+  return before >= kLeastPopupHeight && after >= before + kLeastPopupHeight;
+}
 
 // Which windows a list holds.
 enum class WindowListOption {

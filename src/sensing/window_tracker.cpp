@@ -48,13 +48,19 @@ void WindowTracker::refresh() {
   std::size_t count = 0;
   livePids_.clear();
   std::optional<Rect> banner;
+  std::uint32_t bannerWindow = 0;
+  bannerScratch_.clear();
   const double height = primaryHeight();
   const auto& ignored = ignoredOwners();
 
   for (const WindowInfo& entry : *list) {
+    // A window that says it is a notification popup is a banner whatever
+    // its width (a notification server may be set to draw narrow ones).
     if (entry.ownerName && *entry.ownerName == kNotificationOwnerName && entry.layer && *entry.layer > 0 &&
-        readsAsRect(entry.bounds) && entry.bounds->size.width >= 300) {
+        readsAsRect(entry.bounds) && (entry.bounds->size.width >= 300 || entry.notificationType)) {
       banner = cocoaRect(*entry.bounds, height);
+      bannerWindow = entry.number.value_or(0);
+      bannerScratch_.push_back(BannerWindow{bannerWindow, entry.popupsShown});
       continue;
     }
     if (!entry.layer || *entry.layer != 0) continue;
@@ -95,6 +101,30 @@ void WindowTracker::refresh() {
     std::erase_if(bundleIDs, [&](const auto& kv) { return !live(kv.first); });
 
   notificationOverlay = banner;
+  notificationWindow = bannerWindow;
+  countAddedBanners();
+}
+
+void WindowTracker::countAddedBanners() {
+  // Only while banners were showing: the first of a showing is the
+  // banner's own appearance, which its reader sees for itself.
+  if (!lastBanners_.empty()) {
+    const auto in = [](const std::vector<BannerWindow>& list, std::uint32_t id) {
+      return std::find_if(list.begin(), list.end(), [id](const BannerWindow& b) { return b.id == id; });
+    };
+    std::size_t came = 0, went = 0;
+    for (const BannerWindow& now : bannerScratch_) {
+      const auto before = in(lastBanners_, now.id);
+      if (before == lastBanners_.end())
+        ++came;
+      else if (before->popupsShown != now.popupsShown)
+        ++bannersAdded;
+    }
+    for (const BannerWindow& before : lastBanners_)
+      if (in(bannerScratch_, before.id) == bannerScratch_.end()) ++went;
+    if (came > went) bannersAdded += came - went;
+  }
+  lastBanners_.swap(bannerScratch_);
 }
 
 const std::string* WindowTracker::cachedBundleID(std::int32_t pid) {

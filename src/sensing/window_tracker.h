@@ -71,6 +71,12 @@ class WindowTracker {
   std::optional<DockGeometry> dock;              // from the last refreshDock
   WindowIDSet allWindowIDs;                      // every layer-0 window, on screen or not
   std::optional<Rect> notificationOverlay;       // the banner seen by the last readable refresh
+  std::uint32_t notificationWindow = 0;          // the number of that banner's window; 0 none or unknown
+  // Counts the popups shown in banners that were already showing: a banner
+  // window that grew by a popup or went and came back between two reads,
+  // and banner windows that came while others stayed (beyond those that
+  // took the place of one that went). A reader keeps the count it saw.
+  std::uint64_t bannersAdded = 0;
   const std::int32_t ownPID;                     // windows of this process are never kept
   double lastDockRefresh = 0;                    // clock time of the last Dock refresh
   std::map<std::int32_t, std::string> bundleIDs; // identifier cache; "" = a process without one
@@ -108,10 +114,19 @@ class WindowTracker {
   // and not cached.
   const std::string* cachedBundleID(std::int32_t pid);
   double primaryHeight() const;
+  // Counts into bannersAdded what the banner windows of this refresh
+  // (bannerScratch_) show beyond those of the last one, then keeps them.
+  void countAddedBanners();
 
   Facilities& sys_;
   std::vector<TrackedWindow> spare_;     // the previous list, reused to keep a frame free of allocation
   std::vector<std::int32_t> livePids_;   // scratch of one refresh
+  // The banner windows of the last readable refresh, and of this one.
+  struct BannerWindow {
+    std::uint32_t id = 0;
+    std::uint32_t popupsShown = 0;
+  };
+  std::vector<BannerWindow> lastBanners_, bannerScratch_;
 };
 
 }  // namespace mossbit

@@ -9,7 +9,10 @@
 
 namespace mossbit {
 
-TimerChoices lastTimerChoices(const Defaults& defaults) {
+namespace {
+
+// How the last timer rang: all a quick timer takes of the last choices.
+TimerChoices lastRingChoices(const Defaults& defaults) {
   TimerChoices c;
   const auto flag = [&](const char* key, bool fallback) {
     const auto* v = defaults.object(key);
@@ -18,6 +21,13 @@ TimerChoices lastTimerChoices(const Defaults& defaults) {
   c.rattle = flag("timer_rattle", true);
   c.notify = flag("timer_notify", true);
   if (const auto* v = defaults.object("timer_sound"); v && v->is_string()) c.sound = v->get<std::string>();
+  return c;
+}
+
+}  // namespace
+
+TimerChoices lastTimerChoices(const Defaults& defaults) {
+  TimerChoices c = lastRingChoices(defaults);
   if (defaults.object("timer_minutes")) {
     // A value that is no number reads as 0 minutes (and is logged with the
     // length it gives), so the window offers its shortest length, as for 0
@@ -31,7 +41,9 @@ TimerChoices lastTimerChoices(const Defaults& defaults) {
 FriendTimer makeQuickTimer(double minutes, const Defaults& defaults, double wallNow, Random& random) {
   double seconds = minutes * 60;
   seconds = std::isfinite(seconds) ? std::clamp(seconds, 1.0, 86400.0) : (seconds > 0 ? 86400.0 : 1.0);
-  const TimerChoices c = lastTimerChoices(defaults);
+  // Not the last length: a quick timer has its own, so a stored one that is
+  // no number is for the Timers window to tell of.
+  const TimerChoices c = lastRingChoices(defaults);
   FriendTimer t;
   t.id = Uuid::random(random);
   t.duration = seconds;

@@ -25,8 +25,9 @@ struct TimerChoices {
 TimerChoices lastTimerChoices(const Defaults& defaults);
 
 // A new timer of `minutes` (its length kept within 1 s ... 24 h) due
-// `minutes` after `wallNow`, with an empty label and the last choices; it
-// notifies when those choices would neither notify nor rattle.
+// `minutes` after `wallNow`, with an empty label and the last choices of
+// how to ring (the last length is not read); it notifies when those choices
+// would neither notify nor rattle.
 FriendTimer makeQuickTimer(double minutes, const Defaults& defaults, double wallNow, Random& random);
 
 // Makes the timer, asks for notification permission when it notifies, and

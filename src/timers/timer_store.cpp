@@ -295,8 +295,9 @@ nlohmann::json unreadablePart(const nlohmann::json& stored, const TimerStore::De
   return stored.is_string() ? nlohmann::json(decoded.unreadable) : stored;
 }
 
-std::string howMuchWasRead(const TimerStore::Decoded& d) {
-  std::string text = std::to_string(d.timers.size()) + " timer" + (d.timers.size() == 1 ? "" : "s") + " read";
+// `read`: the timers read, which may have left `d` already.
+std::string howMuchWasRead(const TimerStore::Decoded& d, std::size_t read) {
+  std::string text = std::to_string(read) + " timer" + (read == 1 ? "" : "s") + " read";
   if (d.unreadableRecords > 0) {
     text += ", " + std::to_string(d.unreadableRecords) + " record" + (d.unreadableRecords == 1 ? "" : "s") + " not";
   }
@@ -357,7 +358,7 @@ nlohmann::json TimerStore::merge(const nlohmann::json* shared, const nlohmann::j
     aside[key] = unreadablePart(*theirs, other);
     if (log_) {
       log_->write("timers: the timer list another program saved could not be read in full (" + other.problem +
-                  "); kept what could not be read under " + key + ", " + howMuchWasRead(other) +
+                  "); kept what could not be read under " + key + ", " + howMuchWasRead(other, other.timers.size()) +
                   (other.unreadableMayBeAny ? "; no timer of ours is taken as cancelled there"
                                             : "; only timers it lacks are taken as cancelled there"));
     }
@@ -412,7 +413,7 @@ void TimerStore::load() {
   setAsideKey_ = key;
   if (log_) {
     log_->write("timers: the stored timer list could not be read in full (" + decoded.problem +
-                "); kept what could not be read under " + key + ", " + howMuchWasRead(decoded));
+                "); kept what could not be read under " + key + ", " + howMuchWasRead(decoded, timers.size()));
   }
   try {
     defaults.set(kKey, encode(timers));

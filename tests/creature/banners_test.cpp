@@ -96,6 +96,98 @@ TEST(Banners, OneBannerOneDingAndAReplacementWithinFourTenthsOfASecondIsNone) {
   }
 }
 
+// A notification server's popup window at the top right, 300 wide and one
+// popup (51) high; each further popup makes it 47 higher, downwards.
+Rect popupWindow(int popups, double x = 1440 - 310) {
+  const double h = 51 + 47.0 * (popups - 1);
+  return Rect(x, 900 - 60 - h, 300, h);
+}
+
+// Frame by frame on the simulated desktop, as servers show their popups:
+// dunst and others draw every current popup in one window, grow it for each
+// new one and, when the last one's time ran out, take it away and map it
+// again for the next; others open a window for each.
+TEST(Banners, EveryPopupDingsWhicheverWayTheServerShowsIt) {
+  struct Case {
+    const char* what;
+    std::function<void(Banners&, std::uint32_t)> change;  // given the window showing one popup
+    std::size_t dings;
+  };
+  const auto frames = [](Banners& w, double seconds) { w.frames(static_cast<int>(seconds * 60)); };
+  const Case cases[] = {
+      {"the window grows by a popup", [](Banners& w, std::uint32_t id) { w.ws().moveWindow(id, popupWindow(2)); }, 2},
+      {"the window settles two pixels higher",
+       [](Banners& w, std::uint32_t id) {
+         Rect r = popupWindow(1);
+         r.size.height += 2;
+         w.ws().moveWindow(id, r);
+       },
+       1},
+      {"the window moves", [](Banners& w, std::uint32_t id) { w.ws().moveWindow(id, popupWindow(1, 900)); }, 1},
+      {"the window goes and comes back a tenth of a second later",
+       [&](Banners& w, std::uint32_t id) {
+         w.ws().setOnScreen(id, false);
+         frames(w, 0.1);
+         w.ws().setOnScreen(id, true);
+       },
+       2},
+      {"the window goes and comes back between two frames",
+       [](Banners& w, std::uint32_t id) {
+         w.ws().setOnScreen(id, false);
+         w.ws().setOnScreen(id, true);
+       },
+       2},
+      {"another window beside it", [](Banners& w, std::uint32_t) { w.ws().showBanner(popupWindow(1, 900)); }, 2},
+      // A banner in place of one that went within 0.4 s replaces it.
+      {"another window in its place a tenth of a second later",
+       [&](Banners& w, std::uint32_t id) {
+         w.ws().removeWindow(id);
+         frames(w, 0.1);
+         w.ws().showBanner(popupWindow(1));
+       },
+       1},
+      {"another window in its place between two frames",
+       [](Banners& w, std::uint32_t id) {
+         w.ws().removeWindow(id);
+         w.ws().showBanner(popupWindow(1));
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    Banners w;
+    const std::uint32_t id = w.ws().showBanner(popupWindow(1));
+    frames(w, 0.5);
+    ASSERT_EQ(w.p().banners.dings.size(), 1u) << c.what;
+    w.idle();
+    c.change(w, id);
+    frames(w, 0.5);
+    EXPECT_EQ(w.p().banners.dings.size(), c.dings) << c.what;
+  }
+
+  // Popups at 0, 10, 20 and 25 s with the server's 10 s each: its window
+  // goes as each runs out and comes back for the next, at 10 and 20 s, and
+  // grows at 25 s.
+  Banners w;
+  const std::uint32_t id = w.ws().showBanner(popupWindow(1));
+  frames(w, 10);
+  const auto next = [&](const std::function<void()>& show, const char* line, double until) {
+    w.idle();
+    w.desk.log.clear();
+    show();
+    frames(w, until);
+    EXPECT_TRUE(w.desk.log.contains(line)) << line;
+  };
+  const auto emptiedAndRefilled = [&] {
+    w.ws().setOnScreen(id, false);
+    frames(w, 0.05);
+    w.ws().setOnScreen(id, true);
+  };
+  next(emptiedAndRefilled, "ding: a notification", 9.95);
+  next(emptiedAndRefilled, "notification 3 in half a minute: hands over his ears", 4.95);
+  next([&] { w.ws().moveWindow(id, popupWindow(2)); }, "notification 4 in half a minute: that's enough", 0.5);
+  EXPECT_TRUE(w.desk.log.contains("dance stomp for"));
+}
+
 TEST(Banners, NoDingWhenHeShouldNotBeDisturbed) {
   struct Case {
     const char* what;

@@ -508,6 +508,10 @@ bool Desktop::startServer() {
   }
   if (options_.notifications) {
     if (sessionBus_.empty()) return fail("dunst needs the session bus");
+    if (!options_.dunstrc.empty()) {
+      fs::create_directories(home_ + "/config/dunst");
+      std::ofstream(home_ + "/config/dunst/dunstrc") << options_.dunstrc;
+    }
     spawn({"dunst"});
     const bool up = waitFor(
         [this] {

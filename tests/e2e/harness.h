@@ -160,6 +160,7 @@ class Desktop {
     bool sessionBus = true;      // a private session bus
     bool systemBus = false;      // a private bus standing in for the system bus
     bool notifications = false;  // dunst on the session bus
+    std::string dunstrc = {};    // dunst's settings file; empty: the system's
     bool tray = false;           // trayer as the tray host
     // No stored settings, as on a new user's first run: the Settings window
     // then opens with its welcome two seconds in, over whatever the test is

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "e2e/harness.h"
@@ -29,16 +30,28 @@ std::size_t expectLine(e2e::App& app, const std::string& pattern, std::size_t fr
   return at ? *at : from;
 }
 
+// A desktop with dunst, set as `dunstrc` says (empty: as the system's is).
+e2e::Desktop::Options withDunst(const std::string& dunstrc = {}) {
+  e2e::Desktop::Options options;
+  options.notifications = true;
+  options.dunstrc = dunstrc;
+  return options;
+}
+
+// Him, calm, on `desk`, once his settings are applied.
+std::unique_ptr<e2e::App> launchCalm(const e2e::Desktop& desk) {
+  calmCreature(desk);
+  auto app = desk.launch({"--log-stderr", "--seed", "11"});
+  EXPECT_TRUE(app->waitForLine("settings applied", 20)) << app->log().joined();
+  return app;
+}
+
 }  // namespace
 
 TEST(Reactions, FourPopupsWithinHalfAMinuteMakeHimStartCoverHisEarsAndStomp) {
-  e2e::Desktop::Options options;
-  options.notifications = true;
-  e2e::Desktop desk(options);
+  e2e::Desktop desk(withDunst());
   ASSERT_TRUE(desk.ok()) << desk.error();
-  calmCreature(desk);
-  auto app = desk.launch({"--log-stderr", "--seed", "11"});
-  ASSERT_TRUE(app->waitForLine("settings applied", 20)) << app->log().joined();
+  auto app = launchCalm(desk);
 
   // Each popup is closed before the next comes. One that comes within
   // 0.4 s of the last one going counts as its replacement, not a new ding,
@@ -69,6 +82,67 @@ TEST(Reactions, FourPopupsWithinHalfAMinuteMakeHimStartCoverHisEarsAndStomp) {
     ASSERT_TRUE(seen) << "no \"" << expected[i] << "\" in:\n" << app->log().joined();
     from = *seen;
     if (i < 3) closeAll();
+  }
+  expectLine(*app, R"(dance stomp for [12]\.[0-9]s)", from);
+  desk.runCommand({"dunstctl", "close-all"});
+}
+
+// dunst draws every popup it shows in one window: it grows the window for
+// each new one, and takes it away when the last one's time runs out, to map
+// it again for the next. Each popup dings all the same: the third covers his
+// ears, the fourth makes him stomp.
+const char* const kFourDings[] = {
+    "ding: a notification|ding, but he's asleep",
+    "ding: a notification|ding, but he's asleep",
+    "notification 3 in half a minute: hands over his ears",
+    "notification 4 in half a minute: that's enough",
+};
+
+void popup(const e2e::Desktop& desk, int n) {
+  ASSERT_EQ(desk.runCommand({"notify-send", "Mossbit test", "popup " + std::to_string(n)}).status, 0);
+}
+
+// Four popups 1.5 s apart, each while the others show, from a dunst set to
+// draw them 250 wide (narrower than the banners he knew).
+TEST(Reactions, FourPopupsInOneGrowingNarrowWindowDingFourTimes) {
+  e2e::Desktop desk(withDunst("[global]\n    width = 250\n"));
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  auto app = launchCalm(desk);
+
+  std::size_t from = app->log().size();
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) e2e::sleepFor(1.5);
+    popup(desk, i + 1);
+    from = expectLine(*app, kFourDings[i], from);
+  }
+  expectLine(*app, R"(dance stomp for [12]\.[0-9]s)", from);
+  // One line each: no popup counted twice.
+  EXPECT_EQ(app->log().matching(kFourDings[0]).size(), 2u) << app->log().joined();
+  EXPECT_EQ(app->log().matching("in half a minute").size(), 2u) << app->log().joined();
+  desk.runCommand({"dunstctl", "close-all"});
+}
+
+// Popups at 0, 10, 20 and 25 s with dunst's own 10 s each: the second and
+// the third come as the one before runs out (dunst's window goes and comes
+// back), the fourth while the third shows (the window grows).
+TEST(Reactions, PopupsAtZeroTenTwentyAndTwentyFiveSecondsCoverHisEarsThenMakeHimStomp) {
+  e2e::Desktop desk(withDunst());
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  auto app = launchCalm(desk);
+
+  const auto runOut = [&] {
+    const double since = e2e::seconds();
+    while (desk.runCommand({"dunstctl", "count", "displayed"}).out.rfind('0', 0) != 0) {
+      ASSERT_LT(e2e::seconds() - since, 30) << "dunst's popup never ran out";
+      e2e::sleepFor(0.05);
+    }
+  };
+  std::size_t from = app->log().size();
+  for (int i = 0; i < 4; ++i) {
+    if (i == 1 || i == 2) runOut();
+    if (i == 3) e2e::sleepFor(5);
+    popup(desk, i + 1);
+    from = expectLine(*app, kFourDings[i], from);
   }
   expectLine(*app, R"(dance stomp for [12]\.[0-9]s)", from);
   desk.runCommand({"dunstctl", "close-all"});

@@ -75,7 +75,7 @@ TEST(TrayColors, ThePlainIconTakesTheTraysForegroundAndFollowsItsChanges) {
   // Another tray takes over: a light one.
   from = app->log().size();
   dark->stop();
-  ASSERT_TRUE(app->waitForLine("tray: the tray offers no colours", 20, from)) << app->log().joined();
+  ASSERT_TRUE(app->waitForLine("tray: the tray went away", 20, from)) << app->log().joined();
   auto& light = startTray(desk, "f2f2f0", "2e3436");
   ASSERT_TRUE(app->waitForLine("drawn in #2e3436", 20, from)) << app->log().joined();
   ASSERT_TRUE(light.out().waitForLine("^docked", 30)) << app->log().joined();
@@ -85,6 +85,24 @@ TEST(TrayColors, ThePlainIconTakesTheTraysForegroundAndFollowsItsChanges) {
   from = app->log().size();
   light.writeLine("nocolors");
   EXPECT_TRUE(app->waitForLine("tray: the tray offers no colours", 20, from)) << app->log().joined();
+}
+
+// With no tray there are no tray colours to speak of: the log tells of a
+// tray's colours once there is one, and of its going.
+TEST(TrayColors, NothingIsSaidOfATraysColoursUntilThereIsOne) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  auto app = desk.launch();
+  ASSERT_TRUE(app->waitForLine("no system tray yet", 20)) << app->log().joined();
+  ASSERT_TRUE(app->waitForLine("settings applied", 20)) << app->log().joined();
+  EXPECT_TRUE(app->log().matching("tray: the tray").empty()) << app->log().joined();
+
+  auto& tray = startTray(desk, "202124", "");
+  ASSERT_TRUE(app->waitForLine("tray: the tray offers no colours", 20)) << app->log().joined();
+  const std::size_t from = app->log().size();
+  tray.stop();
+  ASSERT_TRUE(app->waitForLine("tray: the tray went away", 20, from)) << app->log().joined();
+  EXPECT_TRUE(app->log().matching("tray: the tray offers", from).empty()) << app->log().joined();
 }
 
 // trayer names no colours, and the program has no platform theme here, so

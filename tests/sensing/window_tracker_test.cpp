@@ -97,6 +97,12 @@ TEST_F(TrackerTest, NotificationBanner) {
   ws.addEntry(SimWindow{2, 25, Rect(900, 800, 299, 100), 77, nc, 1.0, true});
   tracker.refresh();
   EXPECT_EQ(tracker.notificationOverlay, std::nullopt);
+  // A window that says it is a notification popup is one however narrow
+  // (a notification server set to draw them 250 wide).
+  ws.removeAll();
+  ws.showBanner(Rect(900, 800, 250, 60));
+  tracker.refresh();
+  EXPECT_EQ(tracker.notificationOverlay, Rect(900, 800, 250, 60));
   // Two qualifying: the one further back wins.
   ws.removeAll();
   ws.addEntry(SimWindow{4, 25, Rect(900, 600, 350, 80), 77, nc, 1.0, true});

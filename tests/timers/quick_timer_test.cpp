@@ -57,11 +57,14 @@ TEST(QuickTimer, LastLengthIsReadWithinADay) {
 }
 
 // A stored length that is no number gives the shortest one, and the log
-// says so rather than promising a default.
+// says so rather than promising a default; a quick timer, which does not
+// read it, says nothing of it.
 TEST(QuickTimer, ALastLengthThatIsNoNumberIsLoggedWithTheLengthUsed) {
   sim::SimDesktop desk;
   desk.defaults->set("timer_minutes", "ten");
   desk.log.clear();
+  EXPECT_EQ(makeQuickTimer(5, *desk.defaults, 0, desk.random).duration, 300);
+  EXPECT_TRUE(desk.log.lines().empty());
   EXPECT_EQ(lastTimerChoices(*desk.defaults).seconds, 1);
   EXPECT_EQ(lastTimerChoices(*desk.defaults).seconds, 1);
   EXPECT_EQ(desk.log.lines(),

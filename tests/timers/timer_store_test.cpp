@@ -231,6 +231,10 @@ TEST(TimerStoreLoad, ReadsWhatItCanAndKeepsTheRestAside) {
     EXPECT_EQ(store.timers.size(), c.loaded);
     EXPECT_EQ(!store.setAsideKey().empty(), c.keptAside);
     EXPECT_EQ(desk.log.count("could not be read"), c.keptAside ? 1u : 0u);
+    if (c.keptAside) {
+      const std::string read = ", " + std::to_string(c.loaded) + (c.loaded == 1 ? " timer read" : " timers read");
+      EXPECT_TRUE(desk.log.contains(read)) << ::testing::PrintToString(desk.log.lines());
+    }
     const std::string aside = c.aside.empty() ? c.stored : c.aside;
     if (c.keptAside) {
       EXPECT_EQ(desk.defaults->stringValue(store.setAsideKey()), aside);

@@ -343,6 +343,41 @@ TEST_F(TimersWindowTest, ReturnStartsTheTimerOnceFromAnyControl) {
   EXPECT_EQ(w->store.timers.size(), before);
 }
 
+// A held key comes as one press, then, while it stays down, the keyboard's
+// repeats: each a release and a press marked as repeated.
+TEST_F(TimersWindowTest, AHeldReturnStartsOneTimer) {
+  desk.extras->accessibility.setTrusted(false);  // "Allow…" is on show
+  w->panel.show();
+  activate();
+  TimersView& v = view();
+  key(Qt::Key_Return);  // a running row to hold it on
+  settle();
+  ASSERT_EQ(v.runningList->rows.size(), 1u);
+  const std::pair<const char*, QWidget*> controls[] = {
+      {"time field", v.timeField},    {"label field", v.labelField}, {"notification", v.notifySwitch},
+      {"sound", v.soundPicker},       {"allow", v.allowButton},      {"start", v.startButton},
+      {"cancel", v.runningList->rows[0]->cancel},
+  };
+  for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Enter}) {
+    const Qt::KeyboardModifiers mods = k == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    for (const auto& [name, control] : controls) {
+      SCOPED_TRACE(std::string(name) + (k == Qt::Key_Enter ? " enter" : " return"));
+      control->setFocus(Qt::TabFocusReason);
+      const std::size_t before = w->store.timers.size();
+      QTest::keyPress(QApplication::focusWidget(), k, mods);
+      for (int repeat = 0; repeat < 22; ++repeat) {  // 1.5 s of a keyboard's repeats
+        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+          QKeyEvent e(type, k, mods, QStringLiteral("\r"), /*autorep=*/true);
+          QApplication::sendEvent(QApplication::focusWidget(), &e);
+        }
+      }
+      QTest::keyRelease(QApplication::focusWidget(), k, mods);
+      settle();
+      EXPECT_EQ(w->store.timers.size(), before + 1);
+    }
+  }
+}
+
 // A store of `count` timers, one a second from an hour on, labelled
 // "Tea 0", "Tea 1"...
 void fillStore(TimerStore& store, double wallNow, int count) {

@@ -202,16 +202,22 @@ void X11TrayColors::readColors() {
 }
 
 void X11TrayColors::setForeground(std::optional<TrayColor> fg) {
-  if (told_ && fg == foreground_) return;
-  const bool first = !told_;
-  told_ = true;
+  const bool changed = fg != foreground_;
   foreground_ = fg;
-  if (log_) {
-    log_->write(fg ? "tray: the tray asks for icons drawn in " + trayColorText(*fg)
-                   : std::string("tray: the tray offers no colours; its own colour around the icon, else the "
-                                 "desktop's theme, decides the plain icon's colour"));
+  // Colours are a tray's: without one there is nothing to tell of them,
+  // only that the one there was has gone.
+  if (owner_ == XCB_WINDOW_NONE) {
+    if (told_ && log_) log_->write("tray: the tray went away");
+    told_ = false;
+  } else if (!told_ || changed) {
+    told_ = true;
+    if (log_) {
+      log_->write(fg ? "tray: the tray asks for icons drawn in " + trayColorText(*fg)
+                     : std::string("tray: the tray offers no colours; its own colour around the icon, else the "
+                                   "desktop's theme, decides the plain icon's colour"));
+    }
   }
-  if (!first && onChange_) onChange_();
+  if (changed && onChange_) onChange_();
 }
 
 void X11TrayColors::iconEvent(const void* event, std::uint8_t type) {

@@ -108,7 +108,7 @@ class X11TrayColors : public TrayColors {
   std::uint32_t colorsAtom_ = 0;
   std::uint32_t owner_ = 0;
   std::optional<TrayColor> foreground_;
-  bool told_ = false;  // the first state is logged too
+  bool told_ = false;  // the colours of the tray there now were logged
   // Our icon's window, once a tray took it in, and the top-level window (a
   // child of the root) it sits in.
   std::uint32_t icon_ = 0;

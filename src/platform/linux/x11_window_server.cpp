@@ -506,6 +506,9 @@ void X11WindowServer::onEvent(const xcb_generic_event_t* e) {
       }
       if (auto it = clients_.find(ev->window); it != clients_.end() && ev->event == ev->window) {
         Client& c = it->second;
+        if (c.kind == WindowKind::notification && c.geometryKnown && onScreen(c) &&
+            grewByAPopup(c.geometry.height, ev->height))
+          ++c.popupsShown;
         c.geometry.width = ev->width;
         c.geometry.height = ev->height;
         if (e->response_type & 0x80) {
@@ -525,8 +528,11 @@ void X11WindowServer::onEvent(const xcb_generic_event_t* e) {
         dirty_ = true;
       }
       if (auto it = popups_.find(ev->window); it != popups_.end()) {
-        it->second.geometry = withBorder(ev->x, ev->y, ev->width, ev->height, ev->border_width);
-        it->second.geometryKnown = true;
+        Popup& p = it->second;
+        const PixelRect g = withBorder(ev->x, ev->y, ev->width, ev->height, ev->border_width);
+        if (p.mapped && p.geometryKnown && grewByAPopup(p.geometry.height, g.height)) ++p.popupsShown;
+        p.geometry = g;
+        p.geometryKnown = true;
         dirty_ = true;
       }
       break;
@@ -537,14 +543,19 @@ void X11WindowServer::onEvent(const xcb_generic_event_t* e) {
       const xcb_window_t w = mapped ? reinterpret_cast<const xcb_map_notify_event_t*>(e)->window
                                     : reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window;
       if (auto f = frameToClient_.find(w); f != frameToClient_.end()) {
-        if (auto it = clients_.find(f->second); it != clients_.end()) it->second.frameMapped = mapped;
+        if (auto it = clients_.find(f->second); it != clients_.end()) {
+          if (mapped && !it->second.frameMapped) ++it->second.popupsShown;
+          it->second.frameMapped = mapped;
+        }
         dirty_ = true;
       }
       if (auto it = clients_.find(w); it != clients_.end()) {
+        if (mapped && !it->second.clientMapped) ++it->second.popupsShown;
         it->second.clientMapped = mapped;
         dirty_ = true;
       }
       if (auto it = popups_.find(w); it != popups_.end()) {
+        if (mapped && !it->second.mapped) ++it->second.popupsShown;
         it->second.mapped = mapped;
         // Notification daemons often name the type just before mapping.
         if (mapped) askProperty(Ask::popupProperty, w, a_.wmWindowType);
@@ -648,6 +659,8 @@ void X11WindowServer::fill(WindowInfo& info, const Client& c) const {
     info.ownerName.emplace(name);
   info.alpha = c.opacity;
   info.fullScreen = c.fullScreen;
+  info.notificationType = c.kind == WindowKind::notification;
+  info.popupsShown = c.popupsShown;
 }
 
 void X11WindowServer::rebuild() {
@@ -670,6 +683,8 @@ void X11WindowServer::rebuild() {
       info.ownerName = std::string(kNotificationOwnerName);
       info.alpha.reset();
       info.fullScreen = false;
+      info.notificationType = true;
+      info.popupsShown = p.popupsShown;
     }
   }
   for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {

@@ -109,6 +109,7 @@ class X11WindowServer : public WindowServer {
     std::vector<std::uint32_t> strutPartial;  // _NET_WM_STRUT_PARTIAL
     std::vector<std::uint32_t> strutPlain;    // _NET_WM_STRUT
     bool unlisted = false;  // a dock the window manager does not list
+    std::uint32_t popupsShown = 0;  // mappings and growths by a popup (WindowInfo)
   };
   // A popup outside the window manager's care (override-redirect), kept in
   // case it is a notification.
@@ -118,6 +119,7 @@ class X11WindowServer : public WindowServer {
     bool mapped = false;
     bool notification = false;
     std::optional<std::int32_t> pid;
+    std::uint32_t popupsShown = 0;  // mappings and growths by a popup (WindowInfo)
   };
 
   enum class Ask : std::uint8_t {

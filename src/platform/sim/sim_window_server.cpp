@@ -35,6 +35,8 @@ void SimWindowServer::fill(std::vector<WindowInfo>& out, bool onScreenOnly) cons
       info.ownerName = w.owner;
     info.alpha = w.alpha;
     info.fullScreen = w.fullScreen;
+    info.notificationType = w.notificationType;
+    info.popupsShown = w.popupsShown;
   }
   out.resize(n);
 }
@@ -63,7 +65,8 @@ const std::vector<WindowInfo>* SimWindowServer::windowList(WindowListOption opti
 std::optional<WindowInfo> SimWindowServer::windowInfo(std::uint32_t number) {
   for (const SimWindow& w : windows_) {
     if (w.id != number) continue;
-    WindowInfo info{w.id, w.layer, std::nullopt, w.pid, w.owner, w.alpha, w.fullScreen};
+    WindowInfo info{w.id, w.layer, std::nullopt, w.pid, w.owner, w.alpha, w.fullScreen, w.notificationType,
+                    w.popupsShown};
     if (w.frame) info.bounds = toTopLeft(*w.frame);
     return info;
   }
@@ -121,7 +124,9 @@ std::uint32_t SimWindowServer::addWindowBehind(const Rect& frame, std::int32_t p
 
 std::uint32_t SimWindowServer::showBanner(const Rect& frame) {
   const std::uint32_t id = nextId();
-  addEntry(SimWindow{id, 25, frame, 77, std::string(kNotificationOwnerName), 1.0, true});
+  SimWindow banner{id, 25, frame, 77, std::string(kNotificationOwnerName), 1.0, true};
+  banner.notificationType = true;
+  addEntry(std::move(banner));
   return id;
 }
 
@@ -133,11 +138,18 @@ SimWindow* SimWindowServer::window(std::uint32_t id) {
 }
 
 void SimWindowServer::moveWindow(std::uint32_t id, const Rect& frame) {
-  if (SimWindow* w = window(id)) w->frame = frame;
+  SimWindow* w = window(id);
+  if (!w) return;
+  if (w->notificationType && w->onScreen && w->frame && grewByAPopup(w->frame->height(), frame.height()))
+    ++w->popupsShown;
+  w->frame = frame;
 }
 
 void SimWindowServer::setOnScreen(std::uint32_t id, bool onScreen) {
-  if (SimWindow* w = window(id)) w->onScreen = onScreen;
+  SimWindow* w = window(id);
+  if (!w) return;
+  if (onScreen && !w->onScreen) ++w->popupsShown;
+  w->onScreen = onScreen;
 }
 
 void SimWindowServer::removeWindow(std::uint32_t id) {

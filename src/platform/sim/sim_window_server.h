@@ -30,6 +30,8 @@ struct SimWindow {
   std::optional<double> alpha = 1.0;
   bool onScreen = true;  // false: hidden or minimised (only in the full list)
   bool fullScreen = false;  // the window asked to be shown full screen
+  bool notificationType = false;  // a notification popup by its own word
+  std::uint32_t popupsShown = 0;  // counted as the X server's news would count them
 };
 
 class SimWindowServer : public WindowServer {
@@ -50,6 +52,8 @@ class SimWindowServer : public WindowServer {
   std::uint32_t addWindowBehind(const Rect& frame, std::int32_t pid = 1000, std::string owner = "App");
   // Any entry, as given, in front of all others (ids are not checked).
   void addEntry(SimWindow entry);
+  // A notification window that grows by a popup shows one more; so does
+  // any window put on screen again.
   void moveWindow(std::uint32_t id, const Rect& frame);
   void removeWindow(std::uint32_t id);
   void raiseWindow(std::uint32_t id);
@@ -60,7 +64,8 @@ class SimWindowServer : public WindowServer {
   // Windows front to back (after scripting).
   const std::vector<SimWindow>& windows() const { return windows_; }
 
-  // A notification banner in front of everything; answers its id.
+  // A notification popup's window, as a notification server shows it, in
+  // front of everything; answers its id.
   std::uint32_t showBanner(const Rect& frame);
 
   // A Dock window on the bottom of a screen: its frame answers dockRect and

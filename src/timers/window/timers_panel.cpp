@@ -89,11 +89,11 @@ void TimersPanel::keyPressEvent(QKeyEvent* event) {
   }
   // Start Timer is the window's default button: Return that no control took
   // for itself (the text fields commit and pass it on) starts the timer,
-  // once, wherever the keyboard is.
+  // once, wherever the keyboard is; held down, once for the press.
   const bool keypadEnter = event->key() == Qt::Key_Enter && event->modifiers() == Qt::KeypadModifier;
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
       (event->modifiers() == Qt::NoModifier || keypadEnter)) {
-    if (view->startButton->isEnabled()) view->startButton->click();
+    if (!event->isAutoRepeat() && view->startButton->isEnabled()) view->startButton->click();
     return;
   }
   QWidget::keyPressEvent(event);
