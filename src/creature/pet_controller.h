@@ -439,9 +439,9 @@ class PetController {
 
   // ---- placing the panels, and the two resets (placing.cpp) ----
   void syncWindows();
-  // While he hides (a full-screen window, switched off, gone home) nothing
-  // places his props: every prop panel is ordered out with him, and they
-  // stay out until bringPropsBack.
+  // Nothing places his props while his panel is hidden (a full-screen
+  // window, switched off): every prop panel is ordered out with him, and
+  // they stay out until bringPropsBack.
   void putAwayProps();
   // In his first whole frame after he shows again, before anything moves:
   // the props come back where they now are, placed by that frame.
