@@ -185,10 +185,7 @@ void PetController::updateCobwebs(double dt) {
     c.look.grow = std::min(c.age / 1.6, 1.0);
     bool gone = false;
     if (!c.fall) {
-      // Gone from a full list that was read, even an empty one: closing the
-      // last window brings its cobwebs down too.
-      const WindowIDSet& all = tracker->allWindowIDs;
-      if (all.everRead() && !all.contains(c.windowID) && !trackedWindow(c.windowID)) {
+      if (cobwebWindowGone(c)) {
         log("cobweb came down with " + c.owner + "'s window");
         c.fall = Cobweb::Fall{};
       } else if (keepOff.keepOffIDs.count(c.windowID)) {
@@ -216,6 +213,22 @@ void PetController::updateCobwebs(double dt) {
       list.erase(list.begin() + static_cast<std::ptrdiff_t>(k));
     }
   }
+}
+
+bool PetController::cobwebWindowGone(const Cobweb& c) const {
+  // Gone from a full list that was read, even an empty one: closing the
+  // last window brings its cobwebs down too.
+  const WindowIDSet& all = tracker->allWindowIDs;
+  return all.everRead() && !all.contains(c.windowID) && !trackedWindow(c.windowID);
+}
+
+void PetController::takeDownCobwebsOfClosedWindows() {
+  std::erase_if(cobweb.cobwebs, [this](Cobweb& c) {
+    if (c.fall || !cobwebWindowGone(c)) return false;
+    log("cobweb came down with " + c.owner + "'s window");
+    if (c.window) c.window->hide();
+    return true;
+  });
 }
 
 void PetController::syncCobwebWindows() {

@@ -176,6 +176,10 @@ bool PetController::updateFollowing(double dt) {
     refreshDesktops();
   }
   if (!spaces.awaySince) return false;
+  // The frame ends here while he waits, but a new name still brings him
+  // over at once, so that its fanfare happens where the user is.
+  noticeFriendName();
+  if (!spaces.awaySince) return false;
   if (spaces.followIn) {
     const double left = *spaces.followIn - dt;
     if (left <= 0) {

@@ -43,17 +43,21 @@ const ScreenInfo* screenUnder(const Screens& screens, double x, double y) {
 
 }  // namespace
 
-void PetController::watchFriendName(double dt) {
+void PetController::noticeFriendName() {
   FanfareState& f = fanfare;
   // Only a change of the settings can bring a new name.
-  if (const std::uint64_t generation = sys.defaults->generation(); f.nameSeen != generation) {
-    f.nameSeen = generation;
-    const std::string_view name = storedName(*sys.defaults);
-    if (name != f.knownName) {
-      f.knownName.assign(name);
-      if (!name.empty()) readFriendName();
-    }
-  }
+  const std::uint64_t generation = sys.defaults->generation();
+  if (f.nameSeen == generation) return;
+  f.nameSeen = generation;
+  const std::string_view name = storedName(*sys.defaults);
+  if (name == f.knownName) return;
+  f.knownName.assign(name);
+  if (!name.empty()) readFriendName();
+}
+
+void PetController::watchFriendName(double dt) {
+  FanfareState& f = fanfare;
+  noticeFriendName();
   if (f.fanfarePending && !f.fanfareTime && isGroundState(state) && state != State::dockPeeking &&
       state != State::surfing && state != State::tumbling && !alarmSet()) {
     f.fanfarePending = false;

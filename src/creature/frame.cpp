@@ -58,6 +58,11 @@ bool refreshWindows(PetController& pet, const Context&) {
 
 bool checkFullScreen(PetController& pet, const Context&) { return pet.checkFullScreen(); }
 
+bool bringPropsBack(PetController& pet, const Context&) {
+  pet.bringPropsBack();
+  return false;
+}
+
 bool updateWind(PetController& pet, const Context& f) {
   pet.updateWind(f.dt);
   return false;
@@ -182,7 +187,7 @@ bool syncWindows(PetController& pet, const Context&) {
   return false;
 }
 
-constexpr std::array<PetController::FrameStep, 24> kSteps{{
+constexpr std::array<PetController::FrameStep, 25> kSteps{{
     {"checkTimers", true, checkTimers},
     {"sampleLoad", true, sampleLoad},
     {"stayHome", true, stayHome},
@@ -190,6 +195,7 @@ constexpr std::array<PetController::FrameStep, 24> kSteps{{
     {"watchDesktopSlide", false, watchDesktopSlide},
     {"refreshWindows", false, refreshWindows},
     {"checkFullScreen", false, checkFullScreen},
+    {"bringPropsBack", false, bringPropsBack},
     {"updateWind", false, updateWind},
     {"takeCensus", false, takeCensus},
     {"noticeWindows", false, noticeWindows},

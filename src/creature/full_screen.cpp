@@ -42,9 +42,10 @@ bool PetController::checkFullScreen() {
     const bool onFullScreenDesktop = homeEntry && homeEntry->fullScreen.contains(homeEntry->current);
     if (!onFullScreenDesktop) {
       // Whatever showed his panel meanwhile (a settings change, the Show
-      // item), it goes again: hidden means hidden.
+      // item), it goes again: hidden means hidden. His frames end here, so
+      // nothing places his props: they go with him, rod, cobwebs and all.
       if (panel && panel->isVisible()) panel->orderOut();
-      if (fishing.fishingWindow) fishing.fishingWindow->hide();  // his rod goes with him
+      putAwayProps();
       if (fullScreen.hiddenForFullScreen) return true;
       fullScreen.hiddenForFullScreen = true;
       log("full-screen app, hiding");

@@ -117,6 +117,8 @@ void PetController::applySettings() {
     if (!switchedOff() && alarmRinging()) activities.stopAlarm(*this, "switched off");
     if (panel) panel->orderOut();
     activities.putAwayShoppingProps(*this);
+    // No frames place his props while he is off: none is left hanging.
+    putAwayProps();
     activities.watchTimersWhileOff(*this, true);
   }
   syncWindows();

@@ -413,6 +413,8 @@ class PetController {
 
   // ---- his name in lights (fanfare.cpp) and dancing (dance.cpp) ----
   void watchFriendName(double dt);
+  // Reads a newly stored name, once per change of the settings.
+  void noticeFriendName();
   // A new name, not empty, was stored.
   void readFriendName();
   // Begins the fanfare: the marquee rises above him.
@@ -437,6 +439,13 @@ class PetController {
 
   // ---- placing the panels, and the two resets (placing.cpp) ----
   void syncWindows();
+  // Nothing places his props while his panel is hidden (a full-screen
+  // window, switched off): every prop panel is ordered out with him, and
+  // they stay out until bringPropsBack.
+  void putAwayProps();
+  // In his first whole frame after he shows again, before anything moves:
+  // the props come back where they now are, placed by that frame.
+  void bringPropsBack();
   // A prop panel lives on his desktop: while the user is on another one it
   // is not shown there, and it shows again beside him when the user is back.
   // Called by every prop's placing before the prop is shown.
@@ -590,6 +599,11 @@ class PetController {
   // No corner is offered for `seconds` from now.
   void holdOffCobwebs(double seconds);
   void updateCobwebs(double dt);
+  // Whether the window a cobweb hangs on is known to be gone.
+  bool cobwebWindowGone(const Cobweb& c) const;
+  // Takes down, unseen, the hanging cobwebs whose windows closed while he
+  // was out of sight: nobody saw them fall, so nobody sees it late.
+  void takeDownCobwebsOfClosedWindows();
   // Places every cobweb's panel; part of syncWindows.
   void syncCobwebWindows();
 

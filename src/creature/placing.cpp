@@ -62,6 +62,13 @@ void PetController::syncWindows() {
 
   if (!(panel->frame().origin == origin)) panel->setFrame(placed);
   panel->display();
+  // Hidden, he takes his props with him; shown again, they wait for his
+  // first whole frame, which finds where each now is.
+  if (!panel->isVisible()) putAwayProps();
+  if (placing.propsAway) {
+    updateHover();
+    return;
+  }
   // The props, after his own panel, so that each is stacked against it. A
   // prop shown afresh goes just above or just below him, so of two that
   // first show in the same frame on the same side the later one ends up
@@ -76,6 +83,31 @@ void PetController::syncWindows() {
   activities.syncShoppingWindows(*this);
   // Last, with his panel and every prop where this frame puts them.
   updateHover();
+}
+
+void PetController::putAwayProps() {
+  placing.propsAway = true;
+  orderOutStrand();
+  if (fanfare.marquee && fanfare.marquee->panel().isVisible()) fanfare.marquee->panel().orderOut();
+  if (fishing.fishingWindow) fishing.fishingWindow->hide();
+  for (const Cobweb& c : cobweb.cobwebs)
+    if (c.window) c.window->hide();
+  if (wardrobe.changingScreen) wardrobe.changingScreen->hide();
+  for (const CandyPiece& piece : candy.candies)
+    if (piece.window) piece.window->hide();
+  if (shop.cart && shop.cart->window) shop.cart->window->hide();
+  if (shop.receipt && shop.receipt->window) shop.receipt->window->hide();
+  for (const LooseGift& g : shop.looseGifts)
+    if (g.window) g.window->hide();
+}
+
+void PetController::bringPropsBack() {
+  if (!placing.propsAway) return;
+  placing.propsAway = false;
+  // The full list of windows, however lately it was read: a window closed
+  // in the last second counts as closed.
+  tracker->refreshAllWindowIDs();
+  takeDownCobwebsOfClosedWindows();
 }
 
 void PetController::keepOnHisDesktop(Panel& prop) const {

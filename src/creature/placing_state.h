@@ -15,6 +15,9 @@ struct PlacingState {
   bool inputRegionSet = false;
   // A position that is not a number was logged (once, until it is one again).
   bool badPositionLogged = false;
+  // His props were put away while he hid; they come back with his first
+  // whole frame after he shows again.
+  bool propsAway = false;
   // Scratch lists reused every frame.
   std::vector<Rect> holeScratch;
   std::vector<Rect> regionScratch;

@@ -55,7 +55,7 @@ class ControllerTest : public ::testing::Test {
 
 const std::vector<std::string_view> kFullFrame = {
     "checkTimers",       "sampleLoad",    "stayHome",        "updateFollowing", "watchDesktopSlide", "refreshWindows",
-    "checkFullScreen",   "updateWind",    "takeCensus",      "noticeWindows",     "checkRide",
+    "checkFullScreen",   "bringPropsBack", "updateWind",   "takeCensus",        "noticeWindows",     "checkRide",
     "leaveKeptOffWindow", "rideDraggedWindow", "updateEnergy", "updateHeat",      "watchBanners",
     "watchFriendName",   "updatePointerGags", "updateAlarm",  "stateUpdate",       "cutShort",
     "props",             "updateLook",    "syncWindows",

@@ -107,6 +107,29 @@ TEST(Following, WhenHeWillNotFollowHeWaitsAndDozesOff) {
   }
 }
 
+// A name given while he waits on his desktop for the user to come back
+// (here he never follows) is read at once and brings him over, so that its
+// fanfare happens where the user is.
+TEST(Following, ANewNameGivenWhileHeWaitsBringsHimOverForItsFanfare) {
+  DesktopWorld w;
+  w.desk.defaults->set("trait_loyalty", 0.0);
+  w.begin();
+  w.switchTo(2);
+  ASSERT_TRUE(w.logged("left on Desktop 1; he'll wait for you there"));
+  w.frames(30);
+  w.settings.setFriendName("Zed");
+  w.frames(1);
+  EXPECT_TRUE(w.logged("named Zed"));
+  EXPECT_TRUE(w.logged("called over: Desktop 1 -> Desktop 2, "));
+  EXPECT_FALSE(w.p().spaces.awaySince);
+  EXPECT_EQ(w.p().spaces.homeSpace, 2u);
+  EXPECT_EQ(w.panel().desktop(), 2u);
+  ASSERT_TRUE(w.waitFor("his name in lights: Zed", 10));
+  EXPECT_TRUE(w.p().fanfare.marquee->panel().isVisible());
+  EXPECT_EQ(w.p().fanfare.marquee->panel().desktop(), 2u);
+  EXPECT_FALSE(w.logged("you're back after"));
+}
+
 TEST(Following, ANapperSleepsThroughHalfTheSwitchesOrFollowsGroggily) {
   struct Case {
     double chanceDraw;  // below 0.5 x laziness sleeps through

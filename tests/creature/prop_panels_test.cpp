@@ -319,5 +319,113 @@ TEST(PropPanels, EveryPropStaysOnHisDesktopWhileYouAreOnAnother) {
   }
 }
 
+
+// While he hides (for a full-screen window, or switched off) no panel of his
+// is shown: the props that stand about, hang on windows or fly are put away
+// with him, since nothing places them meanwhile. When he shows again each
+// comes back where its prop now is: the cobweb and the candy on a window
+// that moved meanwhile are on its new top, and the cobweb of a window that
+// closed meanwhile is taken down unseen, without a fall in empty air.
+TEST(PropPanels, NothingOfHisShowsWhileHeHidesAndEachPropComesBackWhereItNowIs) {
+  struct Way {
+    const char* what;
+    std::function<void(testing::HolidayWorld&)> hide, show;
+  };
+  std::uint32_t player = 0;
+  const Way ways[] = {
+      {"a full-screen window",
+       [&](testing::HolidayWorld& w) {
+         player = w.ws().addWindow(Rect(0, 0, 1440, 900), 4000, "Player");
+         w.ws().window(player)->fullScreen = true;
+         w.frames(30);
+         ASSERT_TRUE(w.logged("full-screen app, hiding"));
+       },
+       [&](testing::HolidayWorld& w) {
+         w.ws().removeWindow(player);
+         w.frames(1);
+         ASSERT_TRUE(w.logged("full-screen over, back"));
+       }},
+      {"switched off",
+       [](testing::HolidayWorld& w) {
+         w.desk.defaults->set("enabled", false);
+         w.p().applySettings();
+         w.frames(30);
+       },
+       [](testing::HolidayWorld& w) {
+         w.desk.defaults->set("enabled", true);
+         w.p().applySettings();
+         w.frames(1);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    testing::HolidayWorld w;
+    const Rect editor(200, 300, 400, 250);
+    const std::uint32_t a = w.ws().addWindow(editor, 1000, "Editor");
+    const std::uint32_t b = w.ws().addWindow(Rect(900, 300, 300, 250), 1001, "Mail");
+    PetController& p = w.beginOnGround(700);
+    const geo::Platform ground = *p.ground.standing;
+    hangCobweb(w, a);
+    hangCobweb(w, b);
+    p.cobweb.cobwebs[1].look.side = 1;
+    p.cobweb.cobwebs[1].owner = "Mail";
+    CandyPiece candy;  // lying on the editor's top, 100 points in
+    candy.x = 300;
+    candy.y = editor.maxY();
+    candy.resting = true;
+    candy.windowID = a;
+    candy.offsetFromLeft = 100;
+    candy.restKind = geo::Platform::Kind::window;
+    candy.look.scale = 1;
+    p.candy.candies.push_back(std::move(candy));
+    p.showNameInLights();  // he hops for it, then stands again
+    ASSERT_TRUE(w.framesUntil([&] { return p.state == State::idle && p.ground.standing; }, 120));
+    p.facing = 1;
+    p.beginChange(Outfit::devil(Outfit::Horns::curved), ground, *p.changingScreenSpot(ground));
+    p.web.strandFade = 1;  // a web let go of, drifting down
+    p.web.strandAnchor = Point{650, 800};
+    p.web.strandTail = Point{700, 700};
+    w.frames(1);
+    ASSERT_TRUE(p.candy.candies[0].window && p.wardrobe.changingScreen && p.web.strandWindow);
+    const Panel& webA = p.cobweb.cobwebs[0].window->panel();
+    const auto cobwebsShown = [&] {
+      return std::count_if(w.desk.panels.stack().begin(), w.desk.panels.stack().end(),
+                           [](sim::SimPanel* s) { return s->content().kind() == PanelKind::cobweb; });
+    };
+    const std::vector<ShownProp> props = {
+        {"cobweb", &webA, false},
+        {"candy", &p.candy.candies.front().window->panel(), false},
+        {"changing screen", &p.wardrobe.changingScreen->panel(), true},
+        {"name in lights", &p.fanfare.marquee->panel(), true},
+        {"web strand", &p.web.strandWindow->panel(), false},
+    };
+    for (const ShownProp& prop : props) ASSERT_TRUE(prop.panel->isVisible()) << prop.name;
+    ASSERT_EQ(cobwebsShown(), 2);
+
+    way.hide(w);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    for (const ShownProp& prop : props) EXPECT_FALSE(prop.panel->isVisible()) << prop.name << " is left in view";
+    EXPECT_TRUE(w.desk.panels.stack().empty()) << w.desk.panels.stack().size() << " panels of his still shown";
+
+    // Meanwhile the editor moves and the mail window closes.
+    const Rect moved = editor.offsetBy(50, -40);
+    w.ws().moveWindow(a, moved);
+    w.ws().removeWindow(b);
+    way.show(w);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_TRUE(p.panel->isVisible());
+    for (const ShownProp& prop : props) EXPECT_TRUE(prop.panel->isVisible()) << prop.name << " did not come back";
+    const Cobweb& onEditor = p.cobweb.cobwebs.front();
+    EXPECT_EQ(webA.frame(), CobwebWindow::frameFor(onEditor.look, Point{moved.minX(), moved.maxY()}));
+    EXPECT_EQ(props[1].panel->frame(), CandyWindow::frameFor(p.candy.candies.front().look, Point{moved.minX() + 100, moved.maxY()}));
+    // The mail window's cobweb is gone without being seen again.
+    EXPECT_TRUE(w.logged("cobweb came down with Mail's window"));
+    int framesShowingIt = 0;
+    for (int i = 0; i < 60; ++i, w.frames(1)) framesShowingIt += cobwebsShown() != 1;
+    EXPECT_EQ(framesShowingIt, 0) << "of 60 frames";
+    EXPECT_EQ(p.cobweb.cobwebs.size(), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace mossbit

@@ -202,6 +202,48 @@ TEST(Desktops, AManagerThatNamesNoDesktopWhileSwitchingDoesNotUnsettleHim) {
   EXPECT_TRUE(app->log().matching("^desktop changed", mark).empty()) << app->log().joined();
 }
 
+// He never follows (loyalty 0), but a name given while he waits on his
+// desktop brings him over at once, and its fanfare happens where the user
+// is: his panel and his name in lights are mapped on the desktop the user
+// is on. Three names given on three other desktops in turn.
+TEST(Desktops, ANameGivenWhileHeWaitsOnAnotherDesktopBringsHimOver) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  writeDefaults(desk, R"({"trait_loyalty": 0, "trait_laziness": 0})");
+  ASSERT_TRUE(waitUntil(
+      [&] { return desk.runCommand({"xprop", "-root", "_NET_CURRENT_DESKTOP"}).out.find(" = ") != std::string::npos; },
+      10));
+  auto app = desk.launchNamed(kArgs);
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  ASSERT_TRUE(waitUntil([&] { return panelShown(desk); }, 5));
+
+  const char* names[] = {"Zed", "Ada", "Pip"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    std::size_t mark = app->log().size();
+    ASSERT_EQ(wmctrl(desk, {"-s", std::to_string(i + 1)}), 0);
+    ASSERT_TRUE(app->waitForLine(R"(^left on .+; he'll wait for you there \|)", 10, mark)) << app->log().joined();
+    ASSERT_TRUE(waitUntil([&] { return !panelShown(desk); }, 5)) << "not left behind on his desktop";
+
+    mark = app->log().size();
+    ASSERT_TRUE(app->process().writeLine(std::string("name ") + names[i]));
+    ASSERT_TRUE(app->waitForLine(std::string("^named ") + names[i] + " \\|", 10, mark)) << app->log().joined();
+    ASSERT_TRUE(app->waitForLine(R"(^called over: .+ -> .+, \w+ in from the (left|right) \|)", 10, mark))
+        << app->log().joined();
+    ASSERT_TRUE(app->waitForLine(std::string("^his name in lights: ") + names[i] + " \\|", 20, mark))
+        << app->log().joined();
+    EXPECT_TRUE(waitUntil([&] { return panelShown(desk); }, 5)) << app->log().joined();
+    const auto signShown = [&] {
+      return !desk.runCommand({"xdotool", "search", "--onlyvisible", "--name", "^mossbit marquee$"}).out.empty();
+    };
+    EXPECT_TRUE(waitUntil(signShown, 5)) << "his name in lights is not on the desktop the user is on\n"
+                                         << app->log().joined();
+    EXPECT_TRUE(app->log().matching("^you're back after ", mark).empty()) << app->log().joined();
+    // The fanfare ends (the sign goes) before the next desktop.
+    ASSERT_TRUE(waitUntil([&] { return !signShown(); }, 15)) << app->log().joined();
+  }
+}
+
 TEST(Desktops, AFullScreenWindowHidesHimAndAMaximisedOneDoesNot) {
   Desktop desk;
   ASSERT_TRUE(desk.ok()) << desk.error();

@@ -14,7 +14,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/faketime.h"
 #include "e2e/harness.h"
@@ -178,6 +181,113 @@ TEST(Webs, WhileYouAreOnAnotherDesktopHisCobwebAndHisNameInLightsStayOnHis) {
   EXPECT_TRUE(e2e::waitUntil([&] { return panelShown(desk, "marquee"); }, 5))
       << "the sign was gone before he was left, or did not come back\n"
       << app->log().joined();
+  e2e::quitUnderFaketime(*app);
+}
+
+// His panels that the X server has mapped: the root's children named
+// "mossbit <what they show>" (xwininfo), kept when their map state is
+// viewable. Each entry is "<name> <id>".
+std::vector<std::string> hisMappedPanels(const e2e::Desktop& desk) {
+  const auto mapped = desk.mappedTopLevels();
+  std::vector<std::string> out;
+  std::istringstream in(desk.runCommand({"xwininfo", "-root", "-children"}).out);
+  const std::regex child(R"re(^\s*(0x[0-9a-f]+) "(mossbit [a-z ]+)")re");
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (!std::regex_search(line, m, child)) continue;
+    const std::string id = std::to_string(std::stoul(m[1].str(), nullptr, 16));
+    if (std::find(mapped.begin(), mapped.end(), id) != mapped.end()) out.push_back(m[2].str() + " " + id);
+  }
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& list) {
+  std::string s;
+  for (const std::string& e : list) s += (s.empty() ? "" : ", ") + e;
+  return s;
+}
+
+// On Halloween (his clock set with faketime) a cobweb hangs on a terminal,
+// candy lies about and his name is in lights when another terminal goes full
+// screen: then no panel of his is mapped, and none maps while it stays full
+// screen. When it leaves full screen he and the cobweb come back, on the
+// terminal's corner where it now is (it is moved meanwhile in one try); in
+// the last try the terminal closes meanwhile and its cobweb does not come
+// back. Ten tries on one desktop.
+TEST(Webs, OnHalloweenNothingOfHisIsLeftOverAFullScreenWindow) {
+  e2e::Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  writeDefaults(desk, "");
+  auto term = desk.openXterm(380, 150, 480, 280, "webs-halloween");
+  // The window that goes full screen: a terminal with a dark page and a
+  // line of orange text, too low for a cobweb's corner.
+  desk.spawn({"xterm", "-T", "film", "-bg", "#16131f", "-fg", "#ff9a3c", "-fa", "DejaVu Sans Mono", "-fs", "20",
+              "-geometry", "40x2+40+40", "-e", "sh", "-c",
+              "printf '\\n  A film on Halloween, full screen.'; exec sleep 100000"});
+  std::string found, filmId;
+  desk.xdotool({"search", "--sync", "--onlyvisible", "--name", "^film$"}, &found);
+  std::istringstream(found) >> filmId;
+  ASSERT_FALSE(term.id.empty());
+  ASSERT_FALSE(filmId.empty());
+  auto app = desk.launchNamed({"--log-stderr", "--seed", "3"},
+                              {{"LD_PRELOAD", e2e::fakeTimeLibrary()},
+                               {"FAKETIME", "@2025-10-31 12:00:00"},
+                               {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}});
+  ASSERT_TRUE(app->waitForLine("settings applied", 20)) << app->log().joined();
+  ASSERT_TRUE(app->waitForLine("cobweb blooms on ", 150)) << app->log().joined();
+  ASSERT_TRUE(e2e::waitUntil([&] { return panelShown(desk, "cobweb") && panelShown(desk, "candy"); }, 30))
+      << joined(hisMappedPanels(desk)) << "\n" << app->log().joined();
+  ASSERT_TRUE(app->process().writeLine("name Pip"));
+  ASSERT_TRUE(e2e::waitUntil([&] { return panelShown(desk, "marquee"); }, 20)) << app->log().joined();
+
+  constexpr int kTries = 10;
+  for (int i = 0; i < kTries; ++i) {
+    SCOPED_TRACE("try " + std::to_string(i + 1));
+    std::size_t mark = app->log().size();
+    ASSERT_EQ(desk.runCommand({"wmctrl", "-i", "-r", filmId, "-b", "add,fullscreen"}).status, 0);
+    ASSERT_TRUE(app->waitForLine(R"(^full-screen app, hiding \|)", 15, mark)) << app->log().joined();
+    EXPECT_TRUE(e2e::waitUntil([&] { return hisMappedPanels(desk).empty(); }, 5))
+        << "still mapped over the full-screen window: " << joined(hisMappedPanels(desk));
+    // And none maps while the window stays full screen.
+    for (int look = 0; look < 5; ++look, e2e::sleepFor(0.2))
+      EXPECT_EQ(joined(hisMappedPanels(desk)), "") << "look " << look;
+    if (i == 0) {
+      const std::string dir = std::string(MOSSBIT_BINARY_DIR) + "/out/e2e";
+      std::filesystem::create_directories(dir);
+      EXPECT_TRUE(desk.screenshot(dir + "/full-screen-on-halloween.png"));  // for people to look at
+    }
+    const bool last = i == kTries - 1;
+    std::optional<e2e::WindowGeometry> frame;
+    if (i == kTries / 2) e2e::moveFrameTo(desk, term.id, 300, 220);
+    if (last) {
+      term.process->stop();
+    } else {
+      frame = e2e::frameOf(desk, term.id);
+      ASSERT_TRUE(frame);
+    }
+
+    mark = app->log().size();
+    ASSERT_EQ(desk.runCommand({"wmctrl", "-i", "-r", filmId, "-b", "remove,fullscreen"}).status, 0);
+    ASSERT_TRUE(app->waitForLine(R"(^full-screen over, back \|)", 15, mark)) << app->log().joined();
+    ASSERT_TRUE(e2e::waitUntil([&] { return panelShown(desk, "creature"); }, 5)) << app->log().joined();
+    if (!last) {
+      // Back on the terminal's corner, where it is now.
+      EXPECT_TRUE(e2e::waitUntil(
+          [&] {
+            const auto g = cobwebPanel(desk);
+            if (!g) return false;
+            const e2e::Where l = cornerOfPanel(*g, true), r = cornerOfPanel(*g, false);
+            const auto at = [&](e2e::Where c, int x) { return std::abs(c.x - x) <= 2 && std::abs(c.y - frame->y) <= 2; };
+            return at(l, frame->x) || at(r, frame->x + frame->width);
+          },
+          5))
+          << joined(hisMappedPanels(desk)) << "\n" << app->log().joined();
+    } else {
+      ASSERT_TRUE(app->waitForLine("^cobweb came down with .*'s window", 5, mark)) << app->log().joined();
+      for (int look = 0; look < 10; ++look, e2e::sleepFor(0.2))
+        EXPECT_FALSE(panelShown(desk, "cobweb")) << "the closed terminal's cobweb came back, look " << look;
+    }
+  }
   e2e::quitUnderFaketime(*app);
 }
 
