@@ -2,6 +2,7 @@
 // one, the "Add App" menu of running applications, and "Other App…", which
 // reads the chosen entry files as data only (hostile ones included).
 
+#include <QImage>
 #include <QMenu>
 #include <QTextDocument>
 #include <QToolButton>
@@ -237,6 +238,24 @@ TEST(ApplicationIcon, OnlyPlainThemeNamesAndSmallImageFiles) {
   const QIcon generic = genericApplicationIcon();
   for (const char* name : {"", "../../etc/passwd", "a/b", "/dev/zero", "/etc/passwd", "/no/such/icon.png", "-x"})
     EXPECT_EQ(applicationIcon(name).cacheKey(), generic.cacheKey()) << name;
+
+  // An icon file an entry names is read as any outside file: a picture
+  // shows, while a link into /proc (read without end, or failing every
+  // read) or a FIFO gives the generic icon at once.
+  const auto dir = std::filesystem::temp_directory_path() / ("mossbit-icons-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  QImage picture(16, 16, QImage::Format_ARGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(QString::fromStdString((dir / "fine.png").string())));
+  std::filesystem::create_symlink("/proc/self/pagemap", dir / "pagemap.png");
+  std::filesystem::create_symlink("/proc/self/mem", dir / "mem.svg");
+  ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+  const QIcon fine = applicationIcon((dir / "fine.png").string());
+  EXPECT_NE(fine.cacheKey(), generic.cacheKey());
+  EXPECT_EQ(fine.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+  for (const char* name : {"pagemap.png", "mem.svg", "fifo.png"})
+    EXPECT_EQ(applicationIcon((dir / name).string()).cacheKey(), generic.cacheKey()) << name;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -11,14 +11,19 @@
 #include "platform/linux/x11_window_parse.h"
 #include "platform/workspace.h"
 
+namespace mossbit {
+class Log;
+}  // namespace mossbit
+
 namespace mossbit::native {
 
 class X11WindowServer;
 
 class X11Workspace : public Workspace {
  public:
-  // `windows` null: no running application is known.
-  explicit X11Workspace(X11WindowServer* windows) : windows_(windows) {}
+  // `windows` null: no running application is known. `log` (may be null)
+  // hears of entries that could not be read.
+  explicit X11Workspace(X11WindowServer* windows, Log* log = nullptr) : windows_(windows), log_(log) {}
 
   std::optional<RunningApplication> application(std::int32_t pid) override;
   std::vector<RunningApplication> runningApplications() override;
@@ -38,6 +43,7 @@ class X11Workspace : public Workspace {
  private:
   RunningApplication describe(std::int32_t pid, const AppHints& hints, bool regular);
   X11WindowServer* windows_;
+  Log* log_;
   std::vector<DesktopEntry> entries_;
   bool loaded_ = false;
 };
@@ -45,6 +51,10 @@ class X11Workspace : public Workspace {
 // The directories holding .desktop files, most important first.
 std::vector<std::string> applicationDirectories();
 // Reads every .desktop file under `dirs` (ids from the path below each dir).
-std::vector<DesktopEntry> readDesktopEntries(const std::vector<std::string>& dirs);
+// Each is read without blocking, up to 64 KiB: one that cannot be read (a
+// FIFO, a link into /proc, a larger file) is passed over, the next file
+// with the same id taking its place, and named in `log` (the first few of
+// each reading, then how many more).
+std::vector<DesktopEntry> readDesktopEntries(const std::vector<std::string>& dirs, Log* log = nullptr);
 
 }  // namespace mossbit::native
