@@ -1,16 +1,18 @@
 // Files among the desktop entries that cannot be read as entries: links into
 // /proc (mem fails its first read, pagemap reports no size and reads without
 // end), a FIFO nobody writes to, a file of 100 MB. A link to /proc/self/mem
-// ended him with SIGABRT (an uncaught stream exception) at every start while
-// an application was kept off, and otherwise the first time his menu opened
-// over another program's window. Each is passed over with a log line, and
-// the entries beside them are read.
+// ended him with SIGABRT (an uncaught stream exception) the first time he
+// named another program's application: at every start with an application
+// kept off and its window open, and otherwise once such a window came,
+// before his menu could open over it. Each is passed over with a log line,
+// and the entries beside them are read.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "e2e/harness.h"
@@ -40,6 +42,14 @@ void plant(const Desktop& desk) {
       << "[Desktop Entry]\nType=Application\nName=Planted Terminal\nStartupWMClass=XTerm\n";
 }
 
+// How many windows of his are on screen (his panel, his icon, an open menu).
+std::size_t visibleWindows(const Desktop& desk) {
+  std::istringstream out(desk.runCommand({"xdotool", "search", "--onlyvisible", "--classname", "mossbit"}).out);
+  std::size_t n = 0;
+  for (std::string id; out >> id;) ++n;
+  return n;
+}
+
 // Each planted file is named once, with why it was passed over.
 void expectSkipped(e2e::App& app, const Desktop& desk) {
   const std::string dir = desk.env().at("XDG_DATA_HOME") + "/applications/";
@@ -54,9 +64,10 @@ void expectSkipped(e2e::App& app, const Desktop& desk) {
     EXPECT_TRUE(app.waitForLine(line, 10)) << name << "\n" << app.log().joined();
     EXPECT_EQ(app.log().matching(line).size(), 1u) << name;
   }
+  EXPECT_EQ(app.log().matching("^applications: ").size(), std::size(skipped)) << app.log().joined();
 }
 
-TEST(DesktopEntries, WhatCannotBeReadEndsHimNeitherWhenTheMenuOpensNorAtStart) {
+TEST(DesktopEntries, WhatCannotBeReadEndsHimNeitherWithTheMenuOverAWindowNorAtStart) {
   Desktop desk;
   ASSERT_TRUE(desk.ok()) << desk.error();
   plant(desk);
@@ -66,16 +77,21 @@ TEST(DesktopEntries, WhatCannotBeReadEndsHimNeitherWhenTheMenuOpensNorAtStart) {
                           {}, true);
   ASSERT_TRUE(tray.out().waitForLine("^ready$", 10)) << tray.err().joined();
 
-  // His menu opens from the tray while a terminal is the active window.
+  // Started with no other program's window, he reads the entries when one
+  // comes (a terminal), to name its application; his menu then opens from
+  // the tray over it.
   auto app = desk.launchNamed();
   ASSERT_TRUE(app->waitForLine(kStarted, 15)) << app->log().joined();
   ASSERT_TRUE(tray.out().waitForLine("^docked", 30)) << app->log().joined();
+  EXPECT_TRUE(app->log().matching("^applications: ").empty()) << "nothing to name yet";
   auto term = desk.openXterm(200, 300, 500, 300);
   ASSERT_FALSE(term.id.empty());
   ASSERT_EQ(desk.xdotool({"windowactivate", "--sync", term.id}), 0);
+  expectSkipped(*app, desk);
+  const std::size_t shown = visibleWindows(desk);
   const int iconX = kTrayX + 4 + (kTrayH - 8) / 2, iconY = kTrayY + 4 + (kTrayH - 8) / 2;
   ASSERT_EQ(desk.xdotool({"mousemove", std::to_string(iconX), std::to_string(iconY), "click", "1"}), 0);
-  expectSkipped(*app, desk);
+  EXPECT_TRUE(e2e::waitUntil([&] { return visibleWindows(desk) > shown; }, 10)) << "the menu did not open";
   ASSERT_TRUE(app->process().writeLine("target"));
   EXPECT_TRUE(app->process().out().waitForLine("^target: ", 10)) << app->log().joined();
   EXPECT_TRUE(app->process().running()) << app->log().joined();

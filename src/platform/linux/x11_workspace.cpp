@@ -97,7 +97,11 @@ std::vector<DesktopEntry> readDesktopEntries(const std::vector<std::string>& dir
         out.push_back(std::move(*entry));
       }
     }
-    if (ec && ec != std::errc::permission_denied) skip(dir, "stopped reading the folder: " + ec.message());
+    // A folder that is not there (most of XDG_DATA_DIRS on most systems) is no fault.
+    if (ec && ec != std::errc::permission_denied && ec != std::errc::no_such_file_or_directory &&
+        ec != std::errc::not_a_directory) {
+      skip(dir, "stopped reading the folder: " + ec.message());
+    }
     if (looked > kMostLooked) {
       skip(dir, "stopped after " + std::to_string(kMostLooked) + " files");
       break;
