@@ -191,7 +191,7 @@ struct HostileEntries : KeepOff {
     return path.string();
   }
   std::filesystem::path dir;
-  native::X11Workspace real{nullptr};
+  native::X11Workspace real{nullptr, &desk.log};
 };
 
 TEST_F(HostileEntries, OnlyEntriesReadAsDataAreKeptOffAndNothingIsRun) {
@@ -221,6 +221,13 @@ TEST_F(HostileEntries, OnlyEntriesReadAsDataAreKeptOffAndNothingIsRun) {
   EXPECT_EQ(settings.keepOffApps(),
             (std::vector<std::string>{"org.example.Sneaky", "org.example.Bin", "org.example.Fine"}));
   EXPECT_FALSE(std::filesystem::exists(marker));
+  // What could not be read is named in the log.
+  EXPECT_EQ(desk.log.count("applications: skipped " + (dir / "pipe.desktop").string() +
+                           " (it is a FIFO, not a regular file)"),
+            1u);
+  EXPECT_EQ(desk.log.count("applications: skipped " + (dir / "org.example.Huge.desktop").string() +
+                           " (it holds more than 65536 bytes)"),
+            1u);
 
   // The entries' names and icons show as data: an icon path to a device
   // gives the generic icon, control bytes never reach a label.

@@ -174,8 +174,11 @@ std::optional<InstalledApplication> X11Workspace::applicationAt(const std::strin
   namespace fs = std::filesystem;
   const fs::path file = fs::path(path).lexically_normal();
   if (file.extension() != ".desktop") return std::nullopt;
-  const auto text = readSmallFile(path, kMaxEntryBytes);
-  if (!text) return std::nullopt;
+  const FileRead text = readBoundedFile(path, kMaxEntryBytes);
+  if (!text.ok()) {
+    if (log_) log_->write("applications: skipped " + shortenedPath(path) + " (" + text.problem() + ")");
+    return std::nullopt;
+  }
   // Its desktop-file id where it is installed; else the name it was given.
   std::string id = file.stem().string();
   for (const std::string& dir : applicationDirectories()) {
@@ -186,7 +189,7 @@ std::optional<InstalledApplication> X11Workspace::applicationAt(const std::strin
     break;
   }
   if (!plainId(id)) return std::nullopt;
-  const auto entry = parseDesktopEntry(*text, id);
+  const auto entry = parseDesktopEntry(text.bytes, id);
   if (!entry) return std::nullopt;
   return InstalledApplication{entry->id, entry->name, entry->icon, path};
 }

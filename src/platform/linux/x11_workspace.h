@@ -32,7 +32,8 @@ class X11Workspace : public Workspace {
   // [Desktop Entry] is of type Application. Its id is its desktop-file id
   // when it lies under an application directory, else its file name without
   // ".desktop"; an id with other characters than letters, digits and
-  // "._-+" gives none. Never blocks on a FIFO or a device.
+  // "._-+" gives none. Never blocks on a FIFO or a device; a file that
+  // cannot be read is named in the log.
   std::optional<InstalledApplication> applicationAt(const std::string& path) override;
   std::optional<std::int32_t> activeApplicationPid() override;
 
