@@ -60,7 +60,7 @@ AppDelegate::AppDelegate(Facilities& sys, QObject* parent)
     if (terminated_ || !alert) return;  // too late to be read
     if (this->sys.log) {
       this->sys.log->write("defaults: telling the user that the settings cannot be saved (" +
-                           (f.folder.empty() ? std::string() : f.folder + ": ") + f.reason + ")");
+                           (f.folder.empty() ? std::string() : shortenedPath(f.folder) + ": ") + f.reason + ")");
     }
     const QString folder = QString::fromStdString(f.folder), reason = QString::fromStdString(f.reason);
     // A folder that cannot be used at all is not tried again until the next start.

@@ -309,9 +309,10 @@ int runMossbit(int argc, char** argv, const std::function<void(AppDelegate&)>& l
   }
   if (launched) launched(delegate);
   const int status = app.exec();
-  // The end saved what it could (aboutToQuit). Changes it could not save are
-  // lost with the process: not an end to report as a success.
-  if (real.defaults && real.defaults->dirty()) {
+  // The end saved what it could (aboutToQuit). Changes of the user's it could
+  // not save are lost with the process: not an end to report as a success.
+  // His own (the pane the welcome opened on) cost the user nothing.
+  if (real.defaults && real.defaults->unsavedUserChanges()) {
     real.log().write("defaults: quitting with changes that could not be saved (" + real.defaults->saveProblem() +
                      "); they are lost");
     return status != 0 ? status : 1;

@@ -8,12 +8,14 @@
 #include <ctime>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/atomic_file.h"
+#include "platform/bounded_file.h"
 #include "platform/json_numbers.h"
 #include "platform/log.h"
 #include "platform/run_loop.h"
@@ -110,12 +112,12 @@ void Defaults::loadStored() {
     problem = e.what();
   }
   // Stored but unreadable: keep it where no save of ours can reach it.
-  const std::string where = storage_->moveAside();
+  const std::string where = moveStoredAside();
   savesBlocked_ = where.empty();
   if (savesBlocked_) blockedBecause_ = storage_->name() + " could not be read (" + problem + ") nor kept aside";
   if (log_) {
     log_->write("defaults: " + storage_->name() + " could not be read (" + problem + "); kept aside as " +
-                (where.empty() ? std::string("(nowhere)") : where) + ", starting from the defaults");
+                (where.empty() ? std::string("(nowhere)") : shortenedPath(where)) + ", starting from the defaults");
   }
 }
 
@@ -131,7 +133,7 @@ bool Defaults::loadAroundOverflows(const std::string& bytes) {
   if (overflowing == 0 || !repaired.is_object()) return false;
   // The file as it was stays where no save of ours can reach it; without
   // that, it is treated as unreadable (and saves stay blocked).
-  const std::string where = storage_->moveAside();
+  const std::string where = moveStoredAside();
   if (where.empty()) return false;
   // A key that held one is unset; one inside a list or an object reads as
   // null there (the list keeps its length and the other values their places).
@@ -158,7 +160,7 @@ bool Defaults::loadAroundOverflows(const std::string& bytes) {
     log_->write("defaults: " + storage_->name() + " holds " + std::to_string(overflowing) +
                 (overflowing == 1 ? " number" : " numbers") + " too large to read" +
                 (named.empty() ? std::string() : " (" + named + ")") +
-                "; the rest is read, and the file as it was is kept as " + where);
+                "; the rest is read, and the file as it was is kept as " + shortenedPath(where));
   }
   // Written back at once, so that the settings read are stored again.
   dirty_ = true;
@@ -265,20 +267,162 @@ std::optional<std::string> Defaults::stringValue(std::string_view key) const {
   return read(key, "a text", asString);
 }
 
-void Defaults::set(std::string_view key, nlohmann::json value) {
+void Defaults::set(std::string_view key, nlohmann::json value, By by) {
   // JSON has no NaN or infinity: such a value would make the file unreadable.
   if (value.is_number_float() && !std::isfinite(value.get<double>())) {
     if (log_) log_->write("defaults: refused to store a non-finite number under " + std::string(key));
     return;
   }
   persisted_[std::string(key)] = std::move(value);
-  changed();
+  changed(by);
 }
 
-void Defaults::remove(std::string_view key) {
+void Defaults::remove(std::string_view key, By by) {
   auto it = persisted_.find(key);
   if (it != persisted_.end()) persisted_.erase(it);
-  changed();
+  changed(by);
+}
+
+namespace {
+// Where a copy kept aside stands among its kind, from what follows its
+// prefix: the date it was made ("20250101-120000") and the count after it
+// ("-2"; none reads as 0). None for a name of another form: no copy of ours.
+std::optional<std::pair<std::string, unsigned long>> copyStamp(std::string_view rest) {
+  constexpr std::size_t kDate = 15;
+  if (rest.size() < kDate) return std::nullopt;
+  for (std::size_t i = 0; i < kDate; ++i) {
+    if (i == 8 ? rest[i] != '-' : (rest[i] < '0' || rest[i] > '9')) return std::nullopt;
+  }
+  unsigned long count = 0;
+  if (rest.size() > kDate) {
+    const std::string_view tail = rest.substr(kDate + 1);
+    if (rest[kDate] != '-' || tail.empty() || tail.size() > 9) return std::nullopt;
+    for (char c : tail) {
+      if (c < '0' || c > '9') return std::nullopt;
+      count = count * 10 + static_cast<unsigned long>(c - '0');
+    }
+  }
+  return std::make_pair(std::string(rest.substr(0, kDate)), count);
+}
+
+// A copy kept aside: where it stands among its kind, and its name.
+using Copy = std::pair<std::pair<std::string, unsigned long>, std::string>;
+
+std::size_t sizeOf(const nlohmann::json& v) {
+  return v.is_string() ? v.get_ref<const std::string&>().size()
+                       : v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size();
+}
+
+std::string copiesKept() { return "the newest " + std::to_string(kMostKeptAside) + " are kept"; }
+
+// The names of `copies` beyond the newest kMostKeptAside, oldest first;
+// never `kept`, just made (the clock may have gone back since the others).
+std::vector<std::string> copiesToLetGo(std::vector<Copy> copies, const std::string& kept) {
+  std::vector<std::string> out;
+  if (copies.size() <= kMostKeptAside) return out;
+  std::sort(copies.begin(), copies.end());
+  for (const Copy& copy : copies) {
+    if (out.size() == copies.size() - kMostKeptAside) break;
+    if (copy.second != kept) out.push_back(copy.second);
+  }
+  return out;
+}
+}  // namespace
+
+const std::string* Defaults::familyOf(std::string_view key) const {
+  for (const std::string& family : asideFamilies_) {
+    if (key.starts_with(family)) return &family;
+  }
+  return nullptr;
+}
+
+bool Defaults::letGoOfOldKeys(const std::string& family, const std::string& kept) {
+  std::vector<Copy> copies;
+  for (auto it = persisted_.begin(); it != persisted_.end(); ++it) {
+    if (!it.key().starts_with(family)) continue;
+    if (auto stamp = copyStamp(std::string_view(it.key()).substr(family.size()))) copies.emplace_back(*stamp, it.key());
+  }
+  const std::vector<std::string> old = copiesToLetGo(std::move(copies), kept);
+  for (const std::string& key : old) {
+    const auto it = persisted_.find(key);
+    if (log_) {
+      log_->write("defaults: let go of " + key + ", an older copy kept aside (" + std::to_string(sizeOf(*it)) +
+                  " bytes; " + copiesKept() + ")");
+    }
+    persisted_.erase(it);
+  }
+  return !old.empty();
+}
+
+void Defaults::keepAsideUnder(std::string prefix) {
+  if (prefix.empty() || std::find(asideFamilies_.begin(), asideFamilies_.end(), prefix) != asideFamilies_.end()) return;
+  asideFamilies_.push_back(std::move(prefix));
+  // A file from before may hold any number.
+  if (letGoOfOldKeys(asideFamilies_.back(), std::string())) changed(By::program);
+}
+
+void Defaults::keepAside(const std::string& key, nlohmann::json value) {
+  persisted_[key] = std::move(value);
+  if (const std::string* family = familyOf(key)) letGoOfOldKeys(*family, key);
+  changed(By::program);
+}
+
+std::string Defaults::moveStoredAside() {
+  const std::string where = storage_->moveAside();
+  if (!where.empty()) letGoOfOldFiles(where);
+  return where;
+}
+
+void Defaults::letGoOfOldFiles(const std::string& newest) {
+  for (const std::string& gone : storage_->letGoOfOldCopies(newest)) {
+    if (log_) log_->write("defaults: removed " + shortenedPath(gone) + ", an older settings file kept aside (" + copiesKept() + ")");
+  }
+}
+
+std::string Defaults::bytesToSave() {
+  // Compact, numbers too ("1e5" stays "1e5", not "100000.0"): a file that
+  // was read must fit when it is written back. Stored text comes from
+  // outside (window app ids, labels): bytes that are not UTF-8 are replaced
+  // rather than failing the whole save.
+  const auto dump = [this] {
+    return withCompactNumbers(persisted_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) + "\n";
+  };
+  std::string bytes = dump();
+  if (bytes.size() <= kMaxStoredBytes) return bytes;
+  // Too large with the copies kept aside: they go before what the user set.
+  std::vector<Copy> copies;
+  for (auto it = persisted_.begin(); it != persisted_.end(); ++it) {
+    const std::string* family = familyOf(it.key());
+    if (!family) continue;
+    if (auto stamp = copyStamp(std::string_view(it.key()).substr(family->size()))) copies.emplace_back(*stamp, it.key());
+  }
+  std::sort(copies.begin(), copies.end());
+  bool keptWhole = false;
+  for (const Copy& copy : copies) {
+    if (bytes.size() <= kMaxStoredBytes) break;
+    // What they hold is in the file as it stands (as copies, or as what
+    // could not be read of it): kept whole beside it, once.
+    if (!keptWhole && sharedBytes_) {
+      keptWhole = true;
+      const std::string where = storage_->keepCopyAside(*sharedBytes_);
+      if (!where.empty()) letGoOfOldFiles(where);
+      if (log_) {
+        log_->write("defaults: the settings do not fit in " + std::to_string(kMaxStoredBytes >> 20) +
+                    " MiB with the copies kept aside in them; " +
+                    (where.empty() ? std::string("the file as it stood could not be kept aside")
+                                   : "the file as it stood is kept as " + shortenedPath(where)));
+      }
+    }
+    const auto it = persisted_.find(copy.second);
+    if (log_) {
+      log_->write("defaults: let go of " + copy.second + ", a copy kept aside (" + std::to_string(sizeOf(*it)) +
+                  " bytes), to make room for the settings");
+    }
+    persisted_.erase(it);
+    ++generation_;
+    bytes = dump();
+  }
+  return bytes;
 }
 
 Defaults::ObserverId Defaults::addObserver(std::function<void()> fn) {
@@ -291,9 +435,10 @@ void Defaults::removeObserver(ObserverId id) {
   std::erase_if(observers_, [id](const auto& p) { return p.first == id; });
 }
 
-void Defaults::changed() {
+void Defaults::changed(By by) {
   ++generation_;
   dirty_ = true;
+  if (by == By::user) userChanged_ = true;
   scheduleSave();
   announce();
 }
@@ -375,7 +520,7 @@ bool Defaults::mergeOutsideChanges() {
   }
   if (!problem.empty()) {
     // Written by hand or by another program: kept where our save cannot reach it.
-    const std::string where = storage_->moveAside();
+    const std::string where = moveStoredAside();
     if (where.empty()) {
       // Not to be saved over; the save says so (once per reason) and this
       // is tried again at the next one.
@@ -385,7 +530,7 @@ bool Defaults::mergeOutsideChanges() {
     }
     if (log_) {
       const char* what = wasBlocked ? " still could not be read (" : " was changed outside and could not be read (";
-      log_->write("defaults: " + storage_->name() + what + problem + "); kept aside as " + where);
+      log_->write("defaults: " + storage_->name() + what + problem + "); kept aside as " + shortenedPath(where));
     }
     savesBlocked_ = false;
     sharedBytes_.reset();
@@ -435,6 +580,7 @@ bool Defaults::mergeOutsideChanges() {
   for (auto it = aside.begin(); it != aside.end(); ++it) {
     if (persisted_.contains(it.key())) continue;
     persisted_[it.key()] = std::move(it.value());
+    if (const std::string* family = familyOf(it.key())) letGoOfOldKeys(*family, it.key());
     changedOurs = true;
     dirty_ = true;
   }
@@ -491,12 +637,7 @@ void Defaults::flush() {
         // Never saved over: what stands there is the user's.
         failure = saveFailed(blockedBecause_, "the settings file there could not be read or kept aside");
       } else {
-        // Compact, numbers too ("1e5" stays "1e5", not "100000.0"): a file
-        // that was read must fit when it is written back.
-        // Stored text comes from outside (window app ids, labels): bytes that
-        // are not UTF-8 are replaced rather than failing the whole save.
-        std::string bytes =
-            withCompactNumbers(persisted_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) + "\n";
+        std::string bytes = bytesToSave();
         // Never write what the next start would refuse to read.
         if (bytes.size() > kMaxStoredBytes) {
           const std::string why = "they would take " + std::to_string(bytes.size()) + " bytes, more than the " +
@@ -506,6 +647,7 @@ void Defaults::flush() {
           storage_->save(bytes);
           sharedBytes_ = std::move(bytes);
           dirty_ = false;
+          userChanged_ = false;
           lastSaveProblem_.clear();
           saveFailureTold_ = false;
         }
@@ -557,6 +699,23 @@ FileDefaultsStorage::FileDefaultsStorage(std::string path) : path_(std::move(pat
 namespace {
 std::string errorText(int err) { return std::generic_category().message(err); }
 
+// Between the settings file's name and the date of a copy kept aside.
+constexpr const char* kAsideMark = ".broken-";
+
+// Writes all of `bytes` to `fd` and makes sure they reached the disk: 0, or
+// the errno of what failed.
+int writeWhole(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    done += static_cast<std::size_t>(n);
+  }
+  return ::fsync(fd) == 0 ? 0 : errno;
+}
+
 // Closes a descriptor however the function is left.
 struct FileDescriptor {
   int fd = -1;
@@ -568,17 +727,8 @@ struct FileDescriptor {
   FileDescriptor& operator=(const FileDescriptor&) = delete;
 };
 
-const char* kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
-}
-
 std::string tooLarge(const std::string& path) {
-  return path + " is larger than the " + std::to_string(kMaxStoredBytes >> 20) + " MiB a settings file may hold";
+  return shortenedPath(path) + " is larger than the " + std::to_string(kMaxStoredBytes >> 20) + " MiB a settings file may hold";
 }
 
 std::string folderOf(const std::string& path) {
@@ -664,39 +814,31 @@ void FileDefaultsStorage::unlock() {
 }
 
 std::optional<std::string> FileDefaultsStorage::load() {
-  // Non-blocking: a FIFO in its place must not hold up the start. Only a
-  // regular file is read; a device would never end.
-  FileDescriptor file(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.fd < 0) {
-    // Only a missing file is "nothing stored"; a file we may not or cannot
-    // read still holds the user's settings.
-    const int err = errno;
-    if (err == ENOENT) {
-      seen_ = Identity{};
+  // Only a regular file is read, never blocking on a FIFO in its place, and
+  // never more than one byte past the most a settings file may hold, whatever
+  // size it reports (a link into /proc reports none).
+  FileRead file = readBoundedFile(path_, kMaxStoredBytes);
+  if (file.result == FileRead::Result::missing) seen_ = Identity{};
+  if (file.result != FileRead::Result::missing && file.result != FileRead::Result::cannotOpen) {
+    seen_ = identityOf(file.info);
+  }
+  switch (file.result) {
+    case FileRead::Result::read:
+      return std::move(file.bytes);
+    case FileRead::Result::missing:
+      // Only a missing file is "nothing stored"; a file we may not or cannot
+      // read still holds the user's settings.
       return std::nullopt;
-    }
-    throw std::system_error(err, std::generic_category(), "opening " + path_);
+    case FileRead::Result::cannotOpen:
+      throw std::system_error(file.error, std::generic_category(), "opening " + shortenedPath(path_));
+    case FileRead::Result::notRegular:
+      throw std::runtime_error(shortenedPath(path_) + " is " + kindOfFile(file.info.st_mode) + ", not a regular file");
+    case FileRead::Result::tooLarge:
+      throw std::runtime_error(tooLarge(path_));
+    case FileRead::Result::failed:
+      throw std::system_error(file.error, std::generic_category(), "reading " + shortenedPath(path_));
   }
-  struct stat st {};
-  if (::fstat(file.fd, &st) != 0) throw std::system_error(errno, std::generic_category(), "reading " + path_);
-  seen_ = identityOf(st);
-  if (!S_ISREG(st.st_mode)) throw std::runtime_error(path_ + " is " + kindOf(st.st_mode) + ", not a regular file");
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxStoredBytes) throw std::runtime_error(tooLarge(path_));
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[16384];
-  for (;;) {
-    const ssize_t n = ::read(file.fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "reading " + path_);
-    }
-    bytes.append(buf, static_cast<std::size_t>(n));
-    // A file still growing while it is read.
-    if (bytes.size() > kMaxStoredBytes) throw std::runtime_error(tooLarge(path_));
-  }
-  return bytes;
+  return std::nullopt;
 }
 
 void FileDefaultsStorage::save(const std::string& bytes) {
@@ -711,28 +853,20 @@ void FileDefaultsStorage::save(const std::string& bytes) {
   const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   int fd = ::open(tmp.c_str(), flags, 0600);
   if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0) fd = ::open(tmp.c_str(), flags, 0600);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), "creating " + tmp);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), "creating " + shortenedPath(tmp));
   // Reads errno before anything else can change it.
   const auto fail = [&](const char* what, const std::string& path, int err = errno) {
     ::unlink(tmp.c_str());
-    throw std::system_error(err, std::generic_category(), what + path);
+    throw std::system_error(err, std::generic_category(), what + shortenedPath(path));
   };
   FileDescriptor file(fd);
   // The file keeps the permissions it had (a dotfiles folder may share it),
   // but never so few that he could not read it back.
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, (old.st_mode & 0777) | S_IRUSR | S_IWUSR);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail("writing ", tmp);
-    if (n == 0) fail("writing ", tmp, ENOSPC);
-    done += static_cast<std::size_t>(n);
-  }
   // A temp file that did not reach the disk in full must never replace the
   // good one: fsync and close report late write errors (full disk, NFS).
-  if (::fsync(fd) != 0) fail("writing ", tmp);
+  if (const int err = writeWhole(fd, bytes)) fail("writing ", tmp, err);
   struct stat written {};
   const bool known = ::fstat(fd, &written) == 0;
   file.fd = -1;
@@ -741,21 +875,68 @@ void FileDefaultsStorage::save(const std::string& bytes) {
   seen_ = known ? identityOf(written) : Identity{};
 }
 
-std::string FileDefaultsStorage::moveAside() {
+std::string FileDefaultsStorage::name() const { return shortenedPath(path_); }
+
+namespace {
+// Where a copy of `path` kept aside now goes: a name beside it that nothing
+// stands at yet; empty when the folder cannot be looked in. Never a call
+// that throws: a folder he may not search answers an error here.
+std::string freeAsideName(const std::string& path) {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  const std::string base = path_ + ".broken-" + stamp;
-  // A name nothing stands at yet. Never a call that throws: a folder he may
-  // not search answers an error here, as it does to the rename.
+  const std::string base = path + kAsideMark + stamp;
   std::string target = base;
   struct stat st {};
   for (int i = 1; ::lstat(target.c_str(), &st) == 0; ++i) target = base + "-" + std::to_string(i);
-  if (errno != ENOENT) return std::string();
-  if (::rename(path_.c_str(), target.c_str()) != 0) return std::string();
+  return errno == ENOENT ? target : std::string();
+}
+}  // namespace
+
+std::string FileDefaultsStorage::moveAside() {
+  const std::string target = freeAsideName(path_);
+  if (target.empty() || ::rename(path_.c_str(), target.c_str()) != 0) return std::string();
   return target;
+}
+
+std::string FileDefaultsStorage::keepCopyAside(const std::string& bytes) {
+  const std::string target = freeAsideName(path_);
+  if (target.empty()) return std::string();
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return std::string();
+  const int err = writeWhole(fd, bytes);
+  if (::close(fd) != 0 || err != 0) {
+    ::unlink(target.c_str());
+    return std::string();
+  }
+  return target;
+}
+
+std::vector<std::string> FileDefaultsStorage::letGoOfOldCopies(const std::string& newest) {
+  const std::string dir = folderOf(path_);
+  const std::string prefix = path_.substr(path_.rfind('/') + 1) + kAsideMark;
+  DIR* folder = ::opendir(dir.c_str());
+  if (!folder) return {};
+  std::vector<Copy> copies;
+  while (const dirent* e = ::readdir(folder)) {
+    const std::string_view name = e->d_name;
+    if (!name.starts_with(prefix)) continue;
+    auto stamp = copyStamp(name.substr(prefix.size()));
+    if (!stamp) continue;
+    const std::string path = (dir == "/" ? std::string() : dir) + "/" + std::string(name);
+    // Only what a removal takes whole: a folder kept aside stays.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) continue;
+    copies.emplace_back(std::move(*stamp), path);
+  }
+  ::closedir(folder);
+  std::vector<std::string> gone;
+  for (const std::string& path : copiesToLetGo(std::move(copies), newest)) {
+    if (::unlink(path.c_str()) == 0) gone.push_back(path);
+  }
+  return gone;
 }
 
 namespace {
@@ -769,7 +950,7 @@ bool makeFolders(const std::string& dir, FolderProblem* problem) {
     if (::stat(folder.c_str(), &st) == 0) continue;
     if (errno == EACCES) return true;
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-      if (problem) *problem = {dir, "cannot create " + folder + ": " + errorText(errno)};
+      if (problem) *problem = {dir, "cannot create " + shortenedPath(folder) + ": " + errorText(errno)};
       return false;
     }
   }
@@ -806,7 +987,7 @@ std::optional<std::string> usableFolder(const std::string& dir, unsigned owner, 
     return std::nullopt;
   }
   if (!S_ISDIR(st.st_mode)) {
-    if (problem) *problem = {dir, std::string("it is ") + (S_ISREG(st.st_mode) ? "a file" : kindOf(st.st_mode)) + ", not a folder"};
+    if (problem) *problem = {dir, std::string("it is ") + (S_ISREG(st.st_mode) ? "a file" : kindOfFile(st.st_mode)) + ", not a folder"};
     return std::nullopt;
   }
   // Someone else's folder could hold settings planted for us, or links.

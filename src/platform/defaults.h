@@ -21,15 +21,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/log.h"
+
 namespace mossbit {
 
-class Log;
 class RunLoop;
 
 // The most the stored object may take. A file larger than this is not read
 // (kept aside like any unreadable file), so nothing larger is ever saved.
 // Saves are compact, so that what was read fits when it is written back.
 inline constexpr std::size_t kMaxStoredBytes = 8u << 20;
+
+// How many copies kept aside of each kind stay: settings files kept aside
+// beside the settings file ("defaults.json.broken-<date>"), and each family
+// of copies kept among the settings ("timers.unreadable-<date>"). The newest
+// stay; an older one goes, with a log line, when a newer one comes.
+inline constexpr std::size_t kMostKeptAside = 3;
 
 // Where the persisted object lives.
 class DefaultsStorage {
@@ -45,6 +52,20 @@ class DefaultsStorage {
   // Keeps unreadable bytes aside so that the next save cannot overwrite them;
   // answers where they went, for the log (empty when nothing was kept).
   virtual std::string moveAside() = 0;
+  // Keeps a copy of `bytes` (what is stored now) aside as moveAside keeps
+  // what it moves, the stored bytes staying where they are; answers where
+  // (empty when it could not).
+  virtual std::string keepCopyAside(const std::string& bytes) {
+    (void)bytes;
+    return std::string();
+  }
+  // Removes what moveAside and keepCopyAside kept, all but the newest
+  // kMostKeptAside (`newest`, the one just kept, always stays); answers
+  // what went, for the log.
+  virtual std::vector<std::string> letGoOfOldCopies(const std::string& newest) {
+    (void)newest;
+    return {};
+  }
   // Where the bytes are, for the log ("/home/pat/.config/mossbit/defaults.json").
   virtual std::string name() const = 0;
   // The folder they are kept in, for the user ("/home/pat/.config/mossbit").
@@ -99,9 +120,28 @@ class Defaults {
   std::optional<std::int64_t> integerValue(std::string_view key) const;
   std::optional<std::string> stringValue(std::string_view key) const;
 
+  // Who made a change: the user (a setting, a timer set or rung) or the
+  // program by itself (the pane the welcome opens on, a list stored again as
+  // it was read, a copy kept aside). Both are saved alike; only the user's
+  // are lost changes when a quit cannot save them.
+  enum class By { user, program };
+
   // Writers; each fires the change signal once.
-  void set(std::string_view key, nlohmann::json value);
-  void remove(std::string_view key);
+  void set(std::string_view key, nlohmann::json value, By by = By::user);
+  void remove(std::string_view key, By by = By::user);
+
+  // Copies kept aside among the settings, under keys that begin with
+  // `prefix` and go on with the date they were made ("timers.unreadable-
+  // 20250101-120000", "...-120000-2"): at most kMostKeptAside of the family
+  // stay, the newest; an older one goes, with a log line, when a newer one
+  // comes and when the family is named here (a file from before may hold
+  // more). They are saved last: when the settings would not fit in a file
+  // with them, they are let go, the oldest first, each logged, rather than
+  // the save refused (the file as it stood is first kept aside whole), so
+  // that what the user set is always saved.
+  void keepAsideUnder(std::string prefix);
+  // Stores `value` under `key`, of a family named above, as such a copy.
+  void keepAside(const std::string& key, nlohmann::json value);
 
   // Counts the changes (writes, removals, newly registered defaults): a
   // reader that asks every frame may keep what it read until this moves.
@@ -125,6 +165,9 @@ class Defaults {
   // observers nor callbacks run.
   void flushAtExit();
   bool dirty() const { return dirty_; }
+  // Whether changes the user made are not saved yet (dirty() counts the
+  // program's own too).
+  bool unsavedUserChanges() const { return userChanged_; }
   // Why the last save did not go through, as logged; empty after a save.
   const std::string& saveProblem() const { return lastSaveProblem_; }
 
@@ -164,8 +207,21 @@ class Defaults {
   // Reads unparsable `bytes` around numbers too large for a double, when
   // those are all that is wrong; answers whether it did.
   bool loadAroundOverflows(const std::string& bytes);
-  void changed();
+  void changed(By by);
   void scheduleSave();
+  // The family `key` belongs to; null when none.
+  const std::string* familyOf(std::string_view key) const;
+  // Lets go of the copies of `family` beyond the newest kMostKeptAside,
+  // never `kept`; answers whether any went.
+  bool letGoOfOldKeys(const std::string& family, const std::string& kept);
+  // Keeps unreadable stored bytes aside (moveAside), letting go of older
+  // copies; answers where they went, empty when they could not be.
+  std::string moveStoredAside();
+  // Logs the copies the storage let go of to make room for `newest`.
+  void letGoOfOldFiles(const std::string& newest);
+  // The settings as saved, kept-aside copies let go of (oldest first) as
+  // long as they would not fit otherwise.
+  std::string bytesToSave();
   // Logs a failed save (once per reason); answers what to tell the user,
   // once until a save succeeds again.
   std::optional<SaveFailure> saveFailed(const std::string& why, const std::string& reason, bool triedAgain = true);
@@ -194,6 +250,8 @@ class Defaults {
   nlohmann::json registered_ = nlohmann::json::object();
   bool firstRun_ = true;
   bool dirty_ = false;
+  bool userChanged_ = false;  // a change of the user's is among what is not saved
+  std::vector<std::string> asideFamilies_;
   std::uint64_t generation_ = 1;
   // Unreadable bytes that could not be kept aside: nothing is saved over
   // them; looked at again at every save.
@@ -214,6 +272,8 @@ class Defaults {
 };
 
 // Keeps the object in a file, written through a temporary file and a rename.
+// What is kept aside goes beside it, as "<file>.broken-<date>"; of those, the
+// newest kMostKeptAside stay (only files and links are ever removed).
 // Only a missing file means nothing is stored; any other error reading it
 // throws, so that the file is kept aside rather than saved over. Only a
 // regular file of at most kMaxStoredBytes is read (never a device, a FIFO or
@@ -229,7 +289,9 @@ class FileDefaultsStorage : public DefaultsStorage {
   std::optional<std::string> load() override;
   void save(const std::string& bytes) override;
   std::string moveAside() override;
-  std::string name() const override { return path_; }
+  std::string keepCopyAside(const std::string& bytes) override;
+  std::vector<std::string> letGoOfOldCopies(const std::string& newest) override;
+  std::string name() const override;
   std::string folder() const override;
   bool changedOutside() override;
   // Locks the folder (flock), waiting at most a fifth of a second.
@@ -273,6 +335,10 @@ class MemoryDefaultsStorage : public DefaultsStorage {
     aside = *bytes_;
     return "memory (aside)";
   }
+  std::string keepCopyAside(const std::string& bytes) override {
+    aside = bytes;
+    return "memory (aside)";
+  }
   std::string name() const override { return "the stored settings"; }
   std::shared_ptr<std::optional<std::string>> bytes() const { return bytes_; }
   bool failSaves = false;
@@ -294,7 +360,9 @@ class UnusableFolderStorage : public DefaultsStorage {
   std::optional<std::string> load() override { return std::nullopt; }
   void save(const std::string&) override { throw std::runtime_error(reason_); }
   std::string moveAside() override { return std::string(); }
-  std::string name() const override { return folder_.empty() ? std::string("the settings folder") : folder_; }
+  std::string name() const override {
+    return folder_.empty() ? std::string("the settings folder") : shortenedPath(folder_);
+  }
   std::string folder() const override { return folder_; }
   std::optional<std::string> cannotSave() const override { return reason_; }
 

@@ -30,4 +30,15 @@ std::string sanitizeLogText(std::string_view text) {
   return out;
 }
 
+std::string shortenedPath(std::string_view path) {
+  if (path.size() <= kLongestShownPath) return std::string(path);
+  const auto lead = [&](std::size_t i) { return (static_cast<unsigned char>(path[i]) & 0xc0) != 0x80; };
+  // The end names the file; the beginning where it lies.
+  std::size_t headEnd = kLongestShownPath * 2 / 5;
+  while (headEnd > 0 && !lead(headEnd)) --headEnd;
+  std::size_t tailStart = path.size() - kLongestShownPath / 2;
+  while (tailStart < path.size() && !lead(tailStart)) ++tailStart;
+  return std::string(path.substr(0, headEnd)) + "\u2026" + std::string(path.substr(tailStart));
+}
+
 }  // namespace mossbit

@@ -23,4 +23,10 @@ inline constexpr std::size_t kMaxLogLineBytes = 4096;
 // sequence) with "…" after; valid UTF-8 otherwise passes unchanged.
 std::string sanitizeLogText(std::string_view text);
 
+// A path as log lines show it: one longer than kLongestShownPath bytes keeps
+// its beginning and its end with "…" between (never inside a UTF-8
+// sequence), so that a line naming it still has room for the reason after.
+inline constexpr std::size_t kLongestShownPath = 400;
+std::string shortenedPath(std::string_view path);
+
 }  // namespace mossbit

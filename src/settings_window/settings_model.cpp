@@ -52,11 +52,11 @@ SettingsModel::~SettingsModel() {
   if (observer_ != 0) settings.defaults().removeObserver(observer_);
 }
 
-void SettingsModel::setPane(SettingsPane pane) {
+void SettingsModel::setPane(SettingsPane pane, Defaults::By by) {
   const bool moved = pane != pane_;
   pane_ = pane;
   if (moved) emit paneChanged(pane);
-  defaults().set(kSettingsPaneKey, rawValue(pane));  // announces through the observer
+  defaults().set(kSettingsPaneKey, rawValue(pane), by);  // announces through the observer
 }
 
 void SettingsModel::setWelcome(bool on) {

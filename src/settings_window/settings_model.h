@@ -47,9 +47,11 @@ class SettingsModel : public QObject {
   Facilities& sys;
   Defaults& defaults() const { return settings.defaults(); }
 
-  // The pane in the detail area; every change is stored at once.
+  // The pane in the detail area; every change is stored at once. The pane
+  // the welcome opens on is the program's choice, not a change of the
+  // user's (`by`).
   SettingsPane pane() const { return pane_; }
-  void setPane(SettingsPane pane);
+  void setPane(SettingsPane pane, Defaults::By by = Defaults::By::user);
 
   // The Appearance pane shows its welcome; once set, it stays set.
   bool welcome() const { return welcome_; }

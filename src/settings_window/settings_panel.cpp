@@ -146,7 +146,7 @@ SettingsPanel::SettingsPanel(Settings& settings, Facilities& sys, std::function<
 void SettingsPanel::show(bool welcome) {
   if (welcome) {
     model_.setWelcome(true);
-    model_.setPane(SettingsPane::appearance);
+    model_.setPane(SettingsPane::appearance, Defaults::By::program);
   }
   present();
 }

@@ -1,8 +1,10 @@
 #include "settings_window/windows_pane.h"
 
+#include <QBuffer>
 #include <QCollator>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/bounded_file.h"
 #include "settings_window/settings_model.h"
 #include "settings_window/symbols.h"
 #include "widgets/outside_text.h"
@@ -18,7 +21,8 @@ namespace mossbit {
 
 namespace {
 
-constexpr qint64 kLargestIconFile = 1024 * 1024;
+constexpr std::size_t kLargestIconFile = 1024 * 1024;
+constexpr int kLargestIconSide = 256;  // pixels; a larger picture is scaled down as it is read
 
 bool plainIconName(const std::string& name) {
   if (name.empty() || name.size() > 255 || name.front() == '.' || name.front() == '-') return false;
@@ -42,13 +46,21 @@ QIcon genericApplicationIcon() {
 QIcon applicationIcon(const std::string& iconName) {
   if (iconName.empty()) return genericApplicationIcon();
   if (iconName.front() == '/') {
-    const QFileInfo file(QString::fromStdString(iconName));
-    const QString suffix = file.suffix().toLower();
+    const QString suffix = QFileInfo(QString::fromStdString(iconName)).suffix().toLower();
     const bool image = suffix == QLatin1String("png") || suffix == QLatin1String("svg") ||
                        suffix == QLatin1String("xpm") || suffix == QLatin1String("jpg");
-    if (image && file.isFile() && file.size() <= kLargestIconFile) {
-      QIcon icon(file.absoluteFilePath());
-      if (!icon.isNull()) return icon;
+    // Named by an entry anybody may write: read as every outside file is,
+    // never blocking and never past the limit, then drawn from the bytes.
+    if (const auto bytes = image ? readSmallFile(iconName, kLargestIconFile) : std::nullopt) {
+      QBuffer buffer;
+      buffer.setData(bytes->data(), static_cast<qsizetype>(bytes->size()));
+      QImageReader reader(&buffer);
+      const QSize size = reader.size();
+      if (size.isValid() && (size.width() > kLargestIconSide || size.height() > kLargestIconSide)) {
+        reader.setScaledSize(size.scaled(kLargestIconSide, kLargestIconSide, Qt::KeepAspectRatio));
+      }
+      const QImage picture = reader.read();
+      if (!picture.isNull()) return QIcon(QPixmap::fromImage(picture));
     }
     return genericApplicationIcon();
   }

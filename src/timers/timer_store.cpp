@@ -279,6 +279,9 @@ TimerStore::Decoded TimerStore::decode(std::string_view text) {
 // ---------------------------------------------------------------------------
 
 namespace {
+// Between "timers" and the date in the keys of what is kept aside.
+constexpr const char* kAsideInfix = ".unreadable-";
+
 // The stored value read as a list: a value that is no text cannot be read at all.
 TimerStore::Decoded decodeValue(const nlohmann::json& v) {
   if (v.is_string()) return TimerStore::decode(v.get_ref<const std::string&>());
@@ -307,6 +310,9 @@ std::string howMuchWasRead(const TimerStore::Decoded& d, std::size_t read) {
 
 TimerStore::TimerStore(Defaults& defaults, const Clock& clock, Log* log)
     : defaults(defaults), clock(clock), log_(log) {
+  // The newest few only: another program that spoils the list again and
+  // again must not fill the settings with copies.
+  defaults.keepAsideUnder(std::string(kKey) + kAsideInfix);
   load();
   defaults.setMerge(std::string(kKey), [this](const nlohmann::json* shared, const nlohmann::json* theirs,
                                               const nlohmann::json* ours, nlohmann::json& aside) {
@@ -330,7 +336,7 @@ std::string TimerStore::asideKey(const nlohmann::json& besides) const {
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
                 static_cast<int>(t.second));
-  const std::string base = std::string(kKey) + ".unreadable-" + stamp;
+  const std::string base = std::string(kKey) + kAsideInfix + stamp;
   std::string key = base;
   for (int i = 2; defaults.hasPersisted(key) || besides.contains(key); ++i) key = base + "-" + std::to_string(i);
   return key;
@@ -400,7 +406,7 @@ void TimerStore::load() {
   sortByDue(timers);
   if (decoded.complete) {
     // Stored with their new ids at once: nothing is renamed again at the next start.
-    if (renamed) defaults.set(kKey, encode(timers));
+    if (renamed) defaults.set(kKey, encode(timers), Defaults::By::program);
     return;
   }
 
@@ -409,14 +415,14 @@ void TimerStore::load() {
   // start. Only what was left out is kept: the list and the copy together
   // take no more room than the list did, so a file that was read can be saved.
   const std::string key = asideKey(nlohmann::json::object());
-  defaults.set(key, unreadablePart(*stored, decoded));
+  defaults.keepAside(key, unreadablePart(*stored, decoded));
   setAsideKey_ = key;
   if (log_) {
     log_->write("timers: the stored timer list could not be read in full (" + decoded.problem +
                 "); kept what could not be read under " + key + ", " + howMuchWasRead(decoded, timers.size()));
   }
   try {
-    defaults.set(kKey, encode(timers));
+    defaults.set(kKey, encode(timers), Defaults::By::program);
   } catch (const std::exception&) {
     // Only finite records are decoded, so this cannot fail; the copy is kept either way.
   }

@@ -15,7 +15,9 @@
 // be read, as they were written, or the whole text when it is no list), and
 // the records that can be read are kept (also around a number too large for
 // a double, which the JSON parser refuses). Kept aside and saved, a list
-// never takes more room than it did.
+// never takes more room than it did. Of those keys the newest few stay, and
+// they are saved last (see Defaults::keepAsideUnder): another program that
+// spoils the list again and again costs neither room nor timers.
 // Ids are unique once read: a record whose id an earlier one has gets a new
 // id, derived from its own (so every instance reading the list makes the
 // same), and is logged.

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -55,7 +56,8 @@ void giveHomeToOrdinaryUser(const Desktop& desk) {
 
 // The test program, run as that user in the home given to him.
 std::unique_ptr<e2e::App> launchAsOrdinaryUser(const Desktop& desk,
-                                               const std::vector<std::string>& args = {"--log-stderr"}) {
+                                               const std::vector<std::string>& args = {"--log-stderr"},
+                                               const e2e::Env& extra = {}) {
   std::vector<std::string> argv;
   giveHomeToOrdinaryUser(desk);
   if (ordinaryUser() != ::geteuid()) {
@@ -64,7 +66,7 @@ std::unique_ptr<e2e::App> launchAsOrdinaryUser(const Desktop& desk,
   }
   argv.push_back(Desktop::namedHelperPath());
   argv.insert(argv.end(), args.begin(), args.end());
-  return std::make_unique<e2e::App>(e2e::ProcessOptions{argv, desk.env(), true, desk.home()});
+  return std::make_unique<e2e::App>(e2e::ProcessOptions{argv, desk.env(extra), true, desk.home()});
 }
 
 // A desktop without a session bus: one started by root would not let
@@ -197,6 +199,56 @@ TEST(ConfigFolder, AFolderHeMayNotOpenIsToldAtStart) {
                  ASSERT_EQ(::chmod(folder.parent_path().c_str(), 0600), 0);
                },
                "a folder above it cannot be opened (permission denied)", unchanged, true});
+}
+
+// A folder he cannot use, and the user changes nothing: the quit said
+// "quitting with changes that could not be saved" and ended with status 1,
+// for the pane the welcome opened on, which he stores himself. Only the
+// user's changes count as lost.
+TEST(ConfigFolder, AQuitWithoutAChangeOfTheUsersLosesNothing) {
+  Desktop desk(ordinaryUserDesktop(/*firstRun=*/true));
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  const fs::path folder = fs::path(desk.env().at("XDG_CONFIG_HOME")) / "mossbit";
+  std::ofstream(folder) << "mine\n";
+  auto app = desk.launchNamed();
+  ASSERT_TRUE(app->waitForLine(kStarted, 15)) << app->log().joined();
+  ASSERT_TRUE(app->waitForLine("^settings window: shown on the appearance pane with the welcome", 15))
+      << app->log().joined();
+  ASSERT_TRUE(app->waitForLine("^defaults: telling the user that the settings cannot be saved", 10))
+      << app->log().joined();
+  EXPECT_EQ(app->quit(), 0) << app->log().joined();
+  EXPECT_TRUE(app->log().matching("^defaults: quitting with changes").empty()) << app->log().joined();
+}
+
+// Settings kept under a configuration folder some 4,000 characters long
+// that he cannot use: the log line saying so was cut at 4 KB inside the
+// path, and the reason never showed. Long paths are shown shortened in the
+// middle, so that each line ends with its reason.
+TEST(ConfigFolder, AVeryLongFolderLeavesRoomForTheReason) {
+  Desktop desk(ordinaryUserDesktop(/*firstRun=*/true));
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  fs::path home = desk.home() + "/deep";
+  while (home.string().size() < 3990) home /= std::string(100, 'd');
+  fs::create_directories(home);
+  giveHomeToOrdinaryUser(desk);
+  struct Reopen {
+    fs::path folder;
+    ~Reopen() { ::chmod(folder.c_str(), 0700); }  // so that the desktop's home can be removed
+  } reopen{home};
+  ASSERT_EQ(::chmod(home.c_str(), 0600), 0);  // the folder above his cannot be opened
+  auto app = launchAsOrdinaryUser(desk, {"--log-stderr"}, {{"XDG_CONFIG_HOME", home.string()}});
+  ASSERT_TRUE(app->waitForLine(kStarted, 15)) << app->log().joined();
+  const std::string reason = "a folder above it cannot be opened \\(permission denied\\)";
+  const auto told = app->waitForLine("^defaults: telling the user that the settings cannot be saved \\(.*/mossbit: " +
+                                         reason + "\\)$",
+                                     10);
+  EXPECT_TRUE(told) << app->log().joined().substr(0, 20000);
+  const auto line = app->log().matching("^defaults: cannot keep the settings in ");
+  ASSERT_EQ(line.size(), 1u) << app->log().joined().substr(0, 20000);
+  EXPECT_TRUE(std::regex_search(line[0], std::regex("\\(" + reason + "\\); settings are not saved in this run$")))
+      << line[0];
+  EXPECT_LT(line[0].size(), 1024u) << line[0];
+  EXPECT_EQ(app->quit(), 0) << app->log().joined().substr(0, 20000);
 }
 
 // The folder closed while he runs (chmod 000) and a quick timer set: the

@@ -289,4 +289,53 @@ TEST(Saving, AFileWithOneBrokenTimerAmongThousandsIsSavedAgain) {
   EXPECT_EQ(app->quit(), 0) << app->log().joined();
 }
 
+// The number of timers in the saved list; -1 when it cannot be read.
+long savedTimers(const std::string& file) {
+  const auto saved = nlohmann::json::parse(readFile(file), nullptr, false);
+  if (!saved.is_object() || !saved.contains("timers") || !saved["timers"].is_string()) return -1;
+  const auto list = nlohmann::json::parse(saved["timers"].get<std::string>(), nullptr, false);
+  return list.is_array() ? static_cast<long>(list.size()) : -1;
+}
+
+// With 1,002 timers running, another program writes a readable 8.3 MB file
+// whose timer list is no JSON. Kept aside in the file beside his own list,
+// it took the settings past 8 MiB: every save was refused, the quit lost
+// them all and the next start had none. The copy now goes first (the file
+// as it stood kept whole beside the settings), and his timers are saved.
+TEST(Saving, AListSpoiledAtTheSizeLimitCostsNoTimerAcrossAQuitAndAStart) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  const std::string folder = configFolder(desk);
+  const std::string file = folder + "/defaults.json";
+  std::string timers = "[";
+  for (int n = 0; n < 1000; ++n) timers += (n ? "," : "") + timerRecord(n);
+  timers += "]";
+  std::ofstream(file, std::ios::binary) << nlohmann::json{{"settingsPane", "general"}, {"timers", timers}}.dump();
+
+  auto app = desk.launchNamed();
+  ASSERT_TRUE(app->waitForLine(kStarted, 30)) << app->log().joined();
+  ASSERT_TRUE(app->process().writeLine("timer 30"));
+  ASSERT_TRUE(app->process().writeLine("timer 45"));
+  ASSERT_TRUE(e2e::waitUntil([&] { return savedTimers(file) == 1002; }, 15)) << app->log().joined();
+
+  const std::string spoiled =
+      nlohmann::json{{"settingsPane", "general"}, {"timers", std::string(8'300'000, 'x')}}.dump();
+  std::ofstream(file + ".other", std::ios::binary) << spoiled;
+  fs::rename(file + ".other", file);
+  ASSERT_TRUE(app->process().writeLine("name Pip"));
+  ASSERT_TRUE(waitForSaved(file, R"("friendName":"Pip")")) << app->log().joined();
+  EXPECT_EQ(app->quit(), 0) << app->log().joined();
+  EXPECT_EQ(savedTimers(file), 1002);
+  EXPECT_TRUE(app->log().matching("could not save").empty()) << app->log().joined();
+  ASSERT_EQ(keptAside(folder).size(), 1u);
+  EXPECT_EQ(readFile(keptAside(folder)[0]), spoiled) << "what the other program wrote is kept";
+
+  // The next start has them all: one more makes 1,003.
+  auto again = desk.launchNamed();
+  ASSERT_TRUE(again->waitForLine(kStarted, 30)) << again->log().joined();
+  ASSERT_TRUE(again->process().writeLine("timer 60"));
+  EXPECT_TRUE(e2e::waitUntil([&] { return savedTimers(file) == 1003; }, 15)) << again->log().joined();
+  EXPECT_EQ(again->quit(), 0) << again->log().joined();
+}
+
 }  // namespace

@@ -103,6 +103,63 @@ TEST(DefaultsSave, AStorageThatThrowsIsLoggedAndTriedAgain) {
   EXPECT_EQ(nlohmann::json::parse(**raw->bytes()), (nlohmann::json{{"size", 2}, {"speed", 1}}));
 }
 
+// A quit that cannot save reports the user's changes lost; the program's
+// own (the pane the welcome opens on, a copy kept aside) are no loss of his.
+TEST(DefaultsSave, OnlyTheUsersChangesCountAsUnsaved) {
+  auto storage = std::make_unique<MemoryDefaultsStorage>();
+  auto* raw = storage.get();
+  raw->failSaves = true;
+  Defaults d(std::move(storage), nullptr, nullptr);
+  d.set("settingsPane", "appearance", Defaults::By::program);
+  EXPECT_TRUE(d.dirty());
+  EXPECT_FALSE(d.unsavedUserChanges());
+  d.set("size", 2);
+  EXPECT_TRUE(d.unsavedUserChanges());
+  d.set("settingsPane", "general", Defaults::By::program);
+  EXPECT_TRUE(d.unsavedUserChanges()) << "still unsaved";
+  raw->failSaves = false;
+  d.remove("speed", Defaults::By::program);
+  EXPECT_FALSE(d.dirty());
+  EXPECT_FALSE(d.unsavedUserChanges());
+}
+
+// A family of copies kept among the settings keeps its newest three, by the
+// date and then the count in their names; one just made stays even when the
+// clock went back, and keys of the family's prefix in another form are no
+// copies of ours.
+TEST(DefaultsKeptAside, AFamilyKeepsItsNewestCopies) {
+  const nlohmann::json stored = {{"size", 2},
+                                 {"copy-20240101-120000", "a"},
+                                 {"copy-20240101-120000-2", "b"},
+                                 {"copy-20240101-120000-10", "c"},
+                                 {"copy-20231231-235959", "d"},
+                                 {"copy-20240102-000000", "e"},
+                                 {"copy-mine", "f"}};
+  auto bytes = std::make_shared<std::optional<std::string>>(stored.dump());
+  sim::SimLog log;
+  Defaults d(std::make_unique<MemoryDefaultsStorage>(bytes), nullptr, &log);
+  d.keepAsideUnder("copy-");
+  const auto kept = [&] {
+    std::vector<std::string> out;
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+      if (d.hasPersisted(it.key()) && it.key() != "size") out.push_back(it.key());
+    }
+    if (d.hasPersisted("copy-20200101-000000")) out.push_back("copy-20200101-000000");
+    return out;
+  };
+  EXPECT_EQ(kept(), (std::vector<std::string>{"copy-20240101-120000-10", "copy-20240101-120000-2",
+                                               "copy-20240102-000000", "copy-mine"}));
+  EXPECT_EQ(log.count("defaults: let go of copy-"), 2u);
+  EXPECT_TRUE(log.contains(
+      "defaults: let go of copy-20231231-235959, an older copy kept aside (1 bytes; the newest 3 are kept)"));
+  EXPECT_EQ(nlohmann::json::parse(**bytes).size(), 5u) << "saved at once: no run loop";
+
+  d.keepAside("copy-20200101-000000", "g");
+  EXPECT_EQ(kept(), (std::vector<std::string>{"copy-20240101-120000-10", "copy-20240102-000000", "copy-mine",
+                                               "copy-20200101-000000"}));
+  EXPECT_FALSE(d.unsavedUserChanges());
+}
+
 // A file that is there but cannot be read still holds the user's settings:
 // it is kept aside, never saved over as if nothing were stored.
 TEST(FileDefaultsStorage, AFileThatCannotBeReadIsKeptAside) {

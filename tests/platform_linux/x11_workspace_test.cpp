@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+
+#include "platform/sim/sim_core.h"
 
 namespace mossbit::native {
 namespace {
@@ -42,6 +46,40 @@ TEST_F(DesktopEntriesTest, IdsFromPathsAndTheFirstDirectoryWins) {
   std::map<std::string, std::string> names;
   for (const auto& e : entries) names[e.id] = e.name;
   EXPECT_EQ(names, (std::map<std::string, std::string>{{"org.example.Editor", "Mine"}, {"kde4-konsole", "Konsole"}}));
+}
+
+// Whatever stands among the entries in place of a file is passed over and
+// named in the log, and the entries beside it are read: a link to
+// /proc/self/mem (whose first read fails) ended the program with an uncaught
+// stream exception, and a link to /proc/self/pagemap (which reports no size)
+// was read without end. One that cannot be read lets the next directory's
+// entry of the same id in.
+TEST_F(DesktopEntriesTest, WhatCannotBeReadIsPassedOverAndLogged) {
+  write("home/before.desktop", app("Before"));
+  fs::create_symlink("/proc/self/mem", fs::path(root_) / "home/org.example.Shadowed.desktop");
+  fs::create_symlink("/proc/self/pagemap", fs::path(root_) / "home/pagemap.desktop");
+  ASSERT_EQ(::mkfifo((fs::path(root_) / "home/fifo.desktop").c_str(), 0600), 0);
+  write("home/big.desktop", app("Big"));
+  fs::resize_file(fs::path(root_) / "home/big.desktop", 100u << 20);
+  write("home/zz/after.desktop", app("After"));
+  write("system/org.example.Shadowed.desktop", app("System's"));
+
+  sim::SimLog log;
+  const auto entries = readDesktopEntries({root_ + "/home", root_ + "/system"}, &log);
+  std::map<std::string, std::string> names;
+  for (const auto& e : entries) names[e.id] = e.name;
+  EXPECT_EQ(names, (std::map<std::string, std::string>{
+                       {"before", "Before"}, {"zz-after", "After"}, {"org.example.Shadowed", "System's"}}));
+  const std::pair<const char*, const char*> skipped[] = {
+      {"org.example.Shadowed.desktop", "(Input/output error)"},
+      {"pagemap.desktop", "(Invalid argument)"},
+      {"fifo.desktop", "(it is a FIFO, not a regular file)"},
+      {"big.desktop", "(it holds more than 65536 bytes)"},
+  };
+  for (const auto& [file, why] : skipped) {
+    EXPECT_EQ(log.count("applications: skipped " + root_ + "/home/" + file + " " + why), 1u) << file;
+  }
+  EXPECT_EQ(log.lines().size(), 4u);
 }
 
 TEST_F(DesktopEntriesTest, DirectoriesFollowTheBaseDirectorySpecification) {

@@ -9,9 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/linux/proc_host.h"
+#include "platform/log.h"
 
 namespace mossbit::native {
 namespace {
@@ -36,10 +40,22 @@ TEST(HostReads, AFifoInPlaceOfAFileReadsAsNothingWithoutBlocking) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << fifo;
   }
 
-  ProcHost host(root.string());
+  struct Lines : Log {
+    std::vector<std::string> lines;
+    void write(std::string_view line) override { lines.emplace_back(line); }
+  } log;
+  ProcHost host(root.string(), &log);
   EXPECT_EQ(host.thermalState(), ThermalState::nominal) << "the planted zone is left out";
   EXPECT_EQ(host.hardwareModel(), "");
+  EXPECT_EQ(host.hardwareModel(), "");
   EXPECT_EQ(host.osVersion().rfind("Linux ", 0), 0u) << "the kernel alone: " << host.osVersion();
+  // Each named once, however often it is asked for; a trip point that is not
+  // there ends the zone's list without a word.
+  EXPECT_EQ(log.lines.size(), 4u);
+  EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(),
+                       "host: skipped " + (root / "sys/class/dmi/id/product_name").string() +
+                           " (it is a FIFO, not a regular file)"),
+            1);
   fs::remove_all(root);
 }
 

@@ -11,10 +11,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/linux/small_files.h"
+#include "platform/bounded_file.h"
 #include "temp_dir.h"
 
-namespace mossbit::native {
+namespace mossbit {
 namespace {
 
 // A sysfs attribute reports a page (4 KiB here) and holds a few bytes: with
@@ -45,5 +45,44 @@ TEST(SmallFiles, AFileHoldingMoreThanTheLimitIsRefused) {
   EXPECT_EQ(readSmallFile((tmp.dir / "missing").string(), 20000), std::nullopt);
 }
 
+// What may stand in place of a small file, each read without blocking,
+// without throwing and without reading past the limit: /proc/self/mem fails
+// its first read, /proc/self/pagemap reports no size and reads without end
+// (until the read of the one byte past the limit, which it refuses: it
+// reads only whole entries of 8 bytes), a FIFO has no writer, a sparse file
+// reports 100 MB.
+TEST(SmallFiles, WhatStandsInPlaceOfAFileIsRefusedWithoutBlockingOrReadingOn) {
+  TempDir tmp("small-files-hostile");
+  const auto at = [&](const char* name) { return (tmp.dir / name).string(); };
+  std::filesystem::create_symlink("/proc/self/mem", at("mem"));
+  std::filesystem::create_symlink("/proc/self/pagemap", at("pagemap"));
+  std::filesystem::create_symlink("/dev/zero", at("zero"));
+  std::filesystem::create_symlink(at("nowhere"), at("dangling"));
+  ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
+  std::ofstream(at("big")) << "[Desktop Entry]\n";
+  std::filesystem::resize_file(at("big"), 100u << 20);
+  struct Case {
+    const char* name;
+    FileRead::Result result;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"mem", FileRead::Result::failed, "Input/output error"},
+      {"pagemap", FileRead::Result::failed, "Invalid argument"},
+      {"zero", FileRead::Result::notRegular, "it is a character device, not a regular file"},
+      {"fifo", FileRead::Result::notRegular, "it is a FIFO, not a regular file"},
+      {"big", FileRead::Result::tooLarge, "it holds more than 65536 bytes"},
+      {"dangling", FileRead::Result::missing, "there is no such file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileRead r = readBoundedFile(at(c.name), 64 * 1024);
+    EXPECT_EQ(r.result, c.result);
+    EXPECT_EQ(r.problem(), c.problem);
+    EXPECT_TRUE(r.bytes.empty()) << "nothing of it is handed on";
+    EXPECT_EQ(readSmallFile(at(c.name), 64 * 1024), std::nullopt);
+  }
+}
+
 }  // namespace
-}  // namespace mossbit::native
+}  // namespace mossbit

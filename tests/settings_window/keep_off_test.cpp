@@ -2,6 +2,7 @@
 // one, the "Add App" menu of running applications, and "Other App…", which
 // reads the chosen entry files as data only (hostile ones included).
 
+#include <QImage>
 #include <QMenu>
 #include <QTextDocument>
 #include <QToolButton>
@@ -190,7 +191,7 @@ struct HostileEntries : KeepOff {
     return path.string();
   }
   std::filesystem::path dir;
-  native::X11Workspace real{nullptr};
+  native::X11Workspace real{nullptr, &desk.log};
 };
 
 TEST_F(HostileEntries, OnlyEntriesReadAsDataAreKeptOffAndNothingIsRun) {
@@ -220,6 +221,13 @@ TEST_F(HostileEntries, OnlyEntriesReadAsDataAreKeptOffAndNothingIsRun) {
   EXPECT_EQ(settings.keepOffApps(),
             (std::vector<std::string>{"org.example.Sneaky", "org.example.Bin", "org.example.Fine"}));
   EXPECT_FALSE(std::filesystem::exists(marker));
+  // What could not be read is named in the log.
+  EXPECT_EQ(desk.log.count("applications: skipped " + (dir / "pipe.desktop").string() +
+                           " (it is a FIFO, not a regular file)"),
+            1u);
+  EXPECT_EQ(desk.log.count("applications: skipped " + (dir / "org.example.Huge.desktop").string() +
+                           " (it holds more than 65536 bytes)"),
+            1u);
 
   // The entries' names and icons show as data: an icon path to a device
   // gives the generic icon, control bytes never reach a label.
@@ -237,6 +245,24 @@ TEST(ApplicationIcon, OnlyPlainThemeNamesAndSmallImageFiles) {
   const QIcon generic = genericApplicationIcon();
   for (const char* name : {"", "../../etc/passwd", "a/b", "/dev/zero", "/etc/passwd", "/no/such/icon.png", "-x"})
     EXPECT_EQ(applicationIcon(name).cacheKey(), generic.cacheKey()) << name;
+
+  // An icon file an entry names is read as any outside file: a picture
+  // shows, while a link into /proc (read without end, or failing every
+  // read) or a FIFO gives the generic icon at once.
+  const auto dir = std::filesystem::temp_directory_path() / ("mossbit-icons-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  QImage picture(16, 16, QImage::Format_ARGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(QString::fromStdString((dir / "fine.png").string())));
+  std::filesystem::create_symlink("/proc/self/pagemap", dir / "pagemap.png");
+  std::filesystem::create_symlink("/proc/self/mem", dir / "mem.svg");
+  ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+  const QIcon fine = applicationIcon((dir / "fine.png").string());
+  EXPECT_NE(fine.cacheKey(), generic.cacheKey());
+  EXPECT_EQ(fine.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+  for (const char* name : {"pagemap.png", "mem.svg", "fifo.png"})
+    EXPECT_EQ(applicationIcon((dir / name).string()).cacheKey(), generic.cacheKey()) << name;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "timers/timer_store.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -492,6 +494,120 @@ TEST(TimerStoreShared, TwoInstancesKeepEachOthersTimersAndCancellations) {
   }
   Instance again(path, clock);
   EXPECT_EQ(again.ids(), std::vector<std::string>{kC});
+}
+
+// Another program spoils the settings round after round: the timer list in
+// a file it otherwise keeps as it was, or the whole file. Each round added a
+// copy kept aside (a key in the file, or a file beside it) and nothing ever
+// removed one: the file grew by the spoiled list at every round until every
+// save was refused, and the folder grew without end. The newest three of
+// each kind stay, each one let go is logged, and his timers are kept.
+TEST(TimerStoreShared, SpoilingsRoundAfterRoundLeaveTheFolderBounded) {
+  namespace fs = std::filesystem;
+  const TempDir tmp("timers-spoiled");
+  sim::SimClock clock;
+  sim::SimLog log;
+  Defaults defaults(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
+  TimerStore store(defaults, clock, &log);
+  const double now = clock.wallNow();
+  store.add(makeTimer(kA, now + 3600, "Tea"));
+  store.add(makeTimer(kB, now + 7200, "Soup"));
+  const std::vector<FriendTimer> running = store.timers;
+
+  const std::string junk(120 * 1024, 'x');  // 120 KB no parser takes
+  const auto readFile = [&] {
+    std::ifstream in(tmp.file(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto writeOutside = [&](const std::string& text) {
+    std::ofstream(tmp.file() + ".other", std::ios::binary) << text;
+    fs::rename(tmp.file() + ".other", tmp.file());
+  };
+  const auto folderBytes = [&] {
+    std::uintmax_t total = 0;
+    for (const auto& e : fs::directory_iterator(tmp.dir)) total += e.file_size();
+    return total;
+  };
+  constexpr int kRounds = 70;
+  std::uintmax_t most = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    if (round % 2 == 0) {
+      auto all = nlohmann::json::parse(readFile());
+      all["timers"] = junk;
+      writeOutside(all.dump());
+    } else {
+      writeOutside("{" + junk);
+    }
+    clock.advance(1);
+    defaults.set("friendName", "Pip " + std::to_string(round));  // saved at once: no run loop
+    most = std::max(most, folderBytes());
+  }
+
+  std::size_t files = 0, keys = 0;
+  for (const auto& e : fs::directory_iterator(tmp.dir)) files += e.path().filename().string() != "defaults.json";
+  const auto saved = nlohmann::json::parse(readFile());
+  for (auto it = saved.begin(); it != saved.end(); ++it) keys += it.key().rfind("timers.unreadable-", 0) == 0;
+  EXPECT_EQ(files, kMostKeptAside);
+  EXPECT_EQ(keys, kMostKeptAside);
+  EXPECT_EQ(log.count("defaults: let go of timers.unreadable-"), kRounds / 2 - kMostKeptAside);
+  EXPECT_EQ(log.count("an older settings file kept aside (the newest 3 are kept)"), kRounds / 2 - kMostKeptAside);
+  // The file: his settings, his timers and three copies of the list; beside
+  // it three spoiled files.
+  EXPECT_LT(fs::file_size(tmp.file()), 4 * junk.size());
+  EXPECT_LT(most, 8 * junk.size());
+  EXPECT_EQ(saved.at("friendName"), "Pip 69");
+  EXPECT_EQ(TimerStore::decode(saved.at("timers").get<std::string>()).timers, running);
+  EXPECT_EQ(store.timers, running);
+  std::printf("the folder after %d rounds of spoiling: %ju bytes (at most %ju on the way)\n", kRounds,
+              folderBytes(), most);
+}
+
+// With a thousand timers running, another program writes an 8.3 MB file
+// whose timer list is no JSON: kept aside in the file beside his list, it
+// took the settings past the 8 MiB a file may hold, every save was refused
+// and the quit lost every timer. The copy now goes first, the file as it
+// stood kept whole beside the settings, and his timers are saved.
+TEST(TimerStoreShared, ACopyThatLeavesNoRoomGoesBeforeHisTimers) {
+  namespace fs = std::filesystem;
+  const TempDir tmp("timers-no-room");
+  sim::SimClock clock;
+  sim::SimLog log;
+  const std::string spoiled =
+      nlohmann::json{{"settingsPane", "general"}, {"timers", std::string(8'300'000, 'x')}}.dump();
+  ASSERT_LT(spoiled.size(), kMaxStoredBytes) << "the spoiled file itself is read";
+  std::vector<FriendTimer> running;
+  {
+    Defaults defaults(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
+    TimerStore store(defaults, clock, &log);
+    for (int i = 0; i < 1000; ++i) {
+      char id[40];
+      std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", i);
+      store.timers.push_back(makeTimer(id, clock.wallNow() + 3600 + i, "Tea " + std::to_string(i)));
+    }
+    store.save();
+    std::ofstream(tmp.file() + ".other", std::ios::binary) << spoiled;
+    fs::rename(tmp.file() + ".other", tmp.file());
+
+    store.add(makeTimer(kA, clock.wallNow() + 60));
+    EXPECT_FALSE(defaults.dirty()) << defaults.saveProblem();
+    running = store.timers;
+  }
+  ASSERT_EQ(running.size(), 1001u);
+  EXPECT_EQ(log.count("defaults: let go of timers.unreadable-"), 1u);
+  EXPECT_EQ(log.count("with the copies kept aside in them; the file as it stood is kept as " + tmp.file() +
+                      ".broken-"),
+            1u);
+  std::vector<fs::path> beside;
+  for (const auto& e : fs::directory_iterator(tmp.dir)) {
+    if (e.path() != tmp.file()) beside.push_back(e.path());
+  }
+  ASSERT_EQ(beside.size(), 1u);
+  std::ifstream in(beside[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), spoiled) << "nothing of theirs is lost";
+
+  Defaults again(std::make_unique<FileDefaultsStorage>(tmp.file()), nullptr, &log);
+  TimerStore store(again, clock, &log);
+  EXPECT_EQ(store.timers, running);
 }
 
 TEST(Uuid, ParsesEitherCaseAndDrawsVersionFour) {

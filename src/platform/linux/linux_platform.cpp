@@ -111,8 +111,9 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   if (path.empty()) {
     // Nowhere safe to keep them: he still runs, with what is changed kept
     // until he ends, and the user is told as of a failed save.
-    log_->write("defaults: cannot keep the settings in " + (problem.folder.empty() ? "a folder" : problem.folder) +
-                " (" + problem.reason + "); settings are not saved in this run");
+    log_->write("defaults: cannot keep the settings in " +
+                (problem.folder.empty() ? "a folder" : shortenedPath(problem.folder)) + " (" + problem.reason +
+                "); settings are not saved in this run");
     defaults = std::make_unique<Defaults>(std::make_unique<UnusableFolderStorage>(problem.folder, problem.reason),
                                           runLoop.get(), log_.get());
   } else {
@@ -129,7 +130,7 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   panels = std::make_unique<X11Panels>(x11_, desktops.get(), log_.get());
   heldPanels = std::make_unique<HeldPanels>(*panels);
   pointer = std::make_unique<X11Pointer>(x11_);
-  host = std::make_unique<ProcHost>();
+  host = std::make_unique<ProcHost>("", log_.get());
   systemEvents = std::make_unique<SessionEvents>(log_.get(), x11_);
   // Under Wayland the X server shows only XWayland's windows: none to walk on.
   windowServer = std::make_unique<X11WindowServer>(wayland_ ? nullptr : x11_, static_cast<std::int32_t>(::getpid()));
@@ -137,7 +138,7 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   // the window manager counts the room it takes.
   windowServer->setOnDockFramesChange(
       [s = screens.get()](const std::vector<Rect>& frames) { s->setDockFrames(frames); });
-  workspace = std::make_unique<X11Workspace>(windowServer.get());
+  workspace = std::make_unique<X11Workspace>(windowServer.get(), log_.get());
   // Reads the consent through the platform and the windows from the window server's cache.
   accessibility = std::make_unique<X11Accessibility>(facilities_, wayland_ ? nullptr : x11_, windowServer.get());
   notifications = std::make_unique<DBusNotifications>(QDBusConnection::sessionBus(), log_.get());

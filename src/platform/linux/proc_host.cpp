@@ -1,5 +1,7 @@
 #include "platform/linux/proc_host.h"
 
+#include <sys/stat.h>
+
 #include <fcntl.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -9,7 +11,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/linux/small_files.h"
+#include "platform/bounded_file.h"
 #include "platform/log.h"
 
 namespace mossbit::native {
@@ -26,8 +28,7 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(b, e - b + 1));
 }
 
-std::optional<long> readNumber(const std::string& path) {
-  auto text = readSmallFile(path, kMaxValue);
+std::optional<long> numberIn(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   const std::string t = trim(*text);
   long v = 0;
@@ -113,7 +114,19 @@ std::string parseOsRelease(std::string_view text) {
   return cleanText(version.empty() ? name : name + " " + version);
 }
 
-ProcHost::ProcHost(std::string root) : root_(std::move(root)) {}
+ProcHost::ProcHost(std::string root, Log* log) : root_(std::move(root)), log_(log) {}
+
+std::optional<std::string> ProcHost::read(const std::string& path, std::size_t limit) {
+  FileRead file = readBoundedFile(path, limit);
+  if (file.ok()) return std::move(file.bytes);
+  // A file that is not there is common (trip points end, no DMI in a VM);
+  // anything else standing there is named once, not at every reading.
+  if (file.result != FileRead::Result::missing && log_ && loggedPaths_.size() < kMostPathsLogged &&
+      loggedPaths_.insert(path).second) {
+    log_->write("host: skipped " + shortenedPath(path) + " (" + file.problem() + ")");
+  }
+  return std::nullopt;
+}
 
 ProcHost::~ProcHost() {
   if (statFd_ >= 0) ::close(statFd_);
@@ -124,8 +137,14 @@ std::optional<CpuTicks> ProcHost::cpuTicks() {
   // line, the aggregate one, is read, into a buffer on the stack.
   char buf[512];
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (statFd_ < 0) statFd_ = ::open((root_ + "/proc/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (statFd_ < 0) statFd_ = ::open((root_ + "/proc/stat").c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (statFd_ < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(statFd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(statFd_);
+      statFd_ = -1;
+      return std::nullopt;
+    }
     const ssize_t n = ::pread(statFd_, buf, sizeof buf, 0);
     if (n > 0) {
       std::string_view text(buf, static_cast<std::size_t>(n));
@@ -156,17 +175,21 @@ std::optional<ThermalState> ProcHost::readThermal() {
   namespace fs = std::filesystem;
   std::vector<ThermalZone> zones;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(root_ + "/sys/class/thermal", ec)) {
-    const std::string dir = entry.path().string();
-    if (entry.path().filename().string().rfind("thermal_zone", 0) != 0) continue;
-    auto temp = readNumber(dir + "/temp");
+  // Stepped without exceptions: a folder that fails half-way keeps the zones read.
+  constexpr int kMostZones = 256;
+  int looked = 0;
+  for (fs::directory_iterator it(root_ + "/sys/class/thermal", ec), end; !ec && it != end && ++looked <= kMostZones;
+       it.increment(ec)) {
+    const std::string dir = it->path().string();
+    if (it->path().filename().string().rfind("thermal_zone", 0) != 0) continue;
+    auto temp = numberIn(read(dir + "/temp", kMaxValue));
     if (!temp || *temp <= 0) continue;  // absent or a sensor that reports nothing
     ThermalZone z;
     z.temperature = *temp;
     for (int i = 0; i < 16; ++i) {
-      auto type = readSmallFile(dir + "/trip_point_" + std::to_string(i) + "_type", kMaxValue);
+      auto type = read(dir + "/trip_point_" + std::to_string(i) + "_type", kMaxValue);
       if (!type) break;
-      auto at = readNumber(dir + "/trip_point_" + std::to_string(i) + "_temp");
+      auto at = numberIn(read(dir + "/trip_point_" + std::to_string(i) + "_temp", kMaxValue));
       if (!at || *at <= 0) continue;
       const std::string kind = trim(*type);
       auto keepLowest = [&](std::optional<long>& slot) { slot = slot ? std::min(*slot, *at) : *at; };
@@ -180,13 +203,13 @@ std::optional<ThermalState> ProcHost::readThermal() {
 }
 
 std::string ProcHost::hardwareModel() {
-  auto text = readSmallFile(root_ + "/sys/class/dmi/id/product_name", kMaxValue);
+  auto text = read(root_ + "/sys/class/dmi/id/product_name", kMaxValue);
   return text ? cleanText(*text) : std::string();
 }
 
 std::string ProcHost::osVersion() {
-  auto text = readSmallFile(root_ + "/etc/os-release", kMaxRead);
-  if (!text) text = readSmallFile(root_ + "/usr/lib/os-release", kMaxRead);
+  auto text = read(root_ + "/etc/os-release", kMaxRead);
+  if (!text) text = read(root_ + "/usr/lib/os-release", kMaxRead);
   std::string os = text ? parseOsRelease(*text) : std::string();
   struct utsname u {};
   if (::uname(&u) == 0) {

@@ -5,18 +5,25 @@
 
 #include <chrono>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/host.h"
 
+namespace mossbit {
+class Log;
+}  // namespace mossbit
+
 namespace mossbit::native {
 
 class ProcHost : public Host {
  public:
   // `root` prefixes every path (tests point it at a directory of samples).
-  explicit ProcHost(std::string root = "");
+  // `log` (may be null) hears once of each file that stands there but
+  // cannot be read (a FIFO, a device, one larger than any such file).
+  explicit ProcHost(std::string root = "", Log* log = nullptr);
   ~ProcHost() override;
   ProcHost(const ProcHost&) = delete;
   ProcHost& operator=(const ProcHost&) = delete;
@@ -29,7 +36,12 @@ class ProcHost : public Host {
 
  private:
   std::optional<ThermalState> readThermal();
+  // A small file's bytes, read without blocking and never past `limit`.
+  std::optional<std::string> read(const std::string& path, std::size_t limit);
+  static constexpr std::size_t kMostPathsLogged = 32;
   std::string root_;
+  Log* log_;
+  std::set<std::string> loggedPaths_;
   int statFd_ = -1;  // /proc/stat, kept open
   std::optional<ThermalState> thermal_;
   std::chrono::steady_clock::time_point thermalReadAt_{};

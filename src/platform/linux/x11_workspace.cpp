@@ -1,5 +1,7 @@
 #include "platform/linux/x11_workspace.h"
 
+#include "platform/bounded_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,13 +10,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <unordered_set>
 
-#include "platform/linux/small_files.h"
 #include "platform/linux/x11_window_server.h"
+#include "platform/log.h"
 
 namespace mossbit::native {
 
@@ -22,6 +22,9 @@ namespace {
 
 constexpr std::size_t kMaxEntryBytes = 64 * 1024;
 constexpr std::size_t kMaxEntries = 10000;
+constexpr std::size_t kMostLooked = 200000;  // files and folders looked at, all folders together
+constexpr int kMostDepth = 8;               // folders below an applications folder
+constexpr std::size_t kMostSkipsNamed = 10;  // log lines naming an unreadable entry, per reading
 
 void appendSplit(std::vector<std::string>& out, const char* list, const char* fallback) {
   const std::string all = (list && *list) ? list : fallback;
@@ -58,37 +61,61 @@ std::vector<std::string> applicationDirectories() {
   return dirs;
 }
 
-std::vector<DesktopEntry> readDesktopEntries(const std::vector<std::string>& dirs) {
+std::vector<DesktopEntry> readDesktopEntries(const std::vector<std::string>& dirs, Log* log) {
   namespace fs = std::filesystem;
   std::vector<DesktopEntry> out;
   std::unordered_set<std::string> seen;
+  std::size_t looked = 0, skipped = 0;
+  const auto skip = [&](const std::string& what, const std::string& why) {
+    if (log && ++skipped <= kMostSkipsNamed) log->write("applications: skipped " + shortenedPath(what) + " (" + why + ")");
+  };
   for (const std::string& dir : dirs) {
     std::error_code ec;
     fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+    // A folder that cannot be walked to its end (a read error, a path too
+    // long) keeps what was found in it before.
     for (; !ec && it != end && out.size() < kMaxEntries; it.increment(ec)) {
+      if (++looked > kMostLooked) break;
+      if (it.depth() >= kMostDepth) it.disable_recursion_pending();
       const fs::path& path = it->path();
       if (path.extension() != ".desktop") continue;
-      std::error_code sizeError;
-      if (!it->is_regular_file(sizeError) || it->file_size(sizeError) > kMaxEntryBytes || sizeError) continue;
+      std::error_code typeError;
+      if (it->is_directory(typeError)) continue;
       // The id: the path below the directory with '/' turned into '-'.
       std::string id = path.lexically_relative(dir).replace_extension().generic_string();
       std::replace(id.begin(), id.end(), '/', '-');
-      if (!seen.insert(id).second) continue;
-      std::ifstream in(path, std::ios::binary);
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (text.size() > kMaxEntryBytes) continue;
-      if (auto entry = parseDesktopEntry(text, id)) {
+      if (seen.contains(id)) continue;
+      // Anything may stand there: a link into /proc, a FIFO, a huge file.
+      const FileRead file = readBoundedFile(path.string(), kMaxEntryBytes);
+      if (!file.ok()) {
+        if (file.result != FileRead::Result::missing) skip(path.string(), file.problem());
+        continue;
+      }
+      seen.insert(id);
+      if (auto entry = parseDesktopEntry(file.bytes, id)) {
         entry->path = path.string();
         out.push_back(std::move(*entry));
       }
     }
+    // A folder that is not there (most of XDG_DATA_DIRS on most systems) is no fault.
+    if (ec && ec != std::errc::permission_denied && ec != std::errc::no_such_file_or_directory &&
+        ec != std::errc::not_a_directory) {
+      skip(dir, "stopped reading the folder: " + ec.message());
+    }
+    if (looked > kMostLooked) {
+      skip(dir, "stopped after " + std::to_string(kMostLooked) + " files");
+      break;
+    }
+  }
+  if (log && skipped > kMostSkipsNamed) {
+    log->write("applications: skipped " + std::to_string(skipped - kMostSkipsNamed) + " more unreadable entries");
   }
   return out;
 }
 
 const std::vector<DesktopEntry>& X11Workspace::entries() {
   if (!loaded_) {
-    entries_ = readDesktopEntries(applicationDirectories());
+    entries_ = readDesktopEntries(applicationDirectories(), log_);
     loaded_ = true;
   }
   return entries_;
@@ -147,8 +174,11 @@ std::optional<InstalledApplication> X11Workspace::applicationAt(const std::strin
   namespace fs = std::filesystem;
   const fs::path file = fs::path(path).lexically_normal();
   if (file.extension() != ".desktop") return std::nullopt;
-  const auto text = readSmallFile(path, kMaxEntryBytes);
-  if (!text) return std::nullopt;
+  const FileRead text = readBoundedFile(path, kMaxEntryBytes);
+  if (!text.ok()) {
+    if (log_) log_->write("applications: skipped " + shortenedPath(path) + " (" + text.problem() + ")");
+    return std::nullopt;
+  }
   // Its desktop-file id where it is installed; else the name it was given.
   std::string id = file.stem().string();
   for (const std::string& dir : applicationDirectories()) {
@@ -159,7 +189,7 @@ std::optional<InstalledApplication> X11Workspace::applicationAt(const std::strin
     break;
   }
   if (!plainId(id)) return std::nullopt;
-  const auto entry = parseDesktopEntry(*text, id);
+  const auto entry = parseDesktopEntry(text.bytes, id);
   if (!entry) return std::nullopt;
   return InstalledApplication{entry->id, entry->name, entry->icon, path};
 }

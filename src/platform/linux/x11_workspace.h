@@ -11,14 +11,19 @@
 #include "platform/linux/x11_window_parse.h"
 #include "platform/workspace.h"
 
+namespace mossbit {
+class Log;
+}  // namespace mossbit
+
 namespace mossbit::native {
 
 class X11WindowServer;
 
 class X11Workspace : public Workspace {
  public:
-  // `windows` null: no running application is known.
-  explicit X11Workspace(X11WindowServer* windows) : windows_(windows) {}
+  // `windows` null: no running application is known. `log` (may be null)
+  // hears of entries that could not be read.
+  explicit X11Workspace(X11WindowServer* windows, Log* log = nullptr) : windows_(windows), log_(log) {}
 
   std::optional<RunningApplication> application(std::int32_t pid) override;
   std::vector<RunningApplication> runningApplications() override;
@@ -27,7 +32,8 @@ class X11Workspace : public Workspace {
   // [Desktop Entry] is of type Application. Its id is its desktop-file id
   // when it lies under an application directory, else its file name without
   // ".desktop"; an id with other characters than letters, digits and
-  // "._-+" gives none. Never blocks on a FIFO or a device.
+  // "._-+" gives none. Never blocks on a FIFO or a device; a file that
+  // cannot be read is named in the log.
   std::optional<InstalledApplication> applicationAt(const std::string& path) override;
   std::optional<std::int32_t> activeApplicationPid() override;
 
@@ -38,6 +44,7 @@ class X11Workspace : public Workspace {
  private:
   RunningApplication describe(std::int32_t pid, const AppHints& hints, bool regular);
   X11WindowServer* windows_;
+  Log* log_;
   std::vector<DesktopEntry> entries_;
   bool loaded_ = false;
 };
@@ -45,6 +52,10 @@ class X11Workspace : public Workspace {
 // The directories holding .desktop files, most important first.
 std::vector<std::string> applicationDirectories();
 // Reads every .desktop file under `dirs` (ids from the path below each dir).
-std::vector<DesktopEntry> readDesktopEntries(const std::vector<std::string>& dirs);
+// Each is read without blocking, up to 64 KiB: one that cannot be read (a
+// FIFO, a link into /proc, a larger file) is passed over, the next file
+// with the same id taking its place, and named in `log` (the first few of
+// each reading, then how many more).
+std::vector<DesktopEntry> readDesktopEntries(const std::vector<std::string>& dirs, Log* log = nullptr);
 
 }  // namespace mossbit::native
