@@ -129,6 +129,23 @@ inline std::optional<Box> stillIn(const e2e::Desktop& desk, const std::string& w
   return found;
 }
 
+// An xterm of `geometry` ("80x20+200+150", in character cells) titled
+// `title`, once it shows; its id is empty when it does not. For window
+// managers that tile it (i3), where Desktop::openXterm would wait for a size
+// and a place that never come.
+struct StartedXterm {
+  std::string id;
+  e2e::Process* process = nullptr;
+};
+inline StartedXterm startXterm(e2e::Desktop& desk, const std::string& title, const std::string& geometry) {
+  StartedXterm t;
+  t.process = &desk.spawn({"xterm", "-T", title, "-geometry", geometry, "-e", "sleep", "100000"});
+  std::string out;
+  if (desk.xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, &out) == 0)
+    t.id = out.substr(0, out.find('\n'));
+  return t;
+}
+
 // The top-level window holding a window (the window manager's frame, or the
 // window itself when it is not reparented), in decimal; none when it cannot
 // be read.

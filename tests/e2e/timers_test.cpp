@@ -198,10 +198,9 @@ TEST_P(RattledUnder, NinetyHeadButtsLeaveTheWindowWhereItRested) {
   const std::string wm = GetParam();
   e2e::Desktop::Options options;
   options.windowManagerName = wm;
-  options.notifications = true;  // the alarm is stopped from its notification
   e2e::Desktop desk(options);
   ASSERT_TRUE(desk.ok()) << desk.error();
-  auto term = desk.openXterm(300, 200, 500, 250, "target");
+  const auto term = e2e::startXterm(desk, "target", "80x16+300+200");
   ASSERT_FALSE(term.id.empty());
   if (wm == "i3") {
     ASSERT_EQ(desk.runCommand({"i3-msg", "[id=" + term.id + "] floating enable"}).status, 0);
@@ -228,12 +227,17 @@ TEST_P(RattledUnder, NinetyHeadButtsLeaveTheWindowWhereItRested) {
   ASSERT_NEAR(rest->y + rest->height, feet - 66, 2) << "the window manager did not move the terminal";
 
   ASSERT_TRUE(app->waitForLine("TIMER: Tea", 30)) << app->log().joined();
-  const auto plan = app->waitForLine("alarm: ", 5);
+  const auto plan = app->waitForLine("^alarm: ", 5);
   ASSERT_TRUE(plan) << app->log().joined();
-  ASSERT_EQ(*plan, "alarm: head-butt window " + term.id) << app->log().joined();
-  ASSERT_TRUE(app->waitForLine("bonk 91 under window " + term.id, 45)) << app->log().joined();
-  ASSERT_EQ(desk.runCommand({"dunstctl", "action", "0"}).status, 0);
-  const auto stopped = app->waitForLine(R"(alarm for Tea stopped \(notification clicked\) after [0-9]+ hits)", 10);
+  ASSERT_TRUE(std::regex_search(*plan, std::regex("^alarm: head-butt window " + term.id + "( \\||$)"))) << *plan;
+  const auto ninetyFirst = app->waitForLine("bonk 91 under window " + term.id, 45);
+  ASSERT_TRUE(ninetyFirst) << app->log().joined();
+  // Clicked where his body is both at rest and at a bonk's height.
+  const int x = static_cast<int>(*e2e::numberIn(*ninetyFirst, R"( x=(-?[0-9]+))"));
+  ASSERT_EQ(desk.xdotool({"mousemove", std::to_string(x), std::to_string(feet - 33), "click", "1", "mousemove", "5",
+                          "5"}),
+            0);
+  const auto stopped = app->waitForLine(R"(alarm for Tea stopped \(clicked\) after [0-9]+ hits)", 10);
   ASSERT_TRUE(stopped) << app->log().joined();
   EXPECT_GE(e2e::numberIn(*stopped, R"(after ([0-9]+) hits)").value_or(0), 91) << *stopped;
 

@@ -274,10 +274,11 @@ struct PlacesUnder : ::testing::TestWithParam<const char*> {};
 
 TEST_P(PlacesUnder, AWindowIsListedAsShownAndAMoveLandsWhereAsked) {
   const std::string wm = GetParam();
-  e2e::Desktop desk(e2e::Desktop::Options{.windowManagerName = wm, .compositor = false, .sessionBus = false});
+  // xfwm4 composites itself and wants the session bus.
+  e2e::Desktop desk(e2e::Desktop::Options{.windowManagerName = wm, .compositor = false});
   ASSERT_TRUE(desk.ok()) << desk.error();
-  auto moved = desk.openXterm(200, 150, 480, 300);
-  auto still = desk.openXterm(700, 350, 400, 250);
+  const auto moved = e2e::startXterm(desk, "moved", "70x18+200+150");
+  const auto still = e2e::startXterm(desk, "still", "60x15+700+350");
   ASSERT_FALSE(moved.id.empty());
   ASSERT_FALSE(still.id.empty());
   if (wm == "i3") {

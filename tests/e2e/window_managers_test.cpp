@@ -289,7 +289,19 @@ TEST(WindowManagers, UnderI3HeStandsOnAFloatingWindowsTitleBar) {
   ASSERT_TRUE(landed) << app->log().joined();
   EXPECT_NE(app->log().lines()[*landed - 1].find("id=" + calc), std::string::npos) << app->log().joined();
   EXPECT_TRUE(loggedAt(*app, kScreenHeight - frame->y, *landed - 1, 10)) << app->log().joined();
-  EXPECT_TRUE(e2e::standingOn(desk, "i3-title-bar", frame->y, frame->y + 100)) << app->log().joined();
+  // Shown with his feet on the title bar's top row (his icon in the bar's
+  // tray below is no part of him).
+  std::optional<int> lowest;
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        const auto shot = e2e::screenshot(desk, "i3-title-bar");
+        const e2e::Box him = shot ? e2e::coralBox(*shot, 0, 0, shot->width, frame->y + 100) : e2e::Box();
+        lowest = him.empty() ? std::nullopt : std::optional<int>(him.maxY);
+        return lowest && *lowest >= frame->y - 4 && *lowest < frame->y;
+      },
+      5))
+      << "his lowest row " << lowest.value_or(-1) << ", the title bar's top " << frame->y << "\n"
+      << app->log().joined();
   EXPECT_EQ(app->quit(), 0);
 }
 
