@@ -231,7 +231,12 @@ TEST_P(RattledUnder, NinetyHeadButtsLeaveTheWindowWhereItRested) {
   ASSERT_TRUE(plan) << app->log().joined();
   ASSERT_TRUE(std::regex_search(*plan, std::regex("^alarm: head-butt window " + term.id + "( \\||$)"))) << *plan;
   const auto ninetyFirst = app->waitForLine("bonk 91 under window " + term.id, 45);
-  ASSERT_TRUE(ninetyFirst) << app->log().joined();
+  if (!ninetyFirst) {
+    const auto now = e2e::frameOf(desk, term.id);
+    FAIL() << "no 91st bonk; the frame rested at " << rest->x << "," << rest->y << " and is at "
+           << (now ? std::to_string(now->x) + "," + std::to_string(now->y) : std::string("?")) << "\n"
+           << app->log().joined();
+  }
   // Clicked where his body is both at rest and at a bonk's height.
   const int x = static_cast<int>(*e2e::numberIn(*ninetyFirst, R"( x=(-?[0-9]+))"));
   ASSERT_EQ(desk.xdotool({"mousemove", std::to_string(x), std::to_string(feet - 33), "click", "1", "mousemove", "5",
