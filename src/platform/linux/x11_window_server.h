@@ -1,7 +1,8 @@
 #pragma once
 // Other applications' windows on an X11 desktop, as the window tracker reads
 // them: the managed windows from _NET_CLIENT_LIST_STACKING (reversed: front
-// to back) with their frames (client geometry grown by _NET_FRAME_EXTENTS),
+// to back) with their frames (client geometry grown by _NET_FRAME_EXTENTS,
+// or, where the window manager names none, its frame window's geometry),
 // _NET_WM_PID (else the X server's word on a local client's process, see
 // x11_res.h), WM_CLASS, _NET_WM_WINDOW_OPACITY and a layer from the window
 // type and state; notification popups under the banner owner name; docks
