@@ -45,6 +45,7 @@ bool WindowShaker::grab(const TrackedWindow& window) {
       element = candidate;
       home = *pos;
       holding = true;
+      shaken_ = false;
       return true;
     }
   }
@@ -53,9 +54,15 @@ bool WindowShaker::grab(const TrackedWindow& window) {
 
 void WindowShaker::shake(double amplitude) {
   if (!holding || !element) return;
+  // Home is where the window rested when the shaking began. A reading taken
+  // between later shakes may lag behind our last move or be a pixel off, and
+  // each such reading taken as home would walk the window away hit by hit:
+  // only a window the user has moved off by the put-back distance or more
+  // rests somewhere new. A shake arriving while another runs keeps the old home.
   if (offsets.empty()) {
-    // A shake arriving while another runs keeps the old home.
-    if (auto p = position(*element)) home = *p;
+    const auto p = position(*element);
+    if (p && (!shaken_ || !((*p - home).length() < kPutBackDistance))) home = *p;
+    shaken_ = true;
   }
   const double a = std::isfinite(amplitude) ? std::max(amplitude, 2.0) : 2.0;
   offsets.assign({{a, 0}, {-0.8 * a, 0.35 * a}, {0.55 * a, -0.25 * a}, {-0.3 * a, 0.15 * a}, {0.12 * a, 0}, {0, 0}});
@@ -77,19 +84,21 @@ void WindowShaker::release() {
 
 void WindowShaker::putHome(std::uint32_t window) {
   Accessibility& ax = *sys_.accessibility;
-  // Our own moves are undone through the path that needs no consent: a
-  // consent withdrawn mid-shake must not leave the window off its place.
-  if (ax.putBack(window, kPutBackDistance)) return;
-  // A window nudged a little after the shake came to rest goes home too;
-  // undoing the user's nudge moves a window we did not displace, so it
-  // takes the consent.
-  if (!ax.trusted()) return;
+  // Without the consent (withdrawn mid-shake) our own moves are still undone,
+  // through the path that needs none: the window must not be left astray.
+  if (!ax.trusted()) {
+    ax.putBack(window, kPutBackDistance);
+    return;
+  }
+  // Home, where the shaking began, unless the user has moved it 40 points or
+  // more away; a nudge after the shake came to rest is undone too.
   const auto now = position(window);
-  if (!now) return;
-  const double off = (*now - home).length();
-  if (off < kAtHome || !(off < kPutBackDistance)) return;
+  if (now) {
+    const double off = (*now - home).length();
+    if (!(off < kAtHome) && off < kPutBackDistance) ax.setPosition(window, home);
+  }
   // Taking it home is no displacement of ours for a later release to undo.
-  if (ax.setPosition(window, home)) ax.forgetMoves(window);
+  ax.forgetMoves(window);
 }
 
 }  // namespace mossbit

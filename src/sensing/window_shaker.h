@@ -26,7 +26,9 @@ class WindowShaker {
   // Releases any held window, then holds the window of `window`'s process
   // whose frame lies within 3 points of `window`'s. True when one is held.
   bool grab(const TrackedWindow& window);
-  // Queues one shake of the held window (amplitude at least 2 points).
+  // Queues one shake of the held window (amplitude at least 2 points) about
+  // its home: where it rested when the first shake since the grab came, or
+  // where the user has since moved it, 40 points or more away from there.
   void shake(double amplitude);
   // Applies the next queued offset; called once per frame.
   void step();
@@ -45,6 +47,8 @@ class WindowShaker {
 
  private:
   void putHome(std::uint32_t window);
+
+  bool shaken_ = false;  // a shake has come since the grab: home is settled
 
   Facilities& sys_;
 };

@@ -129,19 +129,72 @@ inline std::optional<Box> stillIn(const e2e::Desktop& desk, const std::string& w
   return found;
 }
 
-// The window's outer frame (decorations included), root pixels.
-inline std::optional<e2e::WindowGeometry> frameOf(const e2e::Desktop& desk, const std::string& id) {
-  auto g = desk.windowGeometry(id);
-  if (!g) return std::nullopt;
-  const auto r = desk.runCommand({"xprop", "-id", id, "_NET_FRAME_EXTENTS"});
-  int l = 0, rt = 0, t = 0, b = 0;
-  const auto eq = r.out.find('=');
-  if (eq != std::string::npos) {
-    std::string nums = r.out.substr(eq + 1);
-    for (char& c : nums)
-      if (c == ',') c = ' ';
-    std::istringstream(nums) >> l >> rt >> t >> b;
+// An xterm of `geometry` ("80x20+200+150", in character cells) titled
+// `title`, once it shows; its id is empty when it does not. For window
+// managers that tile it (i3), where Desktop::openXterm would wait for a size
+// and a place that never come.
+struct StartedXterm {
+  std::string id;
+  e2e::Process* process = nullptr;
+};
+inline StartedXterm startXterm(e2e::Desktop& desk, const std::string& title, const std::string& geometry) {
+  StartedXterm t;
+  t.process = &desk.spawn({"xterm", "-T", title, "-geometry", geometry, "-e", "sleep", "100000"});
+  std::string out;
+  if (desk.xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, &out) == 0)
+    t.id = out.substr(0, out.find('\n'));
+  return t;
+}
+
+// The top-level window holding a window (the window manager's frame, or the
+// window itself when it is not reparented), in decimal; none when it cannot
+// be read.
+inline std::optional<std::string> topLevelOf(const e2e::Desktop& desk, const std::string& id) {
+  std::string window = id;
+  for (int depth = 0; depth < 8; ++depth) {
+    const std::string tree = desk.runCommand({"xwininfo", "-tree", "-id", window}).out;
+    const auto at = tree.find("Parent window id:");
+    if (at == std::string::npos) return std::nullopt;
+    const std::string line = tree.substr(at, tree.find('\n', at) - at);
+    if (line.find("(the root window)") != std::string::npos) return window;
+    const auto parent = line.find("0x");
+    if (parent == std::string::npos) return std::nullopt;
+    window = std::to_string(std::stoul(line.substr(parent), nullptr, 16));
   }
+  return std::nullopt;
+}
+
+// A window's rectangle with its own border, as xwininfo tells it.
+inline std::optional<e2e::WindowGeometry> outerOf(const e2e::Desktop& desk, const std::string& id) {
+  const std::string info = desk.runCommand({"xwininfo", "-id", id}).out;
+  const auto x = e2e::numberIn(info, R"(Absolute upper-left X:\s+(-?[0-9]+))");
+  const auto y = e2e::numberIn(info, R"(Absolute upper-left Y:\s+(-?[0-9]+))");
+  const auto w = e2e::numberIn(info, R"(Width:\s+([0-9]+))");
+  const auto h = e2e::numberIn(info, R"(Height:\s+([0-9]+))");
+  const auto b = e2e::numberIn(info, R"(Border width:\s+([0-9]+))");
+  if (!x || !y || !w || !h || !b) return std::nullopt;
+  // xwininfo places the border's outer corner; the size is inside it.
+  return e2e::WindowGeometry{static_cast<int>(*x), static_cast<int>(*y), static_cast<int>(*w + 2 * *b),
+                             static_cast<int>(*h + 2 * *b)};
+}
+
+// The window's outer frame (decorations included), root pixels: the window
+// grown by the frame extents its window manager names, or, naming none (i3),
+// the frame it took the window into.
+inline std::optional<e2e::WindowGeometry> frameOf(const e2e::Desktop& desk, const std::string& id) {
+  const auto r = desk.runCommand({"xprop", "-id", id, "_NET_FRAME_EXTENTS"});
+  const auto eq = r.out.find('=');
+  if (eq == std::string::npos) {
+    const auto top = topLevelOf(desk, id);
+    return top ? outerOf(desk, *top) : std::nullopt;
+  }
+  auto g = outerOf(desk, id);
+  if (!g) return std::nullopt;
+  int l = 0, rt = 0, t = 0, b = 0;
+  std::string nums = r.out.substr(eq + 1);
+  for (char& c : nums)
+    if (c == ',') c = ' ';
+  std::istringstream(nums) >> l >> rt >> t >> b;
   return e2e::WindowGeometry{g->x - l, g->y - t, g->width + l + rt, g->height + t + b};
 }
 

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 
 #include "e2e/harness.h"
+#include "e2e/shots.h"
 
 namespace {
 
@@ -184,3 +186,82 @@ TEST(Timers, WithoutConsentNothingIsMoved) {
   e2e::sleepFor(0.5);
   EXPECT_TRUE(sameGeometry(desk.windowGeometry(term.id), moved));
 }
+
+// Rattled for ninety hits under icewm and under i3, a window ends exactly
+// where it rested. Each of their notices of a move names the client's inside
+// corner with the border it once asked for, which a reading must not add
+// again; and each hit shakes the window about where it rested when the alarm
+// began, never about where a reading last found it.
+struct RattledUnder : ::testing::TestWithParam<const char*> {};
+
+TEST_P(RattledUnder, NinetyHeadButtsLeaveTheWindowWhereItRested) {
+  const std::string wm = GetParam();
+  e2e::Desktop::Options options;
+  options.windowManagerName = wm;
+  e2e::Desktop desk(options);
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  const auto term = e2e::startXterm(desk, "target", "80x16+300+200");
+  ASSERT_FALSE(term.id.empty());
+  if (wm == "i3") {
+    ASSERT_EQ(desk.runCommand({"i3-msg", "[id=" + term.id + "] floating enable"}).status, 0);
+    ASSERT_TRUE(e2e::waitUntil(
+        [&] {
+          return desk.runCommand({"xprop", "-id", term.id, "I3_FLOATING_WINDOW"}).out.find("= 1") != std::string::npos;
+        },
+        5));
+  }
+  writeDefaults(desk, 20, /*rattle=*/true, /*consent=*/true);
+  auto app = desk.launch();
+  const auto started = app->waitForLine(R"(^settings applied \(windows on\) \| \w+ x=-?[0-9]+ y=(-?[0-9]+))", 15);
+  ASSERT_TRUE(started) << app->log().joined();
+  // He starts on the bar along the bottom. The terminal's foot goes 22 pixels
+  // above his head (he is 44 tall): short head-butts, so that ninety come well
+  // within the alarm's 45 seconds.
+  const int feet = 800 - static_cast<int>(*e2e::numberIn(*started, R"( y=(-?[0-9]+))"));
+  auto frame = e2e::frameOf(desk, term.id);
+  ASSERT_TRUE(frame);
+  e2e::moveFrameTo(desk, term.id, frame->x, feet - 44 - 22 - frame->height);
+  const auto rest = e2e::frameOf(desk, term.id);
+  const auto client = e2e::outerOf(desk, term.id);
+  ASSERT_TRUE(rest && client);
+  ASSERT_NEAR(rest->y + rest->height, feet - 66, 2) << "the window manager did not move the terminal";
+
+  ASSERT_TRUE(app->waitForLine("TIMER: Tea", 30)) << app->log().joined();
+  const auto plan = app->waitForLine("^alarm: ", 5);
+  ASSERT_TRUE(plan) << app->log().joined();
+  ASSERT_TRUE(std::regex_search(*plan, std::regex("^alarm: head-butt window " + term.id + "( \\||$)"))) << *plan;
+  const auto ninetyFirst = app->waitForLine("bonk 91 under window " + term.id, 45);
+  if (!ninetyFirst) {
+    const auto now = e2e::frameOf(desk, term.id);
+    FAIL() << "no 91st bonk; the frame rested at " << rest->x << "," << rest->y << " and is at "
+           << (now ? std::to_string(now->x) + "," + std::to_string(now->y) : std::string("?")) << "\n"
+           << app->log().joined();
+  }
+  // Clicked where his body is both at rest and at a bonk's height.
+  const int x = static_cast<int>(*e2e::numberIn(*ninetyFirst, R"( x=(-?[0-9]+))"));
+  ASSERT_EQ(desk.xdotool({"mousemove", std::to_string(x), std::to_string(feet - 33), "click", "1", "mousemove", "5",
+                          "5"}),
+            0);
+  const auto stopped = app->waitForLine(R"(alarm for Tea stopped \(clicked\) after [0-9]+ hits)", 10);
+  ASSERT_TRUE(stopped) << app->log().joined();
+  EXPECT_GE(e2e::numberIn(*stopped, R"(after ([0-9]+) hits)").value_or(0), 91) << *stopped;
+
+  const auto same = [](const std::optional<e2e::WindowGeometry>& a, const std::optional<e2e::WindowGeometry>& b) {
+    return a && b && a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height;
+  };
+  EXPECT_TRUE(e2e::waitUntil([&] { return same(e2e::frameOf(desk, term.id), rest); }, 3));
+  e2e::sleepFor(1.0);
+  const auto end = e2e::frameOf(desk, term.id);
+  const auto endClient = e2e::outerOf(desk, term.id);
+  ASSERT_TRUE(end && endClient);
+  std::cout << wm << ": " << *e2e::numberIn(*stopped, R"(after ([0-9]+) hits)") << " hits; xwininfo's corner "
+            << client->x << "," << client->y << " before, " << endClient->x << "," << endClient->y
+            << " after; the frame's " << rest->x << "," << rest->y << " " << rest->width << "x" << rest->height
+            << " before, " << end->x << "," << end->y << " " << end->width << "x" << end->height << " after\n";
+  EXPECT_TRUE(same(end, rest));
+  EXPECT_EQ(app->quit(), 0);
+  EXPECT_TRUE(same(e2e::frameOf(desk, term.id), rest));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, RattledUnder, ::testing::Values("icewm", "i3"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

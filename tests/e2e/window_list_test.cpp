@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -17,7 +18,12 @@
 #include <sstream>
 
 #include "e2e/harness.h"
+#include "e2e/shots.h"
+#include "platform/accessibility.h"
+#include "platform/defaults.h"
+#include "platform/facilities.h"
 #include "platform/linux/tray_colors.h"
+#include "platform/linux/x11_accessibility.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_window_server.h"
 #include "platform/linux/x11_workspace.h"
@@ -255,5 +261,82 @@ TEST(WindowList, ATrackedWindowThatOwnsTheTrayKeepsItsStructureEvents) {
   EXPECT_TRUE(attrs->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE);
   std::free(attrs);
 }
+
+// Under each window manager a window is listed with the frame the user sees
+// (xwininfo's): its client grown by the frame extents the window manager
+// names, or, where it names none (i3), the frame it took the client into,
+// title bar and all, floating or tiled. Moved with the user's consent, a
+// window's frame lands exactly where it was asked to, keeps its size, and the
+// list follows each move (the window manager's notices of them included);
+// put back, it is where it rested. Ten moves, each a try at a race with the
+// window manager.
+struct PlacesUnder : ::testing::TestWithParam<const char*> {};
+
+TEST_P(PlacesUnder, AWindowIsListedAsShownAndAMoveLandsWhereAsked) {
+  const std::string wm = GetParam();
+  // xfwm4 composites itself and wants the session bus.
+  e2e::Desktop desk(e2e::Desktop::Options{.windowManagerName = wm, .compositor = false});
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  const auto moved = e2e::startXterm(desk, "moved", "70x18+200+150");
+  const auto still = e2e::startXterm(desk, "still", "60x15+700+350");
+  ASSERT_FALSE(moved.id.empty());
+  ASSERT_FALSE(still.id.empty());
+  if (wm == "i3") {
+    // One floats; the other stays tiled.
+    ASSERT_EQ(desk.runCommand({"i3-msg", "[id=" + moved.id + "] floating enable"}).status, 0);
+    ASSERT_TRUE(e2e::waitUntil([&] { return desk.runCommand({"xprop", "-id", moved.id, "I3_FLOATING_WINDOW"})
+                                                .out.find("= 1") != std::string::npos; }, 5));
+  }
+
+  const auto app = connectTo(desk);
+  auto* x11 = mossbit::native::X11Connection::instance();
+  ASSERT_NE(x11, nullptr);
+  X11WindowServer ws(x11, static_cast<std::int32_t>(::getpid()));
+  const auto shown = [&](const std::string& id) -> std::optional<Rect> {
+    const auto f = e2e::frameOf(desk, id);
+    if (!f) return std::nullopt;
+    return Rect(f->x, f->y, f->width, f->height);
+  };
+  const auto listed = [&](const std::string& id) -> std::optional<Rect> {
+    const WindowInfo* w = find(ws, WindowListOption::onScreen, id);
+    return w ? w->bounds : std::nullopt;
+  };
+  const auto differ = [&](const std::string& id) {
+    std::ostringstream out;
+    const Rect l = listed(id).value_or(Rect()), f = shown(id).value_or(Rect());
+    out << "listed " << l.x() << "," << l.y() << " " << l.width() << "x" << l.height() << ", shown " << f.x() << ","
+        << f.y() << " " << f.width() << "x" << f.height();
+    return out.str();
+  };
+  for (const auto* term : {&moved, &still}) {
+    EXPECT_TRUE(pumpUntil(ws, [&] { return shown(term->id) && listed(term->id) == shown(term->id); }))
+        << differ(term->id);
+  }
+
+  mossbit::Facilities sys;
+  sys.ownPid = static_cast<std::int32_t>(::getpid());
+  sys.defaults->set(mossbit::kAllowMovingWindowsKey, true);
+  mossbit::native::X11Accessibility ax(sys, x11, &ws);
+  const auto id = static_cast<std::uint32_t>(std::stoul(moved.id));
+  ASSERT_TRUE(pumpUntil(ws, [&] {
+    const auto movable = ax.windows(moved.process->pid());
+    return movable && std::find(movable->begin(), movable->end(), id) != movable->end();
+  }));
+  const auto home = shown(moved.id);
+  ASSERT_TRUE(home);
+  for (int i = 0; i < 10; ++i) {
+    const Rect target = home->offsetBy(i % 2 ? 37 + 3 * i : -23 - 2 * i, 9 * i - 31);
+    ASSERT_TRUE(ax.setPosition(id, target.origin));
+    EXPECT_TRUE(pumpUntil(ws, [&] { return shown(moved.id) == target && listed(moved.id) == target; }))
+        << "move " << i << " to " << target.x() << "," << target.y() << ": " << differ(moved.id);
+  }
+  EXPECT_TRUE(ax.putBack(id, 1000));
+  EXPECT_TRUE(pumpUntil(ws, [&] { return shown(moved.id) == home && listed(moved.id) == home; }))
+      << differ(moved.id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, PlacesUnder,
+                         ::testing::Values("openbox", "icewm", "i3", "xfwm4", "fluxbox"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

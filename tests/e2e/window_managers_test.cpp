@@ -228,6 +228,83 @@ TEST(WindowManagers, UnderI3HeStandsOnTheBarNotBehindIt) {
   EXPECT_EQ(e2e::numberIn(*start, R"( y=(-?[0-9]+))"), kScreenHeight - g->y + 4) << *start;
 }
 
+// i3 names no frame extents, yet it draws a title bar above each window in
+// the frame it took the window into: the title bar is part of the window.
+// Carried over a floating calculator and let go, he lands on its title bar's
+// top, not on the calculator below the title.
+TEST(WindowManagers, UnderI3HeStandsOnAFloatingWindowsTitleBar) {
+  Desktop::Options o;
+  o.windowManagerName = "i3";
+  Desktop desk(o);
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  {
+    // Nothing to tempt him off the calculator once he is there.
+    const std::string dir = desk.home() + "/config/mossbit";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/defaults.json")
+        << R"({"trait_curiosity": 0, "trait_jumpiness": 0, "trait_climbing": 0, "trait_balloon": 0,)"
+        << R"( "trait_webs": 0, "trait_skating": 0, "trait_shyness": 0, "trait_laziness": 1, "env_wind": 0})";
+  }
+  desk.spawn({"xcalc"});
+  std::string calc;
+  ASSERT_EQ(desk.xdotool({"search", "--sync", "--onlyvisible", "--class", "^XCalc$"}, &calc), 0);
+  calc = calc.substr(0, calc.find('\n'));
+  ASSERT_EQ(desk.runCommand({"i3-msg", "[id=" + calc +
+                                           "] floating enable, resize set 260 px 300 px, move position 500 px 350 px"})
+                .status,
+            0);
+  std::optional<e2e::WindowGeometry> frame, client;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        frame = e2e::frameOf(desk, calc);
+        client = e2e::outerOf(desk, calc);
+        return frame && client && frame->x == 500 && frame->y == 350;
+      },
+      5));
+  ASSERT_EQ(desk.runCommand({"xprop", "-id", calc, "_NET_FRAME_EXTENTS"}).out.find("CARDINAL"), std::string::npos)
+      << "i3 names frame extents now: this test no longer shows what it is for";
+  ASSERT_GE(client->y - frame->y, 12) << "no title bar above the calculator";
+
+  auto app = desk.launch({"--log-stderr", "--seed", "5"});
+  const auto start = app->waitForLine(kStartLine, 15);
+  ASSERT_TRUE(start) << app->log().joined();
+  const int feet = kScreenHeight - static_cast<int>(*e2e::numberIn(*start, R"( y=(-?[0-9]+))"));
+  // Pressed at once, before a pointer resting on him startles him away; he
+  // may walk off between the screenshot and the press, so again then.
+  std::optional<std::size_t> landed;
+  for (int attempt = 0; attempt < 5 && !landed; ++attempt) {
+    const auto onBar = shownOn(desk, "i3-on-bar", feet);
+    ASSERT_TRUE(onBar) << app->log().joined();
+    const e2e::Box him = e2e::coralBox(*onBar, 0, feet - 80, onBar->width, feet - 2);
+    const int grabX = (him.minX + him.maxX) / 2, grabY = (him.minY + him.maxY) / 2;
+    const int dropX = frame->x + frame->width / 2;
+    const std::size_t beforeCarry = app->log().size();
+    ASSERT_EQ(desk.xdotool({"mousemove", std::to_string(grabX), std::to_string(grabY), "mousedown", "1", "sleep",
+                            "0.2", "mousemove", std::to_string(dropX), std::to_string(frame->y - 80), "sleep", "0.2",
+                            "mousemove", std::to_string(dropX), std::to_string(frame->y - 60), "sleep", "0.2",
+                            "mouseup", "1", "mousemove", "5", "5"}),
+              0);
+    landed = app->log().waitForIndex("^(land on window|dropped onto a ledge)", 5, beforeCarry);
+  }
+  ASSERT_TRUE(landed) << app->log().joined();
+  EXPECT_NE(app->log().lines()[*landed - 1].find("id=" + calc), std::string::npos) << app->log().joined();
+  EXPECT_TRUE(loggedAt(*app, kScreenHeight - frame->y, *landed - 1, 10)) << app->log().joined();
+  // Shown with his feet on the title bar's top row (his icon in the bar's
+  // tray below is no part of him).
+  std::optional<int> lowest;
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        const auto shot = e2e::screenshot(desk, "i3-title-bar");
+        const e2e::Box him = shot ? e2e::coralBox(*shot, 0, 0, shot->width, frame->y + 100) : e2e::Box();
+        lowest = him.empty() ? std::nullopt : std::optional<int>(him.maxY);
+        return lowest && *lowest >= frame->y - 4 && *lowest < frame->y;
+      },
+      5))
+      << "his lowest row " << lowest.value_or(-1) << ", the title bar's top " << frame->y << "\n"
+      << app->log().joined();
+  EXPECT_EQ(app->quit(), 0);
+}
+
 // A bar of the window manager's own along the bottom: icewm's taskbar and
 // fluxbox's toolbar are no DOCK windows, yet the work area leaves their strip
 // out. The strip is his dock, estimated as wide as the bar, and he starts on

@@ -46,6 +46,47 @@ TEST(X11WindowParse, FramesGrowByTheirExtents) {
   EXPECT_EQ(frameRect(far, e).x, INT32_MIN);
 }
 
+// The window as shown, and the corner a move asks the window manager to
+// place, as the window managers here frame an xterm (root pixels as xwininfo
+// gives them) and for a client-side decorated window.
+TEST(X11WindowParse, TheShownFrameAndTheCornerAMovePlaces) {
+  using Extents = std::optional<std::array<std::uint32_t, 4>>;
+  struct Case {
+    const char* what;
+    PixelRect client;  // with its own border
+    std::optional<PixelRect> parent;
+    Extents extents, shadow;
+    PixelRect shown;
+    PixelOffset anchor;
+  };
+  const Case cases[] = {
+      {"openbox", {301, 220, 484, 316}, PixelRect{300, 200, 486, 341}, std::array<std::uint32_t, 4>{1, 1, 20, 5},
+       std::nullopt, {300, 200, 486, 341}, {0, 0}},
+      // The frame is bordered: its size counts the border, the extents too.
+      {"fluxbox", {301, 220, 484, 316}, PixelRect{300, 200, 486, 340}, std::array<std::uint32_t, 4>{1, 1, 20, 4},
+       std::nullopt, {300, 200, 486, 340}, {0, 0}},
+      // No extents: the frame holding the client, title bar and all, and a
+      // move places the client's outer corner.
+      {"i3", {302, 218, 486, 318}, PixelRect{300, 200, 490, 338}, std::nullopt, std::nullopt,
+       {300, 200, 490, 338}, {2, 18}},
+      {"not reparented", {100, 100, 200, 100}, std::nullopt, std::nullopt, std::nullopt, {100, 100, 200, 100}, {0, 0}},
+      {"shadowed", {100, 100, 200, 100}, std::nullopt, std::nullopt, std::array<std::uint32_t, 4>{20, 20, 10, 30},
+       {120, 110, 160, 60}, {-20, -10}},
+      {"shadowed, extents", {100, 100, 200, 100}, PixelRect{95, 80, 210, 125},
+       std::array<std::uint32_t, 4>{5, 5, 20, 5}, std::array<std::uint32_t, 4>{20, 20, 10, 30}, {115, 90, 170, 85},
+       {-20, -10}},
+      // A title bar above a shadowed client: the bar shows, the shadow
+      // elsewhere does not.
+      {"shadowed in a frame", {300, 220, 200, 100}, PixelRect{300, 200, 200, 120}, std::nullopt,
+       std::array<std::uint32_t, 4>{20, 20, 10, 30}, {320, 200, 160, 90}, {-20, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(visibleFrame(c.client, c.parent, c.extents, c.shadow), c.shown);
+    EXPECT_EQ(moveAnchor(c.client, c.parent, c.extents, c.shadow), c.anchor);
+  }
+}
+
 TEST(X11WindowParse, LayersByKind) {
   EXPECT_EQ(layerOf(WindowKind::normal, false), 0);
   EXPECT_EQ(layerOf(WindowKind::normal, true), 3);

@@ -90,6 +90,39 @@ TEST_F(ShakerFixture, ShakesOneOffsetPerFrameAndComesToRest) {
   EXPECT_TRUE(shaker.holding);
 }
 
+// Between hits the window may read a little off where the last shake left it
+// (a reading that lags our move, or one a pixel off): taken as its home, each
+// hit would walk it away. It shakes about where it rested when the shaking
+// began and ends there, unless the user moved it 40 points or more: then it
+// rests there.
+TEST_F(ShakerFixture, ShakesAboutWhereItRestedWhenGrabbed) {
+  struct Case {
+    double dx, dy;  // off where the last shake left it, before each later shake (top-left, y down)
+    int shakes;
+    Rect end;
+  };
+  const Case cases[] = {
+      {1, 1, 90, Rect(100, 200, 400, 300)},
+      {39, 0, 2, Rect(100, 200, 400, 300)},
+      {0, 41, 2, Rect(100, 159, 400, 300)},
+  };
+  ax.setTrusted(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dy << " before each of " << c.shakes << " shakes");
+    const auto id = ws.addWindow(Rect(100, 200, 400, 300), 42);
+    ASSERT_TRUE(shaker.grab(tracked(id)));
+    for (int i = 0; i < c.shakes; ++i) {
+      if (i > 0) ws.moveWindow(id, frameOf(id).offsetBy(c.dx, -c.dy));
+      shaker.shake(8);
+      for (int k = 0; k < 6; ++k) shaker.step();
+    }
+    EXPECT_EQ(frameOf(id), c.end);
+    shaker.release();
+    EXPECT_EQ(frameOf(id), c.end);
+    ws.removeWindow(id);
+  }
+}
+
 // The user moves the window while it shakes or after the shake came to
 // rest: nearer than 40 points to home it goes back on release, farther it
 // stays. Without the consent only our own moves are undone.

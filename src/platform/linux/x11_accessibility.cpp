@@ -83,25 +83,27 @@ bool X11Accessibility::putBack(std::uint32_t window, double within) {
 }
 
 void X11Accessibility::move(std::uint32_t window, Point topLeft) {
+  const auto request = ws_->moveRequest(window);
+  if (!request) return;
   // Window-server points (top left of the primary screen, y down) to the
   // program's points, then to root pixels.
   const auto& screens = x11_->mapping().screens();
   const double primaryHeight = screens.empty() ? 0 : screens.front().height;
   const Point root = x11_->mapping().pointsToRoot(Point{topLeft.x, primaryHeight - topLeft.y});
-  // The window manager places the client's whole window, and a client-side
-  // decorated one draws its shadow inside that, around what the user sees.
-  const X11WindowServer::PixelOffset shadow = ws_->shadowTopLeft(window);
 
-  // North-west gravity (the frame's top-left corner), x and y given, asked
-  // for by a pager-like tool on the user's behalf.
+  // North-west gravity (the corner the window manager places, see
+  // moveRequest), x, y and the client's unchanged size given, asked for by a
+  // pager-like tool on the user's behalf. Without the size fluxbox takes its
+  // frame's for the client's and the window grows at every move.
   constexpr std::uint32_t kHow = static_cast<std::uint32_t>(XCB_GRAVITY_NORTH_WEST) |
                                  static_cast<std::uint32_t>(XCB_EWMH_MOVERESIZE_WINDOW_X) |
                                  static_cast<std::uint32_t>(XCB_EWMH_MOVERESIZE_WINDOW_Y) |
+                                 static_cast<std::uint32_t>(XCB_EWMH_MOVERESIZE_WINDOW_WIDTH) |
+                                 static_cast<std::uint32_t>(XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT) |
                                  (static_cast<std::uint32_t>(XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER) << 12);
-  const std::uint32_t data[] = {
-      kHow,
-      static_cast<std::uint32_t>(toCoordinate(root.x - shadow.x)),
-      static_cast<std::uint32_t>(toCoordinate(root.y - shadow.y))};
+  const std::uint32_t data[] = {kHow, static_cast<std::uint32_t>(toCoordinate(root.x + request->anchor.x)),
+                                static_cast<std::uint32_t>(toCoordinate(root.y + request->anchor.y)),
+                                request->width, request->height};
   xcb_ewmh_send_client_message(x11_->connection(), window, x11_->root(), x11_->atoms().moveResizeWindow, sizeof data,
                                data);
   x11_->flush();

@@ -88,6 +88,41 @@ PixelRect frameRect(const PixelRect& client, const std::optional<std::array<std:
                    clamp32(height)};
 }
 
+PixelRect visibleFrame(const PixelRect& clientOuter, const std::optional<PixelRect>& parentFrame,
+                       const std::optional<std::array<std::uint32_t, 4>>& extents,
+                       const std::optional<std::array<std::uint32_t, 4>>& shadow) {
+  if (extents || !parentFrame) return frameRect(clientOuter, extents, shadow);
+  // How far the parent reaches beyond the client on each side (left, right,
+  // top, bottom), as the extents would say; a side where it does not is none.
+  const PixelRect& p = *parentFrame;
+  const auto beyond = [](std::int64_t v) { return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, 4096)); };
+  const std::array<std::uint32_t, 4> around{
+      beyond(std::int64_t(clientOuter.x) - p.x),
+      beyond((std::int64_t(p.x) + p.width) - (std::int64_t(clientOuter.x) + clientOuter.width)),
+      beyond(std::int64_t(clientOuter.y) - p.y),
+      beyond((std::int64_t(p.y) + p.height) - (std::int64_t(clientOuter.y) + clientOuter.height))};
+  std::optional<std::array<std::uint32_t, 4>> bare = shadow;
+  if (bare)
+    for (std::size_t i = 0; i < 4; ++i)
+      if (around[i] > 0) (*bare)[i] = 0;  // the frame's edge shows there, not the shadow
+  return frameRect(clientOuter, around, bare);
+}
+
+PixelOffset moveAnchor(const PixelRect& clientOuter, const std::optional<PixelRect>& parentFrame,
+                       const std::optional<std::array<std::uint32_t, 4>>& extents,
+                       const std::optional<std::array<std::uint32_t, 4>>& shadow) {
+  const PixelRect seen = visibleFrame(clientOuter, parentFrame, extents, shadow);
+  std::int64_t x = clientOuter.x, y = clientOuter.y;
+  if (extents) {
+    x -= (*extents)[0];
+    y -= (*extents)[2];
+  }
+  const auto clamp32 = [](std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  return PixelOffset{clamp32(x - seen.x), clamp32(y - seen.y)};
+}
+
 std::optional<PixelRect> bottomStrut(const std::uint32_t* values, std::size_t count, std::int32_t rootHeight,
                                      const PixelRect& dockFrame) {
   if (!values || count < 4) return std::nullopt;

@@ -59,6 +59,32 @@ std::optional<std::array<std::uint32_t, 4>> parseFrameExtents(const std::uint32_
 PixelRect frameRect(const PixelRect& client, const std::optional<std::array<std::uint32_t, 4>>& extents,
                     const std::optional<std::array<std::uint32_t, 4>>& shadow = std::nullopt);
 
+// The window as the user sees it, from the client's outer rectangle (its own
+// border included), in root pixels. A window manager that names its frame
+// extents has them added around the client. One that names none may still
+// have taken the client into a decorated frame of its own (i3 does, its title
+// bar above the client): then the window reaches out to `parentFrame`, the
+// top-level window holding the client, where that lies beyond the client.
+// Either way a client-side decorated window's shadow is taken off wherever no
+// frame of the window manager's lies around it.
+PixelRect visibleFrame(const PixelRect& clientOuter, const std::optional<PixelRect>& parentFrame,
+                       const std::optional<std::array<std::uint32_t, 4>>& extents,
+                       const std::optional<std::array<std::uint32_t, 4>>& shadow = std::nullopt);
+
+// A move asked of the window manager (_NET_MOVERESIZE_WINDOW, north-west
+// gravity) places the corner it thinks of as the window's: the frame it
+// names extents for (as ICCCM has it), or, naming none, the client's outer
+// corner (i3 reads the request as the client's own). The offset from the
+// visible frame's corner (above) to that corner, so that asking for the
+// visible corner plus the offset puts the visible corner where it was meant.
+struct PixelOffset {
+  std::int32_t x = 0, y = 0;
+  friend bool operator==(const PixelOffset&, const PixelOffset&) = default;
+};
+PixelOffset moveAnchor(const PixelRect& clientOuter, const std::optional<PixelRect>& parentFrame,
+                       const std::optional<std::array<std::uint32_t, 4>>& extents,
+                       const std::optional<std::array<std::uint32_t, 4>>& shadow = std::nullopt);
+
 // The bottom strut of a dock: from _NET_WM_STRUT_PARTIAL (12 values) when
 // given, else from _NET_WM_STRUT (4 values) over the dock's own x-range.
 // None when the window reserves nothing at the bottom.

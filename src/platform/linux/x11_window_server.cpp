@@ -61,9 +61,18 @@ X11WindowServer::~X11WindowServer() {
   for (const Pending& p : pending_) xcb_discard_reply(conn_, p.sequence);
 }
 
-void X11WindowServer::ask(Ask kind, xcb_window_t window, unsigned sequence, xcb_atom_t atom, xcb_window_t client) {
-  pending_.push_back(Pending{sequence, kind, window, atom, client});
+void X11WindowServer::ask(Ask kind, xcb_window_t window, unsigned sequence, xcb_atom_t atom, xcb_window_t client,
+                          xcb_window_t frame) {
+  pending_.push_back(Pending{sequence, kind, window, atom, client, frame});
   unsent_ = true;
+}
+
+void X11WindowServer::askPlace(const Client& c) {
+  if (c.frame != XCB_WINDOW_NONE)
+    ask(Ask::offset, c.id, xcb_translate_coordinates(conn_, c.id, c.frame, 0, 0).sequence, XCB_ATOM_NONE,
+        XCB_WINDOW_NONE, c.frame);
+  else
+    ask(Ask::translate, c.id, xcb_translate_coordinates(conn_, c.id, root_, 0, 0).sequence);
 }
 
 std::array<xcb_atom_t, 13> X11WindowServer::clientProperties() const {
@@ -198,9 +207,25 @@ void X11WindowServer::setStacking(std::span<const xcb_window_t> ids) {
 void X11WindowServer::relocate(Client& c) {
   if (!c.frameGeometryKnown || !c.offsetKnown) return;
   c.geometry.x = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      std::int64_t(c.frameGeometry.x) + c.offsetX, INT32_MIN, INT32_MAX));
+      std::int64_t(c.frameGeometry.x) + c.frameBorder + c.insideX, INT32_MIN, INT32_MAX));
   c.geometry.y = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      std::int64_t(c.frameGeometry.y) + c.offsetY, INT32_MIN, INT32_MAX));
+      std::int64_t(c.frameGeometry.y) + c.frameBorder + c.insideY, INT32_MIN, INT32_MAX));
+  c.geometryKnown = true;
+  dirty_ = true;
+}
+
+PixelRect X11WindowServer::clientOuter(const Client& c) const {
+  const std::int64_t b = c.border;
+  const auto clamp32 = [](std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  return PixelRect{clamp32(c.geometry.x - b), clamp32(c.geometry.y - b), clamp32(c.geometry.width + 2 * b),
+                   clamp32(c.geometry.height + 2 * b)};
+}
+
+std::optional<PixelRect> X11WindowServer::parentFrame(const Client& c) const {
+  if (c.frame == XCB_WINDOW_NONE || c.frame == c.id || !c.frameGeometryKnown || !c.offsetKnown) return std::nullopt;
+  return c.frameGeometry;
 }
 
 void X11WindowServer::applyClientProperty(Client& c, xcb_atom_t atom, const xcb_get_property_reply_t* r) {
@@ -326,22 +351,30 @@ void X11WindowServer::handleReply(const Pending& p, void* raw) {
         const auto* g = static_cast<const xcb_get_geometry_reply_t*>(raw);
         it->second.geometry.width = g->width;
         it->second.geometry.height = g->height;
+        it->second.border = g->border_width;
         dirty_ = true;
       }
       break;
     case Ask::translate:
-      if (auto it = clients_.find(p.window); it != clients_.end()) {
+      // Where the client lies on the root, until its top-level window is
+      // found: from then on it is placed by that window's moves.
+      if (auto it = clients_.find(p.window); it != clients_.end() && !it->second.offsetKnown) {
         Client& c = it->second;
         const auto* t = static_cast<const xcb_translate_coordinates_reply_t*>(raw);
         c.geometry.x = t->dst_x;
         c.geometry.y = t->dst_y;
         c.geometryKnown = true;
-        if (c.frameGeometryKnown) {
-          c.offsetX = c.geometry.x - c.frameGeometry.x;
-          c.offsetY = c.geometry.y - c.frameGeometry.y;
-          c.offsetKnown = true;
-        }
         dirty_ = true;
+      }
+      break;
+    case Ask::offset:
+      if (auto it = clients_.find(p.window); it != clients_.end() && it->second.frame == p.frame) {
+        Client& c = it->second;
+        const auto* t = static_cast<const xcb_translate_coordinates_reply_t*>(raw);
+        c.insideX = t->dst_x;
+        c.insideY = t->dst_y;
+        c.offsetKnown = true;
+        relocate(c);
       }
       break;
     case Ask::tree: {
@@ -356,8 +389,8 @@ void X11WindowServer::handleReply(const Pending& p, void* raw) {
         frameToClient_[p.window] = c.id;
         ask(Ask::frameGeometry, p.window, xcb_get_geometry(conn_, p.window).sequence);
         ask(Ask::frameAttributes, p.window, xcb_get_window_attributes(conn_, p.window).sequence);
-        // The client's place again, now measured against its frame.
-        ask(Ask::translate, c.id, xcb_translate_coordinates(conn_, c.id, root_, 0, 0).sequence);
+        // The client's place again, now measured in its frame.
+        askPlace(c);
       } else {
         ask(Ask::tree, tree->parent, xcb_query_tree(conn_, tree->parent).sequence, XCB_ATOM_NONE, p.client);
       }
@@ -368,7 +401,9 @@ void X11WindowServer::handleReply(const Pending& p, void* raw) {
         if (auto it = clients_.find(f->second); it != clients_.end()) {
           const auto* g = static_cast<const xcb_get_geometry_reply_t*>(raw);
           it->second.frameGeometry = withBorder(g->x, g->y, g->width, g->height, g->border_width);
+          it->second.frameBorder = g->border_width;
           it->second.frameGeometryKnown = true;
+          relocate(it->second);
         }
       }
       break;
@@ -493,13 +528,14 @@ void X11WindowServer::onEvent(const xcb_generic_event_t* e) {
           const bool resized = !c.frameGeometryKnown || g.width != c.frameGeometry.width ||
                                g.height != c.frameGeometry.height;
           c.frameGeometry = g;
+          c.frameBorder = ev->border_width;
           c.frameGeometryKnown = true;
           relocate(c);
           // A move is followed at once; a new size may move the client inside
           // its frame, so its place is asked for again.
           if (resized || !c.offsetKnown) {
             ask(Ask::geometry, c.id, xcb_get_geometry(conn_, c.id).sequence);
-            ask(Ask::translate, c.id, xcb_translate_coordinates(conn_, c.id, root_, 0, 0).sequence);
+            askPlace(c);
           }
           dirty_ = true;
         }
@@ -511,20 +547,14 @@ void X11WindowServer::onEvent(const xcb_generic_event_t* e) {
           ++c.popupsShown;
         c.geometry.width = ev->width;
         c.geometry.height = ev->height;
-        if (e->response_type & 0x80) {
-          // The window manager's notice of a move: root coordinates of the
-          // border's outer corner, the border being the one the client asked for.
-          c.geometry.x = ev->x + ev->border_width;
-          c.geometry.y = ev->y + ev->border_width;
-          c.geometryKnown = true;
-          if (c.frameGeometryKnown) {
-            c.offsetX = c.geometry.x - c.frameGeometry.x;
-            c.offsetY = c.geometry.y - c.frameGeometry.y;
-            c.offsetKnown = true;
-          }
-        } else {
-          ask(Ask::translate, c.id, xcb_translate_coordinates(conn_, c.id, root_, 0, 0).sequence);
-        }
+        // The window manager's notice of a move (a sent event) gives root
+        // coordinates, but window managers disagree on which corner and which
+        // border they mean (icewm and i3 give the inside corner with the border
+        // the client once asked for, openbox the outer one), so its place is
+        // never read from it. The client's place is measured in its frame,
+        // whose own moves the root reports exactly.
+        if (!(e->response_type & 0x80)) c.border = ev->border_width;
+        askPlace(c);
         dirty_ = true;
       }
       if (auto it = popups_.find(ev->window); it != popups_.end()) {
@@ -804,11 +834,13 @@ bool X11WindowServer::ordinaryWindow(std::uint32_t window) const {
   return !c.transient;
 }
 
-X11WindowServer::PixelOffset X11WindowServer::shadowTopLeft(std::uint32_t window) const {
+std::optional<X11WindowServer::MoveRequest> X11WindowServer::moveRequest(std::uint32_t window) const {
   auto it = clients_.find(window);
-  if (it == clients_.end() || !it->second.shadow) return {};
-  const auto& shadow = *it->second.shadow;  // left, right, top, bottom; each at most 4096
-  return {static_cast<std::int32_t>(shadow[0]), static_cast<std::int32_t>(shadow[2])};
+  if (it == clients_.end() || !it->second.geometryKnown) return std::nullopt;
+  const Client& c = it->second;
+  if (c.geometry.width <= 0 || c.geometry.height <= 0) return std::nullopt;
+  return MoveRequest{moveAnchor(clientOuter(c), parentFrame(c), c.extents, c.shadow),
+                     static_cast<std::uint32_t>(c.geometry.width), static_cast<std::uint32_t>(c.geometry.height)};
 }
 
 void X11WindowServer::appWindows(const std::function<void(const AppWindow&)>& fn) {

@@ -1,7 +1,8 @@
 #pragma once
 // Other applications' windows on an X11 desktop, as the window tracker reads
 // them: the managed windows from _NET_CLIENT_LIST_STACKING (reversed: front
-// to back) with their frames (client geometry grown by _NET_FRAME_EXTENTS),
+// to back) with their frames (client geometry grown by _NET_FRAME_EXTENTS,
+// or, where the window manager names none, its frame window's geometry),
 // _NET_WM_PID (else the X server's word on a local client's process, see
 // x11_res.h), WM_CLASS, _NET_WM_WINDOW_OPACITY and a layer from the window
 // type and state; notification popups under the banner owner name; docks
@@ -64,13 +65,17 @@ class X11WindowServer : public WindowServer {
   // it names no type and is transient for no other window. False while any
   // of that is still unread. From the cache: no round trip.
   bool ordinaryWindow(std::uint32_t window) const;
-  // The shadow a client-side decorated window draws left of and above what
-  // the user sees of it (_GTK_FRAME_EXTENTS left and top), in root pixels;
-  // 0, 0 without one.
-  struct PixelOffset {
-    std::int32_t x = 0, y = 0;
+  // What a move of a managed window asks of the window manager, in root
+  // pixels: the offset from the corner of the window as listed to the corner
+  // the window manager places (moveAnchor in x11_window_parse.h), and the
+  // client's own size, which the request repeats so that no window manager
+  // makes up a size of its own. None while the window's place is unknown.
+  // From the cache: no round trip.
+  struct MoveRequest {
+    PixelOffset anchor;
+    std::uint32_t width = 0, height = 0;
   };
-  PixelOffset shadowTopLeft(std::uint32_t window) const;
+  std::optional<MoveRequest> moveRequest(std::uint32_t window) const;
 
   // Collects the replies that have arrived (all of them, waiting, when
   // `wait`); lists are current afterwards. Called by every read.
@@ -85,11 +90,17 @@ class X11WindowServer : public WindowServer {
   struct Client {
     xcb_window_t id = XCB_WINDOW_NONE;
     xcb_window_t frame = XCB_WINDOW_NONE;  // its top-level window, once known
-    PixelRect geometry;                    // the client's own, root pixels
+    PixelRect geometry;                    // the client's own, inside its border, root pixels
     bool geometryKnown = false;
-    PixelRect frameGeometry;               // the top-level window's
+    std::int32_t border = 0;               // the client's own border width, as the X server has it
+    PixelRect frameGeometry;               // the top-level window's, its border included
+    std::int32_t frameBorder = 0;
     bool frameGeometryKnown = false;
-    std::int32_t offsetX = 0, offsetY = 0; // client origin less top-level origin
+    // Where the client lies inside its top-level window (its origin less the
+    // top-level's inside origin): it changes only when either is resized or
+    // the client is taken into another window, so moves of the top-level
+    // window alone place the client.
+    std::int32_t insideX = 0, insideY = 0;
     bool offsetKnown = false;
     std::optional<std::array<std::uint32_t, 4>> extents;  // _NET_FRAME_EXTENTS
     std::optional<std::array<std::uint32_t, 4>> shadow;   // _GTK_FRAME_EXTENTS
@@ -129,6 +140,7 @@ class X11WindowServer : public WindowServer {
     attributes,
     geometry,
     translate,
+    offset,  // where the client lies in its top-level window
     tree,
     frameGeometry,
     frameAttributes,
@@ -147,6 +159,7 @@ class X11WindowServer : public WindowServer {
     xcb_window_t window = XCB_WINDOW_NONE;
     xcb_atom_t atom = XCB_ATOM_NONE;
     xcb_window_t client = XCB_WINDOW_NONE;  // the client a frame search is for
+    xcb_window_t frame = XCB_WINDOW_NONE;   // the top-level window an offset is measured in
   };
 
   void onEvent(const xcb_generic_event_t* e);
@@ -157,7 +170,10 @@ class X11WindowServer : public WindowServer {
   // The properties read of every managed window.
   std::array<xcb_atom_t, 13> clientProperties() const;
   void ask(Ask ask, xcb_window_t window, unsigned sequence, xcb_atom_t atom = XCB_ATOM_NONE,
-           xcb_window_t client = XCB_WINDOW_NONE);
+           xcb_window_t client = XCB_WINDOW_NONE, xcb_window_t frame = XCB_WINDOW_NONE);
+  // Asks where the client lies in its top-level window, once that is known;
+  // else where it lies on the root.
+  void askPlace(const Client& c);
   void handleError(const Pending& p);
   void setStacking(std::span<const xcb_window_t> ids);
   void learnClient(xcb_window_t id);
@@ -178,7 +194,13 @@ class X11WindowServer : public WindowServer {
   void rebuild();
   void fill(WindowInfo& info, const Client& c) const;
   Rect toTopLeftPoints(const PixelRect& r) const;
-  PixelRect frameOf(const Client& c) const { return frameRect(c.geometry, c.extents, c.shadow); }
+  // The client with its own border, and the top-level window it was taken
+  // into (none when it is its own top-level window or that is not known yet).
+  PixelRect clientOuter(const Client& c) const;
+  std::optional<PixelRect> parentFrame(const Client& c) const;
+  PixelRect frameOf(const Client& c) const {
+    return visibleFrame(clientOuter(c), parentFrame(c), c.extents, c.shadow);
+  }
   const Client* dockWindow();
   // Every dock known: the listed ones, back to front, then the unlisted.
   template <typename Fn>
