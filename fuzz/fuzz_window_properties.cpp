@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint32_t v : *extents) FUZZ_CHECK(v <= 4096);
   }
   transientForOf(reply);
+  wmStateOf(reply, type);
   const std::string_view text = textOf(reply);
   const WmClass wmClass = parseWmClass(text.data(), text.size());
   FUZZ_CHECK(wmClass.instance.size() <= 256 && wmClass.className.size() <= 256);

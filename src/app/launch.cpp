@@ -28,6 +28,8 @@
 #include "platform/linux/journal_log.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/x11_instance.h"
+#include "platform/linux/x11_own_windows.h"
+#include "widgets/front_windows.h"
 
 namespace mossbit {
 
@@ -295,6 +297,7 @@ int runMossbit(int argc, char** argv, const std::function<void(AppDelegate&)>& l
   } unwatch;
   watchDisplay(instance, real.log(), &app);
   delegate.pointsToToolkit = native::pointsToToolkit;
+  if (real.x11()) installOwnWindowSystem({native::bringOwnWindowHere});
   delegate.terminate = [] { QCoreApplication::quit(); };
   delegate.censusLogPeriod = cmd.censusPeriod;
   // The delegate ends its work on aboutToQuit, which the event loop sends

@@ -2,22 +2,34 @@
 // His own windows in front of him: the Settings and Timers windows float
 // above other applications' windows, and every message or question of his
 // stands in front of those until it is answered. The X11 panels keep his
-// panels below all of them and raise a message that another of his windows
-// came over again (they know them from the toolkit: his windows kept above
-// others, the modal ones being his messages).
+// panels below all of them and bring a message that another of his windows
+// came over in front again (they know them from the toolkit: his windows
+// kept above others, the modal ones being his messages).
+
+#include <functional>
 
 class QWidget;
+class QWindow;
 
 namespace mossbit {
 
-// Keeps `message` (a message box or question, shown modal) above other
-// windows, in front of his other windows.
-void keepMessageInFront(QWidget* message);
+// What the window system does for his windows beyond the toolkit, set once
+// at start (the X11 platform's). Without it (offscreen, tests) a window is
+// only shown, raised and activated as the toolkit does.
+struct OwnWindowSystem {
+  // Brings `window`, open, to the desktop the user is on, out of minimised
+  // and above other windows.
+  std::function<void(QWindow* window)> bringHere;
+};
+void installOwnWindowSystem(OwnWindowSystem system);
 
-// For a window that is about to be shown again: when it is open on another
-// desktop (the window manager unmapped it there), it is hidden, so that the
-// next show brings it to the desktop the user is on. Whether it was open
-// and on this desktop.
+// For a window about to be shown (and raised and activated): when it is
+// open, wherever it is (on another desktop, minimised), it is brought to the
+// user as it is, never hidden and shown anew. Whether it was open.
 bool openHere(QWidget* window);
+
+// Keeps `message` (a message box or question) above other windows, in front
+// of his other windows.
+void keepMessageInFront(QWidget* message);
 
 }  // namespace mossbit

@@ -2,7 +2,11 @@
 // and his messages stand in front of his panel, his messages in front of
 // his other windows; the Settings window comes to the desktop the user is
 // on; with one of his windows active his menu offers no keep-off target;
-// every window of his names the program's icon.
+// every window of his names the program's icon. Under openbox, icewm, xfwm4
+// and fluxbox the Settings and Timers windows come back shown, restored and
+// above others, however they were left (on another desktop, minimised,
+// closed); under those and i3 his messages stay in front of his windows,
+// whichever of them the user clicks and whatever opens after them.
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -11,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -46,6 +51,13 @@ std::string waitForWindow(const Desktop& desk, const std::string& title, double 
   std::string id;
   waitUntil([&] { return !(id = hisWindow(desk, title)).empty(); }, seconds);
   return id;
+}
+
+// Opens his Settings or Timers window as his menu does ("settings",
+// "timers"); its id once it shows, empty when it does not.
+std::string opened(e2e::App& app, const Desktop& desk, const std::string& which) {
+  app.process().writeLine(which);
+  return waitForWindow(desk, which == "settings" ? "Mossbit Settings" : "Timers");
 }
 
 // The root's child holding `window` (the window manager's frame, or the
@@ -124,14 +136,64 @@ std::string activeWindow(const Desktop& desk) {
   return id;
 }
 
-struct OwnWindowsUnder : ::testing::TestWithParam<const char*> {
-  Desktop::Options options(bool firstRun = false) const {
-    Desktop::Options o;
-    o.windowManagerName = GetParam();
-    o.compositor = o.windowManagerName != "xfwm4";
-    o.firstRun = firstRun;
-    return o;
+// Whether `ok` holds on every look for `seconds` (it may not hold at first).
+bool holdsFor(const std::function<bool()>& ok, double seconds) {
+  for (const double end = e2e::seconds() + seconds; e2e::seconds() < end; e2e::sleepFor(0.1)) {
+    if (!ok()) return false;
   }
+  return ok();
+}
+
+// What the window manager says of a window of his.
+struct Standing {
+  bool viewable = false;   // mapped, and so are its frame and the desktop it is on
+  bool normal = false;     // WM_STATE Normal (not Iconic, not withdrawn)
+  bool above = false;      // _NET_WM_STATE holds ABOVE
+  bool here = false;       // on the current desktop, or on every desktop
+  bool withdrawn = false;  // no WM_STATE, or Withdrawn: the window manager let it go
+  std::string text;        // what was read, for failure messages
+
+  bool broughtBack() const { return viewable && normal && above && here; }
+};
+
+Standing standingOf(const Desktop& desk, const std::string& id) {
+  Standing s;
+  const std::string info = desk.runCommand({"xwininfo", "-id", id}).out;
+  const std::string props = desk.runCommand({"xprop", "-id", id, "WM_STATE", "_NET_WM_STATE", "_NET_WM_DESKTOP"}).out;
+  const std::string root = desk.runCommand({"xprop", "-root", "_NET_CURRENT_DESKTOP"}).out;
+  s.viewable = info.find("Map State: IsViewable") != std::string::npos;
+  s.normal = props.find("window state: Normal") != std::string::npos;
+  s.withdrawn = props.find("WM_STATE:  not found") != std::string::npos ||
+                props.find("window state: Withdrawn") != std::string::npos;
+  s.above = props.find("_NET_WM_STATE_ABOVE") != std::string::npos;
+  const auto desktop = e2e::numberIn(props, R"(_NET_WM_DESKTOP\(CARDINAL\) = ([0-9]+))");
+  const auto current = e2e::numberIn(root, R"(= ([0-9]+))");
+  s.here = desktop && current && (*desktop == *current || *desktop == 0xFFFFFFFF);
+  std::string flat = props;
+  std::replace_if(
+      flat.begin(), flat.end(), [](char c) { return c == '\n' || c == '\t'; }, ' ');
+  s.text = "viewable " + std::to_string(s.viewable) + ", on desktop " +
+           (desktop ? std::to_string(static_cast<long>(*desktop)) : "?") + " of current " +
+           (current ? std::to_string(static_cast<long>(*current)) : "?") + "; " + flat;
+  return s;
+}
+
+int currentDesktop(const Desktop& desk) {
+  return static_cast<int>(
+      e2e::numberIn(desk.runCommand({"xprop", "-root", "_NET_CURRENT_DESKTOP"}).out, R"(= ([0-9]+))").value_or(-1));
+}
+
+// A desktop under the window manager named (xfwm4 composites itself).
+Desktop::Options under(const std::string& windowManager, bool firstRun = false) {
+  Desktop::Options o;
+  o.windowManagerName = windowManager;
+  o.compositor = windowManager != "xfwm4";
+  o.firstRun = firstRun;
+  return o;
+}
+
+struct OwnWindowsUnder : ::testing::TestWithParam<const char*> {
+  Desktop::Options options(bool firstRun = false) const { return under(GetParam(), firstRun); }
 };
 
 TEST_P(OwnWindowsUnder, SettingsTimersAndHisMessagesStandInFrontOfHimAndMessagesInFrontOfAll) {
@@ -147,13 +209,11 @@ TEST_P(OwnWindowsUnder, SettingsTimersAndHisMessagesStandInFrontOfHimAndMessages
   // Today's rule for other applications' windows: he is in front of them.
   ASSERT_TRUE(below(desk, term.id, panel)) << stackDump(desk, {{"xterm", term.id}, {"panel", panel}});
 
-  app->process().writeLine("settings");
-  const std::string settings = waitForWindow(desk, "Mossbit Settings");
+  const std::string settings = opened(*app, desk, "settings");
   ASSERT_FALSE(settings.empty()) << app->log().joined();
   EXPECT_TRUE(below(desk, panel, settings)) << stackDump(desk, {{"panel", panel}, {"settings", settings}});
 
-  app->process().writeLine("timers");
-  const std::string timers = waitForWindow(desk, "Timers");
+  const std::string timers = opened(*app, desk, "timers");
   ASSERT_FALSE(timers.empty()) << app->log().joined();
   EXPECT_TRUE(below(desk, panel, timers)) << stackDump(desk, {{"panel", panel}, {"timers", timers}});
 
@@ -197,32 +257,229 @@ TEST_P(OwnWindowsUnder, SettingsTimersAndHisMessagesStandInFrontOfHimAndMessages
   EXPECT_EQ(app->quit(), 0);
 }
 
-// A message that came before the first run's welcome is not covered by it.
-TEST_P(OwnWindowsUnder, TheWelcomeOpensBehindAMessageThatCameFirst) {
+INSTANTIATE_TEST_SUITE_P(WindowManagers, OwnWindowsUnder, ::testing::Values("openbox", "icewm", "xfwm4"),
+                         [](const auto& info) { return std::string(info.param); });
+
+struct MessagesUnder : OwnWindowsUnder {};
+
+std::string listed(const std::vector<std::string>& faults) {
+  std::string all;
+  for (const auto& f : faults) all += f + "\n";
+  return all;
+}
+
+// The alert about a settings folder he cannot use comes at start, the first
+// run's welcome two seconds later: the welcome opens behind the alert. Then
+// nine times more with the app kept: a message up, the welcome again.
+TEST_P(MessagesUnder, TheWelcomeOpensBehindAMessageThatCameFirst) {
   Desktop desk(options(true));
   ASSERT_TRUE(desk.ok()) << desk.error();
+  // A file where his settings folder belongs: nothing can be saved.
+  std::ofstream(desk.env().at("XDG_CONFIG_HOME") + "/mossbit") << "not a folder\n";
   auto app = desk.launchNamed();
   ASSERT_TRUE(app->waitForLine("^first run", 15)) << app->log().joined();
-  app->process().writeLine("warn Mossbit can't use its settings folder.");
+  std::vector<std::string> faults;
+  for (int attempt = 1; attempt <= 10; ++attempt) {
+    SCOPED_TRACE("try " + std::to_string(attempt));
+    const std::size_t mark = app->log().size();
+    if (attempt > 1) app->process().writeLine("warn Mossbit can't use its settings folder.");
+    const std::string message = waitForWindow(desk, "Mossbit");
+    ASSERT_FALSE(message.empty()) << app->log().joined();
+    if (attempt > 1) app->process().writeLine("welcome");
+    ASSERT_TRUE(app->waitForLine("^settings window: shown on the appearance pane with the welcome", 15, mark))
+        << app->log().joined();
+    const std::string settings = waitForWindow(desk, "Mossbit Settings");
+    ASSERT_FALSE(settings.empty());
+    const std::string panel = hisPanel(desk);
+    ASSERT_FALSE(panel.empty());
+    const auto named = [&] {
+      return stackDump(desk, {{"panel", panel}, {"settings", settings}, {"message", message}});
+    };
+    // Given time to settle, the order holds.
+    if (!below(desk, settings, message) || !holdsFor([&] { return below(desk, settings, message, 0); }, 1)) {
+      faults.push_back("try " + std::to_string(attempt) + ": the welcome over the message: " + named());
+    }
+    EXPECT_TRUE(below(desk, panel, settings)) << named();
+    // Answered, and the welcome closed, for the next try.
+    ASSERT_EQ(desk.runCommand({"wmctrl", "-i", "-c", message}).status, 0);
+    ASSERT_EQ(desk.runCommand({"wmctrl", "-i", "-c", settings}).status, 0);
+    ASSERT_TRUE(waitUntil(
+        [&] { return hisWindow(desk, "Mossbit").empty() && hisWindow(desk, "Mossbit Settings").empty(); }, 5));
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " of 10 tries failed under " << GetParam() << ":\n" << listed(faults);
+  app->quit();  // with nothing saved, a failure status
+}
+
+// A message over the Settings and Timers windows (the tray's "no mail
+// program") stays in front of them when either is clicked: ten times each.
+TEST_P(MessagesUnder, AMessageStaysInFrontOfHisWindowsClicked) {
+  Desktop desk(options());
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  writeStillSettings(desk);
+  auto app = desk.launchNamed();
+  ASSERT_TRUE(app->waitForLine(kStarted, 15)) << app->log().joined();
+  const std::string settings = opened(*app, desk, "settings");
+  ASSERT_FALSE(settings.empty()) << app->log().joined();
+  const std::string timers = opened(*app, desk, "timers");
+  ASSERT_FALSE(timers.empty()) << app->log().joined();
+  // Side by side, each with room to click.
+  ASSERT_EQ(desk.xdotool({"windowmove", "--sync", settings, "20", "60"}), 0);
+  ASSERT_EQ(desk.xdotool({"windowmove", "--sync", timers, "900", "60"}), 0);
+  app->process().writeLine("unopened Nothing opened the address.");
   const std::string message = waitForWindow(desk, "Mossbit");
   ASSERT_FALSE(message.empty()) << app->log().joined();
-  ASSERT_TRUE(app->waitForLine("^settings window: shown on the appearance pane with the welcome", 15))
-      << app->log().joined();
-  const std::string settings = waitForWindow(desk, "Mossbit Settings");
-  ASSERT_FALSE(settings.empty());
-  const std::string panel = hisPanel(desk);
-  ASSERT_FALSE(panel.empty());
-  // Given time to settle, the order holds.
-  const auto named = [&] { return stackDump(desk, {{"panel", panel}, {"settings", settings}, {"message", message}}); };
-  EXPECT_TRUE(below(desk, settings, message)) << named();
-  EXPECT_TRUE(below(desk, panel, settings)) << named();
-  e2e::sleepFor(1);
-  EXPECT_TRUE(below(desk, settings, message, 1)) << named();
+  const auto named = [&] {
+    return stackDump(desk, {{"settings", settings}, {"timers", timers}, {"message", message}});
+  };
+  ASSERT_TRUE(below(desk, settings, message) && below(desk, timers, message)) << named();
+
+  // A spot of `window` that the message does not cover.
+  const auto spotOf = [&](const std::string& window) -> std::optional<std::pair<int, int>> {
+    const auto w = desk.windowGeometry(window);
+    const auto m = e2e::frameOf(desk, message);
+    if (!w || !m) return std::nullopt;
+    for (const auto& [x, y] :
+         {std::pair{w->x + 15, w->y + w->height / 2}, std::pair{w->x + w->width - 15, w->y + w->height / 2},
+          std::pair{w->x + w->width / 2, w->y + w->height - 15}}) {
+      if (x < m->x || x >= m->x + m->width || y < m->y || y >= m->y + m->height) return std::pair{x, y};
+    }
+    return std::nullopt;
+  };
+  std::vector<std::string> faults;
+  for (int attempt = 1; attempt <= 10; ++attempt) {
+    SCOPED_TRACE("try " + std::to_string(attempt));
+    for (const auto& [clicked, other] : {std::pair{timers, settings}, std::pair{settings, timers}}) {
+      const auto spot = spotOf(clicked);
+      ASSERT_TRUE(spot) << named();
+      ASSERT_EQ(desk.xdotool(
+                    {"mousemove", "--sync", std::to_string(spot->first), std::to_string(spot->second), "click", "1"}),
+                0);
+      // The window manager took the click: the window clicked came over his other one.
+      ASSERT_TRUE(below(desk, other, clicked)) << named();
+      if (!below(desk, clicked, message) || !holdsFor([&] { return below(desk, clicked, message, 0); }, 0.5)) {
+        faults.push_back("try " + std::to_string(attempt) + ": " + (clicked == settings ? "settings" : "timers") +
+                         " clicked over the message: " + named());
+      }
+    }
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " of 20 clicks covered the message under " << GetParam() << ":\n"
+                              << listed(faults);
   EXPECT_EQ(app->quit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, OwnWindowsUnder, ::testing::Values("openbox", "icewm", "xfwm4"),
+INSTANTIATE_TEST_SUITE_P(WindowManagers, MessagesUnder, ::testing::Values("openbox", "icewm", "xfwm4", "i3", "fluxbox"),
                          [](const auto& info) { return std::string(info.param); });
+
+// How one of his windows was left before it is chosen again.
+enum class Left { onAnotherDesktop, minimised, closed };
+
+const char* nameOf(Left left) {
+  switch (left) {
+    case Left::onAnotherDesktop:
+      return "OnAnotherDesktop";
+    case Left::minimised:
+      return "Minimised";
+    case Left::closed:
+      return "Closed";
+  }
+  return "?";
+}
+
+struct ChosenAgainUnder : ::testing::TestWithParam<std::tuple<const char*, Left>> {};
+
+// Settings and then the Timers window, ten times each: left as the case
+// says, chosen again, it is shown on the desktop the user is on, in the
+// normal state and above others: a terminal activated then stays below it.
+// (Each window manager races the window's coming back in its own way: it
+// came back without "above", or not at all, or stayed minimised.)
+TEST_P(ChosenAgainUnder, HisWindowComesBackShownAndAboveOthers) {
+  const auto [wm, left] = GetParam();
+  Desktop desk(under(wm));
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  writeStillSettings(desk);
+  // A terminal on each of the first two desktops, to activate afterwards.
+  std::vector<e2e::Xterm> terms;
+  terms.push_back(desk.openXterm(100, 100, 500, 300));
+  ASSERT_FALSE(terms.back().id.empty());
+  if (left == Left::onAnotherDesktop) {
+    terms.push_back(desk.openXterm(150, 150, 500, 300));
+    ASSERT_FALSE(terms.back().id.empty());
+    ASSERT_EQ(desk.runCommand({"wmctrl", "-i", "-r", terms.back().id, "-t", "1"}).status, 0);
+    ASSERT_TRUE(waitUntil([&] { return !standingOf(desk, terms.back().id).viewable; }, 5))
+        << wm << " did not send the terminal to desktop 2";
+  }
+  auto app = desk.launchNamed();
+  ASSERT_TRUE(app->waitForLine(kStarted, 15)) << app->log().joined();
+
+  for (const std::string which : {"settings", "timers"}) {
+    SCOPED_TRACE(which);
+    const std::string title = which == "settings" ? "Mossbit Settings" : "Timers";
+    std::string window = opened(*app, desk, which);
+    ASSERT_FALSE(window.empty()) << app->log().joined();
+    ASSERT_TRUE(waitUntil([&] { return standingOf(desk, window).broughtBack(); }, 5)) << standingOf(desk, window).text;
+    std::vector<std::string> faults;
+    for (int attempt = 1; attempt <= 10; ++attempt) {
+      SCOPED_TRACE("try " + std::to_string(attempt));
+      switch (left) {
+        case Left::onAnotherDesktop: {
+          const int other = currentDesktop(desk) == 0 ? 1 : 0;
+          ASSERT_EQ(desk.runCommand({"wmctrl", "-s", std::to_string(other)}).status, 0);
+          ASSERT_TRUE(waitUntil([&] { return currentDesktop(desk) == other && !standingOf(desk, window).viewable; }, 5))
+              << standingOf(desk, window).text;
+          break;
+        }
+        case Left::minimised: {
+          ASSERT_EQ(desk.xdotool({"windowminimize", window}), 0);
+          const auto iconic = [&] {
+            const std::string state = desk.runCommand({"xprop", "-id", window, "WM_STATE"}).out;
+            return state.find("window state: Iconic") != std::string::npos;
+          };
+          // icewm offers no minimising for a window without a minimise
+          // button, his windows' way: it keeps the window shown.
+          if (std::string(wm) == "icewm") {
+            ASSERT_TRUE(holdsFor([&] { return standingOf(desk, window).broughtBack(); }, 0.5))
+                << standingOf(desk, window).text;
+          } else {
+            ASSERT_TRUE(waitUntil(iconic, 5)) << standingOf(desk, window).text;
+          }
+          break;
+        }
+        case Left::closed:
+          // Closed by the window manager, as by its close button: the
+          // toolkit lets the X window go, and makes a new one next time.
+          ASSERT_EQ(desk.runCommand({"wmctrl", "-i", "-c", window}).status, 0);
+          ASSERT_TRUE(waitUntil([&] { return hisWindow(desk, title).empty(); }, 5)) << standingOf(desk, window).text;
+          break;
+      }
+      app->process().writeLine(which);
+      if (left == Left::closed) window = waitForWindow(desk, title);
+      std::string fault;
+      if (!waitUntil([&] { return standingOf(desk, window).broughtBack(); }, 5)) {
+        fault = "not back: " + standingOf(desk, window).text;
+      } else {
+        const std::string& term = terms[static_cast<std::size_t>(currentDesktop(desk)) % terms.size()].id;
+        ASSERT_EQ(desk.xdotool({"windowactivate", "--sync", term}), 0);
+        if (!below(desk, term, window))
+          fault = "under the terminal: " + stackDump(desk, {{"terminal", term}, {which, window}});
+        else if (!standingOf(desk, window).broughtBack())
+          fault = "lost again: " + standingOf(desk, window).text;
+      }
+      if (!fault.empty()) faults.push_back("try " + std::to_string(attempt) + ": " + fault);
+    }
+    EXPECT_TRUE(faults.empty()) << faults.size() << " of 10 tries failed under " << wm << ":\n" << listed(faults);
+    // Out of the way of the next window's tries.
+    ASSERT_EQ(desk.runCommand({"wmctrl", "-i", "-c", window}).status, 0);
+    ASSERT_TRUE(waitUntil([&] { return hisWindow(desk, title).empty(); }, 5));
+  }
+  EXPECT_EQ(app->quit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ChosenAgainUnder,
+                         ::testing::Combine(::testing::Values("openbox", "icewm", "xfwm4", "fluxbox"),
+                                            ::testing::Values(Left::onAnotherDesktop, Left::minimised, Left::closed)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)) + "_" + nameOf(std::get<1>(info.param));
+                         });
 
 // openbox with two desktops at least: Settings opened on the first, chosen
 // again on the second, comes to the second.
@@ -232,8 +489,7 @@ TEST(OwnWindows, SettingsComesToTheDesktopYouAreOn) {
   writeStillSettings(desk);
   auto app = desk.launchNamed();
   ASSERT_TRUE(app->waitForLine(kStarted, 15)) << app->log().joined();
-  app->process().writeLine("settings");
-  const std::string settings = waitForWindow(desk, "Mossbit Settings");
+  const std::string settings = opened(*app, desk, "settings");
   ASSERT_FALSE(settings.empty()) << app->log().joined();
 
   ASSERT_EQ(desk.runCommand({"wmctrl", "-s", "1"}).status, 0);
@@ -270,14 +526,12 @@ TEST(OwnWindows, WithHisOwnWindowActiveTheMenuOffersNoKeepOffTarget) {
   ASSERT_EQ(desk.xdotool({"windowactivate", "--sync", term.id}), 0);
   EXPECT_NE(askTarget(*app), "target: none");
 
-  app->process().writeLine("settings");
-  const std::string settings = waitForWindow(desk, "Mossbit Settings");
+  const std::string settings = opened(*app, desk, "settings");
   ASSERT_FALSE(settings.empty()) << app->log().joined();
   ASSERT_TRUE(waitUntil([&] { return activeWindow(desk) == settings; }, 5));
   EXPECT_EQ(askTarget(*app), "target: none");
 
-  app->process().writeLine("timers");
-  const std::string timers = waitForWindow(desk, "Timers");
+  const std::string timers = opened(*app, desk, "timers");
   ASSERT_FALSE(timers.empty()) << app->log().joined();
   ASSERT_TRUE(waitUntil([&] { return activeWindow(desk) == timers; }, 5));
   EXPECT_EQ(askTarget(*app), "target: none");

@@ -112,6 +112,16 @@ TEST(X11Properties, TransientForNamesAWindowEvenNone) {
   EXPECT_EQ(transientForOf(Reply::cardinals({77}, kCardinalLength).get()), std::nullopt);
 }
 
+TEST(X11Properties, WmStateIsReadOnlyFromAPropertyOfItsOwnType) {
+  constexpr xcb_atom_t kWmState = 301;
+  EXPECT_EQ(wmStateOf(Reply::cardinals({3, 0}, kCardinalLength, kWmState).get(), kWmState), 3u);  // iconic
+  EXPECT_EQ(wmStateOf(Reply::cardinals({3}, kCardinalLength).get(), kWmState), std::nullopt);    // a CARDINAL
+  EXPECT_EQ(wmStateOf(Reply::cardinals({}, kCardinalLength, kWmState).get(), kWmState), std::nullopt);
+  EXPECT_EQ(wmStateOf(Reply::text("abcd", kWmState).get(), kWmState), std::nullopt);  // 8-bit
+  EXPECT_EQ(wmStateOf(Reply::cardinals({1}, kCardinalLength, kWmState).get(), XCB_ATOM_NONE), std::nullopt);
+  EXPECT_EQ(wmStateOf(nullptr, kWmState), std::nullopt);  // deleted: withdrawn
+}
+
 TEST(X11Properties, TextIsAnyEightBitValue) {
   EXPECT_EQ(textOf(Reply::text(std::string_view("xterm\0XTerm", 11)).get()), std::string_view("xterm\0XTerm", 11));
   EXPECT_EQ(textOf(Reply::text("org.gnome.Terminal", kUtf8String).get()), "org.gnome.Terminal");

@@ -36,6 +36,7 @@ namespace mossbit::native {
   X(wmWindowOpacity, "_NET_WM_WINDOW_OPACITY")                        \
   X(wmWindowType, "_NET_WM_WINDOW_TYPE")                              \
   X(wmState, "_NET_WM_STATE")                                         \
+  X(icccmState, "WM_STATE")                                           \
   X(frameExtents, "_NET_FRAME_EXTENTS")                               \
   X(gtkFrameExtents, "_GTK_FRAME_EXTENTS")                            \
   X(wmDesktop, "_NET_WM_DESKTOP")                                     \

@@ -144,6 +144,12 @@ X11Panels::X11Panels(X11Connection* x11, X11Desktops* desktops, Log* log)
     if (ev->event != x11_->root() || isOurs(ev->window)) return;
     otherWindowRestacked();
   }));
+  // The focus moving among his own windows: a window manager that stacks by
+  // focus (i3) has restacked them by then, its restack perhaps taken before
+  // the one of his message that asked for it had been answered.
+  QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, context_.get(), [this] {
+    if (!ownFrontWindows().empty()) otherWindowRestacked();
+  });
   subscriptions_.push_back(x11_->subscribe(XCB_DESTROY_NOTIFY, [this](const xcb_generic_event_t* e) {
     aboveOf_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window);
   }));
@@ -451,12 +457,16 @@ void X11Panels::keepAbove() {
     }
   }
   // His messages stand in front of his other windows until answered: those
-  // that another of his windows came over are raised again, lowest first.
+  // that another of his windows came over are raised again, lowest first,
+  // and made active, which is what brings a window forward where the window
+  // manager lets no client restack one (i3 stacks floating windows by focus
+  // alone; fluxbox raises only the window it gives the focus).
   std::sort(own.begin(), own.end(), [](const OwnWindow& a, const OwnWindow& b) { return a.level < b.level; });
   bool raised = false;
   for (const OwnWindow& w : own) {
     if (!w.message || w.level < 0 || w.level >= highestPlain) continue;
     w.window->raise();
+    w.window->requestActivate();
     raised = true;
   }
   // What lies under the windows they leave changes, and the server tells

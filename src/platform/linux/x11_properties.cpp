@@ -61,6 +61,14 @@ std::optional<std::array<std::uint32_t, 12>> strutPartialOf(const xcb_get_proper
                                        s.top_start_x,   s.top_end_x,      s.bottom_start_x, s.bottom_end_x};
 }
 
+std::optional<std::uint32_t> wmStateOf(const xcb_get_property_reply_t* r, xcb_atom_t wmStateType) {
+  if (r == nullptr || wmStateType == XCB_ATOM_NONE || r->type != wmStateType || r->format != 32 ||
+      xcb_get_property_value_length(r) < 4) {
+    return std::nullopt;
+  }
+  return *static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+}
+
 std::optional<xcb_window_t> transientForOf(const xcb_get_property_reply_t* r) {
   xcb_window_t w = XCB_WINDOW_NONE;
   if (!xcb_icccm_get_wm_transient_for_from_reply(&w, parserArg(r))) return std::nullopt;

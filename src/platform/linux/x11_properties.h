@@ -51,6 +51,10 @@ std::optional<std::array<std::uint32_t, 4>> frameExtentsOf(const xcb_get_propert
 // _NET_WM_STRUT_PARTIAL's twelve values, in their order.
 std::optional<std::array<std::uint32_t, 12>> strutPartialOf(const xcb_get_property_reply_t* r);
 
+// WM_STATE's state (Withdrawn 0, Normal 1, Iconic 3), given the WM_STATE
+// atom, its type; none when it is not one.
+std::optional<std::uint32_t> wmStateOf(const xcb_get_property_reply_t* r, xcb_atom_t wmStateType);
+
 // WM_TRANSIENT_FOR: the window named (None included: the window still says
 // it is transient).
 std::optional<xcb_window_t> transientForOf(const xcb_get_property_reply_t* r);

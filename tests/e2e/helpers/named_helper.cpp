@@ -2,7 +2,8 @@
 // end-to-end tests: a line "name TEXT" on standard input stores TEXT as his
 // name through the settings, as the Settings window's name field does; a
 // line "timer MINUTES" starts a quick timer, as the menu's quick timers do;
-// "settings", "timers" and "about" open those windows as the menu does; "unopened
+// "settings", "timers" and "about" open those windows as the menu does,
+// "welcome" the Settings window as the first run does; "unopened
 // TEXT" and "warn TEXT" show his two kinds of message; "target" prints
 // "target: none" or "target: OWNER" (what the keep-off items of his menu
 // would act on) and "standing: window" or "standing: no window" to stdout.
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
           startQuickTimer(std::strtod(line.c_str() + 6, nullptr), delegate.timerStore, nullptr, *delegate.sys.random);
         }
         if (line == "settings") delegate.openSettings(false);
+        if (line == "welcome") delegate.openSettings(true);
         if (line == "timers") delegate.showTimers();
         if (line == "about") delegate.showAbout();
         if (line.rfind("unopened ", 0) == 0) delegate.tellUnopened(QString::fromStdString(line.substr(9)));
