@@ -61,6 +61,9 @@ void PetController::syncWindows() {
   }
 
   if (!(panel->frame().origin == origin)) panel->setFrame(placed);
+  // Held in the hand he is in front of every window, the bars along the
+  // screen's edges too.
+  panel->setAboveEverything(state == State::dragged);
   panel->display();
   // The props, after his own panel, so that each is stacked against it. A
   // prop shown afresh goes just above or just below him, so of two that
