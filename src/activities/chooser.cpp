@@ -41,7 +41,7 @@ void PetController::decideNextActivity(const geo::Platform& p) {
       home.leaveDeadline = now + 40;
       showMood(PetView::Mood::happy, 2);
     }
-    if (p.kind == Kind::ground && std::abs(x - home.leaveX) < W) {
+    if (standsWhereHeLeavesFrom(p)) {
       startFocusExit();
       return;
     }

@@ -117,6 +117,15 @@ std::optional<JumpPlan> PetController::landingPlatform(double nearX) {
   return best;
 }
 
+namespace {
+// A ground or Dock line as one platform across its raw extent: blocked at
+// both ends for the ground, open for the Dock.
+geo::Platform wholeFloor(const Surface& s) {
+  const bool blocked = s.kind == Kind::ground;
+  return geo::Platform{s.kind, 0, s.y, s.rawMinX, s.rawMaxX, blocked, blocked, s.rawMinX};
+}
+}  // namespace
+
 std::optional<geo::Platform> PetController::floorBelow(double fromY) const {
   const Surface* best = nullptr;
   for (const auto& s : census.surfaces) {
@@ -125,8 +134,17 @@ std::optional<geo::Platform> PetController::floorBelow(double fromY) const {
     if (!best || s.y > best->y) best = &s;
   }
   if (!best) return std::nullopt;
-  const bool blocked = best->kind == Kind::ground;
-  return geo::Platform{best->kind, 0, best->y, best->rawMinX, best->rawMaxX, blocked, blocked, best->rawMinX};
+  return wholeFloor(*best);
+}
+
+std::optional<geo::Platform> PetController::lowestFloor() const {
+  const Surface* best = nullptr;
+  for (const auto& s : census.surfaces) {
+    if (s.kind == Kind::window || !(s.rawMinX <= x && x <= s.rawMaxX)) continue;
+    if (!best || s.y < best->y) best = &s;
+  }
+  if (!best) return std::nullopt;
+  return wholeFloor(*best);
 }
 
 bool PetController::wrapAtScreenEdges(const Rect& frame) {
@@ -138,12 +156,7 @@ bool PetController::wrapAtScreenEdges(const Rect& frame) {
   // and be put back in the middle, and a throw would never be scored.
   const auto comeBackInAt = [&](double edgeX) {
     x = edgeX;
-    std::optional<double> lowestFloor;
-    for (const Surface& s : census.surfaces) {
-      if (s.kind == Kind::window || !(s.rawMinX <= x && x <= s.rawMaxX)) continue;
-      if (!lowestFloor || s.y < *lowestFloor) lowestFloor = s.y;
-    }
-    if (lowestFloor && y < *lowestFloor) y = *lowestFloor;
+    if (const auto floor = lowestFloor(); floor && y < floor->y) y = floor->y;
   };
   const double m = units(0.45);
   if (x > frame.maxX() + m) {
@@ -333,9 +346,14 @@ void PetController::updateAirborne(double dt) {
     }
   }
 
-  // 14: a safety net under him.
+  // 14: a safety net under him. Beneath every floor where he is (let go
+  // with his feet below the screen's bottom, carried down there on a window)
+  // the lowest one catches him: he comes down where he was let go, never
+  // taken for lost below the screens.
   if (state == State::airborne && vy < 0) {
-    if (auto f = floorBelow(y0); f && y <= f->y) {
+    auto f = floorBelow(y0);
+    if (!f) f = lowestFloor();
+    if (f && y <= f->y) {
       if (!(flight.airTime < 0.35 && flight.ignoredPlatform && f->isSameSurface(*flight.ignoredPlatform))) {
         comeDown(*f);
         return;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "creature/pet_controller.h"
 #include "platform/clock.h"
@@ -102,19 +104,40 @@ bool PetController::walkOutForFocus() {
       if (r.maxY() > f.minY() && r.minY() < f.minY() + reach && std::abs(facingEdge - edge) <= kAdjoins) adjoined = true;
     }
     if (adjoined) continue;
-    const double leaveX = edge - 0.75 * bodyWidth() * s;
-    for (const geo::Platform& p : census.visiblePlatforms) {
-      if (p.kind != geo::Platform::Kind::ground || std::abs(p.y - f.minY()) > 1) continue;
-      if (leaveX < p.minX || leaveX > p.maxX) continue;
-      home.leaveSide = s;
-      home.leaveX = leaveX;
-      const geo::Platform target = p;  // setGoal may not outlive the census's list
-      setGoal(target, leaveX);
-      log(std::string("Focus: off to the ") + (s < 0 ? "left" : "right") + " edge");
-      return true;
+    const double inset = 0.75 * bodyWidth() * s;
+    std::optional<std::pair<geo::Platform, double>> way;
+    // Along a Dock with no way round it there is no ground to walk out on
+    // (at most a sliver beside it, out of his reach from its top), but its
+    // top reaches the screen's side, or nearly: he runs off its end.
+    if (dockHasNoWayRound() && tracker->dock->screen.frame == f) {
+      const Rect& d = tracker->dock->frame;
+      const double leaveX = (s < 0 ? std::max(d.minX(), f.minX()) : std::min(d.maxX(), f.maxX())) - inset;
+      for (const geo::Platform& p : census.visiblePlatforms) {
+        if (p.kind == geo::Platform::Kind::dock && p.minX <= leaveX && leaveX <= p.maxX) {
+          way = {p, leaveX};
+          break;
+        }
+      }
     }
+    for (const geo::Platform& p : census.visiblePlatforms) {
+      if (way) break;
+      if (p.kind != geo::Platform::Kind::ground || std::abs(p.y - f.minY()) > 1) continue;
+      if (edge - inset < p.minX || edge - inset > p.maxX) continue;
+      way = {p, edge - inset};
+    }
+    if (!way) continue;
+    home.leaveSide = s;
+    home.leaveX = way->second;
+    setGoal(way->first, way->second);
+    log(std::string("Focus: off to the ") + (s < 0 ? "left" : "right") + " edge");
+    return true;
   }
   return false;
+}
+
+bool PetController::standsWhereHeLeavesFrom(const geo::Platform& p) const {
+  const bool way = p.kind == geo::Platform::Kind::ground || (p.kind == geo::Platform::Kind::dock && dockHasNoWayRound());
+  return way && std::abs(x - home.leaveX) < bodyWidth();
 }
 
 void PetController::slipAway() {

@@ -67,7 +67,15 @@ bool PetController::getOverDock(const Support& support, double dt) {
   } else {
     return false;
   }
-  if (!isBehindDock(under) || !dockHasNoWayRound()) return false;
+  if (!dockHasNoWayRound()) return false;
+  if (under.kind == geo::Platform::Kind::window) {
+    // A window top that went down behind it (he rode it there): as the ground.
+    const Rect& dock = tracker->dock->frame;
+    const double m = 0.45 * unit();
+    if (!(under.y < dock.maxY()) || !(x > dock.minX() - m && x < dock.maxX() + m)) return false;
+  } else if (!isBehindDock(under)) {
+    return false;
+  }
   // The rest after a landing runs out first.
   if (state == State::idle && ground.nextDecisionIn > 0) {
     ground.nextDecisionIn -= dt;

@@ -255,6 +255,9 @@ class PetController {
   void land(const geo::Platform& p);
   // The ground or Dock line under him at or below `fromY` + 1, as one platform.
   std::optional<geo::Platform> floorBelow(double fromY) const;
+  // The lowest ground or Dock line at his x, as floorBelow gives one; none
+  // where no screen is under or over him.
+  std::optional<geo::Platform> lowestFloor() const;
   // Whether he may leave one side of the screens and come back on the other;
   // moves him across when he may and is beyond a side.
   bool wrapAtScreenEdges(const Rect& frame);
@@ -517,6 +520,10 @@ class PetController {
   // Sets his goal near the outer edge of his screen; false when no edge can
   // be walked out of.
   bool walkOutForFocus();
+  // Whether, standing on `p`, he is where he runs off from: within a body
+  // width of leaveX on the ground, or on the top of a Dock with no way
+  // round it (where the walk out leads there).
+  bool standsWhereHeLeavesFrom(const geo::Platform& p) const;
   // A hop and a fade on the spot, then gone home.
   void slipAway();
   void startFocusExit();

@@ -61,6 +61,9 @@ void PetController::syncWindows() {
   }
 
   if (!(panel->frame().origin == origin)) panel->setFrame(placed);
+  // Held in the hand he is in front of every window, the bars along the
+  // screen's edges too.
+  panel->setAboveEverything(state == State::dragged);
   panel->display();
   // Hidden, he takes his props with him; shown again, they wait for his
   // first whole frame, which finds where each now is.

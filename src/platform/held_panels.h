@@ -29,6 +29,8 @@ class HeldPanel : public Panel {
   void orderOut() override { inner_->orderOut(); }
   void orderAbove(const Panel& other) override { inner_->orderAbove(unwrap(other)); }
   void orderBelow(const Panel& other) override { inner_->orderBelow(unwrap(other)); }
+  void setAboveEverything(bool above) override { inner_->setAboveEverything(above); }
+  bool aboveEverything() const override { return inner_->aboveEverything(); }
   void setIgnoresMouse(bool ignores) override { inner_->setIgnoresMouse(ignores); }
   void setInputRegion(const std::vector<Rect>& localRects) override { inner_->setInputRegion(localRects); }
   double alpha() const override { return inner_->alpha(); }

@@ -86,6 +86,11 @@ class Panel {
   // Shows the panel just above or just below another of our panels.
   virtual void orderAbove(const Panel& other) = 0;
   virtual void orderBelow(const Panel& other) = 0;
+  // While set, the shown panel stands above every other window, the window
+  // manager's own bars and our own windows too (he is held in the hand);
+  // cleared, it goes back to its place among them.
+  virtual void setAboveEverything(bool above) = 0;
+  virtual bool aboveEverything() const = 0;
 
   // A panel that ignores the mouse lets every click through.
   virtual void setIgnoresMouse(bool ignores) = 0;

@@ -98,6 +98,8 @@ class NoPanel : public Panel {
   void orderOut() override {}
   void orderAbove(const Panel&) override {}
   void orderBelow(const Panel&) override {}
+  void setAboveEverything(bool) override {}
+  bool aboveEverything() const override { return false; }
   void setIgnoresMouse(bool) override {}
   void setInputRegion(const std::vector<Rect>&) override {}
   double alpha() const override { return 1; }

@@ -110,9 +110,9 @@ std::optional<Rect> WindowTracker::coreDockRect() {
               wholeNumber(r.minX()) + "," + wholeNumber(r.minY()) + " " + wholeNumber(r.width()) + "x" +
               wholeNumber(r.height());
   if (!isFinite(r) || !(r.width() > 50) || !(r.height() > 10) || !(r.height() < 400)) return std::nullopt;
-  Rect converted = cocoaRect(r);
-  converted.size.height += 4;
-  return converted;
+  // A DOCK window draws to the top of its frame: that top is where he
+  // stands, with nothing of the desktop showing under his feet.
+  return cocoaRect(r);
 }
 
 std::optional<Rect> WindowTracker::axDockRect() {

@@ -206,6 +206,12 @@ void buildWalkableGeometry(WalkableGeometry& out, const std::vector<ScreenInfo>&
           tmp.walk.assign(1, whole);
         else
           tmp.walk = tmp.cut;
+        // A top that has gone down behind a Dock with no way round it is
+        // left as the ground behind it is: neither seen nor walked.
+        if (noWayRound && dock->screen.frame == f && top < dock->frame.maxY()) {
+          cutSpans(tmp.cut, dock->frame.minX(), dock->frame.maxX());
+          cutSpans(tmp.walk, dock->frame.minX(), dock->frame.maxX());
+        }
         fillSurface(nextSurface(out, used), Platform::Kind::window, w.id, top, lo, hi, tmp.walk, tmp.cut,
                     narrowest);
       }

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "e2e/harness.h"
+#include "e2e/log_place.h"
 #include "e2e/shots.h"
 
 namespace {
@@ -22,25 +22,10 @@ using e2e::waitUntil;
 constexpr int kScreenWidth = 1280, kScreenHeight = 800;
 const char* kStartLine = R"(^settings applied \(windows on\) \| \w+ x=(-?[0-9]+) y=(-?[0-9]+))";
 
-struct Where {
-  std::string state;
-  double y = 0;
-};
-
-// His state and height from a log line ("message | state x=.. y=.. ...").
-std::optional<Where> whereIn(const std::string& line) {
-  static const std::regex tail(R"( \| (\w+) x=-?[0-9]+ y=(-?[0-9]+) )");
-  std::smatch m;
-  if (!std::regex_search(line, m, tail)) return std::nullopt;
-  return Where{m[1], std::stod(m[2])};
-}
+using e2e::placeIn;
 
 // Standing (any state but the off-ground ones) on the screen's bottom.
-bool onTheGround(const Where& w) {
-  for (const char* off : {"airborne", "climbing", "floating", "swinging", "travelling", "dragged"})
-    if (w.state == off) return false;
-  return std::abs(w.y) <= 1;
-}
+bool onTheGround(const e2e::LogPlace& w) { return !e2e::offHisFeet(w.state) && std::abs(w.y) <= 1; }
 
 // A screenshot showing him above row `top` (his feet at it), with a box
 // around him there; none after a few tries.
@@ -93,7 +78,7 @@ TEST_P(AcrossTheBottom, DroppedBelowTheBarsTopHeStandsOnItWithinSecondsAndNeverG
   const auto start = app->waitForLine(kStartLine, 5);
   ASSERT_TRUE(start) << app->log().joined();
   // He starts on the bar's top, the one place in sight.
-  const auto startWhere = whereIn(*start);
+  const auto startWhere = placeIn(*start);
   ASSERT_TRUE(startWhere);
   const double top = startWhere->y;
   ASSERT_GT(top, 10) << *start;
@@ -126,7 +111,7 @@ TEST_P(AcrossTheBottom, DroppedBelowTheBarsTopHeStandsOnItWithinSecondsAndNeverG
       [&] {
         const auto lines = app->log().lines();
         for (std::size_t i = *released; i < lines.size(); ++i) {
-          const auto w = whereIn(lines[i]);
+          const auto w = placeIn(lines[i]);
           if (w && w->state != "airborne" && w->state != "dragged" && std::abs(w->y - top) <= 1) {
             onTop = i + 1;
             return true;
@@ -160,7 +145,7 @@ TEST_P(AcrossTheBottom, DroppedBelowTheBarsTopHeStandsOnItWithinSecondsAndNeverG
       << app->log().joined();
   const auto lines = app->log().lines();
   for (std::size_t i = *onTop; i < lines.size(); ++i) {
-    const auto w = whereIn(lines[i]);
+    const auto w = placeIn(lines[i]);
     if (w) {
       EXPECT_FALSE(onTheGround(*w)) << lines[i];
     }

@@ -224,8 +224,8 @@ TEST(WindowManagers, UnderI3HeStandsOnTheBarNotBehindIt) {
   EXPECT_NE(census->find("dock dock [0..1280] ("), std::string::npos) << *census;
   const auto start = app->waitForLine(kStartLine, 5);
   ASSERT_TRUE(start) << app->log().joined();
-  // On the dock's top, which reaches 4 points above the bar.
-  EXPECT_EQ(e2e::numberIn(*start, R"( y=(-?[0-9]+))"), kScreenHeight - g->y + 4) << *start;
+  // On the dock's top, which is the bar's own drawn top.
+  EXPECT_EQ(e2e::numberIn(*start, R"( y=(-?[0-9]+))"), kScreenHeight - g->y) << *start;
 }
 
 // i3 names no frame extents, yet it draws a title bar above each window in

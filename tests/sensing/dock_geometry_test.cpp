@@ -31,11 +31,13 @@ class DockTest : public ::testing::Test {
   WindowTracker tracker{withMadeUpOwnPid(desk)};
 };
 
-TEST_F(DockTest, ExactDockRectangleReachesFourPointsHigher) {
+// A DOCK window (i3bar, tint2, trayer) draws to its frame's top: his Dock
+// is that frame, so that he stands on the bar, not on the desktop above it.
+TEST_F(DockTest, ExactDockRectangleIsTheDockWindowsFrame) {
   ws.setDock(Rect(400, 0, 640, 60));
   tracker.refreshDock();
   ASSERT_TRUE(tracker.dock);
-  EXPECT_EQ(tracker.dock->frame, Rect(400, 0, 640, 64));
+  EXPECT_EQ(tracker.dock->frame, Rect(400, 0, 640, 60));
   EXPECT_TRUE(tracker.dock->exact);
   EXPECT_EQ(tracker.dock->source, "dock");
   EXPECT_EQ(tracker.dock->screen.frame, Rect(0, 0, 1440, 900));

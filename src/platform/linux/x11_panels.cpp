@@ -121,13 +121,14 @@ X11Panels::X11Panels(X11Connection* x11, X11Desktops* desktops, Log* log)
   // window) shows up as a change of the sibling it sits above, or as a window
   // being mapped. Override-redirect windows (menus, tooltips, notification
   // popups) may stay above him: they are short-lived and meant to be on top.
-  // While a window of his own stands in front of him, they count too: some
-  // window managers (icewm) make their frames override-redirect.
+  // While a window of his own stands in front of him, or while he is held
+  // above everything, they count too: some window managers (icewm) make
+  // their frames override-redirect, their taskbar's among them.
   x11_->addRootEventMask(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
   subscriptions_.push_back(x11_->subscribe(XCB_CONFIGURE_NOTIFY, [this](const xcb_generic_event_t* e) {
     auto* ev = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
     if (ev->event != x11_->root() || ev->window == x11_->root() || isOurs(ev->window)) return;
-    if (ev->override_redirect && ownFrontWindows().empty()) return;
+    if (ev->override_redirect && !anyAboveEverything() && ownFrontWindows().empty()) return;
     auto [it, inserted] = aboveOf_.try_emplace(ev->window, ev->above_sibling);
     if (!inserted && it->second == ev->above_sibling) return;  // moved or resized only
     it->second = ev->above_sibling;
@@ -136,7 +137,7 @@ X11Panels::X11Panels(X11Connection* x11, X11Desktops* desktops, Log* log)
   subscriptions_.push_back(x11_->subscribe(XCB_MAP_NOTIFY, [this](const xcb_generic_event_t* e) {
     auto* ev = reinterpret_cast<const xcb_map_notify_event_t*>(e);
     if (ev->event != x11_->root() || isOurs(ev->window)) return;
-    if (ev->override_redirect && ownFrontWindows().empty()) return;
+    if (ev->override_redirect && !anyAboveEverything() && ownFrontWindows().empty()) return;
     otherWindowRestacked();
   }));
   subscriptions_.push_back(x11_->subscribe(XCB_CIRCULATE_NOTIFY, [this](const xcb_generic_event_t* e) {
@@ -414,14 +415,19 @@ std::uint32_t X11Panels::rootChildOf(std::uint32_t window) const {
 // front of his other windows when one of those came over them. Runs on
 // restacking only (two round trips, and one or two more for each of his own
 // windows open), never in a frame.
+bool X11Panels::anyAboveEverything() const {
+  return std::any_of(stack_.begin(), stack_.end(), [](const X11Panel* p) { return p->aboveEverything_ && p->mapped(); });
+}
+
 void X11Panels::keepAbove() {
   if (!x11_) return;
   std::vector<X11Panel*> mappedPanels;
+  std::vector<X11Panel*> onTop;  // panels held above everything
   for (X11Panel* p : stack_) {
-    if (p->mapped() && p->window_) mappedPanels.push_back(p);
+    if (p->mapped() && p->window_) (p->aboveEverything_ ? onTop : mappedPanels).push_back(p);
   }
   std::vector<OwnWindow> own = ownFrontWindows();
-  if (mappedPanels.empty() && own.empty()) return;
+  if (mappedPanels.empty() && onTop.empty() && own.empty()) return;
   for (OwnWindow& w : own) w.rootChild = rootChildOf(w.id);
   xcb_connection_t* c = x11_->connection();
   const auto tree = xcbReply(xcb_query_tree_reply(c, xcb_query_tree(c, x11_->root()), nullptr));
@@ -437,10 +443,17 @@ void X11Panels::keepAbove() {
   int oursShown = 0;       // how many of our panels are shown
   int lowestOwnFront = n;  // of the lowest of his own windows in front of him
   int highestPlain = -1;   // of the highest of those that is no message
+  int lowestOnTop = n;     // of the lowest panel held above everything
+  int highestOther = -1;   // of the highest shown window that is no such panel
   for (int i = 0; i < n; ++i) {
     const auto a = xcbReply(xcb_get_window_attributes_reply(c, cookies[static_cast<std::size_t>(i)], nullptr));
     if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
     shown[static_cast<std::size_t>(i)] = true;
+    if (std::any_of(onTop.begin(), onTop.end(), [&](const X11Panel* p) { return p->window_ == kids[i]; })) {
+      lowestOnTop = std::min(lowestOnTop, i);
+      continue;
+    }
+    highestOther = i;
     const bool mine = std::any_of(own.begin(), own.end(), [&](const OwnWindow& w) { return w.rootChild == kids[i]; });
     if (isOurs(kids[i])) {
       lowestOurs = std::min(lowestOurs, i);
@@ -467,6 +480,13 @@ void X11Panels::keepAbove() {
     if (!w.message || w.level < 0 || w.level >= highestPlain) continue;
     w.window->raise();
     w.window->requestActivate();
+    raised = true;
+  }
+  // Held in the hand he is above everything: raised again when anything
+  // came over him.
+  if (!onTop.empty() && lowestOnTop < highestOther) {
+    for (X11Panel* p : onTop) p->stackAgainst(0, true);
+    x11_->flush();
     raised = true;
   }
   // What lies under the windows they leave changes, and the server tells
@@ -706,6 +726,20 @@ void X11Panel::orderFront() {
     stackAgainst(0, true);
     if (owner_.x11_) owner_.x11_->flush();
     owner_.raisedToTop();
+  }
+}
+
+void X11Panel::setAboveEverything(bool above) {
+  if (above == aboveEverything_) return;
+  aboveEverything_ = above;
+  if (!mapped()) return;
+  if (above) {
+    // No round trip: raised to the very top at once.
+    stackAgainst(0, true);
+    owner_.flushSoon();
+  } else {
+    // Back below his own windows, outside the frame (that takes round trips).
+    owner_.otherWindowRestacked();
   }
 }
 

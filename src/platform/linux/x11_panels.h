@@ -88,6 +88,8 @@ class X11Panels : public Panels {
   void otherWindowRestacked();
   void keepAbove();
   void raisedToTop();
+  // Whether a shown panel stands above everything (he is held).
+  bool anyAboveEverything() const;
   struct OwnWindow {
     QWindow* window = nullptr;
     std::uint32_t id = 0;
@@ -161,6 +163,8 @@ class X11Panel : public Panel {
   void orderOut() override;
   void orderAbove(const Panel& other) override;
   void orderBelow(const Panel& other) override;
+  void setAboveEverything(bool above) override;
+  bool aboveEverything() const override { return aboveEverything_; }
   void setIgnoresMouse(bool ignores) override;
   void setInputRegion(const std::vector<Rect>& localRects) override;
   double alpha() const override { return alpha_; }
@@ -256,6 +260,7 @@ class X11Panel : public Panel {
   double ratio_ = 1;   // device pixels per point where the panel is
   QRect windowRect_;   // the window, root pixels, as last given to it
   bool orderedIn_ = false;
+  bool aboveEverything_ = false;
   bool shown_ = false;
   bool ignoresMouse_ = false;
   bool badFrameLogged_ = false;  // one line per run of frames that are not numbers

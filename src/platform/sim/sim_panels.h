@@ -25,6 +25,8 @@ class SimPanel : public Panel {
   void orderOut() override;
   void orderAbove(const Panel& other) override;
   void orderBelow(const Panel& other) override;
+  void setAboveEverything(bool above) override { aboveEverything_ = above; }
+  bool aboveEverything() const override { return aboveEverything_; }
   void setIgnoresMouse(bool ignores) override { ignoresMouse_ = ignores; }
   void setInputRegion(const std::vector<Rect>& localRects) override { inputRegion = localRects; }
   double alpha() const override { return alpha_; }
@@ -63,6 +65,7 @@ class SimPanel : public Panel {
   Rect frame_;
   bool visible_ = false;
   bool ignoresMouse_ = false;
+  bool aboveEverything_ = false;
   double alpha_ = 1;
   bool allDesktops_ = false;
   std::uint64_t desktop_ = 0;
