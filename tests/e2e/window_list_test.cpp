@@ -9,8 +9,11 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QWindow>
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <thread>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -333,6 +336,69 @@ TEST_P(PlacesUnder, AWindowIsListedAsShownAndAMoveLandsWhereAsked) {
   EXPECT_TRUE(ax.putBack(id, 1000));
   EXPECT_TRUE(pumpUntil(ws, [&] { return shown(moved.id) == home && listed(moved.id) == home; }))
       << differ(moved.id);
+}
+
+// The window manager moves a window's frame while other windows on the
+// root move all the time, as his panels do when he walks: every move of the
+// frame is heard, none lost behind the next one on the root.
+TEST(WindowList, AFramesMoveIsHeardWhileOtherWindowsMoveAtEveryTurn) {
+  e2e::Desktop desk(e2e::Desktop::Options{.compositor = false, .sessionBus = false});
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  const auto moved = e2e::startXterm(desk, "moved", "70x18+200+150");
+  ASSERT_FALSE(moved.id.empty());
+  const auto app = connectTo(desk);
+  auto* x11 = mossbit::native::X11Connection::instance();
+  ASSERT_NE(x11, nullptr);
+  X11WindowServer ws(x11, static_cast<std::int32_t>(::getpid()));
+  const auto shown = [&]() -> std::optional<Rect> {
+    const auto f = e2e::frameOf(desk, moved.id);
+    if (!f) return std::nullopt;
+    return Rect(f->x, f->y, f->width, f->height);
+  };
+  const auto listed = [&]() -> std::optional<Rect> {
+    const WindowInfo* w = find(ws, WindowListOption::onScreen, moved.id);
+    return w ? w->bounds : std::nullopt;
+  };
+
+  // Another client's window that nobody manages, moved all the time.
+  std::atomic<bool> stop{false};
+  std::thread stirrer([&] {
+    xcb_connection_t* c = xcb_connect(desk.display().c_str(), nullptr);
+    if (xcb_connection_has_error(c)) return;
+    const xcb_window_t busy = xcb_generate_id(c);
+    const std::uint32_t overrideRedirect = 1;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, busy, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 700,
+                      40, 40, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+                      &overrideRedirect);
+    xcb_map_window(c, busy);
+    for (std::uint32_t x = 0; !stop; x = (x + 1) % 600) {
+      xcb_configure_window(c, busy, XCB_CONFIG_WINDOW_X, &x);
+      xcb_flush(c);
+      e2e::sleepFor(0.0005);
+    }
+    xcb_disconnect(c);
+  });
+  struct Join {
+    std::atomic<bool>& stop;
+    std::thread& t;
+    ~Join() {
+      stop = true;
+      t.join();
+    }
+  } join{stop, stirrer};
+  ASSERT_TRUE(pumpUntil(ws, [&] { return shown() && listed() == shown(); }));
+  const auto home = shown();
+  ASSERT_TRUE(home);
+  for (int i = 0; i < 10; ++i) {
+    const int x = static_cast<int>(home->x()) + 20 * (i + 1), y = static_cast<int>(home->y()) + 7 * (i % 3);
+    ASSERT_EQ(desk.runCommand({"wmctrl", "-i", "-r", moved.id, "-e",
+                               "0," + std::to_string(x) + "," + std::to_string(y) + ",-1,-1"}).status, 0);
+    EXPECT_TRUE(pumpUntil(ws, [&] {
+      const auto s = shown();
+      return s && s->x() == x && listed() == s;
+    })) << "move " << i << ": listed " << listed().value_or(Rect()).x() << "," << listed().value_or(Rect()).y()
+        << ", shown " << shown().value_or(Rect()).x() << "," << shown().value_or(Rect()).y();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, PlacesUnder,

@@ -76,6 +76,11 @@ X11Connection::X11Connection(xcb_connection_t* conn, int screenNumber) : conn_(c
     root_ = screen_->root;
     atoms_ = internX11Atoms(conn_);
   }
+  // The toolkit drops a ConfigureNotify when another one for the same event
+  // window waits behind it. Everything we hear of other windows comes through
+  // the root's substructure, so one event window: a window manager's move of
+  // a frame would be lost whenever one of his panels moved just after it.
+  QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
   filter_ = std::make_unique<X11EventFilter>(*this);
   filterContext_ = std::make_unique<QObject>();
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
