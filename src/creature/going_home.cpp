@@ -78,7 +78,9 @@ void PetController::goHome() {
   goals.goal.reset();
   state = State::idle;
   if (panel) panel->orderOut();
-  orderOutStrand();
+  // His frames end while he is home, so nothing would place his props: they
+  // go with him and come back, each where it now is, in his first frame back.
+  putAwayProps();
   const auto before = unseenBecause;
   unseenBecause.insert("gone home");
   unseenBecauseChanged(before);

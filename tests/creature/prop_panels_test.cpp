@@ -320,7 +320,7 @@ TEST(PropPanels, EveryPropStaysOnHisDesktopWhileYouAreOnAnother) {
 }
 
 
-// While he hides (for a full-screen window, or switched off) no panel of his
+// While he hides (for a full-screen window, switched off, gone home) no panel of his
 // is shown: the props that stand about, hang on windows or fly are put away
 // with him, since nothing places them meanwhile. When he shows again each
 // comes back where its prop now is: the cobweb and the candy on a window
@@ -330,6 +330,9 @@ TEST(PropPanels, NothingOfHisShowsWhileHeHidesAndEachPropComesBackWhereItNowIs) 
   struct Way {
     const char* what;
     std::function<void(testing::HolidayWorld&)> hide, show;
+    // Gone away, he drops what he was doing: his change behind the screen
+    // and the strand he let go of are over when he is back.
+    bool dropsHisDoings = false;
   };
   std::uint32_t player = 0;
   const Way ways[] = {
@@ -356,6 +359,21 @@ TEST(PropPanels, NothingOfHisShowsWhileHeHidesAndEachPropComesBackWhereItNowIs) 
          w.p().applySettings();
          w.frames(1);
        }},
+      {"gone home for a Focus",
+       [](testing::HolidayWorld& w) {
+         w.settings.setFocusChoice(FocusChoice::goesHome);
+         w.desk.extras->focus.set(true);
+         w.p().goHome();
+         w.desk.runLoop.runFor(15);
+         ASSERT_TRUE(w.p().home.goneHome);
+       },
+       [](testing::HolidayWorld& w) {
+         w.desk.extras->focus.set(false);
+         w.desk.runLoop.runFor(0.5);
+         ASSERT_FALSE(w.p().home.goneHome);
+         w.frames(1);
+       },
+       true},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.what);
@@ -414,7 +432,13 @@ TEST(PropPanels, NothingOfHisShowsWhileHeHidesAndEachPropComesBackWhereItNowIs) 
     way.show(w);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     ASSERT_TRUE(p.panel->isVisible());
-    for (const ShownProp& prop : props) EXPECT_TRUE(prop.panel->isVisible()) << prop.name << " did not come back";
+    for (const ShownProp& prop : props) {
+      const std::string name = prop.name;
+      if (way.dropsHisDoings && (name == "changing screen" || name == "web strand"))
+        EXPECT_FALSE(prop.panel->isVisible()) << prop.name << " came back after he dropped it";
+      else
+        EXPECT_TRUE(prop.panel->isVisible()) << prop.name << " did not come back";
+    }
     const Cobweb& onEditor = p.cobweb.cobwebs.front();
     EXPECT_EQ(webA.frame(), CobwebWindow::frameFor(onEditor.look, Point{moved.minX(), moved.maxY()}));
     EXPECT_EQ(props[1].panel->frame(), CandyWindow::frameFor(p.candy.candies.front().look, Point{moved.minX() + 100, moved.maxY()}));
