@@ -13,7 +13,6 @@ namespace mossbit {
 namespace {
 constexpr double kMatchTolerance = 3;   // points, per coordinate
 constexpr double kPutBackDistance = 40; // points: farther means the user moved it
-constexpr double kAtHome = 0.01;        // points: nearer is home already
 }  // namespace
 
 WindowShaker::WindowShaker(Facilities& sys) : sys_(sys) { offsets.reserve(6); }
@@ -91,12 +90,11 @@ void WindowShaker::putHome(std::uint32_t window) {
     return;
   }
   // Home, where the shaking began, unless the user has moved it 40 points or
-  // more away; a nudge after the shake came to rest is undone too.
+  // more away; a nudge after the shake came to rest is undone too. The move
+  // is sent even when the reading says home already: it may not yet show our
+  // last shake, whose move is still on its way.
   const auto now = position(window);
-  if (now) {
-    const double off = (*now - home).length();
-    if (!(off < kAtHome) && off < kPutBackDistance) ax.setPosition(window, home);
-  }
+  if (now && (*now - home).length() < kPutBackDistance) ax.setPosition(window, home);
   // Taking it home is no displacement of ours for a later release to undo.
   ax.forgetMoves(window);
 }

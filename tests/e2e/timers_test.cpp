@@ -249,7 +249,7 @@ TEST_P(RattledUnder, NinetyHeadButtsLeaveTheWindowWhereItRested) {
   const auto same = [](const std::optional<e2e::WindowGeometry>& a, const std::optional<e2e::WindowGeometry>& b) {
     return a && b && a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height;
   };
-  EXPECT_TRUE(e2e::waitUntil([&] { return same(e2e::frameOf(desk, term.id), rest); }, 3));
+  EXPECT_TRUE(e2e::waitUntil([&] { return same(e2e::frameOf(desk, term.id), rest); }, 3)) << app->log().joined();
   e2e::sleepFor(1.0);
   const auto end = e2e::frameOf(desk, term.id);
   const auto endClient = e2e::outerOf(desk, term.id);

@@ -164,6 +164,22 @@ TEST_F(ShakerFixture, ReleasePutsBackOnlyWhatTheUserLeftNearby) {
   }
 }
 
+// Let go right after a shake's move, before the window manager's answer
+// shows where the window went: the reading still says home, and the window
+// is put home all the same.
+TEST_F(ShakerFixture, ReleaseBeforeTheLastMoveShowsStillPutsItHome) {
+  ax.setTrusted(true);
+  const auto id = ws.addWindow(Rect(100, 200, 400, 300), 42);
+  ASSERT_TRUE(shaker.grab(tracked(id)));
+  ax.movesLag = true;
+  shaker.shake(8);
+  shaker.step();
+  ASSERT_EQ(frameOf(id), Rect(100, 200, 400, 300)) << "the move has not shown yet";
+  shaker.release();
+  ax.settle();
+  EXPECT_EQ(frameOf(id), Rect(100, 200, 400, 300));
+}
+
 TEST_F(ShakerFixture, AWindowThatVanishesMidShakeIsLetGo) {
   const auto id = windowMidShake();
   ws.removeWindow(id);

@@ -31,8 +31,22 @@ std::optional<Size> SimAccessibility::size(std::uint32_t window) {
 }
 
 void SimAccessibility::moveTo(std::uint32_t window, const Rect& frame, Point topLeft) {
+  if (movesLag) {
+    lagging_.emplace_back(window, topLeft);
+    return;
+  }
   const Rect f = frame.standardized();
   ws_.moveWindow(window, Rect(topLeft.x, primaryHeight() - topLeft.y - f.height(), f.width(), f.height()));
+}
+
+void SimAccessibility::settle() {
+  const bool lag = movesLag;
+  movesLag = false;
+  for (const auto& [window, topLeft] : lagging_) {
+    if (const auto* w = ws_.window(window); w && w->frame) moveTo(window, *w->frame, topLeft);
+  }
+  lagging_.clear();
+  movesLag = lag;
 }
 
 bool SimAccessibility::setPosition(std::uint32_t window, Point topLeft) {

@@ -1,6 +1,10 @@
 #pragma once
 // Simulated window moving over the simulated window server: the consent is
-// the defaults key, and a move changes the window's frame at once.
+// the defaults key, and a move changes the window's frame at once (or, when
+// asked, only once the test lets it show).
+
+#include <utility>
+#include <vector>
 
 #include "platform/accessibility.h"
 #include "platform/defaults.h"
@@ -26,6 +30,10 @@ class SimAccessibility : public Accessibility {
 
   bool windowsReadable = true;    // false: the list of a process cannot be read
   bool positionsReadable = true;  // false: positions read as none
+  // true: a move shows in the window list only once settle() runs, as when
+  // the window manager's answer is still on its way.
+  bool movesLag = false;
+  void settle();
   int moves = 0;                  // successful setPosition calls
   int putBacks = 0;               // windows putBack moved
 
@@ -36,6 +44,7 @@ class SimAccessibility : public Accessibility {
   const SimScreens& screens_;
   Defaults& defaults_;
   MoveOrigins origins_;
+  std::vector<std::pair<std::uint32_t, Point>> lagging_;
 };
 
 }  // namespace mossbit::sim
