@@ -671,10 +671,12 @@ bool Desktop::screenshot(const std::string& path) const {
 std::optional<Pixels> Desktop::screenshotPixels(const std::string& name) const {
   const std::string dir = std::string(MOSSBIT_BINARY_DIR) + "/out/e2e";
   // The process id keeps two runs of a test from sharing a file.
-  const std::string base = dir + "/" + name + "-" + std::to_string(::getpid());
-  const std::string png = base + ".png", ppm = base + ".ppm";
-  if (!screenshot(png)) return std::nullopt;
-  if (runCommand({"convert", png, "-depth", "8", "ppm:" + ppm}).status != 0) return std::nullopt;
+  // Straight to raw pixels: a PNG to encode and decode again made each look
+  // three times slower, long enough on a busy machine for him to walk off.
+  const std::string ppm = dir + "/" + name + "-" + std::to_string(::getpid()) + ".ppm";
+  std::error_code made;
+  fs::create_directories(dir, made);
+  if (runCommand({"import", "-window", "root", "-depth", "8", "ppm:" + ppm}, 30).status != 0) return std::nullopt;
   std::ifstream in(ppm, std::ios::binary);
   std::string magic;
   int maxValue = 0;

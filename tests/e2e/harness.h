@@ -218,8 +218,8 @@ class Desktop {
 
   // Saves a PNG of the whole screen; false on failure.
   bool screenshot(const std::string& path) const;
-  // A screenshot's pixels; the PNG is kept as out/e2e/<name>-<pid>.png in
-  // the build. None on failure.
+  // A screenshot's pixels, read by way of out/e2e/<name>-<pid>.ppm in the
+  // build, which is removed again. None on failure.
   std::optional<Pixels> screenshotPixels(const std::string& name) const;
 
   // Starts build/mossbit with `args` (default --log-stderr) on this desktop.

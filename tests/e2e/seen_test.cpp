@@ -124,10 +124,6 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
     return s.coralIn(cf->x - 4, ff->y - 80, cf->x, ff->y + 1) > 0 &&
            s.coralIn(cf->x - 80, ff->y - 80, cf->x, ff->y + 1) > 50;
   };
-  const auto straddlesNow = [&] {
-    auto s = screenshot(desk, "seen-straddles");
-    return s && straddles(*s);
-  };
   const auto setOff = [&] { return !app->log().matching(kSetsOff, mark).empty(); };
   // What shows of him left of the covering window's edge changed: he walked,
   // turned or stretched, so a click aimed at him may have missed.
@@ -137,24 +133,49 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
     const auto leftPart = [&](const Shot& s) { return s.coralIn(cf->x - 80, ff->y - 80, cf->x, ff->y + 1); };
     return std::abs(leftPart(*now) - leftPart(before)) > 20 || !straddles(*now);
   };
-  // Runs a step with the window over his right half; the step answers false
-  // to be tried again because he moved off the edge before it was done.
-  const auto withHimHalfCovered = [&](const char* what, const std::function<bool()>& step) {
+  // Runs a step with the window over his right half, given the screenshot
+  // that showed him cut by its edge; the step answers false to be tried again
+  // because he moved off the edge before it was done. Covered, he soon steps
+  // out from behind the window, so what a step needs first (the focus) is
+  // done before he is covered, and each try says why it was tried again.
+  const auto withHimHalfCovered = [&](const char* what, const std::function<void()>& first,
+                                      const std::function<bool(const Shot&)>& step) {
+    std::ostringstream tries;
     for (int attempt = 0; attempt < 12; ++attempt) {
+      const std::size_t from = app->log().size();
+      const auto said = [&] {
+        std::string lines;
+        const auto all = app->log().lines();
+        for (std::size_t i = from; i < all.size(); ++i) lines += "\n    " + all[i];
+        return lines;
+      };
+      first();
       if (!coverHisRightHalf()) {
+        tries << "\n  try " << attempt << ": not standing on the top where a screenshot could see him" << said();
         e2e::sleepFor(0.5);
         continue;
       }
       mark = app->log().size();
-      if (!straddlesNow()) continue;
-      if (step()) return true;
+      const auto shot = screenshot(desk, "seen-straddles");
+      if (!shot || !straddles(*shot)) {
+        tries << "\n  try " << attempt << ": off the covering window's edge before the step" << said();
+        continue;
+      }
+      if (step(*shot)) return true;
+      tries << "\n  try " << attempt << ": moved during the step" << said();
     }
-    ADD_FAILURE() << what << ": he never stayed behind the window's edge long enough\n" << app->log().joined();
+    ADD_FAILURE() << what << ": he never stayed behind the window's edge long enough" << tries.str() << "\n"
+                  << app->log().joined();
     return false;
+  };
+  const auto nothingFirst = [] {};
+  const auto straddlesNow = [&] {
+    auto s = screenshot(desk, "seen-straddles");
+    return s && straddles(*s);
   };
 
   bool placed = false;
-  ASSERT_TRUE(withHimHalfCovered("the cut", [&] {
+  ASSERT_TRUE(withHimHalfCovered("the cut", nothingFirst, [&](const Shot&) {
     if (!placed) {
       placed = true;
       const int midX = (him.minX + him.maxX) / 2;
@@ -189,40 +210,34 @@ TEST(Seen, StandsOnAWindowTopAndIsHiddenBehindTheWindowInFront) {
     e2e::sleepFor(0.3);
     return activeWindow(desk) == id;
   };
-  ASSERT_TRUE(withHimHalfCovered("the click through", [&] {
-    EXPECT_TRUE(focus(floor.id));
-    if (!straddlesNow()) return false;
+  const auto focusFloor = [&] { EXPECT_TRUE(focus(floor.id)); };
+  ASSERT_TRUE(withHimHalfCovered("the click through", focusFloor, [&](const Shot&) {
     click(desk, cf->x + 8, (him.minY + him.maxY) / 2);
     EXPECT_EQ(activeWindow(desk), cover.id) << "the click on his covered half did not reach the window in front";
     EXPECT_TRUE(app->log().matching("dropped onto a ledge").empty()) << "the click on his covered half took hold of him";
     return true;
   }));
 
-  ASSERT_TRUE(withHimHalfCovered("the click with Alt", [&] {
-    EXPECT_TRUE(focus(floor.id));
-    const auto before = screenshot(desk, "seen-before-alt");
-    if (!before || !straddles(*before)) return false;
+  ASSERT_TRUE(withHimHalfCovered("the click with Alt", focusFloor, [&](const Shot& before) {
     // One xdotool run: the key stays down only while the client that pressed it lives.
     const std::size_t lines = app->log().size();
     e2e::glideTo(desk, cf->x + 8, (him.minY + him.maxY) / 2);
     desk.xdotool({"keydown", "Alt_L", "sleep", "0.3", "click", "1", "keyup", "Alt_L"});
     e2e::sleepFor(0.5);
     const bool taken = app->waitForLine("dropped onto a ledge", 3, lines).has_value();
-    if (!taken && (setOff() || movedSince(*before))) return false;
+    if (!taken && (setOff() || movedSince(before))) return false;
     EXPECT_EQ(activeWindow(desk), floor.id) << "with Alt held the click on his covered half went to the window\n"
                                             << app->log().joined();
     EXPECT_TRUE(taken) << "with Alt held he was not taken by the click";
     return true;
   }));
 
-  ASSERT_TRUE(withHimHalfCovered("the click on his visible half", [&] {
-    EXPECT_TRUE(focus(cover.id));
-    const auto before = screenshot(desk, "seen-before-click");
-    if (!before || !straddles(*before)) return false;
+  ASSERT_TRUE(withHimHalfCovered("the click on his visible half", [&] { EXPECT_TRUE(focus(cover.id)); },
+                                 [&](const Shot& before) {
     const std::size_t lines = app->log().size();
     click(desk, cf->x - 8, (him.minY + him.maxY) / 2);
     const bool taken = app->waitForLine("dropped onto a ledge", 3, lines).has_value();
-    if (!taken && (setOff() || movedSince(*before))) return false;
+    if (!taken && (setOff() || movedSince(before))) return false;
     EXPECT_EQ(activeWindow(desk), cover.id) << "a click on him went through to the window beneath";
     EXPECT_TRUE(taken) << "the click on his visible half did not take him";
     return true;

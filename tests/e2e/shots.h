@@ -257,18 +257,21 @@ inline std::optional<Where> pointerAt(const e2e::Desktop& desk) {
   return Where{*x, *y};
 }
 
-// Moves the pointer from `from` to `to` in steps of about `step` pixels, one
-// step every 30 ms: an approach, not a jab (he takes a pointer for a jab when
-// it moves more than 1200 points a second from one frame to the next, so a
-// step stays under 20).
-inline void glide(const e2e::Desktop& desk, Where from, Where to, double step = 10) {
+// Moves the pointer from `from` to `to` in steps of about 4 pixels, one step
+// every 12 ms: an approach, not a jab. He takes the pointer for a jab when it
+// comes more than 5 points nearer his head from one frame to the next, and
+// faster than 1200 points a second. On a busy machine his frames bunch up, so
+// that one of them can come a millisecond after the last; a single step of
+// 4 is never a jab however short that frame, and two steps in one frame
+// mean the frame lasted 12 ms or more, too slow for one.
+inline void glide(const e2e::Desktop& desk, Where from, Where to) {
   const double d = std::hypot(to.x - from.x, to.y - from.y);
-  const int n = std::max(1, static_cast<int>(d / step));
+  const int n = std::max(1, static_cast<int>(std::ceil(d / 4)));
   std::vector<std::string> args;
   for (int i = 1; i <= n; ++i) {
     const double f = static_cast<double>(i) / n;
     args.insert(args.end(), {"mousemove", std::to_string(std::lround(from.x + (to.x - from.x) * f)),
-                             std::to_string(std::lround(from.y + (to.y - from.y) * f)), "sleep", "0.03"});
+                             std::to_string(std::lround(from.y + (to.y - from.y) * f)), "sleep", "0.012"});
   }
   desk.xdotool(args);
 }
