@@ -4,7 +4,8 @@
 // terminal closes. On a terminal top with another terminal up ahead of its
 // end he slings a web to that terminal's corner, and the strand shows. The
 // cobweb and his name in lights stay on his desktop while the user is on
-// another.
+// another; nothing of his is left over a full-screen window or on the
+// desktop while he is switched off.
 //
 // Every wait is for a line of his log or for what a screenshot or the X
 // server shows. The screen is 1280 x 800 pixels at one pixel a point.
@@ -207,6 +208,45 @@ std::string joined(const std::vector<std::string>& list) {
   return s;
 }
 
+// Starts him on Halloween (the named helper, his clock set with faketime)
+// and waits until a cobweb hangs, candy lies about and his name, Pip, is in
+// lights.
+void startOnHalloween(const e2e::Desktop& desk, std::unique_ptr<e2e::App>& app) {
+  app = desk.launchNamed({"--log-stderr", "--seed", "3"},
+                              {{"LD_PRELOAD", e2e::fakeTimeLibrary()},
+                               {"FAKETIME", "@2025-10-31 12:00:00"},
+                               {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}});
+  ASSERT_TRUE(app->waitForLine("settings applied", 20)) << app->log().joined();
+  ASSERT_TRUE(app->waitForLine("cobweb blooms on ", 150)) << app->log().joined();
+  ASSERT_TRUE(e2e::waitUntil([&] { return panelShown(desk, "cobweb") && panelShown(desk, "candy"); }, 30))
+      << joined(hisMappedPanels(desk)) << "\n" << app->log().joined();
+  ASSERT_TRUE(app->process().writeLine("name Pip"));
+  ASSERT_TRUE(e2e::waitUntil([&] { return panelShown(desk, "marquee"); }, 20)) << app->log().joined();
+}
+
+// After he came back, the cobweb of the terminal whose frame is `frame`
+// hangs on its corner where it is now; with no frame (the terminal closed
+// meanwhile) it came down and stays down.
+void expectCobwebBack(const e2e::Desktop& desk, e2e::App& app, const std::optional<e2e::WindowGeometry>& frame,
+                      std::size_t mark) {
+  if (frame) {
+    EXPECT_TRUE(e2e::waitUntil(
+        [&] {
+          const auto g = cobwebPanel(desk);
+          if (!g) return false;
+          const e2e::Where l = cornerOfPanel(*g, true), r = cornerOfPanel(*g, false);
+          const auto at = [&](e2e::Where c, int x) { return std::abs(c.x - x) <= 2 && std::abs(c.y - frame->y) <= 2; };
+          return at(l, frame->x) || at(r, frame->x + frame->width);
+        },
+        5))
+        << joined(hisMappedPanels(desk)) << "\n" << app.log().joined();
+    return;
+  }
+  ASSERT_TRUE(app.waitForLine("^cobweb came down with .*'s window", 5, mark)) << app.log().joined();
+  for (int look = 0; look < 10; ++look, e2e::sleepFor(0.2))
+    EXPECT_FALSE(panelShown(desk, "cobweb")) << "the closed terminal's cobweb came back, look " << look;
+}
+
 // On Halloween (his clock set with faketime) a cobweb hangs on a terminal,
 // candy lies about and his name is in lights when another terminal goes full
 // screen: then no panel of his is mapped, and none maps while it stays full
@@ -229,16 +269,8 @@ TEST(Webs, OnHalloweenNothingOfHisIsLeftOverAFullScreenWindow) {
   std::istringstream(found) >> filmId;
   ASSERT_FALSE(term.id.empty());
   ASSERT_FALSE(filmId.empty());
-  auto app = desk.launchNamed({"--log-stderr", "--seed", "3"},
-                              {{"LD_PRELOAD", e2e::fakeTimeLibrary()},
-                               {"FAKETIME", "@2025-10-31 12:00:00"},
-                               {"FAKETIME_DONT_FAKE_MONOTONIC", "1"}});
-  ASSERT_TRUE(app->waitForLine("settings applied", 20)) << app->log().joined();
-  ASSERT_TRUE(app->waitForLine("cobweb blooms on ", 150)) << app->log().joined();
-  ASSERT_TRUE(e2e::waitUntil([&] { return panelShown(desk, "cobweb") && panelShown(desk, "candy"); }, 30))
-      << joined(hisMappedPanels(desk)) << "\n" << app->log().joined();
-  ASSERT_TRUE(app->process().writeLine("name Pip"));
-  ASSERT_TRUE(e2e::waitUntil([&] { return panelShown(desk, "marquee"); }, 20)) << app->log().joined();
+  std::unique_ptr<e2e::App> app;
+  ASSERT_NO_FATAL_FAILURE(startOnHalloween(desk, app));
 
   constexpr int kTries = 10;
   for (int i = 0; i < kTries; ++i) {
@@ -270,23 +302,52 @@ TEST(Webs, OnHalloweenNothingOfHisIsLeftOverAFullScreenWindow) {
     ASSERT_EQ(desk.runCommand({"wmctrl", "-i", "-r", filmId, "-b", "remove,fullscreen"}).status, 0);
     ASSERT_TRUE(app->waitForLine(R"(^full-screen over, back \|)", 15, mark)) << app->log().joined();
     ASSERT_TRUE(e2e::waitUntil([&] { return panelShown(desk, "creature"); }, 5)) << app->log().joined();
-    if (!last) {
-      // Back on the terminal's corner, where it is now.
-      EXPECT_TRUE(e2e::waitUntil(
-          [&] {
-            const auto g = cobwebPanel(desk);
-            if (!g) return false;
-            const e2e::Where l = cornerOfPanel(*g, true), r = cornerOfPanel(*g, false);
-            const auto at = [&](e2e::Where c, int x) { return std::abs(c.x - x) <= 2 && std::abs(c.y - frame->y) <= 2; };
-            return at(l, frame->x) || at(r, frame->x + frame->width);
-          },
-          5))
-          << joined(hisMappedPanels(desk)) << "\n" << app->log().joined();
+    expectCobwebBack(desk, *app, frame, mark);
+  }
+  e2e::quitUnderFaketime(*app);
+}
+
+// Switched off on Halloween ("Show Friend" unticked), nothing of his is left
+// on the desktop: not the cobweb on a terminal's corner, not his candy, not
+// his name in lights, and none maps while the terminal moves. Switched on,
+// the cobweb is back on the terminal's corner where the terminal now is; in
+// the last try the terminal closes while he is off and its cobweb does not
+// come back.
+TEST(Webs, SwitchedOffNothingOfHisHangsAndTheCobwebComesBackWhereItsTerminalNowIs) {
+  e2e::Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  writeDefaults(desk, "");
+  auto term = desk.openXterm(380, 150, 480, 280, "webs-off");
+  ASSERT_FALSE(term.id.empty());
+  std::unique_ptr<e2e::App> app;
+  ASSERT_NO_FATAL_FAILURE(startOnHalloween(desk, app));
+
+  const int places[][2] = {{300, 220}, {420, 120}, {0, 0}};
+  for (std::size_t i = 0; i < std::size(places); ++i) {
+    SCOPED_TRACE("try " + std::to_string(i + 1));
+    const bool last = i + 1 == std::size(places);
+    std::size_t mark = app->log().size();
+    ASSERT_TRUE(app->process().writeLine("show"));
+    ASSERT_TRUE(app->waitForLine(R"(^settings applied)", 10, mark)) << app->log().joined();
+    EXPECT_TRUE(e2e::waitUntil([&] { return hisMappedPanels(desk).empty(); }, 5))
+        << "still mapped while he is switched off: " << joined(hisMappedPanels(desk));
+
+    std::optional<e2e::WindowGeometry> frame;
+    if (last) {
+      term.process->stop();
     } else {
-      ASSERT_TRUE(app->waitForLine("^cobweb came down with .*'s window", 5, mark)) << app->log().joined();
-      for (int look = 0; look < 10; ++look, e2e::sleepFor(0.2))
-        EXPECT_FALSE(panelShown(desk, "cobweb")) << "the closed terminal's cobweb came back, look " << look;
+      e2e::moveFrameTo(desk, term.id, places[i][0], places[i][1]);
+      frame = e2e::frameOf(desk, term.id);
+      ASSERT_TRUE(frame);
     }
+    for (int look = 0; look < 5; ++look, e2e::sleepFor(0.2))
+      EXPECT_EQ(joined(hisMappedPanels(desk)), "") << "look " << look;
+
+    mark = app->log().size();
+    ASSERT_TRUE(app->process().writeLine("show"));
+    ASSERT_TRUE(app->waitForLine(R"(^settings applied)", 10, mark)) << app->log().joined();
+    ASSERT_TRUE(e2e::waitUntil([&] { return panelShown(desk, "creature"); }, 5)) << app->log().joined();
+    expectCobwebBack(desk, *app, frame, mark);
   }
   e2e::quitUnderFaketime(*app);
 }

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
         if (line == "welcome") delegate.openSettings(true);
         if (line == "timers") delegate.showTimers();
         if (line == "about") delegate.showAbout();
+        if (line == "show") delegate.toggleEnabled();  // the menu's "Show Friend"
         if (line.rfind("unopened ", 0) == 0) delegate.tellUnopened(QString::fromStdString(line.substr(9)));
         if (line.rfind("warn ", 0) == 0) delegate.alert(QString::fromStdString(line.substr(5)), QString());
         if (line == "target" && delegate.pet) {
