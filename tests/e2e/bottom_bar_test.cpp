@@ -217,18 +217,27 @@ TEST(BottomBar, RiddenDownBehindTheTaskbarHeEndsOnItsTop) {
   const auto down = e2e::moveFrameSlowly(bar.desk, term.id, *offset, 0, bar.topRow + 12 - standing->y);
   ASSERT_TRUE(down);
   ASSERT_EQ(down->y, bar.topRow + 12);
-  const auto onTop = bar.standingAt(bar.top, mark, 10);
+  ASSERT_TRUE(bar.standingAt(bar.top, mark, 10)) << bar.app->log().joined();
+  // Once the window has stopped, he stays off its hidden top. While it still
+  // moves, he may ride its last step of 3 pixels down behind the bar before
+  // he gets out over it; the first census after the move may have been
+  // written then, so the watch starts at the second.
+  const auto first = bar.app->log().waitForIndex("^census: ", 10, bar.app->log().size());
+  ASSERT_TRUE(first) << bar.app->log().joined();
+  const auto second = bar.app->log().waitForIndex("^census: ", 10, *first);
+  ASSERT_TRUE(second) << bar.app->log().joined();
+  const auto onTop = bar.standingAt(bar.top, *second - 1, 10);
   ASSERT_TRUE(onTop) << bar.app->log().joined();
-  // And he stays off the window's hidden top: no line finds him standing
-  // under the taskbar's top for the next ten seconds.
+  // No line finds him standing under the taskbar's top for the next ten
+  // seconds.
   ASSERT_TRUE(waitUntil([&] { return bar.app->log().matching("^census: ", *onTop).size() >= 10; }, 30));
   const auto lines = bar.app->log().lines();
+  std::string under;
   for (std::size_t i = *onTop; i < lines.size(); ++i) {
     const auto w = placeIn(lines[i]);
-    if (w && !offHisFeet(w->state)) {
-      EXPECT_GE(w->y, bar.top - 1) << lines[i];
-    }
+    if (w && !offHisFeet(w->state) && w->y < bar.top - 1) under += lines[i] + "\n";
   }
+  EXPECT_EQ(under, "") << "standing under the taskbar's top (" << bar.top << ")\n" << bar.app->log().joined();
   EXPECT_EQ(bar.app->quit(), 0);
 }
 
