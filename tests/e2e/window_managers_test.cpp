@@ -72,6 +72,31 @@ bool loggedAt(e2e::App& app, double y, std::size_t from, double seconds) {
       seconds);
 }
 
+// Takes him where a screenshot shows him standing on a bar whose top is the
+// row `bar`, carries him over the window whose top is the row `top` (at
+// `dropX`, else straight up) and lets go 60 rows above it. Pressed at once,
+// before a pointer resting on him startles him away; he may walk off between
+// the screenshot and the press, so up to five times. The index just past
+// the line of his landing; none when he never landed.
+std::optional<std::size_t> carriedOffTheBar(const Desktop& desk, e2e::App& app, const std::string& shotName, int bar,
+                                            std::optional<int> dropX, int top) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const auto onBar = shownOn(desk, shotName, bar);
+    if (!onBar) return std::nullopt;
+    // Above the bar only: his tray icon sits in it.
+    const e2e::Box him = e2e::coralBox(*onBar, 0, bar - 80, onBar->width, bar - 2);
+    const int grabX = (him.minX + him.maxX) / 2, grabY = (him.minY + him.maxY) / 2;
+    const std::string x = std::to_string(dropX.value_or(grabX));
+    const std::size_t beforeCarry = app.log().size();
+    if (desk.xdotool({"mousemove", std::to_string(grabX), std::to_string(grabY), "mousedown", "1", "sleep", "0.2",
+                      "mousemove", x, std::to_string(top - 80), "sleep", "0.2", "mousemove", x,
+                      std::to_string(top - 60), "sleep", "0.2", "mouseup", "1", "mousemove", "5", "5"}) != 0)
+      return std::nullopt;
+    if (auto landed = app.log().waitForIndex("^(land on window|dropped onto a ledge)", 5, beforeCarry)) return landed;
+  }
+  return std::nullopt;
+}
+
 // The bottom of the work area, in root pixels; none while it reaches the
 // screen's bottom or is not published.
 std::optional<int> workAreaBottom(const Desktop& desk) {
@@ -134,23 +159,7 @@ TEST_P(UnderWindowManager, HeWalksRidesAMovedWindowAndShowsHisTrayIcon) {
     // too, and as his dock it is where he starts. He is carried up and let go
     // above the terminal.
     ASSERT_TRUE(loggedAt(*app, kScreenHeight - *bar, 0, 1)) << app->log().joined();
-    // Pressed at once, before a pointer resting on him startles him away;
-    // he may walk off between the screenshot and the press, so again then.
-    std::optional<std::size_t> landed;
-    for (int attempt = 0; attempt < 5 && !landed; ++attempt) {
-      const auto onBar = shownOn(desk, wm.name + std::string("-on-bar"), *bar);
-      ASSERT_TRUE(onBar) << app->log().joined();
-      // Above the bar only: his tray icon sits in it.
-      const e2e::Box him = e2e::coralBox(*onBar, 0, *bar - 80, onBar->width, *bar - 2);
-      const int grabX = (him.minX + him.maxX) / 2, grabY = (him.minY + him.maxY) / 2;
-      const std::size_t beforeCarry = app->log().size();
-      ASSERT_EQ(desk.xdotool({"mousemove", std::to_string(grabX), std::to_string(grabY), "mousedown", "1", "sleep",
-                              "0.2", "mousemove", std::to_string(grabX), std::to_string(f->y - 80), "sleep", "0.2",
-                              "mousemove", std::to_string(grabX), std::to_string(f->y - 60), "sleep", "0.2",
-                              "mouseup", "1", "mousemove", "5", "5"}),
-                0);
-      landed = app->log().waitForIndex("^(land on window|dropped onto a ledge)", 5, beforeCarry);
-    }
+    const auto landed = carriedOffTheBar(desk, *app, wm.name + std::string("-on-bar"), *bar, std::nullopt, f->y);
     ASSERT_TRUE(landed) << app->log().joined();
     ASSERT_TRUE(loggedAt(*app, kScreenHeight - f->y, *landed - 1, 10)) << app->log().joined();
     walkFrom = *landed;
@@ -269,23 +278,7 @@ TEST(WindowManagers, UnderI3HeStandsOnAFloatingWindowsTitleBar) {
   const auto start = app->waitForLine(kStartLine, 15);
   ASSERT_TRUE(start) << app->log().joined();
   const int feet = kScreenHeight - static_cast<int>(*e2e::numberIn(*start, R"( y=(-?[0-9]+))"));
-  // Pressed at once, before a pointer resting on him startles him away; he
-  // may walk off between the screenshot and the press, so again then.
-  std::optional<std::size_t> landed;
-  for (int attempt = 0; attempt < 5 && !landed; ++attempt) {
-    const auto onBar = shownOn(desk, "i3-on-bar", feet);
-    ASSERT_TRUE(onBar) << app->log().joined();
-    const e2e::Box him = e2e::coralBox(*onBar, 0, feet - 80, onBar->width, feet - 2);
-    const int grabX = (him.minX + him.maxX) / 2, grabY = (him.minY + him.maxY) / 2;
-    const int dropX = frame->x + frame->width / 2;
-    const std::size_t beforeCarry = app->log().size();
-    ASSERT_EQ(desk.xdotool({"mousemove", std::to_string(grabX), std::to_string(grabY), "mousedown", "1", "sleep",
-                            "0.2", "mousemove", std::to_string(dropX), std::to_string(frame->y - 80), "sleep", "0.2",
-                            "mousemove", std::to_string(dropX), std::to_string(frame->y - 60), "sleep", "0.2",
-                            "mouseup", "1", "mousemove", "5", "5"}),
-              0);
-    landed = app->log().waitForIndex("^(land on window|dropped onto a ledge)", 5, beforeCarry);
-  }
+  const auto landed = carriedOffTheBar(desk, *app, "i3-on-bar", feet, frame->x + frame->width / 2, frame->y);
   ASSERT_TRUE(landed) << app->log().joined();
   EXPECT_NE(app->log().lines()[*landed - 1].find("id=" + calc), std::string::npos) << app->log().joined();
   EXPECT_TRUE(loggedAt(*app, kScreenHeight - frame->y, *landed - 1, 10)) << app->log().joined();
