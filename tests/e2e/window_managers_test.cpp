@@ -72,6 +72,17 @@ bool loggedAt(e2e::App& app, double y, std::size_t from, double seconds) {
       seconds);
 }
 
+// His settings with nothing to tempt him off the window he is on (no
+// curiosity, jumps, climbs, balloon, webs, skating, shyness or wind) and
+// `more` members besides.
+void writeCalmDefaults(const Desktop& desk, const std::string& more) {
+  const std::string dir = desk.home() + "/config/mossbit";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/defaults.json")
+      << R"({"trait_curiosity": 0, "trait_jumpiness": 0, "trait_climbing": 0, "trait_balloon": 0,)"
+      << R"( "trait_webs": 0, "trait_skating": 0, "trait_shyness": 0, "env_wind": 0, )" << more << "}";
+}
+
 // Takes him where a screenshot shows him standing on a bar whose top is the
 // row `bar`, carries him over the window whose top is the row `top` (at
 // `dropX`, else straight up) and lets go 60 rows above it. Pressed at once,
@@ -127,15 +138,8 @@ TEST_P(UnderWindowManager, HeWalksRidesAMovedWindowAndShowsHisTrayIcon) {
   o.tray = !wm.ownTray;
   Desktop desk(o);
   ASSERT_TRUE(desk.ok()) << desk.error();
-  {
-    // Keen to walk, and nothing to tempt him off the one terminal.
-    const std::string dir = desk.home() + "/config/mossbit";
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir + "/defaults.json")
-        << R"({"trait_curiosity": 0, "trait_jumpiness": 0, "trait_climbing": 0, "trait_balloon": 0,)"
-        << R"( "trait_webs": 0, "trait_skating": 0, "trait_shyness": 0, "trait_bravery": 0, "trait_laziness": 0,)"
-        << R"( "trait_grip": 0, "env_wind": 0})";
-  }
+  // Keen to walk, and nothing to tempt him off the one terminal.
+  writeCalmDefaults(desk, R"("trait_bravery": 0, "trait_laziness": 0, "trait_grip": 0)");
   // A terminal across the whole width that hides the ground: its top is the
   // one ledge in sight, and he starts there.
   auto floor = desk.openXterm(0, 480, 1280, 420, "floor");
@@ -246,14 +250,8 @@ TEST(WindowManagers, UnderI3HeStandsOnAFloatingWindowsTitleBar) {
   o.windowManagerName = "i3";
   Desktop desk(o);
   ASSERT_TRUE(desk.ok()) << desk.error();
-  {
-    // Nothing to tempt him off the calculator once he is there.
-    const std::string dir = desk.home() + "/config/mossbit";
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir + "/defaults.json")
-        << R"({"trait_curiosity": 0, "trait_jumpiness": 0, "trait_climbing": 0, "trait_balloon": 0,)"
-        << R"( "trait_webs": 0, "trait_skating": 0, "trait_shyness": 0, "trait_laziness": 1, "env_wind": 0})";
-  }
+  // Nothing to tempt him off the calculator once he is there.
+  writeCalmDefaults(desk, R"("trait_laziness": 1)");
   desk.spawn({"xcalc"});
   std::string calc;
   ASSERT_EQ(desk.xdotool({"search", "--sync", "--onlyvisible", "--class", "^XCalc$"}, &calc), 0);
