@@ -266,6 +266,37 @@ TEST_F(Shell, AnotherProgramCannotCloseHisTrayIcon) {
   EXPECT_EQ(app->quit(), 0) << app->log().joined();
 }
 
+// A ClientMessage of a type the toolkit does not know, sent to a window of
+// his, made the toolkit write "Unhandled client message" once each: 200,000
+// from another program gave 12.6 MB of standard error in 30 s. A few of a
+// kind are written in each stretch of ten seconds, and then one line says
+// how many more there were: every one of 20,000 is accounted for.
+TEST_F(Shell, MessagesOfUnknownTypesCostAFewToolkitLines) {
+  auto app = desk->launch();
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  const std::string icon = dockedIconWindow();
+  ASSERT_FALSE(icon.empty()) << app->log().joined();
+  constexpr std::size_t kSent = 20000;
+  ASSERT_TRUE(desk->sendClientMessages(icon, {"_MOSSBIT_E2E_UNKNOWN"}, kSent));
+  const char* kLeftOut = R"(^mossbit: left out ([0-9]+) more toolkit lines like ".*Unhandled client message")";
+  std::size_t written = 0, leftOut = 0;
+  waitUntil(
+      [&] {
+        written = app->log().matching("Unhandled client message").size();
+        leftOut = 0;
+        for (const std::string& line : app->log().matching(kLeftOut)) {
+          --written;
+          leftOut += static_cast<std::size_t>(e2e::numberIn(line, kLeftOut).value_or(0));
+        }
+        return written + leftOut >= kSent;
+      },
+      40);
+  EXPECT_EQ(written + leftOut, kSent) << written << " written";
+  EXPECT_LE(written, 20u);
+  EXPECT_TRUE(app->process().running());
+  EXPECT_EQ(app->quit(), 0);
+}
+
 TEST_F(Shell, CtrlCommaAndCtrlQAnswerWhileTheMenuIsOpen) {
   auto app = desk->launch();
   ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
