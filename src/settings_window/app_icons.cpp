@@ -478,10 +478,8 @@ QIcon ApplicationIcons::icon(const std::string& iconName, int side, QObject* rec
   if (e.done) {
     if (!e.icon.isNull()) return e.icon;
     if (name == kGenericIconName) return genericApplicationIcon();
-    // Gave no picture: the theme's generic icon, when it is at hand.
-    Waiter w{receiver, std::move(show)};
-    const QIcon generic = icon(kGenericIconName, side, w.receiver, w.show);
-    return generic;
+    // Gave no picture: the theme's generic icon, at once or when it is decoded.
+    return icon(kGenericIconName, side, receiver, std::move(show));
   }
   e.waiters.push_back({receiver, std::move(show)});
   if (!e.started) {
