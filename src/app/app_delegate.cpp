@@ -161,6 +161,10 @@ void AppDelegate::applicationWillTerminate() {
   if (terminated_) return;
   terminated_ = true;
   releaseShakers();
+  // Another program may have replaced the file since the last save (a
+  // template without his timers, say): what it lacks of his is written back
+  // now, not lost with the process.
+  settings.defaults().takeInOutsideChanges();
   settings.defaults().flush();
 }
 

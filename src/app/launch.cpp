@@ -10,21 +10,28 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include "app/app_delegate.h"
 #include "app/bench_hold.h"
 #include "drawing/icon_painter.h"
 #include "drawing/register_painters.h"
 #include "platform/defaults.h"
+#include "platform/repeat_limit.h"
 #include "platform/linux/journal_log.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/x11_instance.h"
@@ -84,9 +91,93 @@ void endForLostDisplay() {
   displayLoss.putAway();
 }
 
+// The toolkit's own lines repeat as often as other programs make them:
+// each message of a type it does not know, sent to one of his windows by
+// anyone, is one line ("Unhandled client message"). A few of each kind are
+// passed on in each stretch of time, and how many more there were is said
+// after it. Lines come from any thread (an icon decoded on a worker).
+struct ToolkitRepeats {
+  std::mutex mutex;
+  RepeatLimit limit;
+  bool toldLater = false;  // the lines left out are summed up when their stretch is over
+};
+ToolkitRepeats toolkitRepeats;
+thread_local bool inToolkitMessages = false;
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// What repeats: the category and the words before the particulars ("qt.qpa.xcb:
+// Unhandled client message" of "Unhandled client message: \"_FOO\"").
+std::string toolkitLineKind(const QMessageLogContext& context, const QString& message) {
+  qsizetype end = message.indexOf(QLatin1Char(':'));
+  if (end < 0 || end > 80) end = std::min<qsizetype>(message.size(), 40);
+  const QString category = QString::fromLatin1(context.category ? context.category : "");
+  return (category + QLatin1String(": ") + message.left(end)).toStdString();
+}
+
+void passOn(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (toolkitMessages) toolkitMessages(type, context, message);
+}
+
+void tellLeftOut(const std::vector<RepeatLimit::LeftOut>& leftOut) {
+  for (const auto& left : leftOut) {
+    passOn(QtWarningMsg, QMessageLogContext(),
+           QStringLiteral("mossbit: left out %1 more toolkit lines like \"%2\" in %3 s")
+               .arg(left.count)
+               .arg(QString::fromStdString(left.kind))
+               .arg(left.seconds));
+  }
+}
+
+// Sums up what was left out once its stretch is over, and again for the
+// next stretch when lines are still being left out.
+void tellLeftOutLater(double at) {
+  auto* app = QCoreApplication::instance();
+  if (!app) return;
+  const int ms = static_cast<int>(std::clamp((at - steadySeconds()) * 1000.0 + 50.0, 0.0, 600'000.0));
+  QMetaObject::invokeMethod(
+      app,
+      [ms] {
+        QTimer::singleShot(ms, QCoreApplication::instance(), [] {
+          std::vector<RepeatLimit::LeftOut> leftOut;
+          std::optional<double> next;
+          {
+            std::lock_guard lock(toolkitRepeats.mutex);
+            leftOut = toolkitRepeats.limit.takeLeftOut(steadySeconds());
+            next = toolkitRepeats.limit.leftOutDueAt();
+            toolkitRepeats.toldLater = next.has_value();
+          }
+          tellLeftOut(leftOut);
+          if (next) tellLeftOutLater(*next);
+        });
+      },
+      Qt::QueuedConnection);
+}
+
 void watchToolkitMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"))) endForLostDisplay();
-  if (toolkitMessages) toolkitMessages(type, context, message);
+  // A line the limit itself causes, and the toolkit's last words, go through as they are.
+  if (type == QtFatalMsg || inToolkitMessages) return passOn(type, context, message);
+  inToolkitMessages = true;
+  bool shown = false;
+  std::optional<double> later;
+  std::vector<RepeatLimit::LeftOut> leftOut;
+  {
+    std::lock_guard lock(toolkitRepeats.mutex);
+    const double now = steadySeconds();
+    leftOut = toolkitRepeats.limit.takeLeftOut(now);
+    shown = toolkitRepeats.limit.admit(toolkitLineKind(context, message), now);
+    if (!toolkitRepeats.toldLater) {
+      later = toolkitRepeats.limit.leftOutDueAt();
+      toolkitRepeats.toldLater = later.has_value();
+    }
+  }
+  tellLeftOut(leftOut);
+  if (shown) passOn(type, context, message);
+  if (later) tellLeftOutLater(*later);
+  inToolkitMessages = false;
 }
 
 // Watches the display through the instance selection's connection: another
@@ -291,6 +382,13 @@ int runMossbit(int argc, char** argv, const std::function<void(AppDelegate&)>& l
   toolkitMessages = qInstallMessageHandler(watchToolkitMessages);
   struct Unwatch {
     ~Unwatch() {
+      // What was left out last is summed up before the end.
+      std::vector<RepeatLimit::LeftOut> leftOut;
+      {
+        std::lock_guard lock(toolkitRepeats.mutex);
+        leftOut = toolkitRepeats.limit.takeLeftOut(std::numeric_limits<double>::infinity());
+      }
+      tellLeftOut(leftOut);
       qInstallMessageHandler(toolkitMessages);
       displayLoss.putAway = nullptr;
     }

@@ -561,6 +561,13 @@ bool Defaults::mergeOutsideChanges() {
     nlohmann::json value;
     if (const auto m = merges_.find(key); m != merges_.end()) {
       value = m->second(before, other, ours, aside);
+      // Kept otherwise than the storage now holds it (the merge kept what
+      // the other side dropped): written back, also when nothing of ours
+      // changed, or the next start reads the other side's.
+      if (!same(other, value.is_null() ? nullptr : &value)) {
+        dirty_ = true;
+        userChanged_ = true;
+      }
     } else if (same(before, ours)) {
       value = other ? *other : nlohmann::json();
     } else {

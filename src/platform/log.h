@@ -18,9 +18,11 @@ class Log {
 // The longest line written, in bytes; the rest of a longer one is cut.
 inline constexpr std::size_t kMaxLogLineBytes = 4096;
 
-// `text` with every control character (C0, DEL and the C1 range of UTF-8)
-// replaced by a space, and cut to kMaxLogLineBytes (never inside a UTF-8
-// sequence) with "…" after; valid UTF-8 otherwise passes unchanged.
+// `text` with every control character replaced by a space (C0, DEL, the C1
+// range of UTF-8, and a lone byte 0x80...0x9f, which 8-bit terminals read as
+// C1), any other byte that is no UTF-8 replaced by U+FFFD, and cut to
+// kMaxLogLineBytes (never inside a UTF-8 sequence) with "…" after; valid
+// UTF-8 otherwise passes unchanged.
 std::string sanitizeLogText(std::string_view text);
 
 // A path as log lines show it: one longer than kLongestShownPath bytes keeps

@@ -1,72 +1,20 @@
 #include "settings_window/windows_pane.h"
 
-#include <QBuffer>
 #include <QCollator>
-#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
-#include "platform/bounded_file.h"
 #include "settings_window/settings_model.h"
 #include "settings_window/symbols.h"
 #include "widgets/outside_text.h"
 
 namespace mossbit {
-
-namespace {
-
-constexpr std::size_t kLargestIconFile = 1024 * 1024;
-constexpr int kLargestIconSide = 256;  // pixels; a larger picture is scaled down as it is read
-
-bool plainIconName(const std::string& name) {
-  if (name.empty() || name.size() > 255 || name.front() == '.' || name.front() == '-') return false;
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-           c == '-' || c == '+';
-  });
-}
-
-}  // namespace
-
-QIcon genericApplicationIcon() {
-  static const QIcon generic = [] {
-    QIcon themed = QIcon::fromTheme(QStringLiteral("application-x-executable"));
-    if (!themed.isNull()) return themed;
-    return QIcon(IconTile::pixmap(Symbol::windows, tint::gray, 20));
-  }();
-  return generic;
-}
-
-QIcon applicationIcon(const std::string& iconName) {
-  if (iconName.empty()) return genericApplicationIcon();
-  if (iconName.front() == '/') {
-    const QString suffix = QFileInfo(QString::fromStdString(iconName)).suffix().toLower();
-    const bool image = suffix == QLatin1String("png") || suffix == QLatin1String("svg") ||
-                       suffix == QLatin1String("xpm") || suffix == QLatin1String("jpg");
-    // Named by an entry anybody may write: read as every outside file is,
-    // never blocking and never past the limit, then drawn from the bytes.
-    if (const auto bytes = image ? readSmallFile(iconName, kLargestIconFile) : std::nullopt) {
-      QBuffer buffer;
-      buffer.setData(bytes->data(), static_cast<qsizetype>(bytes->size()));
-      QImageReader reader(&buffer);
-      const QSize size = reader.size();
-      if (size.isValid() && (size.width() > kLargestIconSide || size.height() > kLargestIconSide)) {
-        reader.setScaledSize(size.scaled(kLargestIconSide, kLargestIconSide, Qt::KeepAspectRatio));
-      }
-      const QImage picture = reader.read();
-      if (!picture.isNull()) return QIcon(QPixmap::fromImage(picture));
-    }
-    return genericApplicationIcon();
-  }
-  if (!plainIconName(iconName)) return genericApplicationIcon();
-  return QIcon::fromTheme(QString::fromStdString(iconName), genericApplicationIcon());
-}
 
 std::vector<RunningApplication> keepOffCandidates(const std::vector<RunningApplication>& running,
                                                   const std::vector<std::string>& kept, int ownPid) {
@@ -98,10 +46,10 @@ KeepOffRow::KeepOffRow(const std::string& bundleID, const QIcon& icon, const QSt
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
-  auto* iconLabel = new QLabel(this);
-  iconLabel->setPixmap(icon.pixmap(QSize(20, 20)));
-  iconLabel->setFixedSize(20, 20);
-  row->addWidget(iconLabel);
+  icon_ = new QLabel(this);
+  icon_->setFixedSize(WindowsPane::kRowIconSide, WindowsPane::kRowIconSide);
+  setIcon(icon);
+  row->addWidget(icon_);
   // Names come from entry files, other programs' windows and the settings
   // file, of any length: the row shows what fits and the tooltip the rest,
   // so the switch and the remove button always stay in the window.
@@ -113,17 +61,26 @@ KeepOffRow::KeepOffRow(const std::string& bundleID, const QIcon& icon, const QSt
   remove_ = new QToolButton(this);
   remove_->setAutoRaise(true);
   remove_->setIcon(QIcon(symbolPixmap(Symbol::minusCircle, secondaryTextColor(this), 16)));
-  remove_->setToolTip(plainToolTip(removeHelp));
-  remove_->setAccessibleName(removeHelp);
+  setRemoveHelp(removeHelp);
   row->addWidget(remove_);
   connect(remove_, &QToolButton::clicked, this, [remove = std::move(remove)] { remove(); });
 }
 
 QString KeepOffRow::name() const { return name_->text(); }
 
+void KeepOffRow::setIcon(const QIcon& icon) {
+  icon_->setPixmap(icon.pixmap(QSize(WindowsPane::kRowIconSide, WindowsPane::kRowIconSide)));
+}
+
+void KeepOffRow::setRemoveHelp(const QString& removeHelp) {
+  remove_->setToolTip(plainToolTip(removeHelp));
+  remove_->setAccessibleName(removeHelp);
+}
+
 // ---- WindowsPane ----
 
 WindowsPane::WindowsPane(SettingsModel& model, QWidget* parent) : Pane(model, parent) {
+  icons = new ApplicationIcons(model.sys.log, IconPlaces::fromToolkit(), this);
   Form* form = formIn(this);
   Settings& s = model.settings;
 
@@ -211,29 +168,59 @@ void WindowsPane::refresh() {
 
   const std::vector<std::string> kept = s.keepOffApps();
   noApps->setVisible(kept.empty());
-  // The rows are made again only when the list or the name in their tooltips changed.
+  // The rows change only when the list or the name in their tooltips did.
   if (kept == shownList_ && him == shownName_) return;
+  showRows(kept, him);
   shownList_ = kept;
   shownName_ = him;
-  for (KeepOffRow* r : rows) {
-    r->hide();
-    r->deleteLater();  // a row may be the one whose button is being clicked
-  }
-  rows.clear();
-  auto* list = static_cast<QVBoxLayout*>(listHolder_->layout());
+  listHolder_->setVisible(!kept.empty());
+}
+
+void WindowsPane::showRows(const std::vector<std::string>& kept, const QString& him) {
+  Settings& s = model.settings;
+  const QString removeHelp = QStringLiteral("Let %1 back on its windows").arg(him);
+  // The rows there now, by application, in their order (an application may
+  // stand in the list more than once).
+  std::multimap<std::string, KeepOffRow*> shown;
+  for (KeepOffRow* r : rows) shown.emplace(r->bundleID(), r);
+  std::vector<KeepOffRow*> next;
+  next.reserve(kept.size());
   for (const std::string& id : kept) {
-    QIcon icon = genericApplicationIcon();
+    if (const auto it = shown.find(id); it != shown.end()) {
+      KeepOffRow* row = it->second;
+      shown.erase(it);
+      if (him != shownName_) row->setRemoveHelp(removeHelp);
+      next.push_back(row);
+      continue;
+    }
+    std::string iconName;
     QString name = QString::fromStdString(id);
     if (const auto app = model.sys.workspace->installedApplication(id)) {
-      icon = applicationIcon(app->iconName);
+      iconName = app->iconName;
       if (!app->name.empty()) name = QString::fromStdString(app->name);
     }
-    auto* row = new KeepOffRow(id, icon, name, QStringLiteral("Let %1 back on its windows").arg(him),
-                               [&s, id] { s.setKeepOff(id, false); }, listHolder_);
-    list->addWidget(row);
-    rows.push_back(row);
+    auto* row = new KeepOffRow(id, genericApplicationIcon(), name, removeHelp, [&s, id] { s.setKeepOff(id, false); },
+                               listHolder_);
+    row->setIcon(icons->icon(iconName, kRowIconSide, row, [row](const QIcon& icon) { row->setIcon(icon); }));
+    next.push_back(row);
   }
-  listHolder_->setVisible(!kept.empty());
+  for (const auto& [id, row] : shown) {
+    row->hide();
+    row->deleteLater();  // a row may be the one whose button is being clicked
+  }
+  auto* list = static_cast<QVBoxLayout*>(listHolder_->layout());
+  // Laid out again only when rows came or the order changed: a removal
+  // leaves the others where they are.
+  const std::set<KeepOffRow*> nextRows(next.begin(), next.end());
+  std::vector<KeepOffRow*> stayed;
+  for (KeepOffRow* r : rows) {
+    if (nextRows.contains(r)) stayed.push_back(r);
+  }
+  if (stayed != next) {
+    for (KeepOffRow* r : rows) list->removeWidget(r);
+    for (KeepOffRow* r : next) list->addWidget(r);
+  }
+  rows = std::move(next);
 }
 
 void WindowsPane::buildAddMenu() {
@@ -243,7 +230,8 @@ void WindowsPane::buildAddMenu() {
       keepOffCandidates(model.sys.workspace->runningApplications(), s.keepOffApps(), model.sys.ownPid);
   for (const RunningApplication& app : candidates) {
     const QString name = QString::fromStdString(!app.localizedName.empty() ? app.localizedName : *app.bundleID);
-    QAction* a = addMenu->addAction(applicationIcon(app.iconName), QString(name).replace('&', QLatin1String("&&")));
+    QAction* a = addMenu->addAction(genericApplicationIcon(), QString(name).replace('&', QLatin1String("&&")));
+    a->setIcon(icons->icon(app.iconName, kMenuIconSide, a, [a](const QIcon& icon) { a->setIcon(icon); }));
     const std::string id = *app.bundleID;
     connect(a, &QAction::triggered, this, [&s, id] { s.setKeepOff(id, true); });
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/workspace.h"
+#include "settings_window/app_icons.h"
 #include "settings_window/pane_pieces.h"
 #include "widgets/line_label.h"
 
@@ -17,12 +18,6 @@ class QMenu;
 class QToolButton;
 
 namespace mossbit {
-
-// An application's icon from its entry's Icon= value: a theme icon name, or
-// an absolute path to a small image file. Anything else (a name with a path
-// in it, a device, a huge file) gives the generic application icon.
-QIcon applicationIcon(const std::string& iconName);
-QIcon genericApplicationIcon();
 
 // The running applications the "Add App" menu offers: ordinary ones with an
 // identifier, not this program, not kept off yet, each identifier once (the
@@ -40,6 +35,10 @@ class KeepOffRow : public QWidget {
              std::function<void()> remove, QWidget* parent = nullptr);
   const std::string& bundleID() const { return bundleID_; }
   QString name() const;
+  void setIcon(const QIcon& icon);
+  // The remove button's tooltip (it names him).
+  void setRemoveHelp(const QString& removeHelp);
+  QLabel* iconLabel() const { return icon_; }
   LineLabel* nameLabel() const { return name_; }
   QToolButton* removeButton() const { return remove_; }
   // The longest name a row holds, in characters as people see them.
@@ -47,6 +46,7 @@ class KeepOffRow : public QWidget {
 
  private:
   std::string bundleID_;
+  QLabel* icon_;
   LineLabel* name_;
   QToolButton* remove_;
 };
@@ -74,8 +74,18 @@ class WindowsPane : public Pane {
   QLabel* noApps = nullptr;
   QToolButton* addApp = nullptr;
   QMenu* addMenu = nullptr;
+  // Every icon the pane shows, decoded once each, away from his thread.
+  ApplicationIcons* icons = nullptr;
+
+  // Points of a row's icon and of the menu's.
+  static constexpr int kRowIconSide = 20;
+  static constexpr int kMenuIconSide = 16;
 
  private:
+  // The rows of `kept`, in its order: those shown already are kept as they
+  // are (nothing of theirs is made or decoded again), new ones made.
+  void showRows(const std::vector<std::string>& kept, const QString& him);
+
   QWidget* listHolder_ = nullptr;
   std::vector<std::string> shownList_;
   QString shownName_;

@@ -371,6 +371,22 @@ nlohmann::json TimerStore::merge(const nlohmann::json* shared, const nlohmann::j
   }
   makeIdsUnique(other.timers, log_, "saved by another program");
   const std::vector<FriendTimer> mine = listOf(ours);
+  if (!theirs && shared && ours) {
+    // Every Mossbit writes the list once it has one, so a file without it
+    // was not saved by one (a dotfile manager putting a template in place,
+    // a hand edit): no timer was cancelled there. Ours stay, and are
+    // written back with the rest.
+    if (log_) {
+      log_->write("timers: the settings were saved by another program without the timer list; no Mossbit does "
+                  "that, so the " + std::to_string(mine.size()) + " running timer" + (mine.size() == 1 ? "" : "s") +
+                  " stay and are saved again");
+    }
+    if (mine != timers) {
+      timers = mine;
+      takenIn_ = true;
+    }
+    return *ours;
+  }
   const std::set<Uuid> had = idsOf(listOf(shared));
   const std::set<Uuid> have = idsOf(mine);
   // Whether the other side ended `id`: it had it, and its list truly lacks it.
@@ -388,12 +404,33 @@ nlohmann::json TimerStore::merge(const nlohmann::json* shared, const nlohmann::j
     if (!taken.contains(t.id) && !endedThere(t.id)) merged.push_back(t);  // set here, or not ended there
   }
   sortByDue(merged);
+  logEndedThere(mine, merged);
   if (merged != timers) {
     timers = merged;
     takenIn_ = true;
   }
   if (!theirs && !ours) return nullptr;
   return encode(merged);  // every record read is finite
+}
+
+void TimerStore::logEndedThere(const std::vector<FriendTimer>& before, const std::vector<FriendTimer>& after) const {
+  if (!log_) return;
+  std::set<Uuid> kept;
+  for (const auto& t : after) kept.insert(t.id);
+  std::vector<const FriendTimer*> ended;
+  for (const auto& t : before) {
+    if (!kept.contains(t.id)) ended.push_back(&t);
+  }
+  if (ended.empty()) return;
+  // Named one by one for the first few: a list of thousands is summed up.
+  constexpr std::size_t kNamed = 5;
+  std::string names;
+  for (std::size_t i = 0; i < ended.size() && i < kNamed; ++i) {
+    names += (i ? ", \"" : "\"") + ended[i]->displayLabel() + "\" (" + ended[i]->id.toString() + ")";
+  }
+  if (ended.size() > kNamed) names += " and " + std::to_string(ended.size() - kNamed) + " more";
+  log_->write("timers: the list another Mossbit saved ends " + std::to_string(ended.size()) + " timer" +
+              (ended.size() == 1 ? "" : "s") + " running here (cancelled or rung there): " + names);
 }
 
 void TimerStore::load() {

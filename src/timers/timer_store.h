@@ -27,7 +27,10 @@
 // is kept when the other saves, and one cancelled or rung on one display is
 // not brought back, nor rung again, by the other. A list saved there that
 // cannot be read in full is kept aside as at load, and cancels only the
-// timers it really lacks: none when it cannot be read at all.
+// timers it really lacks: none when it cannot be read at all. A file saved
+// without the list at all was written by no Mossbit (each writes the list
+// once it has timers): it cancels none, and the list is written back. The
+// timers another instance's list ends here are logged, each named.
 
 #include <cstdint>
 #include <functional>
@@ -147,6 +150,9 @@ class TimerStore {
   // here. Keeps it as the list in memory and answers its stored form.
   nlohmann::json merge(const nlohmann::json* shared, const nlohmann::json* theirs, const nlohmann::json* ours,
                        nlohmann::json& aside);
+  // Logs how many and which timers of `before` a list read from outside
+  // (`after`) no longer holds.
+  void logEndedThere(const std::vector<FriendTimer>& before, const std::vector<FriendTimer>& after) const;
   // A key to keep what could not be read under, stored under no other.
   std::string asideKey(const nlohmann::json& besides) const;
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/harness.h"
 
@@ -109,6 +110,90 @@ TEST(DesktopEntries, WhatCannotBeReadEndsHimNeitherWithTheMenuOverAWindowNorAtSt
   EXPECT_TRUE(again->waitForLine("^census: .* 1 kept off", 10)) << again->log().joined();
   EXPECT_TRUE(again->process().running()) << again->log().joined();
   EXPECT_EQ(again->quit(), 0) << again->log().joined();
+}
+
+// An SVG of 1,000,000 bytes: one path of 172,322 points criss-crossing a
+// picture 4096 pixels square. Drawn, even scaled down to 256 pixels, it
+// takes seconds.
+std::string heavySvg() {
+  std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4096" height="4096" viewBox="0 0 48 48">)"
+                    R"(<path fill="#3a7" d="M24 24)";
+  unsigned seed = 7;
+  for (int i = 1; i < 172322; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    svg += " " + std::to_string((seed >> 16) % 48) + " " + std::to_string((seed >> 8) % 48);
+  }
+  svg += R"("/></svg>)";
+  svg.resize(1000000 - 1, ' ');
+  return svg + "\n";
+}
+
+// The longest wait between two of his frames in each second's trace line
+// from `from` on; none when a line says none.
+std::vector<double> frameGaps(e2e::App& app, std::size_t from) {
+  std::vector<double> gaps;
+  const char* kGap = "^trace: ticks [0-9]+ in the last second, longest gap ([0-9]+) ms";
+  for (const std::string& line : app.log().matching("^trace: ticks", from)) {
+    gaps.push_back(e2e::numberIn(line, kGap).value_or(1e9));
+  }
+  return gaps;
+}
+
+// Such an icon, named by the entries of two kept-off applications and of a
+// running program, froze him for seconds each time the Windows & Dock pane
+// or its "Add App" menu drew it, and again at each row removed (every row
+// was made again, every icon decoded again). It is now measured before it
+// is drawn and refused, and whatever icons are drawn are decoded on
+// another thread, once each: the pane opens, a row comes and goes and the
+// menu opens, with his frames going on.
+TEST(DesktopEntries, AnIconThatTakesSecondsToDrawStopsNoFrame) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  const fs::path data = desk.env().at("XDG_DATA_HOME");
+  fs::create_directories(data / "icons");
+  fs::create_directories(data / "applications");
+  const std::string icon = (data / "icons" / "heavy.svg").string();
+  std::ofstream(icon, std::ios::binary) << heavySvg();
+  ASSERT_EQ(fs::file_size(icon), 1000000u);
+  for (const char* name : {"One", "Two", "Three"}) {
+    std::ofstream(data / "applications" / ("org.example." + std::string(name) + ".desktop"))
+        << "[Desktop Entry]\nType=Application\nName=" << name << "\nIcon=" << icon << "\n";
+  }
+  std::ofstream(data / "applications" / "org.example.Terminal.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Heavy Terminal\nStartupWMClass=XTerm\nIcon=" << icon << "\n";
+  std::ofstream(desk.env().at("XDG_CONFIG_HOME") + "/mossbit/defaults.json")
+      << R"({"settingsPane": "windows", "keepOffApps": ["org.example.One", "org.example.Two"]})";
+  auto term = desk.openXterm(200, 300, 500, 300);
+  ASSERT_FALSE(term.id.empty());
+
+  auto app = desk.launchNamed({"--log-stderr"}, {{"MOSSBIT_TRACE_TICKS", "1"}});
+  ASSERT_TRUE(app->waitForLine(kStarted, 15)) << app->log().joined();
+  ASSERT_TRUE(app->waitForLine("^trace: ticks", 10)) << app->log().joined();
+  const std::size_t mark = app->log().size();
+  ASSERT_TRUE(app->process().writeLine("settings"));
+  ASSERT_TRUE(app->waitForLine("^settings window: shown on the windows pane", 15, mark)) << app->log().joined();
+  for (const char* change : {"keep-off org.example.Three", "let-on org.example.One"}) {
+    const std::size_t before = app->log().size();
+    ASSERT_TRUE(app->process().writeLine(change));
+    ASSERT_TRUE(app->waitForLine("^settings applied", 10, before)) << change << "\n" << app->log().joined();
+  }
+  ASSERT_TRUE(app->process().writeLine("add-app-menu"));
+  // Refused once, whoever showed it at whatever size.
+  const std::string refused =
+      "^applications: the icon " + icon + " is too complex for an icon \\(it asks for drawing [0-9,]+ shapes and "
+      "numbers, more than the 100,000 an icon may\\); the generic icon stands in$";
+  EXPECT_TRUE(app->waitForLine(refused, 15, mark)) << app->log().joined();
+  // Two more whole seconds of frames after all that.
+  const auto settled = app->log().waitForIndex("^trace: ticks", 10, app->log().size());
+  ASSERT_TRUE(settled && app->log().waitForIndex("^trace: ticks", 10, *settled)) << app->log().joined();
+
+  const std::vector<double> gaps = frameGaps(*app, mark);
+  ASSERT_GE(gaps.size(), 2u);
+  for (const double gap : gaps) EXPECT_LE(gap, 500) << app->log().joined();
+  EXPECT_EQ(app->log().matching(refused).size(), 1u);
+  EXPECT_TRUE(app->process().running());
+  desk.xdotool({"key", "Escape"});
+  EXPECT_EQ(app->quit(), 0) << app->log().joined();
 }
 
 }  // namespace

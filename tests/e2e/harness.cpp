@@ -622,6 +622,46 @@ std::optional<long> Desktop::windowPid(const std::string& id) const {
   return static_cast<long>(*v);
 }
 
+bool Desktop::sendClientMessages(const std::string& window, const ClientMessage& message, int count) const {
+  int screenNumber = 0;
+  xcb_connection_t* c = xcb_connect(display_.c_str(), &screenNumber);
+  if (!c || xcb_connection_has_error(c)) {
+    if (c) xcb_disconnect(c);
+    return false;
+  }
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const auto intern = [c](const std::string& name) -> xcb_atom_t {
+    auto* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
+  };
+  const xcb_atom_t type = intern(message.type);
+  const xcb_atom_t data0 = message.data0Atom.empty() ? message.data0 : intern(message.data0Atom);
+  bool sent = count > 0 && screen && type != XCB_ATOM_NONE && (message.data0Atom.empty() || data0 != XCB_ATOM_NONE);
+  if (sent) {
+    xcb_client_message_event_t ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = static_cast<xcb_window_t>(std::strtoul(window.c_str(), nullptr, 10));
+    ev.type = type;
+    ev.data.data32[0] = data0;
+    const xcb_window_t to = message.toRoot ? screen->root : ev.window;
+    const std::uint32_t mask =
+        message.toRoot ? XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : 0;
+    for (int i = 1; i < count; ++i) xcb_send_event(c, 0, to, mask, reinterpret_cast<const char*>(&ev));
+    // The last, checked: one round trip, by whose answer all were sent.
+    xcb_generic_error_t* error =
+        xcb_request_check(c, xcb_send_event_checked(c, 0, to, mask, reinterpret_cast<const char*>(&ev)));
+    sent = error == nullptr;
+    std::free(error);
+  }
+  xcb_disconnect(c);
+  return sent;
+}
+
 std::optional<std::string> Desktop::selectionOwner(const std::string& selection) const {
   const xcb_window_t owner = selectionOwnerOf(display_, selection);
   if (owner == XCB_WINDOW_NONE) return std::nullopt;

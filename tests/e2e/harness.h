@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -211,6 +212,20 @@ class Desktop {
   // The window owning an X selection ("_NET_WM_CM_S0"), in decimal; none
   // when nobody owns it.
   std::optional<std::string> selectionOwner(const std::string& selection) const;
+
+  // Sends `count` 32-bit ClientMessages of `type` (an atom's name) about
+  // `window` (decimal), their first datum the atom named `data0Atom` or,
+  // without one, `data0`: to the root window as pagers and taskbars address
+  // the window manager (`toRoot`), else to `window` itself, which delivers
+  // them to the client that made it. Returns once the server has sent them
+  // all; false when it could not.
+  struct ClientMessage {
+    std::string type;
+    std::uint32_t data0 = 0;
+    std::string data0Atom;
+    bool toRoot = false;
+  };
+  bool sendClientMessages(const std::string& window, const ClientMessage& message, int count = 1) const;
 
   // Ends the X server with SIGTERM, as when a session's display goes away;
   // its exit status. What else was started here is left to notice.

@@ -338,4 +338,44 @@ TEST(Saving, AListSpoiledAtTheSizeLimitCostsNoTimerAcrossAQuitAndAStart) {
   EXPECT_EQ(again->quit(), 0) << again->log().joined();
 }
 
+// The settings file as it stands, without its timer list, put in its place
+// as another program replaces a file (a new file renamed over it).
+void replaceWithoutTimers(const std::string& file) {
+  auto saved = nlohmann::json::parse(readFile(file));
+  saved.erase("timers");
+  std::ofstream(file + ".other", std::ios::binary) << saved.dump();
+  fs::rename(file + ".other", file);
+}
+
+// With three timers running, a dotfile manager puts its template in place:
+// the settings without the timer list. His next save took that for another
+// Mossbit's that had ended them all ("took in what another Mossbit saved
+// (timers)"), and a quit left the file without them. No Mossbit saves
+// without the list: his timers stay, are saved back at his next save, and
+// are written back at the quit.
+TEST(Saving, ASettingsFileWithoutTheTimerListCostsNoRunningTimer) {
+  Desktop desk;
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  const std::string file = configFolder(desk) + "/defaults.json";
+  auto app = desk.launchNamed();
+  ASSERT_TRUE(app->waitForLine(kStarted, 15)) << app->log().joined();
+  for (const char* minutes : {"30", "45", "60"}) ASSERT_TRUE(app->process().writeLine(std::string("timer ") + minutes));
+  ASSERT_TRUE(e2e::waitUntil([&] { return savedTimers(file) == 3; }, 15)) << app->log().joined();
+
+  replaceWithoutTimers(file);
+  ASSERT_TRUE(app->process().writeLine("name Pip"));
+  ASSERT_TRUE(waitForSaved(file, R"("friendName":"Pip")")) << app->log().joined();
+  EXPECT_EQ(savedTimers(file), 3) << readFile(file);
+  EXPECT_TRUE(app->log().waitForLine("^timers: the settings were saved by another program without the timer list; "
+                                     "no Mossbit does that, so the 3 running timers stay and are saved again",
+                                     1))
+      << app->log().joined();
+
+  replaceWithoutTimers(file);
+  EXPECT_EQ(app->quit(), 0) << app->log().joined();
+  EXPECT_EQ(savedTimers(file), 3) << readFile(file);
+  EXPECT_TRUE(app->log().matching(R"(took in what another Mossbit saved .*timers)").empty()) << app->log().joined();
+  EXPECT_TRUE(app->log().matching("saved ends").empty()) << app->log().joined();
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,21 @@ std::string trayHolder(const Desktop& desk) {
     const std::string tree = desk.runCommand({"xwininfo", "-tree", "-id", id}).out;
     // The icon's window is a descendant of the tray's, reparented by XEmbed.
     if (tree.find("(\"mossbit\" \"mossbit\")") != std::string::npos) return id;
+  }
+  return {};
+}
+
+// The embedded icon's own window (decimal); empty while no tray holds it.
+std::string trayIconWindow(const Desktop& desk) {
+  const std::string holder = trayHolder(desk);
+  if (holder.empty()) return {};
+  std::istringstream in(desk.runCommand({"xwininfo", "-tree", "-id", holder}).out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("(\"mossbit\" \"mossbit\")") == std::string::npos) continue;
+    std::istringstream words(line);
+    std::string hex;  // "0x1a00004"
+    words >> hex;
+    return std::to_string(std::strtoul(hex.c_str(), nullptr, 16));
   }
   return {};
 }
@@ -110,6 +126,9 @@ struct Shell : ::testing::Test {
         30);
     return centre;
   }
+  // The tray icon's own window, once the tray holds it and it has docked
+  // there; empty when it does not come.
+  std::string dockedIconWindow() { return trayIcon() ? trayIconWindow(*desk) : std::string(); }
   // Opens the menu from the tray icon, no item chosen yet.
   void openTrayMenu(e2e::App& app) {
     const auto icon = trayIcon();
@@ -219,6 +238,65 @@ TEST_F(Shell, TrayIconRightClickMenuAndTheHideItem) {
 // The keys the menu shows beside Settings and Quit answer while it is open:
 // Ctrl+, in the menu he was right-clicked for opens the Settings window, and
 // Ctrl+Q in the tray's ends him.
+// WM_DELETE_WINDOW is how a window manager asks a window it frames to
+// close. The tray holds his icon's window, and no window manager frames it,
+// so only another program can send it one: the toolkit closed the icon on
+// it, and it stayed out of the tray until the tray restarted ("the icon is
+// in no tray"). Each is now ignored (the first with a line), and the icon
+// stays where it is and still opens his menu.
+TEST_F(Shell, AnotherProgramCannotCloseHisTrayIcon) {
+  auto app = desk->launch();
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  const std::string icon = dockedIconWindow();
+  ASSERT_FALSE(icon.empty()) << app->log().joined();
+  const std::size_t mark = app->log().size();
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(desk->sendClientMessages(icon, {"WM_PROTOCOLS", 0, "WM_DELETE_WINDOW"}));
+  }
+  EXPECT_TRUE(app->waitForLine("^ignored a request from another program to close his tray icon, a window no "
+                               "window manager manages$",
+                               10, mark))
+      << app->log().joined();
+  // Clicked after them all (the server hands them to him in that order).
+  openTrayMenu(*app);
+  desk->xdotool({"key", "Escape"});
+  EXPECT_EQ(trayIconWindow(*desk), icon);
+  EXPECT_EQ(app->log().matching("^ignored a request from another program", mark).size(), 1u) << app->log().joined();
+  EXPECT_TRUE(app->log().matching("the icon is in no tray", mark).empty()) << app->log().joined();
+  EXPECT_EQ(app->quit(), 0) << app->log().joined();
+}
+
+// A ClientMessage of a type the toolkit does not know, sent to a window of
+// his, made the toolkit write "Unhandled client message" once each: 200,000
+// from another program gave 12.6 MB of standard error in 30 s. A few of a
+// kind are written in each stretch of ten seconds, and then one line says
+// how many more there were: every one of 20,000 is accounted for.
+TEST_F(Shell, MessagesOfUnknownTypesCostAFewToolkitLines) {
+  auto app = desk->launch();
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  const std::string icon = dockedIconWindow();
+  ASSERT_FALSE(icon.empty()) << app->log().joined();
+  constexpr std::size_t kSent = 20000;
+  ASSERT_TRUE(desk->sendClientMessages(icon, {"_MOSSBIT_E2E_UNKNOWN"}, kSent));
+  const char* kLeftOut = R"(^mossbit: left out ([0-9]+) more toolkit lines like ".*Unhandled client message")";
+  std::size_t written = 0, leftOut = 0;
+  waitUntil(
+      [&] {
+        written = app->log().matching("Unhandled client message").size();
+        leftOut = 0;
+        for (const std::string& line : app->log().matching(kLeftOut)) {
+          --written;
+          leftOut += static_cast<std::size_t>(e2e::numberIn(line, kLeftOut).value_or(0));
+        }
+        return written + leftOut >= kSent;
+      },
+      40);
+  EXPECT_EQ(written + leftOut, kSent) << written << " written";
+  EXPECT_LE(written, 20u);
+  EXPECT_TRUE(app->process().running());
+  EXPECT_EQ(app->quit(), 0);
+}
+
 TEST_F(Shell, CtrlCommaAndCtrlQAnswerWhileTheMenuIsOpen) {
   auto app = desk->launch();
   ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();

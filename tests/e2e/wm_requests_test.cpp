@@ -5,10 +5,7 @@
 // window still closes it.
 
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -25,39 +22,6 @@ std::string visibleWindow(const Desktop& desk, const std::string& pattern) {
   std::string id;
   out >> id;
   return id;
-}
-
-// Sends a 32-bit ClientMessage of `type` about `window` to the root, as
-// pagers and taskbars address the window manager.
-bool sendToRoot(const Desktop& desk, const std::string& type, const std::string& window, std::uint32_t data0) {
-  int screenNumber = 0;
-  xcb_connection_t* c = xcb_connect(desk.display().c_str(), &screenNumber);
-  if (xcb_connection_has_error(c)) {
-    xcb_disconnect(c);
-    return false;
-  }
-  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(type.size()), type.c_str()),
-                                      nullptr);
-  bool sent = false;
-  if (reply && screen) {
-    xcb_client_message_event_t ev;
-    std::memset(&ev, 0, sizeof ev);
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = static_cast<xcb_window_t>(std::strtoul(window.c_str(), nullptr, 10));
-    ev.type = reply->atom;
-    ev.data.data32[0] = data0;
-    xcb_generic_error_t* error = xcb_request_check(
-        c, xcb_send_event_checked(c, 0, screen->root,
-                                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                                  reinterpret_cast<const char*>(&ev)));
-    sent = error == nullptr;
-    std::free(error);
-  }
-  std::free(reply);
-  xcb_disconnect(c);
-  return sent;
 }
 
 TEST(WindowManagerRequests, NoneShowsInHisLogAndTheManagersCloseStillClosesHisSettings) {
@@ -77,7 +41,7 @@ TEST(WindowManagerRequests, NoneShowsInHisLogAndTheManagersCloseStillClosesHisSe
   ASSERT_EQ(desk.runCommand({"wmctrl", "-i", "-c", term.id}).status, 0);
   ASSERT_TRUE(waitUntil([&] { return visibleWindow(desk, "^other$").empty(); }, 10));
   // His Settings window asked back to its normal state, as KDE's pagers ask.
-  ASSERT_TRUE(sendToRoot(desk, "_KDE_WM_CHANGE_STATE", settings, 1 /* NormalState */));
+  ASSERT_TRUE(desk.sendClientMessages(settings, {"_KDE_WM_CHANGE_STATE", 1 /* NormalState */, "", true}));
   // And closed: the window manager asks it to close, and it does.
   ASSERT_EQ(desk.runCommand({"wmctrl", "-i", "-c", settings}).status, 0);
   ASSERT_TRUE(waitUntil([&] { return visibleWindow(desk, "^Mossbit Settings$").empty(); }, 10)) << app->log().joined();

@@ -39,6 +39,28 @@ TEST(LogText, ControlCharactersAreReplaced) {
   EXPECT_EQ(sanitizeLogText("caf\xc3\xa9 \xc2\x85x"), "caf\xc3\xa9  x");
 }
 
+// A file name is any bytes: a lone 0x9b (CSI on a terminal that reads 8-bit
+// text) passed the cleaner and reached the log as it was, and so did every
+// byte that is no UTF-8. C1 bytes are controls like the rest; other bytes
+// outside any character show as U+FFFD; every well-formed character stays.
+TEST(LogText, BytesOutsideUtf8AreCleanedAndCharactersKept) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"x\x9b" "31mred.desktop", "x 31mred.desktop"},            // a lone C1 byte
+      {"\x80\x85\x9f", "   "},                                   // every one of them
+      {"caf\xe9.desktop", "caf\ufffd.desktop"},                  // Latin-1
+      {"\xff\xfe", "\ufffd\ufffd"},                              // never UTF-8
+      {"\xc3", "\ufffd"},                                          // a character cut short
+      {"\xc0\xaf", "\ufffd\ufffd"},                              // an overlong '/'
+      {"\xed\xa0\x80", "\ufffd\ufffd "},                         // a surrogate
+      {"\xf4\x90\x80\x80", "\ufffd   "},                          // past U+10FFFF
+      {"\xe2\x82\xac \xf0\x9f\x90\xb8 \xe2\x80\x8f", "\xe2\x82\xac \xf0\x9f\x90\xb8 \xe2\x80\x8f"},  // €, 🐸, RLM
+  };
+  for (const auto& c : cases) EXPECT_EQ(sanitizeLogText(c.in), c.out) << c.in;
+}
+
 // A line of outside text a megabyte long is cut, never inside a character.
 TEST(LogText, LongLinesAreCut) {
   const std::string exact(kMaxLogLineBytes, 'x');

@@ -3,7 +3,9 @@
 // reads the chosen entry files as data only (hostile ones included).
 
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
+#include <QThread>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -12,8 +14,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "platform/linux/x11_workspace.h"
+#include "settings_window/app_icons.h"
 #include "settings_window/windows_pane.h"
 #include "window_fixture.h"
 
@@ -230,39 +235,275 @@ TEST_F(HostileEntries, OnlyEntriesReadAsDataAreKeptOffAndNothingIsRun) {
             1u);
 
   // The entries' names and icons show as data: an icon path to a device
-  // gives the generic icon, control bytes never reach a label.
+  // gives no picture, control bytes never reach a label.
   const auto fine = real.applicationAt(chosenFiles[7].toStdString());
   ASSERT_TRUE(fine);
   EXPECT_EQ(fine->name, "Fine");
-  EXPECT_EQ(applicationIcon(fine->iconName).cacheKey(), genericApplicationIcon().cacheKey());
+  EXPECT_TRUE(decodeApplicationIcon(fine->iconName, 20, IconPlaces{}).image.isNull());
   const auto bin = real.applicationAt(chosenFiles[2].toStdString());
   ASSERT_TRUE(bin);
   for (char c : bin->name) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << bin->name;
 }
 
-TEST(ApplicationIcon, OnlyPlainThemeNamesAndSmallImageFiles) {
+// A folder of pictures for the icon tests, removed at the end.
+struct IconFiles {
+  IconFiles() { std::filesystem::create_directories(dir); }
+  ~IconFiles() { std::filesystem::remove_all(dir); }
+  std::string write(const std::string& name, const std::string& bytes) const {
+    const auto path = dir / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  std::string png(const std::string& name, QColor colour, int side = 16) const {
+    QImage picture(side, side, QImage::Format_ARGB32);
+    picture.fill(colour);
+    const auto path = dir / name;
+    std::filesystem::create_directories(path.parent_path());
+    EXPECT_TRUE(picture.save(QString::fromStdString(path.string())));
+    return path.string();
+  }
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("mossbit-icons-" + std::to_string(::getpid()));
+};
+
+// Path data through `points` points, criss-crossing a 48-point square.
+std::string pathData(int points) {
+  std::string d = "M24 24";
+  unsigned seed = 7;
+  for (int i = 1; i < points; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    d += " " + std::to_string((seed >> 16) % 48) + " " + std::to_string((seed >> 8) % 48);
+  }
+  return d;
+}
+
+// An SVG of one such path, 4096 pixels square as stored.
+std::string svgOfOnePath(int points) {
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" width="4096" height="4096" viewBox="0 0 48 48">)"
+         R"(<path fill="#3a7" d=")" + pathData(points) + R"("/></svg>)";
+}
+
+TEST(ApplicationIcon, OnlyPlainThemeNamesAndSmallPictureFiles) {
   ensureApplication();
-  const QIcon generic = genericApplicationIcon();
+  const IconPlaces nowhere;
   for (const char* name : {"", "../../etc/passwd", "a/b", "/dev/zero", "/etc/passwd", "/no/such/icon.png", "-x"})
-    EXPECT_EQ(applicationIcon(name).cacheKey(), generic.cacheKey()) << name;
+    EXPECT_TRUE(decodeApplicationIcon(name, 20, nowhere).image.isNull()) << name;
 
   // An icon file an entry names is read as any outside file: a picture
   // shows, while a link into /proc (read without end, or failing every
-  // read) or a FIFO gives the generic icon at once.
-  const auto dir = std::filesystem::temp_directory_path() / ("mossbit-icons-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  QImage picture(16, 16, QImage::Format_ARGB32);
-  picture.fill(Qt::red);
-  ASSERT_TRUE(picture.save(QString::fromStdString((dir / "fine.png").string())));
-  std::filesystem::create_symlink("/proc/self/pagemap", dir / "pagemap.png");
-  std::filesystem::create_symlink("/proc/self/mem", dir / "mem.svg");
-  ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
-  const QIcon fine = applicationIcon((dir / "fine.png").string());
-  EXPECT_NE(fine.cacheKey(), generic.cacheKey());
-  EXPECT_EQ(fine.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
-  for (const char* name : {"pagemap.png", "mem.svg", "fifo.png"})
-    EXPECT_EQ(applicationIcon((dir / name).string()).cacheKey(), generic.cacheKey()) << name;
-  std::filesystem::remove_all(dir);
+  // read), a FIFO, an SVG named as a PNG or a compressed SVG give none, and
+  // say why.
+  const IconFiles files;
+  const std::string fine = files.png("fine.png", Qt::red);
+  std::filesystem::create_symlink("/proc/self/pagemap", files.dir / "pagemap.png");
+  std::filesystem::create_symlink("/proc/self/mem", files.dir / "mem.svg");
+  ASSERT_EQ(::mkfifo((files.dir / "fifo.png").c_str(), 0600), 0);
+  files.write("svg.png", svgOfOnePath(10));
+  files.write("packed.svg", std::string("\x1f\x8b\x08\x00", 4) + std::string(100, 'x'));
+  const IconDecode decoded = decodeApplicationIcon(fine, 20, nowhere);
+  ASSERT_FALSE(decoded.image.isNull());
+  EXPECT_LE(decoded.image.width(), 20);
+  EXPECT_EQ(decoded.image.pixelColor(8, 8), QColor(Qt::red));
+  EXPECT_TRUE(decoded.problem.empty());
+  // One that takes longer than allowed is let go.
+  const IconDecode late = decodeApplicationIcon(fine, 20, nowhere, 0.0);
+  EXPECT_TRUE(late.image.isNull());
+  EXPECT_EQ(late.problem.rfind("took ", 0), 0u) << late.problem;
+  const std::pair<const char*, const char*> refused[] = {
+      {"pagemap.png", "could not be read ("},
+      {"mem.svg", "could not be read ("},
+      {"fifo.png", "could not be read (it is a FIFO, not a regular file)"},
+      {"svg.png", "could not be decoded ("},
+      {"packed.svg", "is compressed, which an SVG icon may not be"},
+  };
+  for (const auto& [name, why] : refused) {
+    const IconDecode d = decodeApplicationIcon((files.dir / name).string(), 20, nowhere);
+    EXPECT_TRUE(d.image.isNull()) << name;
+    EXPECT_EQ(d.problem.rfind(why, 0), 0u) << name << ": " << d.problem;
+  }
+}
+
+// What an SVG asks to be drawn is counted before it is: a path of 172,322
+// points (a million bytes that took his thread tens of seconds to draw), a
+// shape drawn again and again through <use>, a <use> of itself.
+TEST(ApplicationIcon, AnSvgThatAsksForMoreDrawingThanAnIconIsNotDrawn) {
+  const std::string shape = R"(<path id="p" d="M0 0 L10 10 L0 10z"/>)";
+  const auto usedTimes = [](const std::string& path, int times) {
+    std::string svg = R"(<svg xmlns:xlink="http://www.w3.org/1999/xlink">)" + path;
+    for (int i = 0; i < times; ++i) svg += R"(<use xlink:href="#p"/>)";
+    return svg + "</svg>";
+  };
+  const std::string bigShape = R"(<path id="p" d=")" + pathData(2000) + R"("/>)";
+  // Six levels of six <use>s of the level below: 46,656 copies of one path.
+  std::string nested = R"(<svg xmlns:xlink="http://www.w3.org/1999/xlink"><defs><path id="g0" d="M0 0 1 1 2 2 3 3"/>)";
+  for (int level = 1; level <= 6; ++level) {
+    nested += "<g id=\"g" + std::to_string(level) + "\">";
+    for (int i = 0; i < 6; ++i) nested += "<use xlink:href=\"#g" + std::to_string(level - 1) + "\"/>";
+    nested += "</g>";
+  }
+  nested += R"(</defs><use xlink:href="#g6"/></svg>)";
+  const std::string deep = "<svg>" + [] {
+    std::string s;
+    for (int i = 0; i < 70; ++i) s += "<g>";
+    for (int i = 0; i < 70; ++i) s += "</g>";
+    return s;
+  }() + "</svg>";
+  const struct {
+    const char* name;
+    std::string svg;
+    const char* why;  // null: drawn
+  } cases[] = {
+      {"an icon", svgOfOnePath(2000), nullptr},
+      {"a shape used a few times", "<svg>" + shape + R"(<use href="#p"/><use href="#p"/></svg>)", nullptr},
+      {"one path of 172,322 points", svgOfOnePath(172322), "it asks for drawing "},
+      {"a small shape used 3000 times", usedTimes(shape, 3000), nullptr},
+      {"a path of 2000 points used 100 times", usedTimes(bigShape, 100), "it asks for drawing "},
+      {"uses of uses", nested, "it asks for drawing "},
+      {"a use of itself", R"(<svg><g id="a"><use href="#a"/></g></svg>)", "its <use> elements draw one another in a loop"},
+      {"nested 70 deep", deep, "it nests elements more than 64 levels deep"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto why = svgTooComplex(c.svg);
+    if (!c.why) {
+      EXPECT_FALSE(why) << *why;
+    } else {
+      ASSERT_TRUE(why);
+      EXPECT_EQ(why->rfind(c.why, 0), 0u) << *why;
+    }
+  }
+}
+
+// Theme icons are found as the freedesktop lookup finds them, so that the
+// file is decoded here, on a worker, and not by the toolkit as it draws.
+TEST(ApplicationIcon, ThemeIconsAreFoundByTheirThemesFolders) {
+  ensureApplication();
+  const IconFiles files;
+  const std::string base = (files.dir / "icons").string();
+  files.write("icons/Mine/index.theme",
+              "[Icon Theme]\nName=Mine\nInherits=Parent\nDirectories=48x48/apps,scalable/apps,32x32@2/apps\n\n"
+              "[48x48/apps]\nSize=48\nType=Fixed\n\n[scalable/apps]\nSize=48\nMinSize=8\nMaxSize=30\nType=Scalable\n\n"
+              "[32x32@2/apps]\nSize=32\nScale=2\nType=Fixed\n");
+  files.write("icons/Parent/index.theme", "[Icon Theme]\nDirectories=16x16/apps\n\n[16x16/apps]\nSize=16\n");
+  files.write("icons/hicolor/index.theme", "[Icon Theme]\nDirectories=64x64/apps\n\n[64x64/apps]\nSize=64\nType=Fixed\n");
+  const std::string big = files.png("icons/Mine/48x48/apps/both.png", Qt::red);
+  const std::string scalable = files.write("icons/Mine/scalable/apps/both.svg", svgOfOnePath(10));
+  files.png("icons/Mine/32x32@2/apps/scaled.png", Qt::red);
+  const std::string parents = files.png("icons/Parent/16x16/apps/parents.png", Qt::red);
+  const std::string last = files.png("icons/hicolor/64x64/apps/last.png", Qt::red);
+  const std::string unthemed = files.png("pixmaps/unthemed.xpm", Qt::red);
+  const IconPlaces places{{base}, {"Mine"}, {(files.dir / "pixmaps").string()}};
+  EXPECT_EQ(findThemeIcon("both", 48, places), big);
+  EXPECT_EQ(findThemeIcon("both", 20, places), scalable);
+  EXPECT_EQ(findThemeIcon("both", 100, places), big);  // the closest
+  EXPECT_EQ(findThemeIcon("parents", 20, places), parents);
+  EXPECT_EQ(findThemeIcon("last", 20, places), last);
+  EXPECT_EQ(findThemeIcon("unthemed", 20, places), unthemed);
+  EXPECT_EQ(findThemeIcon("scaled", 64, places), std::nullopt);  // only in a folder for twice the pixels
+  EXPECT_EQ(findThemeIcon("none", 20, places), std::nullopt);
+  EXPECT_EQ(findThemeIcon("../Parent/16x16/apps/parents", 20, places), std::nullopt);
+  EXPECT_EQ(decodeApplicationIcon("both", 48, places).image.pixelColor(8, 8), QColor(Qt::red));
+}
+
+// Decoding a picture could take his thread seconds: each is decoded on a
+// worker (the icon asked for comes back at once, drawn here, and the
+// decoded one later), once per file and size whoever asks, and kept.
+TEST(ApplicationIcon, EachIsDecodedOnceAwayFromHisThread) {
+  ensureApplication();
+  sim::SimLog log;
+  const IconFiles files;
+  const std::string red = files.png("red.png", Qt::red);
+  const std::string complex = files.write("complex.svg", svgOfOnePath(172322));
+  ApplicationIcons icons(&log, IconPlaces{});
+  QObject receiver;
+  std::vector<QIcon> shown;
+  const auto show = [&](const QIcon& i) { shown.push_back(i); };
+  const auto waitIdle = [&] {
+    for (int i = 0; i < 1000 && icons.busy(); ++i) {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+      QThread::msleep(5);
+    }
+    ASSERT_FALSE(icons.busy());
+  };
+
+  const QIcon first = icons.icon(red, 20, &receiver, show);
+  EXPECT_EQ(first.cacheKey(), genericApplicationIcon().cacheKey()) << "not decoded on this thread";
+  EXPECT_TRUE(icons.busy());
+  icons.icon(red, 20, &receiver, show);  // asked again meanwhile: the same decode
+  waitIdle();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].pixmap(20, 20).toImage().pixelColor(8, 8), QColor(Qt::red));
+  EXPECT_EQ(icons.decodesStarted(), 1);
+  EXPECT_EQ(icons.icon(red, 20, &receiver, show).cacheKey(), shown[0].cacheKey());  // kept
+  icons.icon(red, 16, &receiver, show);  // another size
+  waitIdle();
+  EXPECT_EQ(icons.decodesStarted(), 2);
+  EXPECT_EQ(shown.size(), 3u);
+
+  // Refused without drawing it: the generic icon stays, named once in the log.
+  shown.clear();
+  icons.icon(complex, 20, &receiver, show);
+  icons.icon(complex, 16, &receiver, show);
+  waitIdle();
+  EXPECT_TRUE(shown.empty());  // the theme here has no generic icon either
+  EXPECT_EQ(log.count("applications: the icon " + complex + " is too complex for an icon (it asks for drawing "),
+            1u)
+      << ::testing::PrintToString(log.lines());
+
+  // One whose receiver went meanwhile is told nothing.
+  auto gone = std::make_unique<QObject>();
+  bool told = false;
+  icons.icon(files.png("blue.png", Qt::blue), 20, gone.get(), [&](const QIcon&) { told = true; });
+  gone.reset();
+  waitIdle();
+  EXPECT_FALSE(told);
+}
+
+// In the pane: removing a row leaves the others as they are (nothing made
+// or decoded again), and the "Add App" menu, opened again, decodes nothing
+// again.
+TEST_F(KeepOff, RowsAndTheMenuDecodeEachIconOnce) {
+  const IconFiles files;
+  const std::string red = files.png("red.png", Qt::red);
+  auto& ws = workspace();
+  ws.installed.push_back({"org.example.A", "A", red, "/apps/a.desktop"});
+  ws.installed.push_back({"org.example.B", "B", red, "/apps/b.desktop"});
+  ws.installed.push_back({"org.example.C", "C", red, "/apps/c.desktop"});
+  ws.addApplication(10, std::string("org.example.D"), "D");
+  ws.running.back().iconName = red;
+  for (const char* id : {"org.example.A", "org.example.B", "org.example.C"}) settings.setKeepOff(id, true);
+  auto& w = open<WindowsPane>(SettingsPane::windows);
+  const auto waitIdle = [&] {
+    for (int i = 0; i < 1000 && w.icons->busy(); ++i) {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+      QThread::msleep(5);
+    }
+    ASSERT_FALSE(w.icons->busy());
+  };
+  waitIdle();
+  ASSERT_EQ(w.rows.size(), 3u);
+  EXPECT_EQ(w.icons->decodesStarted(), 1);
+  const auto shownColour = [](KeepOffRow* r) {
+    return r->iconLabel()->pixmap().toImage().pixelColor(8, 8);
+  };
+  for (KeepOffRow* r : w.rows) EXPECT_EQ(shownColour(r), QColor(Qt::red));
+
+  const std::vector<KeepOffRow*> before = w.rows;
+  w.rows[0]->removeButton()->click();
+  ASSERT_EQ(w.rows.size(), 2u);
+  EXPECT_EQ(w.rows[0], before[1]);
+  EXPECT_EQ(w.rows[1], before[2]);
+  settings.setKeepOff("org.example.A", true);  // back, at the end: a new row
+  ASSERT_EQ(w.rows.size(), 3u);
+  EXPECT_EQ(shownColour(w.rows[2]), QColor(Qt::red));  // at once: decoded before
+
+  for (int i = 0; i < 2; ++i) {
+    emit w.addMenu->aboutToShow();
+    waitIdle();
+  }
+  EXPECT_EQ(w.icons->decodesStarted(), 2);  // the rows' size and the menu's
+  EXPECT_EQ(w.addMenu->actions()[0]->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
 }
 
 }  // namespace

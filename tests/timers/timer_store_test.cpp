@@ -450,6 +450,67 @@ TEST(TimerStoreShared, AListAnotherProgramSpoiledIsKeptAsideAndCancelsOnlyWhatIt
   }
 }
 
+// With three timers running, another program (a dotfile manager putting its
+// template in place) replaces the settings with the same object minus the
+// timer list: it was taken for another Mossbit's save that had ended them
+// all, with no line naming one, and the file kept no timer. No Mossbit saves
+// without the list: all three stay, named nowhere as ended, and are written
+// back at the quit (or when the first comes due and rings).
+TEST(TimerStoreShared, AFileSavedWithoutTheListCancelsNoTimerAndGetsThemBack) {
+  sim::SimClock clock;
+  const double now = clock.wallNow();
+  for (const bool atQuit : {true, false}) {
+    SCOPED_TRACE(atQuit ? "at the quit" : "when the first comes due");
+    sim::SimDesktop desk;
+    TimerStore store(*desk.defaults, clock, &desk.log);
+    store.add(makeTimer(kA, now + 60, "Tea"));
+    store.add(makeTimer(kB, now + 120, "Soup"));
+    store.add(makeTimer(kC, now + 180, "Eggs"));
+    desk.defaults->flush();
+    auto bytes = desk.defaultsStore();
+    auto all = nlohmann::json::parse(**bytes);
+    all.erase("timers");
+    all["friendName"] = "Pip";  // what the template sets is taken in
+    *bytes = all.dump();
+
+    std::vector<std::string> running = {kA, kB, kC};
+    if (atQuit) {
+      desk.defaults->takeInOutsideChanges();
+      desk.defaults->flush();
+    } else {
+      const auto due = store.takeDue(now + 61);
+      ASSERT_EQ(due.size(), 1u);
+      EXPECT_EQ(due[0].label, "Tea");  // rings
+      running.erase(running.begin());
+    }
+    std::vector<std::string> ids;
+    for (const auto& t : store.timers) ids.push_back(t.id.toString());
+    EXPECT_EQ(ids, running);
+    const auto saved = nlohmann::json::parse(**bytes);
+    ASSERT_TRUE(saved.contains("timers")) << **bytes;
+    EXPECT_EQ(TimerStore::decode(saved.at("timers").get<std::string>()).timers, store.timers);
+    EXPECT_EQ(saved.at("friendName"), "Pip");
+    EXPECT_EQ(desk.log.count("timers: the settings were saved by another program without the timer list; no "
+                             "Mossbit does that, so the 3 running timers stay and are saved again"),
+              1u);
+    EXPECT_EQ(desk.log.count("timers: the list another Mossbit saved ends"), 0u);
+    EXPECT_EQ(desk.defaults->unsavedUserChanges(), false);
+
+    // Another Mossbit's list that lacks one of them ends it, by name.
+    all = nlohmann::json::parse(**bytes);
+    std::vector<FriendTimer> withoutSoup = store.timers;
+    std::erase_if(withoutSoup, [](const FriendTimer& t) { return t.label == "Soup"; });
+    all["timers"] = TimerStore::encode(withoutSoup);
+    *bytes = all.dump();
+    desk.defaults->takeInOutsideChanges();
+    EXPECT_EQ(store.timers, withoutSoup);
+    EXPECT_EQ(desk.log.count(std::string("timers: the list another Mossbit saved ends 1 timer running here "
+                                         "(cancelled or rung there): \"Soup\" (") + kB + ")"),
+              1u)
+        << ::testing::PrintToString(desk.log.lines());
+  }
+}
+
 // Two instances (on two displays) share one configuration folder: each keeps
 // the other's timers, and a timer cancelled on one is neither brought back
 // nor rung by the other.

@@ -4,10 +4,13 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/defaults.h"
 #include "platform/held_panels.h"
+#include "platform/repeat_limit.h"
 #include "platform/linux/autostart_login_item.h"
 #include "platform/linux/canberra_sounds.h"
 #include "platform/linux/dbus_notifications.h"
@@ -121,6 +124,7 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   }
 
   x11_ = X11Connection::instance();
+  if (x11_) logClosesKeptFromToolkit();
   const char* sessionType = std::getenv("XDG_SESSION_TYPE");
   wayland_ = envSet("WAYLAND_DISPLAY") || (sessionType && std::string(sessionType) == "wayland");
 
@@ -156,9 +160,26 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   else if (wayland_) log_->write("session: Wayland; he sees no other applications' windows and walks the screen bottoms");
 }
 
+void LinuxPlatform::logClosesKeptFromToolkit() {
+  // Another program may send them by the thousand: a line a minute at most,
+  // the next one saying how many went without one.
+  auto limit = std::make_shared<RepeatLimit>(1, 1, 60.0);
+  x11_->onCloseKeptFromToolkit = [log = log_.get(), limit](const char* what) {
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::size_t before = 0;
+    for (const auto& left : limit->takeLeftOut(now)) before += left.count;
+    if (!limit->admit("close", now)) return;
+    log->write(std::string("ignored a request from another program to close ") + what +
+               ", a window no window manager manages" +
+               (before ? "; " + std::to_string(before) + " more such requests were ignored without a line before it"
+                       : std::string()));
+  };
+}
+
 LinuxPlatform::~LinuxPlatform() {
   if (defaults) defaults->flush();
   // The X11 facilities go before the defaults and the log they write to.
+  if (x11_) x11_->onCloseKeptFromToolkit = nullptr;
   trayColors.reset();
   systemEvents.reset();
   focus.reset();

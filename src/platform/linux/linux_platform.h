@@ -87,6 +87,8 @@ class LinuxPlatform {
 
  private:
   void wire();
+  // Logs the close requests the X11 layer keeps from the toolkit.
+  void logClosesKeptFromToolkit();
   X11Connection* x11_ = nullptr;
   bool wayland_ = false;
   Facilities facilities_;

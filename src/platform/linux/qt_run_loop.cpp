@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -75,8 +76,12 @@ void QtRunLoop::fire(TimerId id) {
   Entry& e = it->second;
   std::function<void()> fn = e.fn;  // the callback may cancel its own timer
   if (e.interval > 0) {
-    if (e.interval < kTraceBelow) ++tickCount_;
     const double now = steadyNow();
+    if (e.interval < kTraceBelow) {
+      ++tickCount_;
+      if (lastTickAt_ > 0) longestGap_ = std::max(longestGap_, now - lastTickAt_);
+      lastTickAt_ = now;
+    }
     e.nextDue += e.interval;
     // Late by more than a whole interval (a stall): start afresh from now.
     if (e.nextDue < now) e.nextDue = now + e.interval;
@@ -110,8 +115,10 @@ void QtRunLoop::traceTicks(Log* log) {
   traceLog_ = log;
   // Kept out of the tick count itself (a whole second).
   scheduleRepeating(1.0, 0.01, [this] {
-    traceLog_->write("trace: ticks " + std::to_string(tickCount_) + " in the last second");
+    traceLog_->write("trace: ticks " + std::to_string(tickCount_) + " in the last second, longest gap " +
+                     std::to_string(std::lround(longestGap_ * 1000)) + " ms");
     tickCount_ = 0;
+    longestGap_ = 0;
   });
 }
 

@@ -30,7 +30,9 @@ class QtRunLoop : public RunLoop {
   double intervalOf(TimerId id) const override;
 
   // A debugging aid: once a second, logs how often the sub-second repeating
-  // timers fired during that second ("trace: ticks N in the last second").
+  // timers fired during that second, and the longest wait between two of
+  // those firings that ended in it ("trace: ticks 60 in the last second,
+  // longest gap 17 ms"): a stall of the event loop shows as a long gap.
   void traceTicks(Log* log);
 
  private:
@@ -46,6 +48,8 @@ class QtRunLoop : public RunLoop {
   std::map<TimerId, Entry> timers_;
   std::unique_ptr<QObject> context_;  // receiver of posted work; dropped work dies with it
   long tickCount_ = 0;
+  double lastTickAt_ = 0;   // steady seconds; 0 before the first
+  double longestGap_ = 0;   // seconds, since the last trace line
   Log* traceLog_ = nullptr;
 };
 

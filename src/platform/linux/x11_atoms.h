@@ -29,6 +29,9 @@ namespace mossbit::native {
   X(requestFrameExtents, "_NET_REQUEST_FRAME_EXTENTS")                \
   X(wmFullscreenMonitors, "_NET_WM_FULLSCREEN_MONITORS")              \
   X(kdeWmChangeState, "_KDE_WM_CHANGE_STATE")                         \
+  /* The window manager's requests to a window of ours. */             \
+  X(wmProtocols, "WM_PROTOCOLS")                                      \
+  X(wmDeleteWindow, "WM_DELETE_WINDOW")                               \
   /* Other clients' windows. */                                       \
   X(wmPid, "_NET_WM_PID")                                             \
   X(gtkApplicationId, "_GTK_APPLICATION_ID")                          \

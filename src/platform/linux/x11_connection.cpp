@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <cstdlib>
@@ -140,17 +141,52 @@ bool X11Connection::dispatch(const xcb_generic_event_t* event) {
 //   pager closing his Settings window), logs it as a message it cannot
 //   handle. The manager's answer, a WM_DELETE_WINDOW sent to the window
 //   itself, is another message and still reaches the toolkit.
-bool X11Connection::onlyOurs(const xcb_generic_event_t* event) const {
+// - That message, WM_DELETE_WINDOW, sent to a window of ours that no window
+//   manager manages (the tray icon, a menu, a tool tip): no manager sends it
+//   there, so another program did, and the toolkit would close the window.
+bool X11Connection::onlyOurs(const xcb_generic_event_t* event) {
   switch (event->response_type & 0x7f) {
     case XCB_CONFIGURE_NOTIFY: {
       const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
       return e->event == root_ && e->window != root_;
     }
-    case XCB_CLIENT_MESSAGE:
-      return isWindowManagerRequest(reinterpret_cast<const xcb_client_message_event_t*>(event)->type);
+    case XCB_CLIENT_MESSAGE: {
+      const auto* e = reinterpret_cast<const xcb_client_message_event_t*>(event);
+      if (isWindowManagerRequest(e->type)) return true;
+      // Read as the toolkit reads it, whatever the format claims.
+      if (e->type != atoms_.wmProtocols || atoms_.wmProtocols == XCB_ATOM_NONE ||
+          e->data.data32[0] != atoms_.wmDeleteWindow) {
+        return false;
+      }
+      const char* what = unmanagedOwnWindow(e->window);
+      if (!what) return false;
+      if (onCloseKeptFromToolkit) onCloseKeptFromToolkit(what);
+      return true;
+    }
     default:
       return false;
   }
+}
+
+const char* X11Connection::unmanagedOwnWindow(xcb_window_t window) {
+  for (QWindow* w : QGuiApplication::allWindows()) {
+    // Only windows that exist on the server: winId() would make one.
+    if (!w->handle() || w->winId() != window) continue;
+    if (w->objectName().contains(QLatin1String("QSystemTrayIcon"))) return "his tray icon";
+    switch (w->type()) {
+      case Qt::Popup:
+        return "his menu";
+      case Qt::ToolTip:
+        return "a tool tip of his";
+      default:
+        break;
+    }
+    if (w->flags() & (Qt::BypassWindowManagerHint | Qt::X11BypassWindowManagerHint)) {
+      return "a window of his that no window manager manages";
+    }
+    return nullptr;
+  }
+  return nullptr;
 }
 
 bool X11Connection::isWindowManagerRequest(xcb_atom_t type) const {

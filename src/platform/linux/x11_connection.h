@@ -65,6 +65,13 @@ class X11Connection {
 
   void flush();
 
+  // Called when a request to close a window of ours that no window manager
+  // manages (the tray icon, a menu, a tool tip) was kept from the toolkit:
+  // only another program sends one, and the toolkit would close the window
+  // (a tray icon closed so stays out of the tray until the tray restarts).
+  // `what` names the window for the log ("his tray icon").
+  std::function<void(const char* what)> onCloseKeptFromToolkit;
+
   // Root pixels to points and back; current with the screens.
   const RootMapping& mapping() const { return mapping_; }
   // Kept current from Qt's screens; listeners run after each change.
@@ -80,7 +87,10 @@ class X11Connection {
   friend class X11EventFilter;
   bool dispatch(const xcb_generic_event_t* event);
   // Events that only exist for our own listeners, kept from the toolkit.
-  bool onlyOurs(const xcb_generic_event_t* event) const;
+  bool onlyOurs(const xcb_generic_event_t* event);
+  // For a close request to `window`: the words naming it when it is a
+  // window of ours no window manager manages; null for any other.
+  static const char* unmanagedOwnWindow(xcb_window_t window);
   // A ClientMessage type that asks the window manager to do something with
   // a window (close, move, restack, iconify ...).
   bool isWindowManagerRequest(xcb_atom_t type) const;

@@ -3,7 +3,10 @@
 // name through the settings, as the Settings window's name field does; a
 // line "timer MINUTES" starts a quick timer, as the menu's quick timers do;
 // "settings", "timers" and "about" open those windows as the menu does,
-// "welcome" the Settings window as the first run does; "unopened
+// "welcome" the Settings window as the first run does; "keep-off ID" and
+// "let-on ID" add and remove an application of the kept-off list, as the
+// Windows & Dock pane does, and "add-app-menu" opens that pane's "Add App"
+// menu (with the Settings window open); "unopened
 // TEXT" and "warn TEXT" show his two kinds of message; "target" prints
 // "target: none" or "target: OWNER" (what the keep-off items of his menu
 // would act on) and "standing: window" or "standing: no window" to stdout.
@@ -16,6 +19,9 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QMenu>
+#include <QPoint>
+#include <QToolButton>
 #include <QSocketNotifier>
 #include <QString>
 
@@ -27,6 +33,8 @@
 #include "app/app_delegate.h"
 #include "app/launch.h"
 #include "platform/facilities.h"
+#include "settings_window/settings_panel.h"
+#include "settings_window/windows_pane.h"
 #include "timers/quick_timer.h"
 
 int main(int argc, char** argv) {
@@ -53,6 +61,12 @@ int main(int argc, char** argv) {
         if (line == "timers") delegate.showTimers();
         if (line == "about") delegate.showAbout();
         if (line == "show") delegate.toggleEnabled();  // the menu's "Show Friend"
+        if (line.rfind("keep-off ", 0) == 0) delegate.settings.setKeepOff(line.substr(9), true);
+        if (line.rfind("let-on ", 0) == 0) delegate.settings.setKeepOff(line.substr(7), false);
+        if (line == "add-app-menu" && delegate.settingsPanel) {
+          auto* pane = static_cast<mossbit::WindowsPane*>(delegate.settingsPanel->view().pane(mossbit::SettingsPane::windows));
+          pane->addMenu->popup(pane->addApp->mapToGlobal(QPoint(0, pane->addApp->height())));
+        }
         if (line.rfind("unopened ", 0) == 0) delegate.tellUnopened(QString::fromStdString(line.substr(9)));
         if (line.rfind("warn ", 0) == 0) delegate.alert(QString::fromStdString(line.substr(5)), QString());
         if (line == "target" && delegate.pet) {
