@@ -1,7 +1,8 @@
 // Outlines of rounded shapes (limbs, feathers, legs, hands, the board, his
-// body blown up to a capsule) stay on their shape at every size: a corner
-// radius that takes up a whole side leaves no sliver of a straight side for
-// the stroke's miter join to throw out as a spike.
+// body blown up to a capsule, the headband round his head) stay on their
+// shape at every size: a corner radius that takes up a whole side leaves no
+// sliver of a straight side for the stroke's miter join to throw out as a
+// spike.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "drawing/costume_painter.h"
+#include "drawing/creature_frame.h"
 #include "drawing/creature_painter.h"
 #include "drawing/draw_kit.h"
 #include "drawing/gui_app.h"
@@ -246,6 +248,37 @@ TEST_F(RoundedOutlines, TheTurkeysFeathersEndRoundAtEverySizeAndSpread) {
         EXPECT_TRUE(off.empty()) << size.name << " fan " << fan << (tallMiddle ? ", tall middle" : "") << ", " << dpr
                                  << " pixels a point: " << ::testing::PrintToString(off);
       }
+    }
+  }
+}
+
+// The devil's headband hugs the top of his head, its corners round with his
+// body's: blown up round, the corners meet at the top with no straight part
+// between them, and the band still follows his outline there.
+TEST_F(RoundedOutlines, TheHeadbandFollowsHisHeadRoundedOrBlownUpAtEverySize) {
+  for (const int dpr : kDprs)
+  for (const Size& size : kSizes) {
+    for (const double inflate : {0.0, 0.5, 1.0}) {
+      PetView::Look look;
+      look.inflate = inflate;
+      const CreatureFrame f(look, size.W, size.H);
+      const double H = f.H, w = f.w, t = 0.012 * H, r = f.bodyRadius, lw = std::max(0.03 * H, 1.0);
+      const QImage img = draw(dpr, [&](QPainter& p) { drawHeadband(p, f); });
+      // How far a point is from the band's middle line: each side up to
+      // where his corner begins (from 0.86 H, or from there when that is
+      // lower), round the corner a little outside his own, across the top.
+      const auto fromBand = [&](Point2 q) {
+        const Point2 p{std::abs(q.x), q.y};
+        const double side = w / 2 + t, across = w / 2 - r, corner = H - r;
+        double d = std::min(distanceToSegment(p, {side, std::min(0.86 * H, corner)}, {side, corner}),
+                            distanceToSegment(p, {0, H + t}, {across, H + t}));
+        if (p.x >= across && p.y >= corner) d = std::min(d, std::abs(std::hypot(p.x - across, p.y - corner) - (t + r)));
+        return d;
+      };
+      ASSERT_FALSE(strays(img, [](Point2) { return false; }).empty()) << "a band is drawn";
+      const auto off = strays(img, [&](Point2 q) { return fromBand(q) <= lw / 2 + kEdgeSlack; });
+      EXPECT_TRUE(off.empty()) << size.name << " blown up " << inflate << ", " << dpr
+                               << " pixels a point: " << ::testing::PrintToString(off);
     }
   }
 }
