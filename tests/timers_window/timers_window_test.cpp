@@ -2,6 +2,7 @@
 // time field, arrow keys, chips, the options, Start, and the running list.
 
 #include <QApplication>
+#include <QImage>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -531,6 +532,38 @@ TEST_F(TimersWindowTest, TheHintSaysWhatTheTimerCanDoAndOffersConsent) {
   ASSERT_TRUE(v.allowButton->isVisibleTo(&w->panel));
   v.allowButton->click();
   EXPECT_EQ(w->consentAsked, 1);
+}
+
+// Start Timer shows in the accent colour while it can start a timer; with
+// neither notification nor rattle it is drawn as the theme draws any
+// disabled default button, not in the accent colour.
+TEST_F(TimersWindowTest, ADisabledStartButtonLooksAsTheThemeDrawsADisabledButton) {
+  w->panel.show();
+  settle();
+  QPushButton& start = *view().startButton;
+  ASSERT_TRUE(start.isEnabled());
+  const QPalette theme = QApplication::palette(&start);
+  EXPECT_EQ(start.palette().color(QPalette::Active, QPalette::Button), theme.color(QPalette::Active, QPalette::Highlight));
+  EXPECT_EQ(start.palette().color(QPalette::Inactive, QPalette::Button), theme.color(QPalette::Active, QPalette::Highlight));
+  const auto picture = [](QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  const QImage enabled = picture(start);
+
+  view().notifySwitch->click();
+  view().rattleSwitch->click();
+  settle();
+  ASSERT_FALSE(start.isEnabled());
+  // A button of the theme's own, disabled, the same size and text.
+  QPushButton plain(start.text());
+  plain.setDefault(true);
+  plain.setFont(start.font());
+  plain.setEnabled(false);
+  plain.resize(start.size());
+  const QImage disabled = picture(start);
+  EXPECT_EQ(disabled, picture(plain));
+  EXPECT_NE(disabled, enabled);
+  for (const QPalette::ColorRole role : {QPalette::Button, QPalette::ButtonText}) {
+    EXPECT_EQ(start.palette().color(QPalette::Disabled, role), theme.color(QPalette::Disabled, role));
+  }
 }
 
 TEST_F(TimersWindowTest, OutsideNumbersOpenTheWindowSafely) {
