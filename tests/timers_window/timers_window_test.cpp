@@ -345,7 +345,9 @@ TEST_F(TimersWindowTest, ReturnStartsTheTimerOnceFromAnyControl) {
 }
 
 // A held key comes as one press, then, while it stays down, the keyboard's
-// repeats: each a release and a press marked as repeated.
+// repeats: each a release and a press, marked as repeated, or (as the X
+// server's repeats reach a busy program) unmarked but stamped with one and
+// the same time. A new press after the release starts the next timer.
 TEST_F(TimersWindowTest, AHeldReturnStartsOneTimer) {
   desk.extras->accessibility.setTrusted(false);  // "Allow…" is on show
   w->panel.show();
@@ -359,22 +361,37 @@ TEST_F(TimersWindowTest, AHeldReturnStartsOneTimer) {
       {"sound", v.soundPicker},       {"allow", v.allowButton},      {"start", v.startButton},
       {"cancel", v.runningList->rows[0]->cancel},
   };
+  // X server times, in milliseconds.
+  unsigned long long time = 5000;
+  const auto send = [&](QEvent::Type type, Qt::Key k, Qt::KeyboardModifiers mods, bool marked, unsigned long long at) {
+    QKeyEvent e(type, k, mods, QStringLiteral("\r"), marked);
+    e.setTimestamp(at);
+    // Through the window, as the platform delivers it, to the control with the keyboard.
+    QApplication::sendEvent(w->panel.windowHandle(), &e);
+  };
+  for (const bool marked : {true, false})
   for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Enter}) {
     const Qt::KeyboardModifiers mods = k == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
     for (const auto& [name, control] : controls) {
-      SCOPED_TRACE(std::string(name) + (k == Qt::Key_Enter ? " enter" : " return"));
+      SCOPED_TRACE(std::string(name) + (k == Qt::Key_Enter ? " enter" : " return") +
+                   (marked ? ", repeats marked" : ", repeats stamped alike"));
       control->setFocus(Qt::TabFocusReason);
       const std::size_t before = w->store.timers.size();
-      QTest::keyPress(QApplication::focusWidget(), k, mods);
+      send(QEvent::KeyPress, k, mods, false, time += 300);
+      time += 660;  // the delay before the first repeat
       for (int repeat = 0; repeat < 22; ++repeat) {  // 1.5 s of a keyboard's repeats
-        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
-          QKeyEvent e(type, k, mods, QStringLiteral("\r"), /*autorep=*/true);
-          QApplication::sendEvent(QApplication::focusWidget(), &e);
-        }
+        const unsigned long long at = marked ? 0 : (time += 40);
+        send(QEvent::KeyRelease, k, mods, marked, at);
+        send(QEvent::KeyPress, k, mods, marked, at);
       }
-      QTest::keyRelease(QApplication::focusWidget(), k, mods);
+      send(QEvent::KeyRelease, k, mods, false, time += 25);
       settle();
       EXPECT_EQ(w->store.timers.size(), before + 1);
+      // Pressed again, quickly: another timer.
+      send(QEvent::KeyPress, k, mods, false, time += 90);
+      send(QEvent::KeyRelease, k, mods, false, time += 80);
+      settle();
+      EXPECT_EQ(w->store.timers.size(), before + 2);
     }
   }
 }
@@ -585,6 +602,38 @@ TEST_F(TimersWindowTest, OutsideNumbersOpenTheWindowSafely) {
     ASSERT_EQ(far.view.runningList->rows.size(), 1u);
     EXPECT_EQ(far.view.runningList->rows[0]->left->text(), "277777:46:40");  // shown at most a billion seconds
     d.runLoop.runFor(1);
+  }
+}
+
+// Dragged by its background (a margin, a text: anywhere no control takes
+// the press) the window moves with the pointer; here, with no window
+// manager to ask, by itself. A drag that starts on a control moves nothing.
+TEST_F(TimersWindowTest, DraggedByItsBackgroundTheWindowMoves) {
+  TimersPanel& p = w->panel;
+  p.show();
+  settle();
+  TimersView& v = view();
+  const QPoint margin(6, v.height() / 2);  // left of everything, in the 20-point inset
+  ASSERT_EQ(v.childAt(margin), nullptr);
+  const struct {
+    const char* where;
+    QWidget* widget;
+    QPoint at;
+    bool moves;
+  } cases[] = {
+      {"the left margin", &v, margin, true},
+      {"the hint's text", v.hintText, QPoint(2, 2), true},
+      {"the time field", v.timeField, QPoint(10, 10), false},
+      {"a chip", v.chipButtons[0], QPoint(4, 4), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    ASSERT_TRUE(c.widget->isVisible());
+    const QPoint before = p.pos();
+    QTest::mousePress(c.widget, Qt::LeftButton, {}, c.at);
+    QTest::mouseMove(c.widget, c.at + QPoint(40, 25));
+    QTest::mouseRelease(c.widget, Qt::LeftButton, {}, c.at + QPoint(40, 25));
+    EXPECT_EQ(p.pos(), c.moves ? before + QPoint(40, 25) : before);
   }
 }
 

@@ -3,9 +3,11 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QWindow>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -54,6 +56,7 @@ void TimersPanel::show() {
   QWidget::show();
   raise();
   activateWindow();
+  if (QWindow* window = windowHandle()) window->installEventFilter(this);  // once: installing again replaces it
 
   if (refresh != 0) sys_.runLoop->cancel(refresh);
   refresh = sys_.runLoop->scheduleRepeating(1.0, 0, [this] { model.refresh(); });
@@ -82,6 +85,17 @@ void TimersPanel::resizeEvent(QResizeEvent* event) {
   if (over > 0) move(x(), std::max(area.top(), y() - over));
 }
 
+namespace {
+
+// Return, or Enter on the keypad, with no other modifier.
+bool isReturn(const QKeyEvent* event) {
+  const bool keypadEnter = event->key() == Qt::Key_Enter && event->modifiers() == Qt::KeypadModifier;
+  return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+         (event->modifiers() == Qt::NoModifier || keypadEnter);
+}
+
+}  // namespace
+
 void TimersPanel::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     close();
@@ -89,14 +103,61 @@ void TimersPanel::keyPressEvent(QKeyEvent* event) {
   }
   // Start Timer is the window's default button: Return that no control took
   // for itself (the text fields commit and pass it on) starts the timer,
-  // once, wherever the keyboard is; held down, once for the press.
-  const bool keypadEnter = event->key() == Qt::Key_Enter && event->modifiers() == Qt::KeypadModifier;
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-      (event->modifiers() == Qt::NoModifier || keypadEnter)) {
-    if (!event->isAutoRepeat() && view->startButton->isEnabled()) view->startButton->click();
+  // once, wherever the keyboard is; held down, once for the press. The X
+  // server repeats a held key as a release and a press at the same moment,
+  // and the toolkit marks them as repeats only when it finds the press
+  // already waiting behind the release, which on a busy machine it often
+  // does not: a press stamped with the time of the release before it is a
+  // repeat all the same. (A time of 0 is no time: events made up in-process.)
+  if (isReturn(event)) {
+    const bool repeat = event->isAutoRepeat() || (event->timestamp() != 0 && event->timestamp() == returnReleasedAt_);
+    if (!repeat && view->startButton->isEnabled()) view->startButton->click();
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+bool TimersPanel::eventFilter(QObject* watched, QEvent* event) {
+  // Every release of the window's keys passes here, also those a control
+  // takes for itself (a text field keeps them).
+  if (watched == windowHandle() && event->type() == QEvent::KeyRelease) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (isReturn(key)) returnReleasedAt_ = key->timestamp();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TimersPanel::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
+  // The window manager's own move (_NET_WM_MOVERESIZE on X11), as when its
+  // title bar is dragged; where it takes no such request, the window follows
+  // the pointer by itself.
+  QWindow* window = windowHandle();
+  if (window == nullptr || !window->startSystemMove()) {
+    dragOffset_ = event->globalPosition().toPoint() - pos();
+  }
+  event->accept();
+}
+
+void TimersPanel::mouseMoveEvent(QMouseEvent* event) {
+  if (dragOffset_ && (event->buttons() & Qt::LeftButton)) {
+    move(event->globalPosition().toPoint() - *dragOffset_);
+    event->accept();
+    return;
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+void TimersPanel::mouseReleaseEvent(QMouseEvent* event) {
+  if (dragOffset_ && event->button() == Qt::LeftButton) {
+    dragOffset_.reset();
+    event->accept();
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
 }
 
 }  // namespace mossbit

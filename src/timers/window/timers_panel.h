@@ -10,10 +10,12 @@
 // While it is open a one-second timer redraws the running timers' time
 // left; while it is closed there is no timer at all.
 
+#include <QPoint>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/run_loop.h"
 #include "timers/timers_model.h"
@@ -43,10 +45,23 @@ class TimersPanel : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Sees the window's key releases before any control does.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // A press on the window's background (its margins, its texts: anywhere
+  // no control takes the press) moves the window, as dragging its title
+  // bar does.
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   Facilities& sys_;
+  // The X server's time of the last release of Return (or Enter); 0 for none.
+  unsigned long long returnReleasedAt_ = 0;
+  // Where the pointer holds the window while we move it ourselves (a window
+  // manager that takes no move request); none while no such drag runs.
+  std::optional<QPoint> dragOffset_;
 };
 
 }  // namespace mossbit
