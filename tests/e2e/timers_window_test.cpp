@@ -70,7 +70,8 @@ struct TimersWindowUnder : ::testing::TestWithParam<const char*> {};
 
 // Pressed on its left margin and dragged, there and back, the window follows
 // the pointer to the pixel, as the window manager moves it (the program asks
-// it to, as a title bar's drag does); let go, it stays.
+// it to, as a title bar's drag does); let go, it stays. Clicked there, it
+// stays put.
 TEST_P(TimersWindowUnder, DraggedByItsBackgroundItMovesAsTheWindowManagerMovesIt) {
   Desktop desk(under(GetParam()));
   ASSERT_TRUE(desk.ok()) << desk.error();
@@ -78,6 +79,17 @@ TEST_P(TimersWindowUnder, DraggedByItsBackgroundItMovesAsTheWindowManagerMovesIt
   auto app = openTimers(desk, id);
   ASSERT_FALSE(id.empty()) << app->log().joined();
   Hand hand(desk);
+  // A quick click there first, let go before the program has seen it: the
+  // window stays where it is, and no move is left waiting for a release.
+  const auto before = desk.windowGeometry(id);
+  ASSERT_TRUE(before);
+  ASSERT_TRUE(hand.moveTo(before->x + 6, before->y + before->height / 2));
+  ASSERT_TRUE(hand("down 1") && hand("up 1"));
+  ASSERT_TRUE(hand.moveTo(before->x + 60, before->y + before->height / 2 + 40));
+  for (const double end = e2e::seconds() + 0.5; e2e::seconds() < end; e2e::sleepFor(0.1)) {
+    const auto g = desk.windowGeometry(id);
+    ASSERT_TRUE(g && g->x == before->x && g->y == before->y) << "moved by a click";
+  }
   for (const auto& [dx, dy] : {std::pair{120, 70}, std::pair{-90, -40}}) {
     const auto start = desk.windowGeometry(id);
     ASSERT_TRUE(start);

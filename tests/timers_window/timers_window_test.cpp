@@ -612,6 +612,7 @@ TEST_F(TimersWindowTest, DraggedByItsBackgroundTheWindowMoves) {
   TimersPanel& p = w->panel;
   p.show();
   settle();
+  desk.pointer.setButtons(1);  // the display's own word: the left button is down
   TimersView& v = view();
   const QPoint margin(6, v.height() / 2);  // left of everything, in the 20-point inset
   ASSERT_EQ(v.childAt(margin), nullptr);
@@ -634,6 +635,18 @@ TEST_F(TimersWindowTest, DraggedByItsBackgroundTheWindowMoves) {
     QTest::mouseMove(c.widget, c.at + QPoint(40, 25));
     QTest::mouseRelease(c.widget, Qt::LeftButton, {}, c.at + QPoint(40, 25));
     EXPECT_EQ(p.pos(), c.moves ? before + QPoint(40, 25) : before);
+  }
+  // A click, or a drag shorter than the desktop's drag distance, moves
+  // nothing; nor does a drag handled after the button was let go.
+  const int short_ = QApplication::startDragDistance() / 2;
+  for (const bool letGo : {false, true}) {
+    const QPoint before = p.pos();
+    desk.pointer.setButtons(letGo ? 0 : 1);
+    QTest::mousePress(&v, Qt::LeftButton, {}, margin);
+    QTest::mouseMove(&v, margin + QPoint(short_, 0));
+    if (letGo) QTest::mouseMove(&v, margin + QPoint(40, 25));
+    QTest::mouseRelease(&v, Qt::LeftButton, {}, margin);
+    EXPECT_EQ(p.pos(), before) << (letGo ? "let go" : "short");
   }
 }
 

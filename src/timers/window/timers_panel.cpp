@@ -1,5 +1,6 @@
 #include "timers/window/timers_panel.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <algorithm>
 
 #include "platform/facilities.h"
+#include "platform/pointer.h"
 #include "timers/window/timers_view.h"
 #include "widgets/front_windows.h"
 
@@ -132,28 +134,46 @@ void TimersPanel::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
     return;
   }
-  // The window manager's own move (_NET_WM_MOVERESIZE on X11), as when its
-  // title bar is dragged; where it takes no such request, the window follows
-  // the pointer by itself.
-  QWindow* window = windowHandle();
-  if (window == nullptr || !window->startSystemMove()) {
-    dragOffset_ = event->globalPosition().toPoint() - pos();
-  }
+  drag_ = BackgroundDrag{event->globalPosition().toPoint(), event->globalPosition().toPoint() - pos(), false};
   event->accept();
 }
 
 void TimersPanel::mouseMoveEvent(QMouseEvent* event) {
-  if (dragOffset_ && (event->buttons() & Qt::LeftButton)) {
-    move(event->globalPosition().toPoint() - *dragOffset_);
-    event->accept();
+  if (!drag_ || !(event->buttons() & Qt::LeftButton)) {
+    QWidget::mouseMoveEvent(event);
     return;
   }
-  QWidget::mouseMoveEvent(event);
+  event->accept();
+  const QPoint at = event->globalPosition().toPoint();
+  if (drag_->ourselves) {
+    move(at - drag_->offset);
+    return;
+  }
+  // A drag begins once the pointer has gone the desktop's drag distance
+  // with the button down: a click or a tap moves nothing.
+  if ((at - drag_->pressedAt).manhattanLength() < QApplication::startDragDistance()) return;
+  // The window manager's own move (_NET_WM_MOVERESIZE on X11), as when the
+  // title bar is dragged, and only while the button is still down: a move
+  // handled late, on a busy machine, may come after the button was let go,
+  // and a move the window manager began then would wait for a release that
+  // has come and gone. Where it takes no such request, the window follows
+  // the pointer by itself.
+  if (!(sys_.pointer->buttonsNow() & 1u)) {
+    drag_.reset();
+    return;
+  }
+  QWindow* window = windowHandle();
+  if (window != nullptr && window->startSystemMove()) {
+    drag_.reset();  // the window manager's now, to its release
+    return;
+  }
+  drag_->ourselves = true;
+  move(at - drag_->offset);
 }
 
 void TimersPanel::mouseReleaseEvent(QMouseEvent* event) {
-  if (dragOffset_ && event->button() == Qt::LeftButton) {
-    dragOffset_.reset();
+  if (drag_ && event->button() == Qt::LeftButton) {
+    drag_.reset();
     event->accept();
     return;
   }

@@ -49,8 +49,8 @@ class TimersPanel : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   // A press on the window's background (its margins, its texts: anywhere
-  // no control takes the press) moves the window, as dragging its title
-  // bar does.
+  // no control takes the press) and a drag move the window, as dragging its
+  // title bar does.
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -59,9 +59,14 @@ class TimersPanel : public QWidget {
   Facilities& sys_;
   // The X server's time of the last release of Return (or Enter); 0 for none.
   unsigned long long returnReleasedAt_ = 0;
-  // Where the pointer holds the window while we move it ourselves (a window
-  // manager that takes no move request); none while no such drag runs.
-  std::optional<QPoint> dragOffset_;
+  // A press on the background, until it is let go or the window manager
+  // takes the drag over.
+  struct BackgroundDrag {
+    QPoint pressedAt;  // on the screen
+    QPoint offset;     // of the pointer from the window's corner
+    bool ourselves;    // moving the window by ourselves (no window manager's move)
+  };
+  std::optional<BackgroundDrag> drag_;
 };
 
 }  // namespace mossbit
