@@ -224,7 +224,7 @@ void PetController::updateGag(double dt) {
           }
           look.squash = 0.25;
           log("gag: poked " + window->owner + "'s window" +
-              (ok ? ", and it jumped" : ", but it didn't budge (no Accessibility, or no match)"));
+              (ok ? ", and it jumped" : ", but it didn't budge (no consent to move windows, or no match)"));
           enter(g, 3);
         }
       } else {

@@ -197,7 +197,13 @@ std::optional<Ladder> PetController::ladderToGrab() const {
     if (flight.ignoredLadder && *flight.ignoredLadder == l) continue;
     const bool aimed = flight.aimedLadder && *flight.aimedLadder == l;
     if (!aimed && !(freeFall && !isBoring(l.windowID))) continue;
-    if (!(std::abs(x - l.x) <= grab) || !(l.minY - below <= y && y <= l.maxY - topClear)) continue;
+    // A jump onto a ladder is aimed half a body width out from the side, and
+    // from there the side is out of a hand's reach: the aimed ladder is
+    // caught anywhere between the side and that aim, so a planned jump gets
+    // the ladder it was planned for.
+    const double gap = aimed ? std::max(0.0, std::abs(x - 0.5 * (l.x + l.climbX)) - 0.5 * std::abs(l.climbX - l.x))
+                             : std::abs(x - l.x);
+    if (!(gap <= grab) || !(l.minY - below <= y && y <= l.maxY - topClear)) continue;
     return l;
   }
   return std::nullopt;

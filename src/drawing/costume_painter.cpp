@@ -65,19 +65,6 @@ void drawCoveralls(QPainter& p, const CreatureFrame& f) {
   kit::stroke(p, f.bodyPath, fixed.coverallDarkNavy, f.outlineWidth);
 }
 
-void drawHeadband(QPainter& p, const CreatureFrame& f) {
-  const double H = f.H, w = f.w, t = 0.012 * H, r = f.bodyRadius;
-  Path band;
-  band.moveTo(-w / 2 - t, 0.86 * H).lineTo(-w / 2 - t, H - r);
-  // Round the two top corners with the radius of his body grown by t.
-  const double R = t + r;
-  band.arc(-w / 2 + r, H - r, R, kPi, kPi / 2, kit::Direction::clockwise);
-  band.lineTo(w / 2 - r, H + t);
-  band.arc(w / 2 - r, H - r, R, kPi / 2, 0, kit::Direction::clockwise);
-  band.lineTo(w / 2 + t, 0.86 * H);
-  kit::stroke(p, band, kit::rgb(0.1, 0.08, 0.1), std::max(0.03 * H, 1.0), Cap::round);
-}
-
 void drawFork(QPainter& p, const CreatureFrame& f) {
   const auto& c = f.look.costume;
   const auto& fixed = FixedColors::shared();
@@ -415,6 +402,24 @@ void drawSnack(QPainter& p, const CreatureFrame& f) {
 }
 
 }  // namespace
+
+void drawHeadband(QPainter& p, const CreatureFrame& f) {
+  const double H = f.H, w = f.w, t = 0.012 * H, r = f.bodyRadius;
+  // Each end is 0.86 H up his side, or where his corner begins when that is
+  // lower (a rounder body): a side that ran down to the corner and the
+  // corner back up over it would meet head-on, and the join would throw a
+  // spike down his side.
+  const double end = std::min(0.86 * H, H - r);
+  Path band;
+  band.moveTo(-w / 2 - t, end).lineTo(-w / 2 - t, H - r);
+  // Round the two top corners with the radius of his body grown by t.
+  const double R = t + r;
+  band.arc(-w / 2 + r, H - r, R, kPi, kPi / 2, kit::Direction::clockwise);
+  band.lineTo(w / 2 - r, H + t);
+  band.arc(w / 2 - r, H - r, R, kPi / 2, 0, kit::Direction::clockwise);
+  band.lineTo(w / 2 + t, end);
+  kit::stroke(p, band, kit::rgb(0.1, 0.08, 0.1), std::max(0.03 * H, 1.0), Cap::round);
+}
 
 void drawFan(QPainter& p, bool tallMiddle, double W, double H, double Y, double absY, double fan) {
   const auto& fixed = FixedColors::shared();

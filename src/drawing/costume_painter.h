@@ -32,5 +32,7 @@ void drawWing(bool behind, QPainter& p, double side, double W, double H, double 
               double flapPhase);
 void drawTail(QPainter& p, bool seated, double W, double H, double w, double side, double swish);
 void drawHorns(PetView::Costume::Horns kind, QPainter& p, double W, double Hh, double w, double Y);
+// The headband hugging the top of his head, just outside his outline.
+void drawHeadband(QPainter& p, const CreatureFrame& f);
 
 }  // namespace mossbit

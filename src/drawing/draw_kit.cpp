@@ -17,6 +17,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace mossbit::kit {
@@ -246,8 +247,20 @@ Path& Path::moveTo(double x, double y) {
 Path& Path::lineTo(double x, double y) {
   if (!ok(x, y)) return *this;
   if (!hasCurrent_) return moveTo(x, y);
-  path_.lineTo(x, y);
+  joinTo(x, y);
   return *this;
+}
+
+void Path::joinTo(double x, double y) {
+  // A line of a rounding error's length (an arc's end computed one way
+  // meeting the same point computed another) may point any way, and a
+  // stroke's miter join turns it into a spike: it is left out. A line that
+  // starts a subpath stays, for a round cap to draw a dot.
+  const QPointF at = path_.currentPosition();
+  const double tiny = 1e-9 * (1 + std::abs(x) + std::abs(y));
+  const bool afterMove = path_.elementAt(path_.elementCount() - 1).isMoveTo();
+  if (!afterMove && std::abs(at.x() - x) <= tiny && std::abs(at.y() - y) <= tiny) return;
+  path_.lineTo(x, y);
 }
 
 Path& Path::quadTo(double cx, double cy, double x, double y) {
@@ -278,7 +291,7 @@ Path& Path::arc(double cx, double cy, double r, double a0, double a1, Direction 
   }
   const double sx = cx + r * std::cos(a0), sy = cy + r * std::sin(a0);
   if (hasCurrent_) {
-    path_.lineTo(sx, sy);
+    joinTo(sx, sy);
   } else {
     moveTo(sx, sy);
   }
@@ -322,9 +335,37 @@ Path& Path::addRoundedRect(double x, double y, double w, double h, double rx, do
   if (rx == ry) across = up = std::min(across, up);
   if (across <= 0 || up <= 0) {
     path_.addRect(r);
-  } else {
-    path_.addRoundedRect(r, across, up, Qt::AbsoluteSize);
+    hasCurrent_ = true;
+    return *this;
   }
+  // Traced here rather than by QPainterPath::addRoundedRect, which leaves a
+  // straight side of a hair's length (pointing backwards, as rounding has
+  // it) where the corners take up the whole side: a stroke's miter join
+  // turns that sliver into a spike several widths long. A side the corners
+  // fill has no straight part at all, so every join is smooth.
+  const double x0 = r.left(), x1 = r.right(), y0 = r.top(), y1 = r.bottom();
+  const auto sides = [](double lo, double hi, double radius) {
+    double a = lo + radius, b = hi - radius;
+    if (!(b - a > 1e-9 * (1 + std::abs(lo) + std::abs(hi)))) a = b = lo + (hi - lo) / 2;
+    return std::pair{a, b};
+  };
+  const auto [xa, xb] = sides(x0, x1, across);
+  const auto [ya, yb] = sides(y0, y1, up);
+  // A quarter ellipse from (ax, ay) to (bx, by) round the corner (cx, cy).
+  constexpr double k = 0.5522847498307936;
+  const auto corner = [&](double ax, double ay, double cx, double cy, double bx, double by) {
+    path_.cubicTo(ax + k * (cx - ax), ay + k * (cy - ay), bx + k * (cx - bx), by + k * (cy - by), bx, by);
+  };
+  // Counter-clockwise in the y-up frame, from the lower end of the left side.
+  path_.moveTo(x0, ya);
+  corner(x0, ya, x0, y0, xa, y0);
+  if (xb != xa) path_.lineTo(xb, y0);
+  corner(xb, y0, x1, y0, x1, ya);
+  if (yb != ya) path_.lineTo(x1, yb);
+  corner(x1, yb, x1, y1, xb, y1);
+  if (xb != xa) path_.lineTo(xa, y1);
+  corner(xa, y1, x0, y1, x0, yb);
+  path_.closeSubpath();
   hasCurrent_ = true;
   return *this;
 }

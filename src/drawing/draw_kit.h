@@ -82,6 +82,9 @@ class Path {
  private:
   friend Path textPath(QPainter& p, const QFont& font, const QString& text, QPointF origin, QSizeF box);
   bool ok(double a, double b) const;
+  // A straight line from the current point, unless it is too short to be
+  // anything but a rounding error.
+  void joinTo(double x, double y);
   QPainterPath path_;
   bool hasCurrent_ = false;
 };

@@ -113,7 +113,7 @@ TEST(Gags, APokeShakesTheWindowHeStandsOnAndItGoesBack) {
       EXPECT_TRUE(w.logged("gag: poked Editor's window, and it jumped"));
       EXPECT_TRUE(moved) << "the window jumped";
     } else {
-      EXPECT_TRUE(w.logged("gag: poked Editor's window, but it didn't budge (no Accessibility, or no match)"));
+      EXPECT_TRUE(w.logged("gag: poked Editor's window, but it didn't budge (no consent to move windows, or no match)"));
       EXPECT_EQ(w.desk.extras->accessibility.moves, 0);
     }
     w.frames(5);

@@ -2,6 +2,7 @@
 // time field, arrow keys, chips, the options, Start, and the running list.
 
 #include <QApplication>
+#include <QImage>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -344,7 +345,9 @@ TEST_F(TimersWindowTest, ReturnStartsTheTimerOnceFromAnyControl) {
 }
 
 // A held key comes as one press, then, while it stays down, the keyboard's
-// repeats: each a release and a press marked as repeated.
+// repeats: each a release and a press, marked as repeated, or (as the X
+// server's repeats reach a busy program) unmarked but stamped with one and
+// the same time. A new press after the release starts the next timer.
 TEST_F(TimersWindowTest, AHeldReturnStartsOneTimer) {
   desk.extras->accessibility.setTrusted(false);  // "Allow…" is on show
   w->panel.show();
@@ -358,22 +361,37 @@ TEST_F(TimersWindowTest, AHeldReturnStartsOneTimer) {
       {"sound", v.soundPicker},       {"allow", v.allowButton},      {"start", v.startButton},
       {"cancel", v.runningList->rows[0]->cancel},
   };
+  // X server times, in milliseconds.
+  unsigned long long time = 5000;
+  const auto send = [&](QEvent::Type type, Qt::Key k, Qt::KeyboardModifiers mods, bool marked, unsigned long long at) {
+    QKeyEvent e(type, k, mods, QStringLiteral("\r"), marked);
+    e.setTimestamp(at);
+    // Through the window, as the platform delivers it, to the control with the keyboard.
+    QApplication::sendEvent(w->panel.windowHandle(), &e);
+  };
+  for (const bool marked : {true, false})
   for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Enter}) {
     const Qt::KeyboardModifiers mods = k == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
     for (const auto& [name, control] : controls) {
-      SCOPED_TRACE(std::string(name) + (k == Qt::Key_Enter ? " enter" : " return"));
+      SCOPED_TRACE(std::string(name) + (k == Qt::Key_Enter ? " enter" : " return") +
+                   (marked ? ", repeats marked" : ", repeats stamped alike"));
       control->setFocus(Qt::TabFocusReason);
       const std::size_t before = w->store.timers.size();
-      QTest::keyPress(QApplication::focusWidget(), k, mods);
+      send(QEvent::KeyPress, k, mods, false, time += 300);
+      time += 660;  // the delay before the first repeat
       for (int repeat = 0; repeat < 22; ++repeat) {  // 1.5 s of a keyboard's repeats
-        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
-          QKeyEvent e(type, k, mods, QStringLiteral("\r"), /*autorep=*/true);
-          QApplication::sendEvent(QApplication::focusWidget(), &e);
-        }
+        const unsigned long long at = marked ? 0 : (time += 40);
+        send(QEvent::KeyRelease, k, mods, marked, at);
+        send(QEvent::KeyPress, k, mods, marked, at);
       }
-      QTest::keyRelease(QApplication::focusWidget(), k, mods);
+      send(QEvent::KeyRelease, k, mods, false, time += 25);
       settle();
       EXPECT_EQ(w->store.timers.size(), before + 1);
+      // Pressed again, quickly: another timer.
+      send(QEvent::KeyPress, k, mods, false, time += 90);
+      send(QEvent::KeyRelease, k, mods, false, time += 80);
+      settle();
+      EXPECT_EQ(w->store.timers.size(), before + 2);
     }
   }
 }
@@ -533,6 +551,38 @@ TEST_F(TimersWindowTest, TheHintSaysWhatTheTimerCanDoAndOffersConsent) {
   EXPECT_EQ(w->consentAsked, 1);
 }
 
+// Start Timer shows in the accent colour while it can start a timer; with
+// neither notification nor rattle it is drawn as the theme draws any
+// disabled default button, not in the accent colour.
+TEST_F(TimersWindowTest, ADisabledStartButtonLooksAsTheThemeDrawsADisabledButton) {
+  w->panel.show();
+  settle();
+  QPushButton& start = *view().startButton;
+  ASSERT_TRUE(start.isEnabled());
+  const QPalette theme = QApplication::palette(&start);
+  EXPECT_EQ(start.palette().color(QPalette::Active, QPalette::Button), theme.color(QPalette::Active, QPalette::Highlight));
+  EXPECT_EQ(start.palette().color(QPalette::Inactive, QPalette::Button), theme.color(QPalette::Active, QPalette::Highlight));
+  const auto picture = [](QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  const QImage enabled = picture(start);
+
+  view().notifySwitch->click();
+  view().rattleSwitch->click();
+  settle();
+  ASSERT_FALSE(start.isEnabled());
+  // A button of the theme's own, disabled, the same size and text.
+  QPushButton plain(start.text());
+  plain.setDefault(true);
+  plain.setFont(start.font());
+  plain.setEnabled(false);
+  plain.resize(start.size());
+  const QImage disabled = picture(start);
+  EXPECT_EQ(disabled, picture(plain));
+  EXPECT_NE(disabled, enabled);
+  for (const QPalette::ColorRole role : {QPalette::Button, QPalette::ButtonText}) {
+    EXPECT_EQ(start.palette().color(QPalette::Disabled, role), theme.color(QPalette::Disabled, role));
+  }
+}
+
 TEST_F(TimersWindowTest, OutsideNumbersOpenTheWindowSafely) {
   // A length beyond any timer, or not a number at all, and a running timer
   // due in a far future, as a hand-edited settings file may hold them.
@@ -552,6 +602,51 @@ TEST_F(TimersWindowTest, OutsideNumbersOpenTheWindowSafely) {
     ASSERT_EQ(far.view.runningList->rows.size(), 1u);
     EXPECT_EQ(far.view.runningList->rows[0]->left->text(), "277777:46:40");  // shown at most a billion seconds
     d.runLoop.runFor(1);
+  }
+}
+
+// Dragged by its background (a margin, a text: anywhere no control takes
+// the press) the window moves with the pointer; here, with no window
+// manager to ask, by itself. A drag that starts on a control moves nothing.
+TEST_F(TimersWindowTest, DraggedByItsBackgroundTheWindowMoves) {
+  TimersPanel& p = w->panel;
+  p.show();
+  settle();
+  desk.pointer.setButtons(1);  // the display's own word: the left button is down
+  TimersView& v = view();
+  const QPoint margin(6, v.height() / 2);  // left of everything, in the 20-point inset
+  ASSERT_EQ(v.childAt(margin), nullptr);
+  const struct {
+    const char* where;
+    QWidget* widget;
+    QPoint at;
+    bool moves;
+  } cases[] = {
+      {"the left margin", &v, margin, true},
+      {"the hint's text", v.hintText, QPoint(2, 2), true},
+      {"the time field", v.timeField, QPoint(10, 10), false},
+      {"a chip", v.chipButtons[0], QPoint(4, 4), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    ASSERT_TRUE(c.widget->isVisible());
+    const QPoint before = p.pos();
+    QTest::mousePress(c.widget, Qt::LeftButton, {}, c.at);
+    QTest::mouseMove(c.widget, c.at + QPoint(40, 25));
+    QTest::mouseRelease(c.widget, Qt::LeftButton, {}, c.at + QPoint(40, 25));
+    EXPECT_EQ(p.pos(), c.moves ? before + QPoint(40, 25) : before);
+  }
+  // A click, or a drag shorter than the desktop's drag distance, moves
+  // nothing; nor does a drag handled after the button was let go.
+  const int short_ = QApplication::startDragDistance() / 2;
+  for (const bool letGo : {false, true}) {
+    const QPoint before = p.pos();
+    desk.pointer.setButtons(letGo ? 0 : 1);
+    QTest::mousePress(&v, Qt::LeftButton, {}, margin);
+    QTest::mouseMove(&v, margin + QPoint(short_, 0));
+    if (letGo) QTest::mouseMove(&v, margin + QPoint(40, 25));
+    QTest::mouseRelease(&v, Qt::LeftButton, {}, margin);
+    EXPECT_EQ(p.pos(), before) << (letGo ? "let go" : "short");
   }
 }
 

@@ -179,4 +179,10 @@ unsigned X11Pointer::buttons() const {
   return buttonsFromMask(mask_);
 }
 
+unsigned X11Pointer::buttonsNow() {
+  if (!x11_) return buttons();
+  readNow();
+  return buttonsFromMask(mask_);
+}
+
 }  // namespace mossbit::native

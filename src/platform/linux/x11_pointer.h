@@ -35,6 +35,7 @@ class X11Pointer : public Pointer {
   Point location() const override;
   bool altHeld() const override;
   unsigned buttons() const override;
+  unsigned buttonsNow() override;
   // Held, no query is sent: the X server is not woken for a pointer nobody
   // sees him react to. Released, the pointer is read at once, so that the
   // first seen frame starts from where it is.

@@ -10,10 +10,12 @@
 // While it is open a one-second timer redraws the running timers' time
 // left; while it is closed there is no timer at all.
 
+#include <QPoint>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/run_loop.h"
 #include "timers/timers_model.h"
@@ -43,10 +45,28 @@ class TimersPanel : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Sees the window's key releases before any control does.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // A press on the window's background (its margins, its texts: anywhere
+  // no control takes the press) and a drag move the window, as dragging its
+  // title bar does.
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   Facilities& sys_;
+  // The X server's time of the last release of Return (or Enter); 0 for none.
+  unsigned long long returnReleasedAt_ = 0;
+  // A press on the background, until it is let go or the window manager
+  // takes the drag over.
+  struct BackgroundDrag {
+    QPoint pressedAt;  // on the screen
+    QPoint offset;     // of the pointer from the window's corner
+    bool ourselves;    // moving the window by ourselves (no window manager's move)
+  };
+  std::optional<BackgroundDrag> drag_;
 };
 
 }  // namespace mossbit

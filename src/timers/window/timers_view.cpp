@@ -159,9 +159,13 @@ TimersView::TimersView(TimersModel& model, std::function<void()> requestConsent,
   startButton->setMinimumHeight(32);
   startButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   {
+    // In the accent colour while it can be pressed; disabled, it keeps the
+    // theme's own disabled colours, and looks like any disabled button.
     QPalette p = startButton->palette();
-    p.setColor(QPalette::Button, p.color(QPalette::Highlight));
-    p.setColor(QPalette::ButtonText, p.color(QPalette::HighlightedText));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+      p.setColor(group, QPalette::Button, p.color(QPalette::Active, QPalette::Highlight));
+      p.setColor(group, QPalette::ButtonText, p.color(QPalette::Active, QPalette::HighlightedText));
+    }
     startButton->setPalette(p);
   }
   connect(startButton, &QPushButton::clicked, this, [this] { startTimer(); });
