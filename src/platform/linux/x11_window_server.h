@@ -2,8 +2,9 @@
 // Other applications' windows on an X11 desktop, as the window tracker reads
 // them: the managed windows from _NET_CLIENT_LIST_STACKING (reversed: front
 // to back; _NET_CLIENT_LIST while a window manager publishes none, as xfwm4
-// does until a second client maps) with their frames (client geometry grown by _NET_FRAME_EXTENTS,
-// or, where the window manager names none, its frame window's geometry),
+// does until a second client maps) with their frames (client geometry grown
+// by _NET_FRAME_EXTENTS, or, where the window manager names none, its frame
+// window's geometry and the rows of tabs it draws right above that),
 // _NET_WM_PID (else the X server's word on a local client's process, see
 // x11_res.h), WM_CLASS, _NET_WM_WINDOW_OPACITY and a layer from the window
 // type and state; notification popups under the banner owner name; docks
