@@ -59,7 +59,8 @@ void PetController::watchGagPointer(Point p, double speed, double dt) {
 
   const bool dressed = wardrobe.outfit.kind != Outfit::Kind::none;
   const bool free = !gags.gag && !wardrobe.change && !cobweb.webThrow;
-  const bool waiting = state == State::idle || state == State::watching;
+  // In the hand (or let go since the last frame) he asks and stalks nobody.
+  const bool waiting = (state == State::idle || state == State::watching) && !heldThisFrame();
   // The calendar is read only when the cheaper tests leave it to decide.
   std::optional<bool> trickOrTreatDay;
   const auto trickOrTreatTime = [&] {

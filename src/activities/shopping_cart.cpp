@@ -30,7 +30,7 @@ void ease(double& v, double target, double rate, double dt) { v += (target - v) 
 
 void PetController::checkShoppingOuting(double dt) {
   const double now = sys.clock->now();
-  if (shop.shopping && state != State::idle) {
+  if (shop.shopping && (state != State::idle || heldThisFrame())) {
     shop.shopping.reset();
     shop.shopWalking = false;
     if (shop.cart) shop.cart->parkedFor = 0;

@@ -26,7 +26,7 @@ void PetController::updateDance(double dt) {
     d.wiggle = 0;
     return;
   }
-  if (state != State::idle) {  // anything else he does ends the dance
+  if (state != State::idle || heldThisFrame()) {  // anything else he does ends the dance, a grab too
     d.danceTimeLeft = 0;
     d.wiggle = 0;
     return;

@@ -34,6 +34,7 @@ struct DragState {
   double tumbleTimer = 0;                // seconds in the current phase
   std::optional<TreatClick> treatClick;  // cleared at every release
   bool badPointerLogged = false;         // a pointer position that is no number was logged
+  bool pressedSinceFrame = false;        // a press came since the last whole frame
 };
 
 }  // namespace mossbit

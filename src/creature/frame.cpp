@@ -124,6 +124,9 @@ bool updateAlarm(PetController& pet, const Context& f) {
 }
 
 bool stateUpdate(PetController& pet, const Context& f) {
+  // A press and its release both since the last frame: this frame is the
+  // grab's, as it would be had the press lasted into it.
+  if (pet.heldThisFrame() && pet.state != State::dragged) return false;
   switch (pet.state) {
     case State::airborne: pet.updateAirborne(f.dt); break;
     case State::climbing: pet.updateClimbing(f.dt); break;
@@ -142,21 +145,25 @@ bool stateUpdate(PetController& pet, const Context& f) {
 // What his state no longer allows ends here.
 bool cutShort(PetController& pet, const Context&) {
   const State s = pet.state;
+  // What ends when he stops being idle ends on a grab, a quick click
+  // between two frames included.
+  const bool held = pet.heldThisFrame();
+  const bool idle = s == State::idle && !held;
   // A toss lasts through its own flight and tumble. Whatever else took him
   // over this frame (the alarm, walking out from behind a window, a planned
   // jump) ends it unscored, or every later jump would fly as a toss.
   if (pet.drag.tossing &&
       !(s == State::tumbling || s == State::dragged || (s == State::airborne && pet.flight.fallCause == FallCause::thrown)))
     pet.drag.tossing = false;
-  if (pet.fishing.fishing && s != State::sitting) pet.stopFishing(true);
-  if (pet.cobweb.webThrow && s != State::idle) {
+  if (pet.fishing.fishing && (s != State::sitting || held)) pet.stopFishing(true);
+  if (pet.cobweb.webThrow && !idle) {
     pet.log("cobweb throw interrupted");
     pet.cobweb.webThrow.reset();
     pet.holdOffCobwebs(30);
   }
-  if (pet.wardrobe.change && s != State::idle) pet.activities.interruptChange(pet);
+  if (pet.wardrobe.change && !idle) pet.activities.interruptChange(pet);
   const auto& gag = pet.gags.gag;
-  if (gag && s != State::idle) pet.activities.endGag(pet, true);
+  if (gag && !idle) pet.activities.endGag(pet, true);
   if (gag && pet.wardrobe.outfit.kind == Outfit::Kind::none) pet.activities.endGag(pet, true);
   // Eating from the pail and asking for a treat belong to the day itself.
   if (gag && (gag->kind == GagKind::eat || gag->kind == GagKind::trickOrTreat) && !pet.isTrickOrTreatTime())
@@ -226,9 +233,10 @@ bool runStep(PetController& pet, const Context& context) {
   return step.run(pet, context);
 }
 
+// True when a step ended the frame.
 template <std::size_t... I>
-void runSteps(PetController& pet, const Context& context, std::index_sequence<I...>) {
-  (void)(runStep<I>(pet, context) || ...);
+bool runSteps(PetController& pet, const Context& context, std::index_sequence<I...>) {
+  return (runStep<I>(pet, context) || ...);
 }
 
 }  // namespace
@@ -241,7 +249,9 @@ void PetController::tick() {
   lastTick = now;
   // Also catches a step that is not a number.
   frameDt = step > 0 ? std::min(step, kMaxStep) : 0;
-  runSteps(*this, FrameContext{now, frameDt}, std::make_index_sequence<kSteps.size()>{});
+  const bool endedEarly = runSteps(*this, FrameContext{now, frameDt}, std::make_index_sequence<kSteps.size()>{});
+  // A press is the frame's to see until a whole frame has seen it.
+  if (!endedEarly && !frozen) drag.pressedSinceFrame = false;
 }
 
 }  // namespace mossbit

@@ -2,6 +2,7 @@
 // the user lets him show over full-screen applications.
 
 #include "creature/pet_controller.h"
+#include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/panels.h"
 #include "platform/screens.h"
@@ -13,6 +14,10 @@ namespace mossbit {
 namespace {
 constexpr double kSizeSlack = 2;  // points a covering window may fall short of the screen's size
 constexpr double kInset = 1;      // points the screen is inset by before the containment test
+// Shown again, he gives the desktop this long to come back as it was: the
+// window manager puts back what the full-screen window hid (i3 its bar) in
+// notices that may come a moment after the one that ends full screen.
+constexpr double kSettleTime = 0.5;
 }  // namespace
 
 bool PetController::coversScreen(const TrackedWindow& w, const Rect& screen) const {
@@ -44,6 +49,9 @@ bool PetController::checkFullScreen() {
       // Whatever showed his panel meanwhile (a settings change, the Show
       // item), it goes again: hidden means hidden. His frames end here, so
       // nothing places his props: they go with him, rod, cobwebs and all.
+      // Held, he is let go: hidden, his panel loses the pointer, and the
+      // release would never come.
+      if (state == State::dragged) letGo("hidden while held: let go where he is");
       if (panel && panel->isVisible()) panel->orderOut();
       putAwayProps();
       if (fullScreen.hiddenForFullScreen) return true;
@@ -55,14 +63,27 @@ bool PetController::checkFullScreen() {
   }
   if (fullScreen.hiddenForFullScreen) {
     fullScreen.hiddenForFullScreen = false;
+    fullScreen.settleUntil = sys.clock->now() + kSettleTime;
     if (sys.defaults->boolValue("enabled")) {
       log("full-screen over, back");
       spaces.spaceJustChanged = true;
       orderPanelFront();
     }
   }
+  if (fullScreen.settleUntil > 0) {
+    if (sys.clock->now() < fullScreen.settleUntil) {
+      // The Dock is read afresh at every frame of it, not once a second,
+      // so that a bar put back is his to stand on at once.
+      tracker->lastDockRefresh = sys.clock->now();
+      tracker->refreshDock();
+    } else {
+      fullScreen.settleUntil = 0;
+    }
+  }
   return false;
 }
+
+bool PetController::settlingAfterFullScreen() const { return fullScreen.settleUntil > 0; }
 
 void PetController::orderPanelFront() {
   if (panel && !fullScreen.hiddenForFullScreen) panel->orderFront();

@@ -115,6 +115,9 @@ void PetController::updateGround(double dt) {
   }
   occlusion.escapeReplanIn = 0;  // the next time he is hidden, he plans at once
   if (support.kind == Support::Kind::none) {
+    // Shown again after a full-screen window, what he stood on may not be
+    // back yet (i3 maps its bar a moment later): he waits where he was.
+    if (settlingAfterFullScreen()) return;
     if (state == State::surfing) {
       shakeOff("carried off the end", std::clamp(ride.rideV.x * 0.4 + ride.surfSlip, -900.0, 900.0), 0);
       return;

@@ -115,6 +115,7 @@ void PetController::applySettings() {
     // Switching him off ends an alarm as the menu's stop does (later
     // settings changes while off leave a newly ringing one be).
     if (!switchedOff() && alarmRinging()) activities.stopAlarm(*this, "switched off");
+    letGo("switched off while held: let go where he is");
     if (panel) panel->orderOut();
     activities.putAwayShoppingProps(*this);
     // No frames place his props while he is off: none is left hanging.

@@ -366,10 +366,18 @@ class PetController {
   void mouseDown(Point at);
   void mouseDragged(Point to);
   void mouseUp(Point at);
+  // Lets go of him where he is, as a release with no throw would; logs
+  // `why`. Nothing unless he is held.
+  void letGo(std::string_view why);
+  // In the hand this frame, or pressed and let go since the last frame (a
+  // quick click): either way the frame ends what a grab ends.
+  bool heldThisFrame() const { return state == State::dragged || drag.pressedSinceFrame; }
   // The highest platform he is held against when let go, hidden ones too.
   std::optional<geo::Platform> ledgeToDropOn() const;
   // False for a position that is not a number, logged once in a row.
   bool usablePointer(Point at, std::string_view otherwise);
+  // The release once he is where it lets him go.
+  void release(Point at);
   void startTumble(const geo::Platform& p);
   void updateTumbling(const geo::Platform& p, double dt);
   void toss();  // scores the toss that just ended
@@ -508,6 +516,8 @@ class PetController {
   // ---- full-screen hiding (full_screen.cpp) ----
   // Whether he is hidden for a full-screen window after the check; true ends the frame.
   bool checkFullScreen();
+  // The desktop is still coming back as it was after a full-screen window.
+  bool settlingAfterFullScreen() const;
   // A window of another application that covers a whole screen.
   bool coversScreen(const TrackedWindow& w, const Rect& screen) const;
   // Orders his panel front, unless a full-screen window keeps it hidden.

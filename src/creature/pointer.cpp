@@ -58,6 +58,9 @@ void PetController::mouseDown(Point at) {
   }
 
   state = State::dragged;
+  // Let go again before the next frame (a quick click), he was held all the
+  // same: that frame ends what a grab ends.
+  drag.pressedSinceFrame = true;
   rideDraggedWindow();
 
   // Whatever journey or flight he was on ends in the user's hand; the
@@ -94,6 +97,21 @@ void PetController::mouseUp(Point at) {
   if (!usablePointer(at, "let go where he is"))
     at = drag.dragSamples.empty() ? Point{x + drag.dragOffset.x, y + drag.dragOffset.y} : drag.dragSamples.back().point;
   mouseDragged(at);
+  release(at);
+}
+
+void PetController::letGo(std::string_view why) {
+  if (state != State::dragged) return;
+  log(std::string(why));
+  // Where the pointer last had him, with no throw and no treat.
+  const Point at =
+      drag.dragSamples.empty() ? Point{x + drag.dragOffset.x, y + drag.dragOffset.y} : drag.dragSamples.back().point;
+  drag.dragSamples.assign(1, DragSample{sys.clock->now(), at});
+  drag.treatClick.reset();
+  release(at);
+}
+
+void PetController::release(Point at) {
   const double now = sys.clock->now();
 
   vx = vy = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "activities/holiday_world.h"
@@ -227,6 +228,7 @@ TEST(Gags, AClickWhileHeAsksIsATreatThatLandsInThePail) {
   };
   const Case cases[] = {
       {"a click", 3, 2, true},
+      {"a click between two frames", 0, 2, true},
       {"a click just under 8 points apart", 3, 7.99, true},
       {"8 points apart", 3, 8, false},
       {"a long press", 40, 0, false},
@@ -244,6 +246,7 @@ TEST(Gags, AClickWhileHeAsksIsATreatThatLandsInThePail) {
     p.mouseDown(at);
     w.frames(c.heldFrames);
     p.mouseUp({at.x, at.y + c.moved});
+    w.frames(1);
     EXPECT_EQ(w.logged("trick-or-treat: a treat!"), c.treat);
     if (!c.treat) {
       EXPECT_TRUE(p.candy.candies.empty());
@@ -253,6 +256,70 @@ TEST(Gags, AClickWhileHeAsksIsATreatThatLandsInThePail) {
     EXPECT_TRUE(p.candy.candies[0].pickUp);
     ASSERT_TRUE(w.framesUntil([&] { return p.candy.candies.empty(); }, 60));
     EXPECT_EQ(p.candy.pailCount, 1);
+  }
+}
+
+// Pressed and let go between two frames (a tap, `xdotool click`), he was
+// grabbed all the same: the next frame ends whatever a grab ends, just as
+// when the press lasts a frame or more. Asking for a treat, the click is the
+// treat and no trick follows; a gag, a cobweb throw, a wardrobe change and a
+// dance are cut short.
+TEST(Gags, AClickBetweenTwoFramesIsAGrabForWhatTheFrameEndsOnAGrab) {
+  struct Case {
+    const char* what;
+    std::function<void(HolidayWorld&)> start;
+    std::function<bool(const PetController&)> running;
+    const char* cutLine;  // the line that says it was cut short
+  };
+  const Case cases[] = {
+      {"trick-or-treat",
+       [](HolidayWorld& w) {
+         w.p().beginGag(Gag{.kind = GagKind::trickOrTreat, .phase = 1});
+         w.desk.pointer.moveTo({w.p().x, 200});
+       },
+       [](const PetController& p) { return p.gags.gag.has_value(); }, "gag: trickOrTreat interrupted"},
+      {"a gag", [](HolidayWorld& w) { w.p().beginGag(Gag{.kind = GagKind::marshmallow, .hold = 5}); },
+       [](const PetController& p) { return p.gags.gag.has_value(); }, "gag: marshmallow interrupted"},
+      {"a cobweb throw",
+       [](HolidayWorld& w) {
+         w.p().cobweb.nextCobwebAt = 0;
+         ASSERT_TRUE(w.p().startActivity(Activity::cobweb, *w.p().ground.standing));
+       },
+       [](const PetController& p) { return p.cobweb.webThrow.has_value(); }, "cobweb throw interrupted"},
+      {"a wardrobe change",
+       [](HolidayWorld& w) {
+         PetController& p = w.p();
+         p.beginChange(Outfit::turkey(false), *p.ground.standing, *p.changingScreenSpot(*p.ground.standing));
+         w.frames(30);
+       },
+       [](const PetController& p) { return p.wardrobe.change.has_value(); }, "wardrobe: change interrupted"},
+      {"a dance", [](HolidayWorld& w) { w.p().startDance(DanceKind::bounce, 3); },
+       [](const PetController& p) { return p.dance.danceTimeLeft > 0; }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HolidayWorld w;
+    w.ws().addWindow(Rect(900, 300, 300, 250), 1001, "Terminal");  // a corner for the cobweb
+    w.beginOnGround(700);
+    w.wear(kDevil);
+    PetController& p = w.p();
+    c.start(w);
+    w.frames(2);
+    ASSERT_TRUE(c.running(p));
+    const Point at{p.x + 3, p.y + 20};
+    p.mouseDown(at);
+    p.mouseUp(at);
+    ASSERT_EQ(p.state, State::idle) << "set down where he stood";
+    w.frames(1);
+    EXPECT_FALSE(c.running(p));
+    if (c.cutLine) {
+      EXPECT_TRUE(w.logged(c.cutLine));
+    }
+    if (std::string(c.what) != "trick-or-treat") continue;
+    // The treat was given, and the asking is over: no trick comes of it.
+    w.frames(8 * 60);
+    EXPECT_EQ(w.desk.log.count("trick-or-treat: a treat!"), 1u);
+    EXPECT_FALSE(w.logged("trick-or-treat: no treat"));
   }
 }
 

@@ -1,8 +1,9 @@
 // The holidays on a real desktop, on the day itself (the clock is set with
 // faketime): he dresses up within the first minute, a click while he holds
-// out his pail is a treat that lands in it, and with consent his pitchfork's
-// poke shakes a terminal that goes back where it was when the program quits
-// mid-shake. In the middle of December nothing of the seasons shows.
+// out his pail is a treat that lands in it and ends his asking, and with
+// consent his pitchfork's poke shakes a terminal that goes back where it was
+// when the program quits mid-shake. In the middle of December nothing of the
+// seasons shows.
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,11 @@ TEST(Holidays, OnHalloweenHeDressesUpAndAClickWhileHeAsksIsATreat) {
   desk.xdotool({"mousemove", std::to_string(him->x), std::to_string(him->y - 25), "click", "1"});
   EXPECT_TRUE(app->waitForLine("trick-or-treat: a treat!", 5, from)) << app->log().joined();
   EXPECT_TRUE(candyFlewFrom(notices.out(), noticesFrom, Spot{him->x, him->y - 25}, 5));
+  // The click, pressed and let go between two of his frames, was a grab all
+  // the same: it ended his asking, and no trick follows the treat.
+  const auto ended = app->waitForLine("^(gag: trickOrTreat interrupted|trick-or-treat: no treat)", 10, from);
+  ASSERT_TRUE(ended) << app->log().joined();
+  EXPECT_EQ(ended->rfind("gag: trickOrTreat interrupted", 0), 0u) << app->log().joined();
 }
 
 TEST(Holidays, APokeShakesTheTerminalHeStandsOnAndQuittingMidShakePutsItBack) {

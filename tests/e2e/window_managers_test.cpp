@@ -89,14 +89,22 @@ void writeCalmDefaults(const Desktop& desk, const std::string& more) {
 // before a pointer resting on him startles him away; he may walk off between
 // the screenshot and the press, so up to five times. The index just past
 // the line of his landing; none when he never landed.
+// The middle of him where a screenshot shows him standing on a bar whose
+// top is the row `bar` (or the screen's bottom); none when none does.
+std::optional<std::pair<int, int>> middleOfHim(const Desktop& desk, const std::string& shotName, int bar) {
+  const auto onBar = shownOn(desk, shotName, bar);
+  if (!onBar) return std::nullopt;
+  // Above the bar only: his tray icon sits in it.
+  const e2e::Box him = e2e::coralBox(*onBar, 0, bar - 80, onBar->width, bar - 2);
+  return std::pair{(him.minX + him.maxX) / 2, (him.minY + him.maxY) / 2};
+}
+
 std::optional<std::size_t> carriedOffTheBar(const Desktop& desk, e2e::App& app, const std::string& shotName, int bar,
                                             std::optional<int> dropX, int top) {
   for (int attempt = 0; attempt < 5; ++attempt) {
-    const auto onBar = shownOn(desk, shotName, bar);
-    if (!onBar) return std::nullopt;
-    // Above the bar only: his tray icon sits in it.
-    const e2e::Box him = e2e::coralBox(*onBar, 0, bar - 80, onBar->width, bar - 2);
-    const int grabX = (him.minX + him.maxX) / 2, grabY = (him.minY + him.maxY) / 2;
+    const auto middle = middleOfHim(desk, shotName, bar);
+    if (!middle) return std::nullopt;
+    const auto [grabX, grabY] = *middle;
     const std::string x = std::to_string(dropX.value_or(grabX));
     const std::size_t beforeCarry = app.log().size();
     if (desk.xdotool({"mousemove", std::to_string(grabX), std::to_string(grabY), "mousedown", "1", "sleep", "0.2",
@@ -210,6 +218,49 @@ INSTANTIATE_TEST_SUITE_P(Desktops, UnderWindowManager,
                                            WindowManager{"xfwm4", false, false}),
                          [](const ::testing::TestParamInfo<WindowManager>& info) { return info.param.name; });
 
+// Where i3bar shows, once it does (root pixels); none when it does not
+// within 15 s.
+std::optional<e2e::WindowGeometry> i3Bar(const Desktop& desk) {
+  std::string bar;
+  if (!waitUntil(
+          [&] {
+            std::istringstream(desk.runCommand({"xdotool", "search", "--onlyvisible", "--class", "i3bar"}).out) >> bar;
+            return !bar.empty();
+          },
+          15))
+    return std::nullopt;
+  return desk.windowGeometry(bar);
+}
+
+// xfwm4 publishes no stacking list until a second client maps: its client
+// list stands in for it, and a terminal alone on the desktop is walked on.
+TEST(WindowManagers, UnderXfwm4ATerminalAloneIsSeenAndStoodOn) {
+  Desktop::Options o;
+  o.windowManagerName = "xfwm4";
+  o.compositor = false;  // it composites itself
+  Desktop desk(o);
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  writeCalmDefaults(desk, R"("trait_laziness": 1)");
+  // Across the whole width, hiding the ground: its top is the one ledge in sight.
+  auto floor = desk.openXterm(0, 480, 1280, 420, "floor");
+  ASSERT_FALSE(floor.id.empty());
+  const auto f = e2e::frameOf(desk, floor.id);
+  ASSERT_TRUE(f);
+  ASSERT_NE(desk.runCommand({"xprop", "-root", "_NET_CLIENT_LIST"}).out.find("# 0x"), std::string::npos);
+  ASSERT_NE(desk.runCommand({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}).out.find("not found"), std::string::npos)
+      << "xfwm4 publishes its stacking list for one client now: this test no longer shows what it is for";
+
+  auto app = desk.launch({"--log-stderr", "--seed", "7"});
+  const auto census = app->waitForLine("^census: ", 15);
+  ASSERT_TRUE(census) << app->log().joined();
+  EXPECT_NE(census->find("census: 1 windows, "), std::string::npos) << *census;
+  const auto start = app->waitForLine(kStartLine, 5);
+  ASSERT_TRUE(start) << app->log().joined();
+  EXPECT_EQ(e2e::numberIn(*start, R"( y=(-?[0-9]+))"), kScreenHeight - f->y) << *start;
+  EXPECT_TRUE(shownOn(desk, "xfwm4-alone", f->y)) << app->log().joined();
+  EXPECT_EQ(app->quit(), 0);
+}
+
 // i3 leaves its bar out of its client list and publishes no work area: the
 // bar still ends the screen's visible part, it is his dock, and he starts on
 // it (the ground behind it is out of sight).
@@ -218,14 +269,7 @@ TEST(WindowManagers, UnderI3HeStandsOnTheBarNotBehindIt) {
   o.windowManagerName = "i3";
   Desktop desk(o);
   ASSERT_TRUE(desk.ok()) << desk.error();
-  std::string bar;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        std::istringstream(desk.runCommand({"xdotool", "search", "--onlyvisible", "--class", "i3bar"}).out) >> bar;
-        return !bar.empty();
-      },
-      15));
-  const auto g = desk.windowGeometry(bar);
+  const auto g = i3Bar(desk);
   ASSERT_TRUE(g);
   ASSERT_EQ(g->y + g->height, kScreenHeight) << "i3bar is not along the bottom";
   ASSERT_EQ(desk.runCommand({"xprop", "-root", "_NET_WORKAREA"}).out.find("CARDINAL"), std::string::npos)
@@ -240,6 +284,110 @@ TEST(WindowManagers, UnderI3HeStandsOnTheBarNotBehindIt) {
   // On the dock's top, which is the bar's own drawn top.
   EXPECT_EQ(e2e::numberIn(*start, R"( y=(-?[0-9]+))"), kScreenHeight - g->y) << *start;
 }
+
+// i3 takes its bar away while a window is full screen and maps it again
+// after. Standing on the bar while a terminal goes full screen for a moment
+// and back, five times over, he is back where he was, on the bar's top:
+// never lost there, falling through it or drawn sunk into it.
+TEST(WindowManagers, UnderI3BackFromFullScreenHeIsOnTheBarsTopAgain) {
+  Desktop::Options o;
+  o.windowManagerName = "i3";
+  Desktop desk(o);
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  writeCalmDefaults(desk, R"("trait_laziness": 1)");
+  const auto film = e2e::startXterm(desk, "film", "80x20+100+100");
+  ASSERT_FALSE(film.id.empty());
+  const auto bar = i3Bar(desk);
+  ASSERT_TRUE(bar) << desk.runCommand({"xwininfo", "-root", "-tree"}).out;
+
+  auto app = desk.launch({"--log-stderr", "--seed", "5", "--census-period", "1"});
+  const auto start = app->waitForLine(kStartLine, 15);
+  ASSERT_TRUE(start) << app->log().joined();
+  ASSERT_EQ(e2e::numberIn(*start, R"( y=(-?[0-9]+))"), kScreenHeight - bar->y) << *start;
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE("full screen " + std::to_string(i + 1));
+    std::size_t mark = app->log().size();
+    ASSERT_EQ(desk.runCommand({"wmctrl", "-i", "-r", film.id, "-b", "add,fullscreen"}).status, 0);
+    ASSERT_TRUE(app->waitForLine(R"(^full-screen app, hiding \|)", 10, mark)) << app->log().joined();
+    // A film is watched for a while: long enough for him to look at the
+    // desktop without its bar.
+    e2e::sleepFor(2);
+    mark = app->log().size();
+    ASSERT_EQ(desk.runCommand({"wmctrl", "-i", "-r", film.id, "-b", "remove,fullscreen"}).status, 0);
+    const auto back = app->log().waitForIndex(R"(^full-screen over, back \|)", 10, mark);
+    ASSERT_TRUE(back) << app->log().joined();
+    // Two census lines after, at his place on the bar all along.
+    const auto census = app->log().waitForIndex("^census: ", 5, *back);
+    ASSERT_TRUE(census && app->log().waitForIndex("^census: ", 5, *census)) << app->log().joined();
+    for (const auto& line : app->log().matching(" y=", *back - 1))
+      ASSERT_EQ(e2e::numberIn(line, R"( y=(-?[0-9]+) )"), kScreenHeight - bar->y) << line << "\n"
+                                                                                  << app->log().joined();
+    EXPECT_TRUE(shownOn(desk, "i3-back-from-full-screen", bar->y)) << app->log().joined();
+  }
+  EXPECT_EQ(app->quit(), 0);
+}
+
+// Held while a window goes full screen, he is let go as he hides: his panel
+// loses the pointer then, and the release goes elsewhere. Back from full
+// screen he drops as after any release, whether the button came up while he
+// was hidden or after it ended; he is never left hanging in mid-air as held.
+// Two holds of each kind in one session.
+struct HeldThroughFullScreen : ::testing::TestWithParam<const char*> {};
+
+TEST_P(HeldThroughFullScreen, HeIsLetGoAndDropsWhenItEnds) {
+  const std::string wm = GetParam();
+  Desktop::Options o;
+  o.windowManagerName = wm;
+  Desktop desk(o);
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  writeCalmDefaults(desk, R"("trait_laziness": 1)");
+  auto film = desk.openXterm(200, 150, 500, 300, "film");
+  ASSERT_FALSE(film.id.empty());
+  auto app = desk.launch({"--log-stderr", "--seed", "5"});
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  // He starts on icewm's taskbar, or on the screen's bottom.
+  const int floor = workAreaBottom(desk).value_or(kScreenHeight);
+  const auto wmctrl = [&](const char* change) {
+    return desk.runCommand({"wmctrl", "-i", "-r", film.id, "-b", change}).status;
+  };
+  for (const bool releasedWhileHidden : {true, false, true, false}) {
+    SCOPED_TRACE(releasedWhileHidden ? "released while hidden" : "released after");
+    const auto middle = middleOfHim(desk, wm + "-held", floor);
+    ASSERT_TRUE(middle) << app->log().joined();
+    const auto [x, y] = *middle;
+    const std::size_t mark = app->log().size();
+    // Taken up at once, before a pointer resting on him startles him away,
+    // and held for a while.
+    auto& hand = desk.spawn({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown", "1", "sleep",
+                             "0.2", "mousemove", std::to_string(x), std::to_string(y - 150), "sleep", "3", "mouseup",
+                             "1", "mousemove", "5", "5"});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          const auto shot = e2e::screenshot(desk, wm + "-lifted");
+          const e2e::Box him = shot ? e2e::coralBox(*shot, 0, 0, shot->width, floor - 2) : e2e::Box();
+          return !him.empty() && him.maxY < floor - 100;
+        },
+        2))
+        << "not taken up\n" << app->log().joined();
+    ASSERT_EQ(wmctrl("add,fullscreen"), 0);
+    ASSERT_TRUE(app->waitForLine(R"(^full-screen app, hiding \|)", 5, mark)) << app->log().joined();
+    ASSERT_TRUE(hand.running()) << "let go before he hid";
+    if (releasedWhileHidden) ASSERT_TRUE(hand.wait(5));
+    ASSERT_EQ(wmctrl("remove,fullscreen"), 0);
+    const auto back = app->log().waitForIndex(R"(^full-screen over, back \|)", 5, mark);
+    ASSERT_TRUE(back) << app->log().joined();
+    if (!releasedWhileHidden) {
+      ASSERT_TRUE(hand.running()) << "let go before he showed again";
+      ASSERT_TRUE(hand.wait(5));
+    }
+    EXPECT_TRUE(app->log().waitForIndex("^land on ", 5, *back)) << app->log().joined();
+    EXPECT_TRUE(app->log().matching(R"(\| dragged )", *back).empty()) << app->log().joined();
+  }
+  EXPECT_EQ(app->quit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, HeldThroughFullScreen, ::testing::Values("openbox", "icewm"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // i3 names no frame extents, yet it draws a title bar above each window in
 // the frame it took the window into: the title bar is part of the window.
@@ -295,6 +443,92 @@ TEST(WindowManagers, UnderI3HeStandsOnAFloatingWindowsTitleBar) {
       << app->log().joined();
   EXPECT_EQ(app->quit(), 0);
 }
+
+// i3 draws the tabs of a tabbed or stacked container in a row above its
+// windows' frames: the row is the top of each of those windows. Below a
+// terminal, a container of two tabs, or of three stacked, and he is carried
+// off the bar over it and let go: he lands on the row's top, not inside it.
+struct TabbedLayout {
+  const char* layout;  // i3's name for it
+  int windows;
+  int rows;  // of tabs: one for all the tabs, one a window stacked
+};
+
+void PrintTo(const TabbedLayout& l, std::ostream* os) { *os << l.layout << " " << l.windows; }
+
+// The mapped top-level window that ends right above `frame`, as wide as it
+// is, in root pixels; none when there is none.
+std::optional<e2e::WindowGeometry> rowAbove(const Desktop& desk, const e2e::WindowGeometry& frame) {
+  for (const std::string& id : desk.mappedTopLevels()) {
+    const auto g = e2e::outerOf(desk, id);
+    if (g && g->x == frame.x && g->width == frame.width && g->y + g->height == frame.y) return g;
+  }
+  return std::nullopt;
+}
+
+struct UnderI3Layout : ::testing::TestWithParam<TabbedLayout> {};
+
+TEST_P(UnderI3Layout, HeStandsOnTheTopOfTheTabsNotInsideThem) {
+  const TabbedLayout param = GetParam();
+  Desktop::Options o;
+  o.windowManagerName = "i3";
+  Desktop desk(o);
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  writeCalmDefaults(desk, R"("trait_laziness": 1)");
+  const auto i3 = [&](const std::string& command) { return desk.runCommand({"i3-msg", command}).status; };
+  // A terminal above, split off below it a container with the layout, and
+  // its windows in it.
+  ASSERT_FALSE(e2e::startXterm(desk, "upper", "80x20+0+0").id.empty());
+  ASSERT_EQ(i3("split v"), 0);
+  std::vector<std::string> ids;
+  for (int i = 0; i < param.windows; ++i) {
+    ids.push_back(e2e::startXterm(desk, "tab" + std::to_string(i), "80x20+0+0").id);
+    ASSERT_FALSE(ids.back().empty());
+    if (i == 0) ASSERT_EQ(i3(std::string("split v, layout ") + param.layout), 0);
+  }
+  std::optional<e2e::WindowGeometry> frame, row;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        frame = e2e::frameOf(desk, ids.back());
+        row = frame ? rowAbove(desk, *frame) : std::nullopt;
+        return row && row->height >= 12 * param.rows && frame->y > 300;
+      },
+      5))
+      << desk.runCommand({"xwininfo", "-root", "-tree"}).out;
+  const int top = row->y;
+  const auto bar = i3Bar(desk);
+  ASSERT_TRUE(bar);
+
+  auto app = desk.launch({"--log-stderr", "--seed", "5"});
+  const auto start = app->waitForLine(kStartLine, 15);
+  ASSERT_TRUE(start) << app->log().joined();
+  ASSERT_EQ(e2e::numberIn(*start, R"( y=(-?[0-9]+))"), kScreenHeight - bar->y) << *start;
+  const auto landed = carriedOffTheBar(desk, *app, std::string("i3-") + param.layout, bar->y,
+                                       frame->x + frame->width / 2, top);
+  ASSERT_TRUE(landed) << app->log().joined();
+  EXPECT_TRUE(loggedAt(*app, kScreenHeight - top, *landed - 1, 5))
+      << "the row of tabs spans " << top << ".." << frame->y - 1 << "\n"
+      << app->log().joined();
+  // Shown with his feet on the row's top (his icon in the bar is no part of him).
+  std::optional<int> lowest;
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        const auto shot = e2e::screenshot(desk, std::string("i3-on-") + param.layout);
+        const e2e::Box him = shot ? e2e::coralBox(*shot, 0, 0, shot->width, bar->y - 2) : e2e::Box();
+        lowest = him.empty() ? std::nullopt : std::optional<int>(him.maxY);
+        return lowest && *lowest >= top - 4 && *lowest < top;
+      },
+      5))
+      << "his lowest row " << lowest.value_or(-1) << ", the row of tabs' top " << top << "\n"
+      << app->log().joined();
+  EXPECT_EQ(app->quit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, UnderI3Layout,
+                         ::testing::Values(TabbedLayout{"tabbed", 2, 1}, TabbedLayout{"stacking", 3, 3}),
+                         [](const ::testing::TestParamInfo<TabbedLayout>& info) {
+                           return std::string(info.param.layout);
+                         });
 
 // A bar of the window manager's own along the bottom: icewm's taskbar and
 // fluxbox's toolbar are no DOCK windows, yet the work area leaves their strip

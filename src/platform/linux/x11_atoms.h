@@ -17,6 +17,7 @@ namespace mossbit::native {
 #define MOSSBIT_X11_ATOMS(X)                                           \
   /* The desktop, on the root window. */                              \
   X(clientListStacking, "_NET_CLIENT_LIST_STACKING")                  \
+  X(clientList, "_NET_CLIENT_LIST")                                   \
   X(currentDesktop, "_NET_CURRENT_DESKTOP")                           \
   X(numberOfDesktops, "_NET_NUMBER_OF_DESKTOPS")                      \
   X(desktopNames, "_NET_DESKTOP_NAMES")                               \

@@ -82,7 +82,7 @@ std::array<xcb_atom_t, 13> X11WindowServer::clientProperties() const {
 }
 
 std::uint32_t X11WindowServer::requestLength(xcb_atom_t atom) const {
-  if (atom == a_.clientListStacking) return kStackingLength;
+  if (atom == a_.clientListStacking || atom == a_.clientList) return kStackingLength;
   if (atom == a_.currentDesktop || atom == a_.wmPid || atom == a_.wmWindowOpacity || atom == a_.wmDesktop ||
       atom == a_.wmTransientFor)
     return kCardinalLength;
@@ -225,7 +225,30 @@ PixelRect X11WindowServer::clientOuter(const Client& c) const {
 
 std::optional<PixelRect> X11WindowServer::parentFrame(const Client& c) const {
   if (c.frame == XCB_WINDOW_NONE || c.frame == c.id || !c.frameGeometryKnown || !c.offsetKnown) return std::nullopt;
-  return c.frameGeometry;
+  return withTabRows(c.frame, c.frameGeometry);
+}
+
+PixelRect X11WindowServer::withTabRows(xcb_window_t frame, PixelRect r) const {
+  // Only a frame that is an override-redirect window of the root, as i3's
+  // are, has rows of tabs of its own manager's drawing above it. A row is
+  // a shown window of that kind that frames no client, as wide as the
+  // frame and ending where the frame begins; nested containers stack theirs.
+  if (!popups_.contains(frame)) return r;
+  for (int nested = 0; nested < 8; ++nested) {
+    const PixelRect* row = nullptr;
+    for (const auto& [id, p] : popups_) {
+      if (!p.mapped || !p.geometryKnown || p.notification || id == frame || frameToClient_.contains(id)) continue;
+      const PixelRect& g = p.geometry;
+      if (g.x == r.x && g.width == r.width && g.height > 0 && std::int64_t(g.y) + g.height == r.y) {
+        row = &g;
+        break;
+      }
+    }
+    if (!row) break;
+    r.height = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t(r.height) + (r.y - row->y), INT32_MAX));
+    r.y = row->y;
+  }
+  return r;
 }
 
 void X11WindowServer::applyClientProperty(Client& c, xcb_atom_t atom, const xcb_get_property_reply_t* r) {
@@ -328,8 +351,18 @@ void X11WindowServer::handleError(const Pending& p) {
 
 void X11WindowServer::handleReply(const Pending& p, void* raw) {
   switch (p.ask) {
-    case Ask::stacking:
-      setStacking(windowsOf(static_cast<const xcb_get_property_reply_t*>(raw)));
+    case Ask::stacking: {
+      const auto* r = static_cast<const xcb_get_property_reply_t*>(raw);
+      stackingAbsent_ = r->type == XCB_ATOM_NONE;
+      if (stackingAbsent_)
+        askProperty(Ask::clientList, root_, a_.clientList);
+      else
+        setStacking(windowsOf(r));
+      break;
+    }
+    case Ask::clientList:
+      // A stacking list published meanwhile has the last word.
+      if (stackingAbsent_) setStacking(windowsOf(static_cast<const xcb_get_property_reply_t*>(raw)));
       break;
     case Ask::currentDesktop:
       currentDesktop_ = cardinalOf(static_cast<const xcb_get_property_reply_t*>(raw));
@@ -500,6 +533,7 @@ void X11WindowServer::onEvent(const xcb_generic_event_t* e) {
       const auto* ev = reinterpret_cast<const xcb_property_notify_event_t*>(e);
       if (ev->window == root_) {
         if (ev->atom == a_.clientListStacking) askProperty(Ask::stacking, root_, a_.clientListStacking);
+        if (ev->atom == a_.clientList && stackingAbsent_) askProperty(Ask::clientList, root_, a_.clientList);
         if (ev->atom == a_.currentDesktop) askProperty(Ask::currentDesktop, root_, a_.currentDesktop);
       } else if (auto it = clients_.find(ev->window); it != clients_.end()) {
         const auto watched = clientProperties();

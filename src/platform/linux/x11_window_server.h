@@ -1,8 +1,10 @@
 #pragma once
 // Other applications' windows on an X11 desktop, as the window tracker reads
 // them: the managed windows from _NET_CLIENT_LIST_STACKING (reversed: front
-// to back) with their frames (client geometry grown by _NET_FRAME_EXTENTS,
-// or, where the window manager names none, its frame window's geometry),
+// to back; _NET_CLIENT_LIST while a window manager publishes none, as xfwm4
+// does until a second client maps) with their frames (client geometry grown
+// by _NET_FRAME_EXTENTS, or, where the window manager names none, its frame
+// window's geometry and the rows of tabs it draws right above that),
 // _NET_WM_PID (else the X server's word on a local client's process, see
 // x11_res.h), WM_CLASS, _NET_WM_WINDOW_OPACITY and a layer from the window
 // type and state; notification popups under the banner owner name; docks
@@ -135,6 +137,7 @@ class X11WindowServer : public WindowServer {
 
   enum class Ask : std::uint8_t {
     stacking,
+    clientList,  // read only while the stacking list is not published
     currentDesktop,
     property,
     attributes,
@@ -198,6 +201,9 @@ class X11WindowServer : public WindowServer {
   // into (none when it is its own top-level window or that is not known yet).
   PixelRect clientOuter(const Client& c) const;
   std::optional<PixelRect> parentFrame(const Client& c) const;
+  // A frame grown up by the rows of tabs drawn right above it (i3's tabbed
+  // and stacked containers draw them in a window of their own).
+  PixelRect withTabRows(xcb_window_t frame, PixelRect r) const;
   PixelRect frameOf(const Client& c) const {
     return visibleFrame(clientOuter(c), parentFrame(c), c.extents, c.shadow);
   }
@@ -228,6 +234,9 @@ class X11WindowServer : public WindowServer {
   std::int32_t rootWidth_ = 0, rootHeight_ = 0;
   std::vector<PixelRect> monitors_;  // refilled by each Dock search
   std::deque<Pending> pending_;
+  // The window manager publishes no stacking list (xfwm4 with one client):
+  // its client list stands in for it, in the order it gives.
+  bool stackingAbsent_ = false;
   bool dirty_ = true;
   bool firstRead_ = true;
   bool unsent_ = false;  // requests written since the last flush
