@@ -25,6 +25,7 @@ constexpr double kClearAfterAck = 7;     // seconds an acknowledged alarm stays 
 constexpr double kSoundEvery = 4;
 constexpr int kSounds = 8;
 constexpr const char* kNoAccessibility = " (can't move it: no Accessibility)";
+constexpr const char* kHeldInPlace = " (can't move it: maximised or full screen)";
 constexpr std::size_t kTimersLogged = Notifier::kBurst;  // due timers logged one by one per poll
 }  // namespace
 
@@ -57,6 +58,12 @@ void comeOverForTimer(PetController& pet) {
   if (!pet.spaces.awaySince || pet.switchedOff()) return;
   const DisplayDesktops* home = pet.homeDesktop();
   if (home && pet.mayShow(home->current, home->fullScreen)) pet.arrive(1, home);
+}
+
+// What the plan's line adds when the window cannot be moved.
+const char* cannotMove(bool held, const WindowShaker& shaker) {
+  if (held) return "";
+  return shaker.refused == WindowShaker::Refusal::heldInPlace ? kHeldInPlace : kNoAccessibility;
 }
 
 // The line logged for a timer that rings.
@@ -250,6 +257,9 @@ void PetController::fire(const FriendTimer& timer) {
 void PetController::updateAlarm(double dt) {
   if (!alarm.alarm) return;
   shaker.step();
+  if (shaker.takeMovedByOthers() && alarmRinging() && shaker.element) {
+    log("alarm: window " + std::to_string(*shaker.element) + " was moved meanwhile; it stays where it was put");
+  }
   const double now = sys.clock->now();
   if (alarm.alarmAcknowledged) {
     if (now - alarm.alarmAckAt > kClearAfterAck) alarm.alarm.reset();
@@ -368,7 +378,7 @@ void PetController::planAlarm(const geo::Platform& p) {
     if (const TrackedWindow* w = trackedWindow(p.windowID)) {
       alarm.alarmPlan = AlarmPlan{AlarmPlan::Kind::rattle, p.windowID};
       const bool held = shaker.grab(*w);
-      log("alarm: jump on window " + std::to_string(p.windowID) + (held ? "" : kNoAccessibility));
+      log("alarm: jump on window " + std::to_string(p.windowID) + cannotMove(held, shaker));
       return;
     }
   }
@@ -378,7 +388,7 @@ void PetController::planAlarm(const geo::Platform& p) {
     alarm.alarmFrontWindow = id;
     const bool held = shaker.grab(*reach->window);
     if (std::abs(reach->x - x) > units(0.27)) alarm.prepTargetX = reach->x;
-    log("alarm: head-butt window " + std::to_string(id) + (held ? "" : kNoAccessibility));
+    log("alarm: head-butt window " + std::to_string(id) + cannotMove(held, shaker));
     return;
   }
   alarm.alarmPlan = AlarmPlan{AlarmPlan::Kind::dash, 0};

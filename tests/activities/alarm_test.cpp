@@ -508,5 +508,53 @@ TEST(Alarm, ReleasingTheShakersAtQuitPutsTheWindowBack) {
   EXPECT_FALSE(w.p().shaker.holding);
 }
 
+// Moved by someone else while he rattles it (a program's move, the user's
+// drag), the window stays where it was put: no shake pulls it back, the
+// alarm says so once, he goes along on its top, and a second later the
+// shaking goes on about its new place, which is where it ends.
+TEST(Alarm, AWindowMovedWhileHeRattlesItStaysWhereItWasPut) {
+  AlarmWorld w;
+  const auto id = w.startOnWindow();
+  w.add(1, true, "", "Tea");
+  w.seconds(3);
+  ASSERT_TRUE(w.p().shaker.holding);
+  // Right after a landing, as its shake starts.
+  for (int i = 0; i < 120 && w.p().shaker.offsets.size() != 5; ++i) w.frames(1);
+  ASSERT_EQ(w.p().shaker.offsets.size(), 5u);
+  const Rect put = Rect(300, 200, 600, 300).offsetBy(150, 0);
+  w.ws().moveWindow(id, put);
+  for (int i = 0; i < 50; ++i) {
+    w.frames(1);
+    ASSERT_EQ(w.frameOf(id), put) << "frame " << i;
+  }
+  EXPECT_EQ(w.desk.log.count("alarm: window " + std::to_string(id) + " was moved meanwhile; it stays where it was put"),
+            1u);
+  bool shaken = false;
+  for (int i = 0; i < 120; ++i) {
+    w.frames(1);
+    shaken = shaken || w.frameOf(id) != put;
+  }
+  EXPECT_TRUE(shaken);
+  EXPECT_EQ(w.p().alarm.alarmPlan, (AlarmPlan{AlarmPlan::Kind::rattle, id}));
+  w.p().stopAlarm("clicked");
+  EXPECT_EQ(w.frameOf(id), put);
+  EXPECT_EQ(w.desk.log.count("land on ground"), 0u);
+}
+
+// A maximised window is not shaken: he jumps on it all the same, and the
+// plan says why it does not move.
+TEST(Alarm, AMaximisedWindowIsJumpedOnButNeverMoved) {
+  AlarmWorld w;
+  const auto id = w.startOnWindow();
+  w.ws().window(id)->maximised = true;
+  w.add(1, true, "", "Tea");
+  w.seconds(5);
+  const std::string plan = "alarm: jump on window " + std::to_string(id) + " (can't move it: maximised or full screen)";
+  EXPECT_EQ(w.desk.log.count(plan), 1u);
+  EXPECT_GE(w.p().alarm.alarmHits, 6);
+  EXPECT_EQ(w.desk.extras->accessibility.moves, 0);
+  EXPECT_EQ(w.frameOf(id), Rect(300, 200, 600, 300));
+}
+
 }  // namespace
 }  // namespace mossbit::testing
