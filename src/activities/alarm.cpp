@@ -305,7 +305,12 @@ void PetController::updateAlarmAct(const geo::Platform& p, double dt) {
           trackedWindow(alarm.alarmPlan.windowID)) {
         state = State::idle;
         if (alarm.alarmHopIn <= 0) {
+          // He goes along with the window while he is in the air too, so that
+          // its shakes take him nowhere: where he comes down on it is where
+          // he went up (riding.cpp).
+          const std::optional<Rect> frame = ride.standingWindowFrame;
           alarmJump(*this, 0, units(0.9));
+          alarm.hopFrame = frame;
           alarm.alarmHopIn = 0.1;
         }
       } else {

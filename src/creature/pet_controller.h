@@ -322,6 +322,8 @@ class PetController {
 
   // ---- riding and surfing windows (riding.cpp) ----
   void checkRide();
+  // In the air over the window his alarm rattles, he goes along with it.
+  void followRattledWindow();
   void sampleRide(bool reset, double dx, double dy);
   void startSurfing();
   void updateSurfing(const geo::Platform& p, double dt);

@@ -508,6 +508,43 @@ TEST(Alarm, ReleasingTheShakersAtQuitPutsTheWindowBack) {
   EXPECT_FALSE(w.p().shaker.holding);
 }
 
+// He hops on the window he rattles for the whole alarm: each landing shakes
+// it and each shake's moves sum to nothing, so he comes down where he went
+// up, to the point, never creeping along it to its end. Moved while he is in
+// the air (up into him, or along), it takes him along as it does while he
+// stands on it: he comes down on it where he was.
+TEST(Alarm, HeStaysWhereHeIsOnTheWindowHeRattlesForTheWholeAlarm) {
+  for (const bool movedMidHop : {false, true}) {
+    SCOPED_TRACE(movedMidHop ? "moved mid-hop" : "at rest");
+    AlarmWorld w;
+    const auto id = w.startOnWindow();
+    w.add(1, true, "", "Tea");
+    w.seconds(1.5);
+    ASSERT_EQ(w.p().alarm.alarmPlan, (AlarmPlan{AlarmPlan::Kind::rattle, id}));
+    const double along = w.p().x - w.frameOf(id).minX();
+    int landings = 0;
+    bool moved = false;
+    State last = w.p().state;
+    for (int i = 0; i < 60 * 45 && w.p().alarmRinging(); ++i) {
+      if (movedMidHop && !moved && i > 600 && w.p().state == State::airborne && w.p().vy < 0) {
+        w.ws().moveWindow(id, w.frameOf(id).offsetBy(60, 30));  // up, into him
+        moved = true;
+      }
+      w.frames(1);
+      if (last == State::airborne && w.p().state != State::airborne) {
+        ++landings;
+        ASSERT_TRUE(w.p().ground.standing);
+        ASSERT_EQ(w.p().ground.standing->windowID, id) << "landing " << landings;
+        EXPECT_NEAR(w.p().x - w.frameOf(id).minX(), along, 1e-6) << "landing " << landings;
+      }
+      last = w.p().state;
+    }
+    EXPECT_EQ(moved, movedMidHop);
+    EXPECT_GE(landings, 90);
+    EXPECT_EQ(w.desk.log.count("land on ground"), 0u);
+  }
+}
+
 // Moved by someone else while he rattles it (a program's move, the user's
 // drag), the window stays where it was put: no shake pulls it back, the
 // alarm says so once, he goes along on its top, and a second later the
