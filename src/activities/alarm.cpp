@@ -92,8 +92,11 @@ void PetController::checkTimers() {
       // He comes over first, so that the line says where he rings it.
       comeOverForTimer(*this);
       log(firedLine(due[i]));
+    } else if (i == kTimersLogged && alarmRinging()) {
+      // The one that rings gives way to those summed up below.
+      logAlarmStopped("replaced by " + std::to_string(due.size() - kTimersLogged) + " more due at once");
     }
-    fire(due[i]);
+    fire(due[i], i < kTimersLogged);
   }
   if (due.size() > kTimersLogged) {
     log("TIMER: " + std::to_string(due.size() - kTimersLogged) + " more due at once (the last: " +
@@ -201,8 +204,12 @@ std::optional<PetController::WindowInReach> PetController::windowInReach(const g
   return best;
 }
 
-void PetController::fire(const FriendTimer& timer) {
-  if (alarm.alarm) shaker.release();
+void PetController::fire(const FriendTimer& timer, bool logReplaced) {
+  if (alarm.alarm) {
+    // The alarm that rings gives way to this one: its end is logged as any other's.
+    if (logReplaced && alarmRinging()) logAlarmStopped("replaced by " + timer.displayLabel());
+    shaker.release();
+  }
   comeOverForTimer(*this);
 
   alarm.alarm = timer;
@@ -431,13 +438,18 @@ void PetController::stopAlarm(std::string_view reason) {
   alarm.prepTargetX.reset();
   alarm.alarmFrontWindow.reset();
   pace = 1;
+  logAlarmStopped(reason);
   const std::string label = alarm.alarm->displayLabel();
-  log("alarm for " + label + " stopped (" + std::string(reason) + ") after " + std::to_string(alarm.alarmHits) + " hits");
   look.bubbleText = label;
   look.bubbleTimeLeft = 6;
   look.moodOverride = PetView::Mood::content;
   look.moodOverrideLeft = 3;
   if (isGroundState(state)) goIdle(2.5);
+}
+
+void PetController::logAlarmStopped(std::string_view reason) {
+  log("alarm for " + alarm.alarm->displayLabel() + " stopped (" + std::string(reason) + ") after " +
+      std::to_string(alarm.alarmHits) + " hits");
 }
 
 void PetController::timersChanged() {

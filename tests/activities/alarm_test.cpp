@@ -369,8 +369,33 @@ TEST(Alarm, TwoTimersDueTogetherFireInOrderAndTheSecondReplacesTheFirst) {
   EXPECT_EQ(w.p().alarm.alarmPlan, (AlarmPlan{AlarmPlan::Kind::rattle, id}));  // planned once, for the second
   EXPECT_EQ(w.desk.log.count("alarm: jump on window"), 1u);
   EXPECT_EQ(w.desk.extras->notifications.posted.size(), 2u);
+  // The first is logged as stopped, and why.
+  const auto stopped = w.desk.log.matching("alarm for ");
+  ASSERT_EQ(stopped.size(), 1u);
+  EXPECT_EQ(stopped[0].rfind("alarm for First stopped (replaced by Second) after 0 hits", 0), 0u);
   // No cancellation was read into the store's save of the due timers.
   EXPECT_EQ(w.desk.log.count("timer cancelled"), 0u);
+}
+
+// A timer that comes due while another rings takes over: the first is
+// logged as stopped with its hits, once, and the second rings to its end.
+TEST(Alarm, ATimerDueWhileAnotherRingsStopsItWithItsHits) {
+  AlarmWorld w;
+  w.startOnWindow();
+  w.add(1, true, "", "First");
+  w.seconds(4);
+  ASSERT_TRUE(w.p().alarmRinging());
+  const int hits = w.p().alarm.alarmHits;
+  ASSERT_GT(hits, 0);
+  w.add(0.5, true, "", "Second");
+  w.seconds(1);
+  EXPECT_EQ(w.p().ringingAlarmLabel(), "Second");
+  const auto first = w.desk.log.matching("alarm for First stopped (replaced by Second) after ");
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_GE(std::stoi(first[0].substr(first[0].find(" after ") + 7)), hits) << first[0];
+  w.seconds(46);
+  EXPECT_EQ(w.desk.log.count("alarm for Second stopped (gave up)"), 1u);
+  EXPECT_EQ(w.desk.log.matching("alarm for ").size(), 2u);
 }
 
 // Ten thousand timers overdue at a start ring in one poll: the first few are
@@ -398,6 +423,11 @@ TEST(Alarm, ManyTimersDueAtOnceAreSummedUpInTheLog) {
   EXPECT_EQ(fired[2].rfind("TIMER: T2 (notify true", 0), 0u);
   EXPECT_EQ(fired[3].rfind("TIMER: 9997 more due at once (the last: T9999)", 0), 0u);
   EXPECT_EQ(w.p().ringingAlarmLabel(), "T9999");
+  // Each one logged alone is logged as stopped; the rest are summed up.
+  const auto stopped = w.desk.log.matching("alarm for ");
+  ASSERT_EQ(stopped.size(), 3u);
+  EXPECT_EQ(stopped[0].rfind("alarm for T0 stopped (replaced by T1) after 0 hits", 0), 0u);
+  EXPECT_EQ(stopped[2].rfind("alarm for T2 stopped (replaced by 9997 more due at once) after 0 hits", 0), 0u);
 }
 
 TEST(Alarm, ClickingDuringTheQuietSevenSecondsStopsNothingTwice) {
@@ -595,3 +625,4 @@ TEST(Alarm, AMaximisedWindowIsJumpedOnButNeverMoved) {
 
 }  // namespace
 }  // namespace mossbit::testing
+
