@@ -405,8 +405,10 @@ TEST_P(MovedWhileRattledUnder, ADraggedOrMovedWindowEndsWhereItWasPut) {
     rest = *end;
     from = app.log().size();
   }
-  std::cout << ends.str() << app.log().matching("was moved meanwhile").size()
-            << " moves by someone else told in his log\n";
+  // Each move told once, and none of his own readings taken for one.
+  const std::size_t told = app.log().matching("^alarm: window " + id + " was moved meanwhile").size();
+  std::cout << ends.str() << told << " moves by someone else told in his log\n";
+  EXPECT_EQ(told, 20u);
   EXPECT_EQ(app.quit(), 0);
 }
 

@@ -158,7 +158,9 @@ TEST_F(ShakerFixture, AMoveBySomeoneElseStandsAndOnlyAnUnseenNearOneGoesBack) {
     else
       ws.window(id)->frame = put;
     shaker.step();  // no step undoes a move seen
-    if (c.seen) EXPECT_EQ(frameOf(id), put);
+    if (c.seen) {
+      EXPECT_EQ(frameOf(id), put);
+    }
     ax.setTrusted(c.consent);
     shaker.release();
     EXPECT_EQ(frameOf(id).minX(), c.putBack ? 100 : 100 + c.dragged);
