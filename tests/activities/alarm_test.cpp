@@ -556,8 +556,10 @@ TEST(Alarm, HeStaysWhereHeIsOnTheWindowHeRattlesForTheWholeAlarm) {
     bool moved = false;
     State last = w.p().state;
     for (int i = 0; i < 60 * 45 && w.p().alarmRinging(); ++i) {
-      if (movedMidHop && !moved && i > 600 && w.p().state == State::airborne && w.p().vy < 0) {
-        w.ws().moveWindow(id, w.frameOf(id).offsetBy(60, 30));  // up, into him
+      // Up past his feet as he comes down onto it, and along.
+      if (movedMidHop && !moved && i > 600 && w.p().state == State::airborne && w.p().vy < 0 &&
+          w.p().y - w.frameOf(id).maxY() < 10) {
+        w.ws().moveWindow(id, w.frameOf(id).offsetBy(60, 30));
         moved = true;
       }
       w.frames(1);
