@@ -25,6 +25,7 @@ constexpr double kClearAfterAck = 7;     // seconds an acknowledged alarm stays 
 constexpr double kSoundEvery = 4;
 constexpr int kSounds = 8;
 constexpr const char* kNoAccessibility = " (can't move it: no Accessibility)";
+constexpr const char* kHeldInPlace = " (can't move it: maximised or full screen)";
 constexpr std::size_t kTimersLogged = Notifier::kBurst;  // due timers logged one by one per poll
 }  // namespace
 
@@ -59,6 +60,12 @@ void comeOverForTimer(PetController& pet) {
   if (home && pet.mayShow(home->current, home->fullScreen)) pet.arrive(1, home);
 }
 
+// What the plan's line adds when the window cannot be moved.
+const char* cannotMove(bool held, const WindowShaker& shaker) {
+  if (held) return "";
+  return shaker.refused == WindowShaker::Refusal::heldInPlace ? kHeldInPlace : kNoAccessibility;
+}
+
 // The line logged for a timer that rings.
 std::string firedLine(const FriendTimer& timer) {
   return "TIMER: " + timer.displayLabel() + " (notify " + (timer.notify ? "true" : "false") + ", rattle " +
@@ -85,8 +92,11 @@ void PetController::checkTimers() {
       // He comes over first, so that the line says where he rings it.
       comeOverForTimer(*this);
       log(firedLine(due[i]));
+    } else if (i == kTimersLogged && alarmRinging()) {
+      // The one that rings gives way to those summed up below.
+      logAlarmStopped("replaced by " + std::to_string(due.size() - kTimersLogged) + " more due at once");
     }
-    fire(due[i]);
+    fire(due[i], i < kTimersLogged);
   }
   if (due.size() > kTimersLogged) {
     log("TIMER: " + std::to_string(due.size() - kTimersLogged) + " more due at once (the last: " +
@@ -194,8 +204,12 @@ std::optional<PetController::WindowInReach> PetController::windowInReach(const g
   return best;
 }
 
-void PetController::fire(const FriendTimer& timer) {
-  if (alarm.alarm) shaker.release();
+void PetController::fire(const FriendTimer& timer, bool logReplaced) {
+  if (alarm.alarm) {
+    // The alarm that rings gives way to this one: its end is logged as any other's.
+    if (logReplaced && alarmRinging()) logAlarmStopped("replaced by " + timer.displayLabel());
+    shaker.release();
+  }
   comeOverForTimer(*this);
 
   alarm.alarm = timer;
@@ -250,6 +264,9 @@ void PetController::fire(const FriendTimer& timer) {
 void PetController::updateAlarm(double dt) {
   if (!alarm.alarm) return;
   shaker.step();
+  if (shaker.takeMovedByOthers() && alarmRinging() && shaker.element) {
+    log("alarm: window " + std::to_string(*shaker.element) + " was moved meanwhile; it stays where it was put");
+  }
   const double now = sys.clock->now();
   if (alarm.alarmAcknowledged) {
     if (now - alarm.alarmAckAt > kClearAfterAck) alarm.alarm.reset();
@@ -295,7 +312,12 @@ void PetController::updateAlarmAct(const geo::Platform& p, double dt) {
           trackedWindow(alarm.alarmPlan.windowID)) {
         state = State::idle;
         if (alarm.alarmHopIn <= 0) {
+          // He goes along with the window while he is in the air too, so that
+          // its shakes take him nowhere: where he comes down on it is where
+          // he went up (riding.cpp).
+          const std::optional<Rect> frame = ride.standingWindowFrame;
           alarmJump(*this, 0, units(0.9));
+          alarm.hopFrame = frame;
           alarm.alarmHopIn = 0.1;
         }
       } else {
@@ -368,7 +390,7 @@ void PetController::planAlarm(const geo::Platform& p) {
     if (const TrackedWindow* w = trackedWindow(p.windowID)) {
       alarm.alarmPlan = AlarmPlan{AlarmPlan::Kind::rattle, p.windowID};
       const bool held = shaker.grab(*w);
-      log("alarm: jump on window " + std::to_string(p.windowID) + (held ? "" : kNoAccessibility));
+      log("alarm: jump on window " + std::to_string(p.windowID) + cannotMove(held, shaker));
       return;
     }
   }
@@ -378,7 +400,7 @@ void PetController::planAlarm(const geo::Platform& p) {
     alarm.alarmFrontWindow = id;
     const bool held = shaker.grab(*reach->window);
     if (std::abs(reach->x - x) > units(0.27)) alarm.prepTargetX = reach->x;
-    log("alarm: head-butt window " + std::to_string(id) + (held ? "" : kNoAccessibility));
+    log("alarm: head-butt window " + std::to_string(id) + cannotMove(held, shaker));
     return;
   }
   alarm.alarmPlan = AlarmPlan{AlarmPlan::Kind::dash, 0};
@@ -416,13 +438,18 @@ void PetController::stopAlarm(std::string_view reason) {
   alarm.prepTargetX.reset();
   alarm.alarmFrontWindow.reset();
   pace = 1;
+  logAlarmStopped(reason);
   const std::string label = alarm.alarm->displayLabel();
-  log("alarm for " + label + " stopped (" + std::string(reason) + ") after " + std::to_string(alarm.alarmHits) + " hits");
   look.bubbleText = label;
   look.bubbleTimeLeft = 6;
   look.moodOverride = PetView::Mood::content;
   look.moodOverrideLeft = 3;
   if (isGroundState(state)) goIdle(2.5);
+}
+
+void PetController::logAlarmStopped(std::string_view reason) {
+  log("alarm for " + alarm.alarm->displayLabel() + " stopped (" + std::string(reason) + ") after " +
+      std::to_string(alarm.alarmHits) + " hits");
 }
 
 void PetController::timersChanged() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/geometry.h"
 #include "timers/timer_store.h"
 
 namespace mossbit {
@@ -40,6 +41,9 @@ struct AlarmState {
   std::optional<double> prepTargetX;       // the spot under a window he runs to
   bool firingTimers = false;               // the poll is taking due timers from the store
   std::optional<std::uint32_t> alarmFrontWindow;  // the window he runs under or head-butts
+  // The rattled window's frame as last followed while he hops over it: he
+  // goes along with its moves in the air as on its top.
+  std::optional<Rect> hopFrame;
   bool off = false;                        // he is switched off
   std::uint64_t offTimerWatch = 0;         // the slow timer that rings timers while he is switched off
                                            // (0 while there is no timer and no alarm to watch)

@@ -322,6 +322,8 @@ class PetController {
 
   // ---- riding and surfing windows (riding.cpp) ----
   void checkRide();
+  // In the air over the window his alarm rattles, he goes along with it.
+  void followRattledWindow();
   void sampleRide(bool reset, double dx, double dy);
   void startSurfing();
   void updateSurfing(const geo::Platform& p, double dt);
@@ -656,7 +658,9 @@ class PetController {
   void updateAlarm(double dt);
   bool alarmSet() const { return alarm.alarm.has_value(); }
   bool alarmRinging() const { return alarm.alarm && !alarm.alarmAcknowledged; }
-  void fire(const FriendTimer& timer);
+  // A ringing alarm it replaces is logged as stopped, unless `logReplaced`
+  // is false (one of many due at once, summed up by the caller).
+  void fire(const FriendTimer& timer, bool logReplaced = true);
   void prepare(const FriendTimer& timer);
   void updateAlarmAct(const geo::Platform& p, double dt);
   void walkUnderAlarmWindow(const geo::Platform& p, double dt);
@@ -668,6 +672,8 @@ class PetController {
   std::optional<WindowInReach> windowInReach(const geo::Platform& p) const;
   // "clicked", "menu", "notification clicked" or "gave up".
   void stopAlarm(std::string_view reason);
+  // "alarm for LABEL stopped (REASON) after N hits", for the alarm set.
+  void logAlarmStopped(std::string_view reason);
   // The timer store's change callback.
   void timersChanged();
   // The ringing timer's label ("Timer" when empty); none when no alarm rings.

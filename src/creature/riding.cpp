@@ -50,7 +50,27 @@ std::optional<Stroke::Finished> Stroke::update(double speed, double dt) {
   return std::nullopt;
 }
 
+void PetController::followRattledWindow() {
+  std::optional<Rect>& hop = alarm.hopFrame;
+  if (!hop) return;
+  const TrackedWindow* w = state == State::airborne && alarm.alarmPlan.kind == AlarmPlan::Kind::rattle
+                               ? trackedWindow(alarm.alarmPlan.windowID)
+                               : nullptr;
+  if (!w) {
+    hop.reset();
+    return;
+  }
+  // As on its top: its shakes take him nowhere on it, and where the user
+  // moves it he goes along, so that he comes down where he went up.
+  const Rect now = w->frame, old = *hop;
+  const double dx = now.minX() - old.minX();
+  if (std::abs(dx - (now.maxX() - old.maxX())) < 0.5) x += dx;
+  y += now.maxY() - old.maxY();
+  hop = now;
+}
+
 void PetController::checkRide() {
+  followRattledWindow();
   const TrackedWindow* w = nullptr;
   if (isGroundState(state) && ground.standing && ground.standing->kind == geo::Platform::Kind::window)
     w = trackedWindow(ground.standing->windowID);

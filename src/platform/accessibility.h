@@ -47,6 +47,18 @@ class Accessibility {
   // Forgets this process's moves of a window and leaves it where it is: no
   // window lies less than 0 points from anywhere.
   void forgetMoves(std::uint32_t window) { putBack(window, 0); }
+  // Whether the window manager holds a window where it is: maximised on
+  // either axis, or full screen. Such a window is never moved (setPosition
+  // refuses it): a move would undo its state (xfwm4 drops a maximised
+  // window's state when asked to move it).
+  virtual bool heldInPlace(std::uint32_t window) = 0;
+  // Every place (top-left corner, as position gives it) a window has been
+  // at since the last call for it, oldest first, appended to `out`; the
+  // first call starts keeping them and adds nothing. A place someone else
+  // put it at shows even when a move of ours went over it before the next
+  // reading. forgetPlaces stops keeping them.
+  virtual void placesSeen(std::uint32_t window, std::vector<Point>& out) = 0;
+  virtual void forgetPlaces(std::uint32_t window) = 0;
 };
 
 // Where the windows this process moved were before its first move of each:

@@ -178,6 +178,9 @@ class NoAccessibility : public Accessibility {
   std::optional<Size> size(std::uint32_t) override { return std::nullopt; }
   bool setPosition(std::uint32_t, Point) override { return false; }
   bool putBack(std::uint32_t, double) override { return false; }
+  bool heldInPlace(std::uint32_t) override { return false; }
+  void placesSeen(std::uint32_t, std::vector<Point>&) override {}
+  void forgetPlaces(std::uint32_t) override {}
 };
 
 class NoNotifications : public Notifications {

@@ -369,8 +369,33 @@ TEST(Alarm, TwoTimersDueTogetherFireInOrderAndTheSecondReplacesTheFirst) {
   EXPECT_EQ(w.p().alarm.alarmPlan, (AlarmPlan{AlarmPlan::Kind::rattle, id}));  // planned once, for the second
   EXPECT_EQ(w.desk.log.count("alarm: jump on window"), 1u);
   EXPECT_EQ(w.desk.extras->notifications.posted.size(), 2u);
+  // The first is logged as stopped, and why.
+  const auto stopped = w.desk.log.matching("alarm for ");
+  ASSERT_EQ(stopped.size(), 1u);
+  EXPECT_EQ(stopped[0].rfind("alarm for First stopped (replaced by Second) after 0 hits", 0), 0u);
   // No cancellation was read into the store's save of the due timers.
   EXPECT_EQ(w.desk.log.count("timer cancelled"), 0u);
+}
+
+// A timer that comes due while another rings takes over: the first is
+// logged as stopped with its hits, once, and the second rings to its end.
+TEST(Alarm, ATimerDueWhileAnotherRingsStopsItWithItsHits) {
+  AlarmWorld w;
+  w.startOnWindow();
+  w.add(1, true, "", "First");
+  w.seconds(4);
+  ASSERT_TRUE(w.p().alarmRinging());
+  const int hits = w.p().alarm.alarmHits;
+  ASSERT_GT(hits, 0);
+  w.add(0.5, true, "", "Second");
+  w.seconds(1);
+  EXPECT_EQ(w.p().ringingAlarmLabel(), "Second");
+  const auto first = w.desk.log.matching("alarm for First stopped (replaced by Second) after ");
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_GE(std::stoi(first[0].substr(first[0].find(" after ") + 7)), hits) << first[0];
+  w.seconds(46);
+  EXPECT_EQ(w.desk.log.count("alarm for Second stopped (gave up)"), 1u);
+  EXPECT_EQ(w.desk.log.matching("alarm for ").size(), 2u);
 }
 
 // Ten thousand timers overdue at a start ring in one poll: the first few are
@@ -398,6 +423,11 @@ TEST(Alarm, ManyTimersDueAtOnceAreSummedUpInTheLog) {
   EXPECT_EQ(fired[2].rfind("TIMER: T2 (notify true", 0), 0u);
   EXPECT_EQ(fired[3].rfind("TIMER: 9997 more due at once (the last: T9999)", 0), 0u);
   EXPECT_EQ(w.p().ringingAlarmLabel(), "T9999");
+  // Each one logged alone is logged as stopped; the rest are summed up.
+  const auto stopped = w.desk.log.matching("alarm for ");
+  ASSERT_EQ(stopped.size(), 3u);
+  EXPECT_EQ(stopped[0].rfind("alarm for T0 stopped (replaced by T1) after 0 hits", 0), 0u);
+  EXPECT_EQ(stopped[2].rfind("alarm for T2 stopped (replaced by 9997 more due at once) after 0 hits", 0), 0u);
 }
 
 TEST(Alarm, ClickingDuringTheQuietSevenSecondsStopsNothingTwice) {
@@ -508,5 +538,93 @@ TEST(Alarm, ReleasingTheShakersAtQuitPutsTheWindowBack) {
   EXPECT_FALSE(w.p().shaker.holding);
 }
 
+// He hops on the window he rattles for the whole alarm: each landing shakes
+// it and each shake's moves sum to nothing, so he comes down where he went
+// up, to the point, never creeping along it to its end. Moved while he is in
+// the air (up into him, or along), it takes him along as it does while he
+// stands on it: he comes down on it where he was.
+TEST(Alarm, HeStaysWhereHeIsOnTheWindowHeRattlesForTheWholeAlarm) {
+  for (const bool movedMidHop : {false, true}) {
+    SCOPED_TRACE(movedMidHop ? "moved mid-hop" : "at rest");
+    AlarmWorld w;
+    const auto id = w.startOnWindow();
+    w.add(1, true, "", "Tea");
+    w.seconds(1.5);
+    ASSERT_EQ(w.p().alarm.alarmPlan, (AlarmPlan{AlarmPlan::Kind::rattle, id}));
+    const double along = w.p().x - w.frameOf(id).minX();
+    int landings = 0;
+    bool moved = false;
+    State last = w.p().state;
+    for (int i = 0; i < 60 * 45 && w.p().alarmRinging(); ++i) {
+      // Up past his feet as he comes down onto it, and along.
+      if (movedMidHop && !moved && i > 600 && w.p().state == State::airborne && w.p().vy < 0 &&
+          w.p().y - w.frameOf(id).maxY() < 10) {
+        w.ws().moveWindow(id, w.frameOf(id).offsetBy(60, 30));
+        moved = true;
+      }
+      w.frames(1);
+      if (last == State::airborne && w.p().state != State::airborne) {
+        ++landings;
+        ASSERT_TRUE(w.p().ground.standing);
+        ASSERT_EQ(w.p().ground.standing->windowID, id) << "landing " << landings;
+        EXPECT_NEAR(w.p().x - w.frameOf(id).minX(), along, 1e-6) << "landing " << landings;
+      }
+      last = w.p().state;
+    }
+    EXPECT_EQ(moved, movedMidHop);
+    EXPECT_GE(landings, 90);
+    EXPECT_EQ(w.desk.log.count("land on ground"), 0u);
+  }
+}
+
+// Moved by someone else while he rattles it (a program's move, the user's
+// drag), the window stays where it was put: no shake pulls it back, the
+// alarm says so once, he goes along on its top, and a second later the
+// shaking goes on about its new place, which is where it ends.
+TEST(Alarm, AWindowMovedWhileHeRattlesItStaysWhereItWasPut) {
+  AlarmWorld w;
+  const auto id = w.startOnWindow();
+  w.add(1, true, "", "Tea");
+  w.seconds(3);
+  ASSERT_TRUE(w.p().shaker.holding);
+  // Right after a landing, as its shake starts.
+  for (int i = 0; i < 120 && w.p().shaker.offsets.size() != 5; ++i) w.frames(1);
+  ASSERT_EQ(w.p().shaker.offsets.size(), 5u);
+  const Rect put = Rect(300, 200, 600, 300).offsetBy(150, 0);
+  w.ws().moveWindow(id, put);
+  for (int i = 0; i < 50; ++i) {
+    w.frames(1);
+    ASSERT_EQ(w.frameOf(id), put) << "frame " << i;
+  }
+  EXPECT_EQ(w.desk.log.count("alarm: window " + std::to_string(id) + " was moved meanwhile; it stays where it was put"),
+            1u);
+  bool shaken = false;
+  for (int i = 0; i < 120; ++i) {
+    w.frames(1);
+    shaken = shaken || w.frameOf(id) != put;
+  }
+  EXPECT_TRUE(shaken);
+  EXPECT_EQ(w.p().alarm.alarmPlan, (AlarmPlan{AlarmPlan::Kind::rattle, id}));
+  w.p().stopAlarm("clicked");
+  EXPECT_EQ(w.frameOf(id), put);
+  EXPECT_EQ(w.desk.log.count("land on ground"), 0u);
+}
+
+// A maximised window is not shaken: he jumps on it all the same, and the
+// plan says why it does not move.
+TEST(Alarm, AMaximisedWindowIsJumpedOnButNeverMoved) {
+  AlarmWorld w;
+  const auto id = w.startOnWindow();
+  w.ws().window(id)->maximised = true;
+  w.add(1, true, "", "Tea");
+  w.seconds(5);
+  const std::string plan = "alarm: jump on window " + std::to_string(id) + " (can't move it: maximised or full screen)";
+  EXPECT_EQ(w.desk.log.count(plan), 1u);
+  EXPECT_GE(w.p().alarm.alarmHits, 6);
+  EXPECT_EQ(w.desk.extras->accessibility.moves, 0);
+  EXPECT_EQ(w.frameOf(id), Rect(300, 200, 600, 300));
+}
+
 }  // namespace
 }  // namespace mossbit::testing
+

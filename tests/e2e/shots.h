@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -84,6 +85,55 @@ inline std::optional<Shot> standingOn(const e2e::Desktop& desk, const std::strin
     auto s = screenshot(desk, name);
     if (s && standsOn(*s, top, below)) return s;
     e2e::sleepFor(0.5);
+  }
+  return std::nullopt;
+}
+
+// A screenshot that shows him on the edge at row `top`: his body just above
+// it and his feet at it. What lies below is not looked at: title bars there
+// show the terminal's icon in colours like his, and the tray his own icon.
+inline std::optional<Shot> shownOn(const e2e::Desktop& desk, const std::string& name, int top) {
+  for (int i = 0; i < 8; ++i) {
+    auto s = screenshot(desk, name);
+    if (s) {
+      const Box him = coralBox(*s, 0, top - 80, s->width, top + 3);
+      if (!him.empty() && him.maxY >= top - 12 && s->coralIn(0, top - 80, s->width, top + 3) >= 200) return s;
+    }
+    e2e::sleepFor(0.5);
+  }
+  return std::nullopt;
+}
+
+// The middle of him where a screenshot shows him standing on a bar whose
+// top is the row `bar` (or the screen's bottom); none when none does.
+inline std::optional<std::pair<int, int>> middleOfHim(const e2e::Desktop& desk, const std::string& shotName, int bar) {
+  const auto onBar = shownOn(desk, shotName, bar);
+  if (!onBar) return std::nullopt;
+  // Above the bar only: his tray icon sits in it.
+  const Box him = coralBox(*onBar, 0, bar - 80, onBar->width, bar - 2);
+  return std::pair{(him.minX + him.maxX) / 2, (him.minY + him.maxY) / 2};
+}
+
+// Takes him where a screenshot shows him standing on a bar whose top is the
+// row `bar`, carries him over the window whose top is the row `top` (at
+// `dropX`, else straight up) and lets go 60 rows above it. Pressed at once,
+// before a pointer resting on him startles him away; he may walk off between
+// the screenshot and the press, so up to five times. The index just past
+// the line of his landing; none when he never landed.
+inline std::optional<std::size_t> carriedOffTheBar(const e2e::Desktop& desk, e2e::App& app,
+                                                   const std::string& shotName, int bar, std::optional<int> dropX,
+                                                   int top) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const auto middle = middleOfHim(desk, shotName, bar);
+    if (!middle) return std::nullopt;
+    const auto [grabX, grabY] = *middle;
+    const std::string x = std::to_string(dropX.value_or(grabX));
+    const std::size_t beforeCarry = app.log().size();
+    if (desk.xdotool({"mousemove", std::to_string(grabX), std::to_string(grabY), "mousedown", "1", "sleep", "0.2",
+                      "mousemove", x, std::to_string(top - 80), "sleep", "0.2", "mousemove", x,
+                      std::to_string(top - 60), "sleep", "0.2", "mouseup", "1", "mousemove", "5", "5"}) != 0)
+      return std::nullopt;
+    if (auto landed = app.log().waitForIndex("^(land on window|dropped onto a ledge)", 5, beforeCarry)) return landed;
   }
   return std::nullopt;
 }

@@ -44,21 +44,6 @@ bool trayIconShown(const Desktop& desk) {
   return false;
 }
 
-// A screenshot that shows him on the edge at row `top`: his body just above
-// it and his feet at it. What lies below is not looked at: title bars there
-// show the terminal's icon in colours like his, and the tray his own icon.
-std::optional<e2e::Shot> shownOn(const Desktop& desk, const std::string& name, int top) {
-  for (int i = 0; i < 8; ++i) {
-    auto s = e2e::screenshot(desk, name);
-    if (s) {
-      const e2e::Box him = e2e::coralBox(*s, 0, top - 80, s->width, top + 3);
-      if (!him.empty() && him.maxY >= top - 12 && s->coralIn(0, top - 80, s->width, top + 3) >= 200) return s;
-    }
-    e2e::sleepFor(0.5);
-  }
-  return std::nullopt;
-}
-
 // Whether a line of his log from `from` on finds him at height `y` (points).
 bool loggedAt(e2e::App& app, double y, std::size_t from, double seconds) {
   return waitUntil(
@@ -81,39 +66,6 @@ void writeCalmDefaults(const Desktop& desk, const std::string& more) {
   std::ofstream(dir + "/defaults.json")
       << R"({"trait_curiosity": 0, "trait_jumpiness": 0, "trait_climbing": 0, "trait_balloon": 0,)"
       << R"( "trait_webs": 0, "trait_skating": 0, "trait_shyness": 0, "env_wind": 0, )" << more << "}";
-}
-
-// Takes him where a screenshot shows him standing on a bar whose top is the
-// row `bar`, carries him over the window whose top is the row `top` (at
-// `dropX`, else straight up) and lets go 60 rows above it. Pressed at once,
-// before a pointer resting on him startles him away; he may walk off between
-// the screenshot and the press, so up to five times. The index just past
-// the line of his landing; none when he never landed.
-// The middle of him where a screenshot shows him standing on a bar whose
-// top is the row `bar` (or the screen's bottom); none when none does.
-std::optional<std::pair<int, int>> middleOfHim(const Desktop& desk, const std::string& shotName, int bar) {
-  const auto onBar = shownOn(desk, shotName, bar);
-  if (!onBar) return std::nullopt;
-  // Above the bar only: his tray icon sits in it.
-  const e2e::Box him = e2e::coralBox(*onBar, 0, bar - 80, onBar->width, bar - 2);
-  return std::pair{(him.minX + him.maxX) / 2, (him.minY + him.maxY) / 2};
-}
-
-std::optional<std::size_t> carriedOffTheBar(const Desktop& desk, e2e::App& app, const std::string& shotName, int bar,
-                                            std::optional<int> dropX, int top) {
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    const auto middle = middleOfHim(desk, shotName, bar);
-    if (!middle) return std::nullopt;
-    const auto [grabX, grabY] = *middle;
-    const std::string x = std::to_string(dropX.value_or(grabX));
-    const std::size_t beforeCarry = app.log().size();
-    if (desk.xdotool({"mousemove", std::to_string(grabX), std::to_string(grabY), "mousedown", "1", "sleep", "0.2",
-                      "mousemove", x, std::to_string(top - 80), "sleep", "0.2", "mousemove", x,
-                      std::to_string(top - 60), "sleep", "0.2", "mouseup", "1", "mousemove", "5", "5"}) != 0)
-      return std::nullopt;
-    if (auto landed = app.log().waitForIndex("^(land on window|dropped onto a ledge)", 5, beforeCarry)) return landed;
-  }
-  return std::nullopt;
 }
 
 // The bottom of the work area, in root pixels; none while it reaches the
@@ -171,14 +123,15 @@ TEST_P(UnderWindowManager, HeWalksRidesAMovedWindowAndShowsHisTrayIcon) {
     // too, and as his dock it is where he starts. He is carried up and let go
     // above the terminal.
     ASSERT_TRUE(loggedAt(*app, kScreenHeight - *bar, 0, 1)) << app->log().joined();
-    const auto landed = carriedOffTheBar(desk, *app, wm.name + std::string("-on-bar"), *bar, std::nullopt, f->y);
+    const auto landed =
+        e2e::carriedOffTheBar(desk, *app, wm.name + std::string("-on-bar"), *bar, std::nullopt, f->y);
     ASSERT_TRUE(landed) << app->log().joined();
     ASSERT_TRUE(loggedAt(*app, kScreenHeight - f->y, *landed - 1, 10)) << app->log().joined();
     walkFrom = *landed;
   } else {
     ASSERT_TRUE(loggedAt(*app, kScreenHeight - f->y, 0, 1)) << app->log().joined();
   }
-  ASSERT_TRUE(shownOn(desk, wm.name + std::string("-start"), f->y)) << app->log().joined();
+  ASSERT_TRUE(e2e::shownOn(desk, wm.name + std::string("-start"), f->y)) << app->log().joined();
 
   // He walks: a walk begins, and a later line finds him elsewhere.
   const auto walk = app->log().waitForIndex("^walk pace=", 30, walkFrom);
@@ -203,7 +156,7 @@ TEST_P(UnderWindowManager, HeWalksRidesAMovedWindowAndShowsHisTrayIcon) {
   ASSERT_TRUE(f);
   ASSERT_NEAR(f->y, top - 90, 4) << "the window manager did not move the terminal";
   EXPECT_TRUE(loggedAt(*app, kScreenHeight - f->y, before, 20)) << app->log().joined();
-  EXPECT_TRUE(shownOn(desk, wm.name + std::string("-rode"), f->y)) << app->log().joined();
+  EXPECT_TRUE(e2e::shownOn(desk, wm.name + std::string("-rode"), f->y)) << app->log().joined();
   EXPECT_TRUE(app->log().matching("land on|fall cause|surfing", before).empty()) << app->log().joined();
 
   // His icon sits in the tray.
@@ -352,7 +305,7 @@ TEST_P(HeldThroughFullScreen, HeIsLetGoAndDropsWhenItEnds) {
   };
   for (const bool releasedWhileHidden : {true, false, true, false}) {
     SCOPED_TRACE(releasedWhileHidden ? "released while hidden" : "released after");
-    const auto middle = middleOfHim(desk, wm + "-held", floor);
+    const auto middle = e2e::middleOfHim(desk, wm + "-held", floor);
     ASSERT_TRUE(middle) << app->log().joined();
     const auto [x, y] = *middle;
     const std::size_t mark = app->log().size();
@@ -424,7 +377,8 @@ TEST(WindowManagers, UnderI3HeStandsOnAFloatingWindowsTitleBar) {
   const auto start = app->waitForLine(kStartLine, 15);
   ASSERT_TRUE(start) << app->log().joined();
   const int feet = kScreenHeight - static_cast<int>(*e2e::numberIn(*start, R"( y=(-?[0-9]+))"));
-  const auto landed = carriedOffTheBar(desk, *app, "i3-on-bar", feet, frame->x + frame->width / 2, frame->y);
+  const auto landed =
+      e2e::carriedOffTheBar(desk, *app, "i3-on-bar", feet, frame->x + frame->width / 2, frame->y);
   ASSERT_TRUE(landed) << app->log().joined();
   EXPECT_NE(app->log().lines()[*landed - 1].find("id=" + calc), std::string::npos) << app->log().joined();
   EXPECT_TRUE(loggedAt(*app, kScreenHeight - frame->y, *landed - 1, 10)) << app->log().joined();
@@ -503,7 +457,7 @@ TEST_P(UnderI3Layout, HeStandsOnTheTopOfTheTabsNotInsideThem) {
   const auto start = app->waitForLine(kStartLine, 15);
   ASSERT_TRUE(start) << app->log().joined();
   ASSERT_EQ(e2e::numberIn(*start, R"( y=(-?[0-9]+))"), kScreenHeight - bar->y) << *start;
-  const auto landed = carriedOffTheBar(desk, *app, std::string("i3-") + param.layout, bar->y,
+  const auto landed = e2e::carriedOffTheBar(desk, *app, std::string("i3-") + param.layout, bar->y,
                                        frame->x + frame->width / 2, top);
   ASSERT_TRUE(landed) << app->log().joined();
   EXPECT_TRUE(loggedAt(*app, kScreenHeight - top, *landed - 1, 5))
@@ -622,7 +576,7 @@ TEST_P(UnderOwnBar, TheReservedStripIsHisDockAndHeStandsOnTheBarsTop) {
     const auto start = app->waitForLine(kStartLine, 5);
     ASSERT_TRUE(start) << app->log().joined();
     EXPECT_EQ(e2e::numberIn(*start, R"( y=(-?[0-9]+))"), kScreenHeight - *top) << *start;
-    EXPECT_TRUE(shownOn(desk, param.name + std::string("-on-bar"), *top)) << app->log().joined();
+    EXPECT_TRUE(e2e::shownOn(desk, param.name + std::string("-on-bar"), *top)) << app->log().joined();
   }
   EXPECT_EQ(app->quit(), 0);
 }

@@ -91,61 +91,76 @@ TEST_F(ShakerFixture, ShakesOneOffsetPerFrameAndComesToRest) {
 }
 
 // Between hits the window may read a little off where the last shake left it
-// (a reading that lags our move, or one a pixel off): taken as its home, each
-// hit would walk it away. It shakes about where it rested when the shaking
-// began and ends there, unless the user moved it 40 points or more: then it
-// rests there.
-TEST_F(ShakerFixture, ShakesAboutWhereItRestedWhenGrabbed) {
+// (a reading that lags our moves, or one a pixel off): taken as its home,
+// each hit would walk it away. Such readings are ours: it shakes about where
+// it rested when grabbed and ends there.
+TEST_F(ShakerFixture, ReadingsBehindOurMovesOrAPixelOffNeverWalkTheWindow) {
   struct Case {
-    double dx, dy;  // off where the last shake left it, before each later shake (top-left, y down)
-    int shakes;
-    Rect end;
+    const char* what;
+    double nudge;  // before each later shake (top-left, y down)
+    bool lag;      // our moves show three frames late
   };
-  const Case cases[] = {
-      {1, 1, 90, Rect(100, 200, 400, 300)},
-      {39, 0, 2, Rect(100, 200, 400, 300)},
-      {0, 41, 2, Rect(100, 159, 400, 300)},
-  };
+  const Case cases[] = {{"a pixel off", 1, false}, {"our moves lag", 0, true}};
   ax.setTrusted(true);
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dy << " before each of " << c.shakes << " shakes");
+    SCOPED_TRACE(c.what);
     const auto id = ws.addWindow(Rect(100, 200, 400, 300), 42);
     ASSERT_TRUE(shaker.grab(tracked(id)));
-    for (int i = 0; i < c.shakes; ++i) {
-      if (i > 0) ws.moveWindow(id, frameOf(id).offsetBy(c.dx, -c.dy));
+    ax.movesLag = c.lag;
+    for (int i = 0; i < 90; ++i) {
+      if (i > 0 && c.nudge != 0) ws.moveWindow(id, frameOf(id).offsetBy(c.nudge, -c.nudge));
       shaker.shake(8);
-      for (int k = 0; k < 6; ++k) shaker.step();
+      for (int k = 0; k < 6; ++k) {
+        shaker.step();
+        if (k % 3 == 2) ax.settle();
+      }
     }
-    EXPECT_EQ(frameOf(id), c.end);
+    ax.movesLag = false;
+    ax.settle();
+    shaker.step();
+    EXPECT_EQ(frameOf(id), Rect(100, 200, 400, 300));
+    EXPECT_FALSE(shaker.takeMovedByOthers());
     shaker.release();
-    EXPECT_EQ(frameOf(id), c.end);
+    EXPECT_EQ(frameOf(id), Rect(100, 200, 400, 300));
     ws.removeWindow(id);
   }
 }
 
-// The user moves the window while it shakes or after the shake came to
-// rest: nearer than 40 points to home it goes back on release, farther it
-// stays. Without the consent only our own moves are undone.
-TEST_F(ShakerFixture, ReleasePutsBackOnlyWhatTheUserLeftNearby) {
+// Moved by someone else (the user's drag, another program), near or far,
+// while it shakes or at rest: it stays where it was put, on release too. A
+// move the window server never told of is judged by its distance: nearer
+// than 40 points to home it goes back on release, farther it stays. Without
+// the consent only our own moves are undone.
+TEST_F(ShakerFixture, AMoveBySomeoneElseStandsAndOnlyAnUnseenNearOneGoesBack) {
   struct Case {
     bool atRest;  // the shake's pattern had ended
     double dragged;
+    bool seen;  // the window server told of the move
     bool consent;
     bool putBack;
   };
   const Case cases[] = {
-      {false, 39, true, true}, {false, 41, true, false}, {true, 39, true, true},
-      {true, 41, true, false}, {true, 39, false, false},
+      {false, 20, true, true, false},  {false, 150, true, true, false}, {true, 20, true, true, false},
+      {true, 39, false, true, true},   {true, 41, false, true, false},  {false, 39, false, true, true},
+      {false, 20, true, false, false}, {true, 39, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << (c.atRest ? "at rest " : "mid-shake ") << c.dragged
-                                      << (c.consent ? "" : " without consent"));
+                                      << (c.seen ? "" : " unseen") << (c.consent ? "" : " without consent"));
     const auto id = windowMidShake();
     if (c.atRest) {
       for (int i = 0; i < 6; ++i) shaker.step();
       ASSERT_EQ(frameOf(id), Rect(100, 200, 400, 300));
     }
-    ws.moveWindow(id, Rect(100 + c.dragged, 200, 400, 300));  // the user drags it
+    const Rect put(100 + c.dragged, 200, 400, 300);
+    if (c.seen)
+      ws.moveWindow(id, put);
+    else
+      ws.window(id)->frame = put;
+    shaker.step();  // no step undoes a move seen
+    if (c.seen) {
+      EXPECT_EQ(frameOf(id), put);
+    }
     ax.setTrusted(c.consent);
     shaker.release();
     EXPECT_EQ(frameOf(id).minX(), c.putBack ? 100 : 100 + c.dragged);
@@ -162,6 +177,88 @@ TEST_F(ShakerFixture, ReleasePutsBackOnlyWhatTheUserLeftNearby) {
     }
     ws.removeWindow(id);
   }
+}
+
+// A move by someone else drops the shake under way, and no shake starts
+// until the window has rested a second, so that a drag is never fought;
+// then the shakes go about where it was put and end there. Each time
+// someone starts moving it is told once.
+TEST_F(ShakerFixture, AfterSomeoneElsesMoveItIsLetBeUntilItRestsThenShakenWhereItIs) {
+  const auto id = windowMidShake();
+  shaker.step();
+  // A drag: three moves a frame apart.
+  for (int i = 1; i <= 3; ++i) {
+    ws.moveWindow(id, Rect(100 + 50 * i, 200, 400, 300));
+    shaker.step();
+    EXPECT_EQ(frameOf(id), Rect(100 + 50 * i, 200, 400, 300)) << "move " << i;
+    desk.clock.advance(1.0 / 60);
+  }
+  EXPECT_TRUE(shaker.takeMovedByOthers());
+  EXPECT_FALSE(shaker.takeMovedByOthers());
+  EXPECT_TRUE(shaker.offsets.empty());
+  EXPECT_EQ(shaker.home, (Point{250, 400}));
+
+  desk.clock.advance(0.9);
+  shaker.shake(8);  // it has not rested a second yet
+  shaker.step();
+  EXPECT_EQ(frameOf(id), Rect(250, 200, 400, 300));
+
+  desk.clock.advance(0.1);
+  shaker.shake(8);
+  shaker.step();
+  EXPECT_EQ(frameOf(id), Rect(258, 200, 400, 300));
+  for (int i = 0; i < 5; ++i) shaker.step();
+  EXPECT_EQ(frameOf(id), Rect(250, 200, 400, 300));
+  EXPECT_FALSE(shaker.takeMovedByOthers());
+  shaker.release();
+  EXPECT_EQ(frameOf(id), Rect(250, 200, 400, 300));
+}
+
+// A move of ours on its way when someone else's comes goes over theirs
+// (the window manager takes them in turn): the next step sees both and puts
+// the window back where they put it.
+TEST_F(ShakerFixture, TheirMoveThatOneOfOursWentOverIsRestored) {
+  const auto id = windowMidShake();
+  ax.movesLag = true;
+  shaker.step();  // ours, on its way
+  ws.moveWindow(id, Rect(250, 200, 400, 300));
+  ax.settle();  // ours lands after theirs
+  ASSERT_NE(frameOf(id), Rect(250, 200, 400, 300));
+  ax.movesLag = false;
+  shaker.step();
+  EXPECT_EQ(frameOf(id), Rect(250, 200, 400, 300));
+  EXPECT_TRUE(shaker.takeMovedByOthers());
+  for (int i = 0; i < 6; ++i) shaker.step();
+  shaker.release();
+  EXPECT_EQ(frameOf(id), Rect(250, 200, 400, 300));
+}
+
+// A window maximised (either way) or full screen is held in place by the
+// window manager: it is not held, and one maximised while held never moves.
+TEST_F(ShakerFixture, AMaximisedOrFullScreenWindowIsNeverMoved) {
+  ax.setTrusted(true);
+  for (const bool fullScreen : {false, true}) {
+    SCOPED_TRACE(fullScreen ? "full screen" : "maximised");
+    const auto id = ws.addWindow(Rect(100, 200, 400, 300), 42);
+    (fullScreen ? ws.window(id)->fullScreen : ws.window(id)->maximised) = true;
+    EXPECT_FALSE(shaker.grab(tracked(id)));
+    EXPECT_EQ(shaker.refused, WindowShaker::Refusal::heldInPlace);
+
+    (fullScreen ? ws.window(id)->fullScreen : ws.window(id)->maximised) = false;
+    ASSERT_TRUE(shaker.grab(tracked(id)));
+    EXPECT_EQ(shaker.refused, WindowShaker::Refusal::none);
+    (fullScreen ? ws.window(id)->fullScreen : ws.window(id)->maximised) = true;
+    shaker.shake(8);
+    for (int i = 0; i < 6; ++i) shaker.step();
+    shaker.release();
+    EXPECT_EQ(frameOf(id), Rect(100, 200, 400, 300));
+    ws.removeWindow(id);
+  }
+  EXPECT_EQ(ax.moves, 0);
+  ax.setTrusted(false);
+  const auto id = ws.addWindow(Rect(100, 200, 400, 300), 42);
+  EXPECT_FALSE(shaker.grab(tracked(id)));
+  EXPECT_EQ(shaker.refused, WindowShaker::Refusal::noConsent);
 }
 
 // Let go right after a shake's move, before the window manager's answer

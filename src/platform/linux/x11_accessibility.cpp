@@ -66,7 +66,7 @@ std::optional<Size> X11Accessibility::size(std::uint32_t window) {
 }
 
 bool X11Accessibility::setPosition(std::uint32_t window, Point topLeft) {
-  if (!trusted() || !movable_.count(window)) return false;
+  if (!trusted() || !movable_.count(window) || heldInPlace(window)) return false;
   if (!std::isfinite(topLeft.x) || !std::isfinite(topLeft.y)) return false;
   origins_.moving(window, [&] { return position(window); }, topLeft);
   move(window, topLeft);
@@ -77,9 +77,19 @@ bool X11Accessibility::putBack(std::uint32_t window, double within) {
   const auto origin = origins_.take(window);
   if (!origin || !x11_) return false;
   const auto now = position(window);
-  if (!now || !((*now - *origin).length() < within)) return false;
+  if (!now || !((*now - *origin).length() < within) || heldInPlace(window)) return false;
   move(window, *origin);
   return true;
+}
+
+bool X11Accessibility::heldInPlace(std::uint32_t window) { return ws_ && ws_->heldInPlace(window); }
+
+void X11Accessibility::placesSeen(std::uint32_t window, std::vector<Point>& out) {
+  if (ws_) ws_->placesSeen(window, out);
+}
+
+void X11Accessibility::forgetPlaces(std::uint32_t window) {
+  if (ws_) ws_->forgetPlaces(window);
 }
 
 void X11Accessibility::move(std::uint32_t window, Point topLeft) {

@@ -36,6 +36,9 @@ class X11Accessibility : public Accessibility {
   std::optional<Size> size(std::uint32_t window) override;
   bool setPosition(std::uint32_t window, Point topLeft) override;
   bool putBack(std::uint32_t window, double within) override;
+  bool heldInPlace(std::uint32_t window) override;
+  void placesSeen(std::uint32_t window, std::vector<Point>& out) override;
+  void forgetPlaces(std::uint32_t window) override;
 
  private:
   // Asks the window manager to put the top-left corner of what the user

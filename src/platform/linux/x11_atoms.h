@@ -61,6 +61,8 @@ namespace mossbit::native {
   X(stateAbove, "_NET_WM_STATE_ABOVE")                                \
   X(stateSkipTaskbar, "_NET_WM_STATE_SKIP_TASKBAR")                   \
   X(stateFullscreen, "_NET_WM_STATE_FULLSCREEN")                      \
+  X(stateMaximizedHorz, "_NET_WM_STATE_MAXIMIZED_HORZ")               \
+  X(stateMaximizedVert, "_NET_WM_STATE_MAXIMIZED_VERT")               \
   /* Our own panels: asks compositors to draw no shadow around them. */ \
   X(comptonShadow, "_COMPTON_SHADOW")
 

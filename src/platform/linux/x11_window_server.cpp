@@ -212,6 +212,35 @@ void X11WindowServer::relocate(Client& c) {
       std::int64_t(c.frameGeometry.y) + c.frameBorder + c.insideY, INT32_MIN, INT32_MAX));
   c.geometryKnown = true;
   dirty_ = true;
+  notePlace(c);
+}
+
+void X11WindowServer::notePlace(const Client& c) {
+  if (places_.empty() || !c.geometryKnown) return;
+  auto it = places_.find(c.id);
+  if (it == places_.end()) return;
+  const Rect b = toTopLeftPoints(frameOf(c));
+  if (b.isNull()) return;
+  auto& seen = it->second;
+  if (!seen.empty() && seen.back() == b.origin) return;
+  // Read every frame: a long list means nobody reads it any more.
+  if (seen.size() >= kPlacesKept) seen.erase(seen.begin());
+  seen.push_back(b.origin);
+}
+
+void X11WindowServer::placesSeen(std::uint32_t window, std::vector<Point>& out) {
+  update(false);
+  auto [it, fresh] = places_.try_emplace(window);
+  if (fresh) return;
+  out.insert(out.end(), it->second.begin(), it->second.end());
+  it->second.clear();
+}
+
+void X11WindowServer::forgetPlaces(std::uint32_t window) { places_.erase(window); }
+
+bool X11WindowServer::heldInPlace(std::uint32_t window) const {
+  auto it = clients_.find(window);
+  return it != clients_.end() && (it->second.maximised || it->second.fullScreen);
 }
 
 PixelRect X11WindowServer::clientOuter(const Client& c) const {
@@ -283,12 +312,13 @@ void X11WindowServer::applyClientProperty(Client& c, xcb_atom_t atom, const xcb_
       break;
     }
   } else if (atom == a_.wmState) {
-    c.hidden = c.above = c.skipTaskbar = c.fullScreen = false;
+    c.hidden = c.above = c.skipTaskbar = c.fullScreen = c.maximised = false;
     for (const xcb_atom_t s : atomsOf(r)) {
       if (s == a_.stateHidden) c.hidden = true;
       if (s == a_.stateAbove) c.above = true;
       if (s == a_.stateSkipTaskbar) c.skipTaskbar = true;
       if (s == a_.stateFullscreen) c.fullScreen = true;
+      if (s == a_.stateMaximizedHorz || s == a_.stateMaximizedVert) c.maximised = true;
     }
   } else if (atom == a_.frameExtents) {
     c.extents = frameExtentsOf(r);
@@ -398,6 +428,7 @@ void X11WindowServer::handleReply(const Pending& p, void* raw) {
         c.geometry.y = t->dst_y;
         c.geometryKnown = true;
         dirty_ = true;
+        notePlace(c);
       }
       break;
     case Ask::offset:

@@ -78,6 +78,16 @@ class X11WindowServer : public WindowServer {
     std::uint32_t width = 0, height = 0;
   };
   std::optional<MoveRequest> moveRequest(std::uint32_t window) const;
+  // Whether a window is maximised on either axis or full screen. From the
+  // cache: no round trip.
+  bool heldInPlace(std::uint32_t window) const;
+  // The places (the top-left corner of the frame as listed, in points) a
+  // window's frame was told to be at since the last call, oldest first,
+  // appended to `out`: every move the X server reports, not only the last.
+  // The first call for a window starts keeping them and adds nothing;
+  // forgetPlaces stops. No round trip.
+  void placesSeen(std::uint32_t window, std::vector<Point>& out);
+  void forgetPlaces(std::uint32_t window);
 
   // Collects the replies that have arrived (all of them, waiting, when
   // `wait`); lists are current afterwards. Called by every read.
@@ -117,6 +127,7 @@ class X11WindowServer : public WindowServer {
     bool transient = false;                // WM_TRANSIENT_FOR names a window
     bool transientRead = false;
     bool above = false, hidden = false, skipTaskbar = false, fullScreen = false;
+    bool maximised = false;                // on either axis
     std::optional<std::uint32_t> desktop;
     bool clientMapped = true, frameMapped = true;
     std::vector<std::uint32_t> strutPartial;  // _NET_WM_STRUT_PARTIAL
@@ -186,6 +197,8 @@ class X11WindowServer : public WindowServer {
   void rebuildDockFrames();
   void applyClientProperty(Client& c, xcb_atom_t atom, const xcb_get_property_reply_t* r);
   void relocate(Client& c);
+  // Keeps the place of a client whose places are followed (placesSeen).
+  void notePlace(const Client& c);
   // Asks the X server for the process of a newly seen client, once.
   void askOwner(Client& c);
   // The process owning a client: _NET_WM_PID, else the X server's answer,
@@ -243,6 +256,8 @@ class X11WindowServer : public WindowServer {
   std::vector<WindowInfo> onScreenList_;
   std::vector<WindowInfo> allList_;
   std::vector<Rect> dockFrames_, dockScratch_;
+  static constexpr std::size_t kPlacesKept = 64;
+  std::unordered_map<xcb_window_t, std::vector<Point>> places_;  // of the windows followed
   std::function<void(const std::vector<Rect>&)> onDockFrames_;
   std::vector<X11Connection::SubscriptionId> subscriptions_;
   X11Connection::SubscriptionId mappingListener_ = 0;

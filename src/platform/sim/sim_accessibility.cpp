@@ -1,5 +1,7 @@
 #include "platform/sim/sim_accessibility.h"
 
+#include <algorithm>
+
 namespace mossbit::sim {
 
 double SimAccessibility::primaryHeight() const {
@@ -52,7 +54,7 @@ void SimAccessibility::settle() {
 bool SimAccessibility::setPosition(std::uint32_t window, Point topLeft) {
   if (!trusted()) return false;
   const auto* w = ws_.window(window);
-  if (!w || !w->frame) return false;
+  if (!w || !w->frame || heldInPlace(window)) return false;
   origins_.moving(window, [&] { return position(window); }, topLeft);
   moveTo(window, *w->frame, topLeft);
   ++moves;
@@ -67,6 +69,32 @@ bool SimAccessibility::putBack(std::uint32_t window, double within) {
   moveTo(window, *w->frame, *origin);
   ++putBacks;
   return true;
+}
+
+bool SimAccessibility::heldInPlace(std::uint32_t window) {
+  const auto* w = ws_.window(window);
+  return w && (w->maximised || w->fullScreen);
+}
+
+void SimAccessibility::noteMove(std::uint32_t window) {
+  for (auto& [id, places] : places_) {
+    if (id != window) continue;
+    if (auto p = position(window)) places.push_back(*p);
+  }
+}
+
+void SimAccessibility::placesSeen(std::uint32_t window, std::vector<Point>& out) {
+  for (auto& [id, places] : places_) {
+    if (id != window) continue;
+    out.insert(out.end(), places.begin(), places.end());
+    places.clear();
+    return;
+  }
+  places_.emplace_back(window, std::vector<Point>{});
+}
+
+void SimAccessibility::forgetPlaces(std::uint32_t window) {
+  std::erase_if(places_, [&](const auto& p) { return p.first == window; });
 }
 
 }  // namespace mossbit::sim

@@ -15,7 +15,11 @@ namespace mossbit::sim {
 class SimAccessibility : public Accessibility {
  public:
   SimAccessibility(SimWindowServer& windowServer, const SimScreens& screens, Defaults& defaults)
-      : ws_(windowServer), screens_(screens), defaults_(defaults) {}
+      : ws_(windowServer), screens_(screens), defaults_(defaults) {
+    ws_.moved = [this](std::uint32_t id) { noteMove(id); };
+  }
+  SimAccessibility(const SimAccessibility&) = delete;
+  SimAccessibility& operator=(const SimAccessibility&) = delete;
 
   bool trusted() const override { return defaults_.boolValue(kAllowMovingWindowsKey); }
   std::optional<std::vector<std::uint32_t>> windows(std::int32_t pid) override;
@@ -24,6 +28,11 @@ class SimAccessibility : public Accessibility {
   // Refused without the consent, as on the desktop.
   bool setPosition(std::uint32_t window, Point topLeft) override;
   bool putBack(std::uint32_t window, double within) override;
+  // A maximised or full-screen window.
+  bool heldInPlace(std::uint32_t window) override;
+  // Every move of the window server's, the tests' own included.
+  void placesSeen(std::uint32_t window, std::vector<Point>& out) override;
+  void forgetPlaces(std::uint32_t window) override;
 
   // Grants or withdraws the consent, as the consent dialog does.
   void setTrusted(bool on) { defaults_.set(kAllowMovingWindowsKey, on); }
@@ -40,11 +49,13 @@ class SimAccessibility : public Accessibility {
  private:
   double primaryHeight() const;
   void moveTo(std::uint32_t window, const Rect& frame, Point topLeft);
+  void noteMove(std::uint32_t window);
   SimWindowServer& ws_;
   const SimScreens& screens_;
   Defaults& defaults_;
   MoveOrigins origins_;
   std::vector<std::pair<std::uint32_t, Point>> lagging_;
+  std::vector<std::pair<std::uint32_t, std::vector<Point>>> places_;  // of the windows followed
 };
 
 }  // namespace mossbit::sim

@@ -143,6 +143,7 @@ void SimWindowServer::moveWindow(std::uint32_t id, const Rect& frame) {
   if (w->notificationType && w->onScreen && w->frame && grewByAPopup(w->frame->height(), frame.height()))
     ++w->popupsShown;
   w->frame = frame;
+  if (moved) moved(id);
 }
 
 void SimWindowServer::setOnScreen(std::uint32_t id, bool onScreen) {

@@ -11,6 +11,7 @@
 //   ws.unlistedWindows.push_back(Rect(0, 0, 1440, 26));  // a taskbar, no Dock
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ struct SimWindow {
   std::optional<double> alpha = 1.0;
   bool onScreen = true;  // false: hidden or minimised (only in the full list)
   bool fullScreen = false;  // the window asked to be shown full screen
+  bool maximised = false;   // maximised on either axis
   bool notificationType = false;  // a notification popup by its own word
   std::uint32_t popupsShown = 0;  // counted as the X server's news would count them
 };
@@ -53,8 +55,9 @@ class SimWindowServer : public WindowServer {
   // Any entry, as given, in front of all others (ids are not checked).
   void addEntry(SimWindow entry);
   // A notification window that grows by a popup shows one more; so does
-  // any window put on screen again.
+  // any window put on screen again. `moved` hears of each move.
   void moveWindow(std::uint32_t id, const Rect& frame);
+  std::function<void(std::uint32_t id)> moved;
   void removeWindow(std::uint32_t id);
   void raiseWindow(std::uint32_t id);
   void setOnScreen(std::uint32_t id, bool onScreen);

@@ -1,7 +1,8 @@
 // The whole program as build/mossbit runs it, with ways in for the
 // end-to-end tests: a line "name TEXT" on standard input stores TEXT as his
 // name through the settings, as the Settings window's name field does; a
-// line "timer MINUTES" starts a quick timer, as the menu's quick timers do;
+// line "timer MINUTES" starts a quick timer, as the menu's quick timers do,
+// and "stop" stops a ringing alarm as the menu's Stop Alarm item does;
 // "settings", "timers" and "about" open those windows as the menu does,
 // "welcome" the Settings window as the first run does; "keep-off ID" and
 // "let-on ID" add and remove an application of the kept-off list, as the
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
         if (line.rfind("timer ", 0) == 0) {
           startQuickTimer(std::strtod(line.c_str() + 6, nullptr), delegate.timerStore, nullptr, *delegate.sys.random);
         }
+        if (line == "stop" && delegate.pet) delegate.pet->stopAlarm("menu");
         if (line == "settings") delegate.openSettings(false);
         if (line == "welcome") delegate.openSettings(true);
         if (line == "timers") delegate.showTimers();
