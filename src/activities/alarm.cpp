@@ -24,7 +24,7 @@ constexpr double kGiveUpAfter = 45;      // seconds of ringing
 constexpr double kClearAfterAck = 7;     // seconds an acknowledged alarm stays set
 constexpr double kSoundEvery = 4;
 constexpr int kSounds = 8;
-constexpr const char* kNoAccessibility = " (can't move it: no Accessibility)";
+constexpr const char* kNoConsent = " (can't move it: no consent to move windows)";
 constexpr const char* kHeldInPlace = " (can't move it: maximised or full screen)";
 constexpr std::size_t kTimersLogged = Notifier::kBurst;  // due timers logged one by one per poll
 }  // namespace
@@ -63,7 +63,7 @@ void comeOverForTimer(PetController& pet) {
 // What the plan's line adds when the window cannot be moved.
 const char* cannotMove(bool held, const WindowShaker& shaker) {
   if (held) return "";
-  return shaker.refused == WindowShaker::Refusal::heldInPlace ? kHeldInPlace : kNoAccessibility;
+  return shaker.refused == WindowShaker::Refusal::heldInPlace ? kHeldInPlace : kNoConsent;
 }
 
 // The line logged for a timer that rings.

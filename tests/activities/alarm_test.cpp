@@ -160,7 +160,7 @@ TEST(Alarm, JumpsOnTheWindowHeStandsOnAndPutsItBack) {
     w.seconds(8);
     ASSERT_TRUE(w.p().alarmRinging());
     const std::string plan = "alarm: jump on window " + std::to_string(id);
-    EXPECT_EQ(w.desk.log.count(consent ? plan : plan + " (can't move it: no Accessibility)"), 1u);
+    EXPECT_EQ(w.desk.log.count(consent ? plan : plan + " (can't move it: no consent to move windows)"), 1u);
     EXPECT_EQ(w.p().alarm.alarmPlan, (AlarmPlan{AlarmPlan::Kind::rattle, id}));
     EXPECT_EQ(w.p().shaker.holding, consent);
 

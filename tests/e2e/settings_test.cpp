@@ -240,7 +240,7 @@ TEST(Settings, ConsentGivenInTheWindowLetsHisAlarmRattleATerminal) {
   ASSERT_TRUE(app->waitForLine("^TIMER: Tea", 30)) << app->log().joined();
   const auto plan = app->waitForLine("^alarm: ", 5);
   ASSERT_TRUE(plan) << app->log().joined();
-  EXPECT_EQ(plan->find("no Accessibility"), std::string::npos) << *plan;
+  EXPECT_EQ(plan->find("can't move it"), std::string::npos) << *plan;
   ASSERT_TRUE(app->waitForLine("^(bonk|rattle) 1 (under|on) window " + term.id, 10)) << app->log().joined();
   EXPECT_TRUE(waitUntil(
       [&] {

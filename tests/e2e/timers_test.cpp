@@ -146,7 +146,7 @@ TEST(Timers, WithConsentTheAlarmShakesTheWindowAndPutsItBackWhenStopped) {
   const auto plan = app->waitForLine("alarm: ", 5);
   ASSERT_TRUE(plan) << app->log().joined();
   EXPECT_EQ(*plan, *app->waitForLine("alarm: head-butt window " + term.id, 1)) << app->log().joined();
-  EXPECT_EQ(plan->find("no Accessibility"), std::string::npos) << *plan;
+  EXPECT_EQ(plan->find("can't move it"), std::string::npos) << *plan;
 
   // His head-butts really shake it.
   ASSERT_TRUE(app->waitForLine("bonk 1 under window " + term.id, 10)) << app->log().joined();
@@ -182,7 +182,8 @@ TEST(Timers, WithoutConsentNothingIsMoved) {
   ASSERT_EQ(t.error(), "");
   auto& [desk, term, before, app] = t;
 
-  ASSERT_TRUE(app->waitForLine("alarm: head-butt window " + term.id + R"( \(can't move it: no Accessibility\))", 20))
+  ASSERT_TRUE(app->waitForLine(
+      "alarm: head-butt window " + term.id + R"( \(can't move it: no consent to move windows\))", 20))
       << app->log().joined();
   // He head-butts it all the same, and it does not budge.
   ASSERT_TRUE(app->waitForLine("bonk 1 under window " + term.id, 10)) << app->log().joined();
