@@ -3,7 +3,8 @@
 // name through the settings, as the Settings window's name field does; a
 // line "timer MINUTES" starts a quick timer, as the menu's quick timers do;
 // "settings", "timers" and "about" open those windows as the menu does,
-// "welcome" the Settings window as the first run does; "unopened
+// "welcome" the Settings window as the first run does, "allow" asks the
+// question of "Allow…" in the Settings window, over it; "unopened
 // TEXT" and "warn TEXT" show his two kinds of message; "target" prints
 // "target: none" or "target: OWNER" (what the keep-off items of his menu
 // would act on) and "standing: window" or "standing: no window" to stdout.
@@ -27,6 +28,7 @@
 #include "app/app_delegate.h"
 #include "app/launch.h"
 #include "platform/facilities.h"
+#include "settings_window/settings_panel.h"
 #include "timers/quick_timer.h"
 
 int main(int argc, char** argv) {
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
         if (line == "welcome") delegate.openSettings(true);
         if (line == "timers") delegate.showTimers();
         if (line == "about") delegate.showAbout();
+        // "Allow…" beside "Moving windows" in the Settings window: its question, over that window.
+        if (line == "allow" && delegate.settingsPanel) delegate.requestAccessibility(delegate.settingsPanel.get());
         if (line == "show") delegate.toggleEnabled();  // the menu's "Show Friend"
         if (line.rfind("unopened ", 0) == 0) delegate.tellUnopened(QString::fromStdString(line.substr(9)));
         if (line.rfind("warn ", 0) == 0) delegate.alert(QString::fromStdString(line.substr(5)), QString());
