@@ -363,7 +363,9 @@ void X11Panels::rootChanged(const xcb_generic_event_t* e) {
   const xcb_window_t window = reinterpret_cast<const xcb_map_notify_event_t*>(e)->window;
   // A window of his own taken into a frame, or let go of one.
   if ((e->response_type & 0x7f) == XCB_REPARENT_NOTIFY) ownRootChild_.erase(window);
-  if (!rootStack_.apply(e, x11_->root()) || isOurs(window)) return;
+  if (!rootStack_.apply(e, x11_->root())) return;
+  // Ours are our own doing, unless the copy has to be read again.
+  if (isOurs(window) && rootStack_.known()) return;
   otherWindowRestacked();
 }
 
@@ -453,10 +455,6 @@ void X11Panels::findRootChildren(std::vector<OwnWindow>& own) {
     if (w.rootChild) kept[w.id] = w.rootChild;
   }
   ownRootChild_ = std::move(kept);
-}
-
-bool X11Panels::anyAboveEverything() const {
-  return std::any_of(stack_.begin(), stack_.end(), [](const X11Panel* p) { return p->aboveEverything_ && p->mapped(); });
 }
 
 // Puts our mapped panels, in their own order, where they belong among the

@@ -104,8 +104,6 @@ class X11Panels : public Panels {
   bool ownedByWindowManager(std::uint32_t window);
   void keepAbove();
   void raisedToTop();
-  // Whether a shown panel stands above everything (he is held).
-  bool anyAboveEverything() const;
   struct OwnWindow {
     QWindow* window = nullptr;
     std::uint32_t id = 0;
