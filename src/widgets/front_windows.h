@@ -1,10 +1,12 @@
 #pragma once
 // His own windows in front of him: the Settings and Timers windows float
 // above other applications' windows, and every message or question of his
-// stands in front of those until it is answered. The X11 panels keep his
-// panels below all of them and bring a message that another of his windows
-// came over in front again (they know them from the toolkit: his windows
-// kept above others, the modal ones being his messages).
+// stands in front of the window it belongs to (or, belonging to none, of
+// all his windows) until it is answered. The X11 panels keep his panels
+// below all of them (but never under other programs' windows) and bring a
+// message that such a window came over in front again (they know them from
+// the toolkit: his windows kept above others, the modal ones being his
+// messages, a message's transient parent the window it belongs to).
 
 #include <functional>
 

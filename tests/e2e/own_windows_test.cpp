@@ -16,132 +16,39 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/own_windows.h"
 #include "e2e/shots.h"
 
 namespace {
 
+using e2e::activeWindow;
+using e2e::below;
 using e2e::Desktop;
+using e2e::hisPanel;
+using e2e::hisWindow;
+using e2e::holdsFor;
+using e2e::kStarted;
+using e2e::level;
+using e2e::listed;
+using e2e::opened;
+using e2e::stackDump;
+using e2e::under;
+using e2e::waitForWindow;
 using e2e::waitUntil;
-
-const char* kStarted = R"(^settings applied \(windows on\))";
-
-// He keeps still: the keyboard stays with the windows, and he stays on the ground.
-void writeStillSettings(const Desktop& desk) {
-  const std::string dir = desk.env().at("XDG_CONFIG_HOME") + "/mossbit";
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir + "/defaults.json")
-      << R"({"trait_curiosity": 0, "trait_jumpiness": 0, "trait_energy": 0, "env_wind": 0, "settingsPane": "general"})";
-}
-
-// A shown window of his with this exact title; empty when none is.
-std::string hisWindow(const Desktop& desk, const std::string& title) {
-  std::istringstream in(desk.runCommand({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).out);
-  std::string id;
-  in >> id;
-  return id;
-}
-
-std::string waitForWindow(const Desktop& desk, const std::string& title, double seconds = 10) {
-  std::string id;
-  waitUntil([&] { return !(id = hisWindow(desk, title)).empty(); }, seconds);
-  return id;
-}
-
-// Opens his Settings or Timers window as his menu does ("settings",
-// "timers"); its id once it shows, empty when it does not.
-std::string opened(e2e::App& app, const Desktop& desk, const std::string& which) {
-  app.process().writeLine(which);
-  return waitForWindow(desk, which == "settings" ? "Mossbit Settings" : "Timers");
-}
-
-// The root's child holding `window` (the window manager's frame, or the
-// window itself), in decimal; empty when it is gone.
-std::string rootChild(const Desktop& desk, const std::string& window) {
-  int screen = 0;
-  xcb_connection_t* c = xcb_connect(desk.display().c_str(), &screen);
-  std::string out;
-  if (c && !xcb_connection_has_error(c)) {
-    auto id = static_cast<xcb_window_t>(std::strtoul(window.c_str(), nullptr, 10));
-    for (int depth = 0; depth < 8 && id; ++depth) {
-      auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr);
-      if (!tree) break;
-      const bool top = tree->parent == tree->root;
-      const xcb_window_t parent = tree->parent;
-      std::free(tree);
-      if (top) {
-        out = std::to_string(id);
-        break;
-      }
-      id = parent;
-    }
-  }
-  if (c) xcb_disconnect(c);
-  return out;
-}
-
-// Where `window` stands among the root's shown children, bottom to top; -1
-// when it is not shown.
-int level(const Desktop& desk, const std::string& window) {
-  const std::string child = rootChild(desk, window);
-  const auto tops = desk.mappedTopLevels();
-  const auto it = std::find(tops.begin(), tops.end(), child);
-  return child.empty() || it == tops.end() ? -1 : static_cast<int>(it - tops.begin());
-}
-
-// `lower` is shown below `upper`, both shown, within `seconds`.
-bool below(const Desktop& desk, const std::string& lower, const std::string& upper, double seconds = 5) {
-  return waitUntil(
-      [&] {
-        const int l = level(desk, lower), u = level(desk, upper);
-        return l >= 0 && u >= 0 && l < u;
-      },
-      seconds);
-}
-
-std::string hisPanel(const Desktop& desk) {
-  std::string id;
-  waitUntil(
-      [&] {
-        const auto ids = e2e::creatureWindows(desk);
-        if (!ids.empty()) id = ids.front();
-        return !ids.empty();
-      },
-      10);
-  return id;
-}
-
-std::string stackDump(const Desktop& desk, const std::vector<std::pair<std::string, std::string>>& named) {
-  std::ostringstream out;
-  for (const auto& [name, id] : named) out << name << " " << id << " at " << level(desk, id) << "; ";
-  return out.str();
-}
+using e2e::writeStillSettings;
 
 // The window's _NET_WM_ICON holds a picture (xprop prints its sizes).
 bool namesAnIcon(const Desktop& desk, const std::string& window) {
   const std::string out = desk.runCommand({"xprop", "-id", window, "_NET_WM_ICON"}).out;
   return out.find("_NET_WM_ICON(CARDINAL)") != std::string::npos && out.find("Icon (16 x 16)") != std::string::npos;
-}
-
-// The active window's id, decimal; empty when there is none.
-std::string activeWindow(const Desktop& desk) {
-  std::istringstream in(desk.runCommand({"xdotool", "getactivewindow"}).out);
-  std::string id;
-  in >> id;
-  return id;
-}
-
-// Whether `ok` holds on every look for `seconds` (it may not hold at first).
-bool holdsFor(const std::function<bool()>& ok, double seconds) {
-  for (const double end = e2e::seconds() + seconds; e2e::seconds() < end; e2e::sleepFor(0.1)) {
-    if (!ok()) return false;
-  }
-  return ok();
 }
 
 // What the window manager says of a window of his.
@@ -183,17 +90,37 @@ int currentDesktop(const Desktop& desk) {
       e2e::numberIn(desk.runCommand({"xprop", "-root", "_NET_CURRENT_DESKTOP"}).out, R"(= ([0-9]+))").value_or(-1));
 }
 
-// A desktop under the window manager named (xfwm4 composites itself).
-Desktop::Options under(const std::string& windowManager, bool firstRun = false) {
-  Desktop::Options o;
-  o.windowManagerName = windowManager;
-  o.compositor = windowManager != "xfwm4";
-  o.firstRun = firstRun;
-  return o;
+// A spot of `window` (near its left, right or bottom edge) that `cover`
+// does not cover, root pixels.
+std::optional<std::pair<int, int>> uncoveredSpot(const Desktop& desk, const std::string& window,
+                                                 const std::string& cover) {
+  const auto w = desk.windowGeometry(window);
+  const auto m = e2e::frameOf(desk, cover);
+  if (!w || !m) return std::nullopt;
+  for (const auto& [x, y] :
+       {std::pair{w->x + 15, w->y + w->height / 2}, std::pair{w->x + w->width - 15, w->y + w->height / 2},
+        std::pair{w->x + w->width / 2, w->y + w->height - 15}}) {
+    if (x < m->x || x >= m->x + m->width || y < m->y || y >= m->y + m->height) return std::pair{x, y};
+  }
+  return std::nullopt;
 }
 
 struct OwnWindowsUnder : ::testing::TestWithParam<const char*> {
   Desktop::Options options(bool firstRun = false) const { return under(GetParam(), firstRun); }
+
+  // He started still under the window manager, his Settings window open.
+  void startWithSettings() {
+    desk_ = std::make_unique<Desktop>(options());
+    ASSERT_TRUE(desk_->ok()) << desk_->error();
+    writeStillSettings(*desk_);
+    app_ = desk_->launchNamed();
+    ASSERT_TRUE(app_->waitForLine(kStarted, 15)) << app_->log().joined();
+    settings_ = opened(*app_, *desk_, "settings");
+    ASSERT_FALSE(settings_.empty()) << app_->log().joined();
+  }
+  std::unique_ptr<Desktop> desk_;
+  std::unique_ptr<e2e::App> app_;  // stopped before its desktop
+  std::string settings_;
 };
 
 TEST_P(OwnWindowsUnder, SettingsTimersAndHisMessagesStandInFrontOfHimAndMessagesInFrontOfAll) {
@@ -262,16 +189,12 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, OwnWindowsUnder, ::testing::Values("ope
 
 struct MessagesUnder : OwnWindowsUnder {};
 
-std::string listed(const std::vector<std::string>& faults) {
-  std::string all;
-  for (const auto& f : faults) all += f + "\n";
-  return all;
-}
 
 // The alert about a settings folder he cannot use comes at start, the first
-// run's welcome two seconds later: the welcome opens behind the alert. Then
-// nine times more with the app kept: a message up, the welcome again.
-TEST_P(MessagesUnder, TheWelcomeOpensBehindAMessageThatCameFirst) {
+// run's welcome two seconds later: the welcome opens behind the alert, and
+// the alert keeps the keyboard (Return answers it). Then nine times more
+// with the app kept: a message up, the welcome again.
+TEST_P(MessagesUnder, TheWelcomeOpensBehindAMessageThatCameFirstAndTheMessageKeepsTheKeyboard) {
   Desktop desk(options(true));
   ASSERT_TRUE(desk.ok()) << desk.error();
   // A file where his settings folder belongs: nothing can be saved.
@@ -299,6 +222,11 @@ TEST_P(MessagesUnder, TheWelcomeOpensBehindAMessageThatCameFirst) {
     if (!below(desk, settings, message) || !holdsFor([&] { return below(desk, settings, message, 0); }, 1)) {
       faults.push_back("try " + std::to_string(attempt) + ": the welcome over the message: " + named());
     }
+    const auto messageHasIt = [&] { return activeWindow(desk) == message; };
+    if (!waitUntil(messageHasIt, 1) || !holdsFor(messageHasIt, 0.5)) {
+      faults.push_back("try " + std::to_string(attempt) + ": the keyboard with " + activeWindow(desk) +
+                       ", not the message: " + named());
+    }
     EXPECT_TRUE(below(desk, panel, settings)) << named();
     // Answered, and the welcome closed, for the next try.
     ASSERT_EQ(desk.runCommand({"wmctrl", "-i", "-c", message}).status, 0);
@@ -313,13 +241,10 @@ TEST_P(MessagesUnder, TheWelcomeOpensBehindAMessageThatCameFirst) {
 // A message over the Settings and Timers windows (the tray's "no mail
 // program") stays in front of them when either is clicked: ten times each.
 TEST_P(MessagesUnder, AMessageStaysInFrontOfHisWindowsClicked) {
-  Desktop desk(options());
-  ASSERT_TRUE(desk.ok()) << desk.error();
-  writeStillSettings(desk);
-  auto app = desk.launchNamed();
-  ASSERT_TRUE(app->waitForLine(kStarted, 15)) << app->log().joined();
-  const std::string settings = opened(*app, desk, "settings");
-  ASSERT_FALSE(settings.empty()) << app->log().joined();
+  ASSERT_NO_FATAL_FAILURE(startWithSettings());
+  Desktop& desk = *desk_;
+  auto& app = app_;
+  const std::string& settings = settings_;
   const std::string timers = opened(*app, desk, "timers");
   ASSERT_FALSE(timers.empty()) << app->log().joined();
   // Side by side, each with room to click.
@@ -333,18 +258,7 @@ TEST_P(MessagesUnder, AMessageStaysInFrontOfHisWindowsClicked) {
   };
   ASSERT_TRUE(below(desk, settings, message) && below(desk, timers, message)) << named();
 
-  // A spot of `window` that the message does not cover.
-  const auto spotOf = [&](const std::string& window) -> std::optional<std::pair<int, int>> {
-    const auto w = desk.windowGeometry(window);
-    const auto m = e2e::frameOf(desk, message);
-    if (!w || !m) return std::nullopt;
-    for (const auto& [x, y] :
-         {std::pair{w->x + 15, w->y + w->height / 2}, std::pair{w->x + w->width - 15, w->y + w->height / 2},
-          std::pair{w->x + w->width / 2, w->y + w->height - 15}}) {
-      if (x < m->x || x >= m->x + m->width || y < m->y || y >= m->y + m->height) return std::pair{x, y};
-    }
-    return std::nullopt;
-  };
+  const auto spotOf = [&](const std::string& window) { return uncoveredSpot(desk, window, message); };
   std::vector<std::string> faults;
   for (int attempt = 1; attempt <= 10; ++attempt) {
     SCOPED_TRACE("try " + std::to_string(attempt));
@@ -370,6 +284,104 @@ TEST_P(MessagesUnder, AMessageStaysInFrontOfHisWindowsClicked) {
 INSTANTIATE_TEST_SUITE_P(WindowManagers, MessagesUnder, ::testing::Values("openbox", "icewm", "xfwm4", "i3", "fluxbox"),
                          [](const auto& info) { return std::string(info.param); });
 
+// The message of the tray's "no mail program" up over Settings, a terminal
+// beside them: twenty times in one run, Settings clicked where the message
+// does not cover it, and then clicked again with the terminal activated at
+// once. The message is back in front of Settings within half a second of
+// the first click, and the terminal the user went on to keeps the keyboard
+// after the second. (A message left behind Settings was raised and made
+// active when the terminal was activated, taking the keyboard from it.)
+struct MessageClickedUnder : OwnWindowsUnder {};
+
+TEST_P(MessageClickedUnder, TheMessageComesBackInFrontAndNeverTakesTheKeyboardFromAnotherProgram) {
+  ASSERT_NO_FATAL_FAILURE(startWithSettings());
+  Desktop& desk = *desk_;
+  const std::string& settings = settings_;
+  auto term = e2e::startXterm(desk, "terminal", "60x15+800+100");
+  ASSERT_FALSE(term.id.empty());
+  if (std::string(GetParam()) == "i3") {
+    ASSERT_EQ(desk.runCommand({"i3-msg", "[id=" + term.id + "] floating enable, move position 800 px 100 px"}).status, 0);
+    ASSERT_EQ(desk.runCommand({"i3-msg", "[id=" + settings + "] move position 20 px 60 px"}).status, 0);
+  } else {
+    ASSERT_EQ(desk.xdotool({"windowmove", "--sync", settings, "20", "60"}), 0);
+  }
+  app_->process().writeLine("unopened Nothing opened the address.");
+  const std::string message = waitForWindow(desk, "Mossbit");
+  ASSERT_FALSE(message.empty()) << app_->log().joined();
+  const auto named = [&] {
+    return "active " + activeWindow(desk) + "; " +
+           stackDump(desk, {{"terminal", term.id}, {"settings", settings}, {"message", message}});
+  };
+  const auto inFront = [&] { return below(desk, settings, message, 0); };
+  const auto terminalHasIt = [&] { return activeWindow(desk) == term.id; };
+  std::vector<std::string> faults;
+  for (int attempt = 1; attempt <= 20; ++attempt) {
+    SCOPED_TRACE("try " + std::to_string(attempt));
+    const auto spot = uncoveredSpot(desk, settings, message);
+    ASSERT_TRUE(spot) << named();
+    // (Moved away first: a move to where the pointer is already is never done.)
+    const std::vector<std::string> click = {"mousemove", "0", "0", "mousemove", "--sync", std::to_string(spot->first),
+                                            std::to_string(spot->second), "click", "1"};
+    ASSERT_EQ(desk.xdotool(click), 0);
+    if (!waitUntil(inFront, 0.5) || !holdsFor(inFront, 0.3))
+      faults.push_back("try " + std::to_string(attempt) + ", Settings clicked: " + named());
+    std::vector<std::string> clickAndGo = click;
+    clickAndGo.insert(clickAndGo.end(), {"windowactivate", "--sync", term.id});
+    ASSERT_EQ(desk.xdotool(clickAndGo), 0);
+    if (!waitUntil(terminalHasIt, 0.5) || !holdsFor(terminalHasIt, 0.6))
+      faults.push_back("try " + std::to_string(attempt) + ", terminal activated: " + named());
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults in 40 clicks under " << GetParam() << ":\n"
+                              << listed(faults);
+  EXPECT_EQ(app_->quit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, MessageClickedUnder, ::testing::Values("openbox"),
+                         [](const auto& info) { return std::string(info.param); });
+
+struct QuestionUnder : OwnWindowsUnder {};
+
+// Settings on its General pane with the question of "Allow…" up over it
+// (the question belongs to that window), then New Timer… from the menu, ten
+// times in one run: the Timers window the user asked for comes in front of
+// both and has the keyboard, and the question stays in front of Settings.
+// (Raised over the new window, the question took its parent along and the
+// keyboard, or took the keyboard alone.)
+TEST_P(QuestionUnder, NewTimerWhileAQuestionIsUpComesInFrontWithTheKeyboard) {
+  ASSERT_NO_FATAL_FAILURE(startWithSettings());
+  Desktop& desk = *desk_;
+  auto& app = app_;
+  const std::string& settings = settings_;
+  std::vector<std::string> faults;
+  for (int attempt = 1; attempt <= 10; ++attempt) {
+    SCOPED_TRACE("try " + std::to_string(attempt));
+    app->process().writeLine("allow");
+    const std::string question = waitForWindow(desk, "Mossbit");
+    ASSERT_FALSE(question.empty()) << app->log().joined();
+    ASSERT_TRUE(below(desk, settings, question)) << stackDump(desk, {{"settings", settings}, {"question", question}});
+    const std::string timers = opened(*app, desk, "timers");
+    ASSERT_FALSE(timers.empty()) << app->log().joined();
+    const auto inPlace = [&] {
+      const int s = level(desk, settings), q = level(desk, question), t = level(desk, timers);
+      return s >= 0 && s < q && q < t && activeWindow(desk) == timers;
+    };
+    if (!waitUntil(inPlace, 3) || !holdsFor(inPlace, 0.6)) {
+      faults.push_back("try " + std::to_string(attempt) + ": active " + activeWindow(desk) + "; " +
+                       stackDump(desk, {{"settings", settings}, {"question", question}, {"timers", timers}}));
+    }
+    // Answered ("Don't Allow"), and the Timers window closed, for the next try.
+    ASSERT_EQ(desk.xdotool({"windowactivate", "--sync", question, "key", "Escape"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return hisWindow(desk, "Mossbit").empty(); }, 5));
+    ASSERT_EQ(desk.runCommand({"wmctrl", "-i", "-c", timers}).status, 0);
+    ASSERT_TRUE(waitUntil([&] { return hisWindow(desk, "Timers").empty(); }, 5));
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " of 10 tries failed under " << GetParam() << ":\n" << listed(faults);
+  EXPECT_EQ(app->quit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, QuestionUnder, ::testing::Values("openbox", "xfwm4", "fluxbox", "icewm", "i3"),
+                         [](const auto& info) { return std::string(info.param); });
+
 // How one of his windows was left before it is chosen again.
 enum class Left { onAnotherDesktop, minimised, closed };
 
@@ -383,6 +395,26 @@ const char* nameOf(Left left) {
       return "Closed";
   }
   return "?";
+}
+
+// The middle of his window's button in icewm's taskbar: of the buttons in
+// its task pane, the one that shows his icon (his colour). None when there
+// is none.
+std::optional<std::pair<int, int>> hisTaskButton(const Desktop& desk) {
+  std::string pane;
+  std::istringstream(desk.runCommand({"xdotool", "search", "--name", "^TaskPane$"}).out) >> pane;
+  if (pane.empty()) return std::nullopt;
+  const auto shot = e2e::screenshot(desk, "taskbar");
+  if (!shot) return std::nullopt;
+  std::istringstream children(desk.runCommand({"xwininfo", "-children", "-id", pane}).out);
+  static const std::regex button(R"(^\s+0x[0-9a-f]+ .*\s([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+\s+\+(-?[0-9]+)\+(-?[0-9]+)\s*$)");
+  for (std::string line; std::getline(children, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, button)) continue;
+    const int w = std::stoi(m[1]), h = std::stoi(m[2]), x = std::stoi(m[3]), y = std::stoi(m[4]);
+    if (shot->coralIn(x, y, x + w, y + h) > 0) return std::pair{x + w / 2, y + h / 2};
+  }
+  return std::nullopt;
 }
 
 struct ChosenAgainUnder : ::testing::TestWithParam<std::tuple<const char*, Left>> {};
@@ -429,19 +461,25 @@ TEST_P(ChosenAgainUnder, HisWindowComesBackShownAndAboveOthers) {
           break;
         }
         case Left::minimised: {
-          ASSERT_EQ(desk.xdotool({"windowminimize", window}), 0);
+          // icewm takes no request to minimise a window without a minimise
+          // button (his windows' way), but a click on the active window's
+          // button in its taskbar minimises it all the same.
+          if (std::string(wm) == "icewm") {
+            ASSERT_EQ(desk.xdotool({"windowactivate", "--sync", window}), 0);
+            ASSERT_TRUE(waitUntil([&] { return activeWindow(desk) == window; }, 5));
+            const auto button = hisTaskButton(desk);
+            ASSERT_TRUE(button) << "no task button of his in icewm's taskbar";
+            ASSERT_EQ(desk.xdotool({"mousemove", "--sync", std::to_string(button->first),
+                                    std::to_string(button->second), "click", "1", "mousemove", "0", "0"}),
+                      0);
+          } else {
+            ASSERT_EQ(desk.xdotool({"windowminimize", window}), 0);
+          }
           const auto iconic = [&] {
             const std::string state = desk.runCommand({"xprop", "-id", window, "WM_STATE"}).out;
             return state.find("window state: Iconic") != std::string::npos;
           };
-          // icewm offers no minimising for a window without a minimise
-          // button, his windows' way: it keeps the window shown.
-          if (std::string(wm) == "icewm") {
-            ASSERT_TRUE(holdsFor([&] { return standingOf(desk, window).broughtBack(); }, 0.5))
-                << standingOf(desk, window).text;
-          } else {
-            ASSERT_TRUE(waitUntil(iconic, 5)) << standingOf(desk, window).text;
-          }
+          ASSERT_TRUE(waitUntil(iconic, 5)) << standingOf(desk, window).text;
           break;
         }
         case Left::closed:
@@ -501,6 +539,46 @@ TEST(OwnWindows, SettingsComesToTheDesktopYouAreOn) {
   EXPECT_FALSE(waitForWindow(desk, "Mossbit Settings", 5).empty()) << "nothing appeared on desktop 2";
   const std::string current = desk.runCommand({"xdotool", "get_desktop"}).out;
   EXPECT_EQ(current.substr(0, 1), "1");
+  EXPECT_EQ(app->quit(), 0);
+}
+
+// i3 keeps no window above others: a floating terminal activated over his
+// Settings window stands above it. He stands in front of that terminal all
+// the same (his windows lift him no lower than the windows he is in front
+// of), and goes back under Settings when it is activated: ten times each.
+TEST(OwnWindows, UnderI3HeStaysInFrontOfAWindowActivatedOverHisSettings) {
+  Desktop desk(under("i3"));
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  writeStillSettings(desk);
+  auto app = desk.launchNamed();
+  ASSERT_TRUE(app->waitForLine(kStarted, 15)) << app->log().joined();
+  const std::string panel = hisPanel(desk);
+  ASSERT_FALSE(panel.empty()) << app->log().joined();
+  const std::string settings = opened(*app, desk, "settings");
+  ASSERT_FALSE(settings.empty()) << app->log().joined();
+  ASSERT_EQ(desk.runCommand({"i3-msg", "[id=" + settings + "] move position 20 px 20 px"}).status, 0);
+  // Floating over where he stands on the bar.
+  const auto him = desk.windowGeometry(panel);
+  ASSERT_TRUE(him);
+  const auto term = e2e::startXterm(desk, "over him", "50x12+0+0");
+  ASSERT_FALSE(term.id.empty());
+  ASSERT_EQ(desk.runCommand({"i3-msg", "[id=" + term.id + "] floating enable, move position " +
+                                           std::to_string(him->x + him->width / 2 - 150) + " px " +
+                                           std::to_string(him->y - 60) + " px"})
+                .status,
+            0);
+  const auto named = [&] { return stackDump(desk, {{"panel", panel}, {"settings", settings}, {"xterm", term.id}}); };
+  std::vector<std::string> faults;
+  for (int attempt = 1; attempt <= 10; ++attempt) {
+    SCOPED_TRACE("try " + std::to_string(attempt));
+    ASSERT_EQ(desk.xdotool({"windowactivate", "--sync", settings}), 0);
+    ASSERT_TRUE(below(desk, term.id, settings)) << named();
+    if (!below(desk, panel, settings, 3)) faults.push_back("try " + std::to_string(attempt) + ", Settings: " + named());
+    ASSERT_EQ(desk.xdotool({"windowactivate", "--sync", term.id}), 0);
+    ASSERT_TRUE(below(desk, settings, term.id)) << named();
+    if (!below(desk, term.id, panel, 3)) faults.push_back("try " + std::to_string(attempt) + ", xterm: " + named());
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " of 20 activations left him out of place:\n" << listed(faults);
   EXPECT_EQ(app->quit(), 0);
 }
 

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "e2e/harness.h"
+#include "e2e/own_windows.h"
 #include "e2e/shots.h"
 
 namespace {
@@ -213,6 +214,67 @@ TEST(WindowManagers, UnderXfwm4ATerminalAloneIsSeenAndStoodOn) {
   EXPECT_TRUE(shownOn(desk, "xfwm4-alone", f->y)) << app->log().joined();
   EXPECT_EQ(app->quit(), 0);
 }
+
+// He stands on a terminal across the screen, his Settings window opened and
+// closed again (as a new user closes the welcome); then ten new windows open
+// one after another. After each his panel stands above the terminal he is on
+// (and so above every window under it). icewm restacks all it manages under
+// a window of its own at the top: a window of his left under that (as under
+// his Settings window) was carried to the very bottom by the first new window.
+struct StackUnder : ::testing::TestWithParam<WindowManager> {};
+
+TEST_P(StackUnder, NewWindowsNeverLeaveHimUnderTheWindowHeStandsOn) {
+  const WindowManager wm = GetParam();
+  Desktop desk(e2e::under(wm.name));
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  writeCalmDefaults(desk, R"("trait_laziness": 1, "settingsPane": "general")");
+  // Across the screen, over the ground (or the bar) he starts on; and one
+  // more out of the way, as xfwm4 lists the stacking of its windows only
+  // from a second one on.
+  auto floor = desk.openXterm(0, 480, 1280, 240, "floor");
+  ASSERT_FALSE(floor.id.empty());
+  auto corner = desk.openXterm(20, 40, 200, 100, "corner");
+  ASSERT_FALSE(corner.id.empty());
+  const auto f = e2e::frameOf(desk, floor.id);
+  ASSERT_TRUE(f);
+  auto app = desk.launchNamed({"--log-stderr", "--seed", "7"});
+  ASSERT_TRUE(app->waitForLine(kStartLine, 15)) << app->log().joined();
+  const auto bar = workAreaBottom(desk);
+  ASSERT_EQ(bar.has_value(), wm.ownBar) << "the strip along the bottom";
+  const auto landed =
+      carriedOffTheBar(desk, *app, wm.name + std::string("-stack-start"), bar.value_or(kScreenHeight), std::nullopt, f->y);
+  ASSERT_TRUE(landed) << app->log().joined();
+  ASSERT_TRUE(loggedAt(*app, kScreenHeight - f->y, *landed - 1, 10)) << app->log().joined();
+  const std::string panel = e2e::hisPanel(desk);
+  ASSERT_FALSE(panel.empty()) << app->log().joined();
+  const std::string settings = e2e::opened(*app, desk, "settings");
+  ASSERT_FALSE(settings.empty()) << app->log().joined();
+  ASSERT_TRUE(e2e::below(desk, panel, settings)) << e2e::stackDump(desk, {{"panel", panel}, {"settings", settings}});
+  ASSERT_EQ(desk.runCommand({"wmctrl", "-i", "-c", settings}).status, 0);
+  ASSERT_TRUE(waitUntil([&] { return e2e::hisWindow(desk, "Mossbit Settings").empty(); }, 5));
+
+  std::vector<std::string> faults;
+  std::vector<e2e::Xterm> opened;
+  for (int attempt = 1; attempt <= 10; ++attempt) {
+    SCOPED_TRACE("window " + std::to_string(attempt));
+    opened.push_back(desk.openXterm(60 + 90 * attempt, 80 + 25 * attempt, 360, 200, "new " + std::to_string(attempt)));
+    ASSERT_FALSE(opened.back().id.empty());
+    if (!e2e::below(desk, floor.id, panel, 3)) {
+      faults.push_back("window " + std::to_string(attempt) + ": " +
+                       e2e::stackDump(desk, {{"terminal", floor.id}, {"panel", panel}, {"new", opened.back().id}}));
+    }
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " of 10 new windows left him under his terminal under " << wm.name
+                              << ":\n"
+                              << e2e::listed(faults) << desk.runCommand({"xwininfo", "-root", "-children"}).out;
+  EXPECT_EQ(app->quit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, StackUnder,
+                         ::testing::Values(WindowManager{"icewm", true, true}, WindowManager{"openbox", false, false},
+                                           WindowManager{"xfwm4", false, false},
+                                           WindowManager{"fluxbox", true, true}),
+                         [](const ::testing::TestParamInfo<WindowManager>& info) { return info.param.name; });
 
 // i3 leaves its bar out of its client list and publishes no work area: the
 // bar still ends the screen's visible part, it is his dock, and he starts on

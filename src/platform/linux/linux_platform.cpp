@@ -142,6 +142,17 @@ LinuxPlatform::LinuxPlatform(const LinuxPlatformOptions& options) {
   // the window manager counts the room it takes.
   windowServer->setOnDockFramesChange(
       [s = screens.get()](const std::vector<Rect>& frames) { s->setDockFrames(frames); });
+  // His panels stand in front of other programs' windows: the window list
+  // knows which of the root's children hold them.
+  panels->setTopLevels([ws = windowServer.get()](std::uint32_t topLevel) {
+    switch (ws->topLevelOf(topLevel)) {
+      case X11WindowServer::TopLevel::window: return StackRole::window;
+      case X11WindowServer::TopLevel::dock: return StackRole::bar;
+      case X11WindowServer::TopLevel::unknown: break;
+    }
+    return StackRole::other;
+  });
+  windowServer->setOnTopLevelKnown([p = panels.get()] { p->topLevelsChanged(); });
   workspace = std::make_unique<X11Workspace>(windowServer.get(), log_.get());
   // Reads the consent through the platform and the windows from the window server's cache.
   accessibility = std::make_unique<X11Accessibility>(facilities_, wayland_ ? nullptr : x11_, windowServer.get());
@@ -186,6 +197,7 @@ LinuxPlatform::~LinuxPlatform() {
   notifications.reset();
   accessibility.reset();
   workspace.reset();
+  if (panels) panels->setTopLevels(nullptr);
   windowServer.reset();
   pointer.reset();
   heldPanels.reset();

@@ -22,6 +22,7 @@ namespace mossbit::native {
   X(numberOfDesktops, "_NET_NUMBER_OF_DESKTOPS")                      \
   X(desktopNames, "_NET_DESKTOP_NAMES")                               \
   X(activeWindow, "_NET_ACTIVE_WINDOW")                               \
+  X(supportingWmCheck, "_NET_SUPPORTING_WM_CHECK")                    \
   X(moveResizeWindow, "_NET_MOVERESIZE_WINDOW")                       \
   /* Requests to the window manager about a window, sent to the root. */ \
   X(closeWindow, "_NET_CLOSE_WINDOW")                                 \

@@ -117,33 +117,22 @@ X11Panels::X11Panels(X11Connection* x11, X11Desktops* desktops, Log* log)
       scheduleDisplay(p);
     }
   });
-  // A window of another application raised over ours (a click on it, a new
-  // window) shows up as a change of the sibling it sits above, or as a window
-  // being mapped. Override-redirect windows (menus, tooltips, notification
-  // popups) may stay above him: they are short-lived and meant to be on top.
-  // While a window of his own stands in front of him, or while he is held
-  // above everything, they count too: some window managers (icewm) make
-  // their frames override-redirect, their taskbar's among them.
-  x11_->addRootEventMask(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
-  subscriptions_.push_back(x11_->subscribe(XCB_CONFIGURE_NOTIFY, [this](const xcb_generic_event_t* e) {
-    auto* ev = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
-    if (ev->event != x11_->root() || ev->window == x11_->root() || isOurs(ev->window)) return;
-    if (ev->override_redirect && !anyAboveEverything() && ownFrontWindows().empty()) return;
-    auto [it, inserted] = aboveOf_.try_emplace(ev->window, ev->above_sibling);
-    if (!inserted && it->second == ev->above_sibling) return;  // moved or resized only
-    it->second = ev->above_sibling;
-    otherWindowRestacked();
-  }));
-  subscriptions_.push_back(x11_->subscribe(XCB_MAP_NOTIFY, [this](const xcb_generic_event_t* e) {
-    auto* ev = reinterpret_cast<const xcb_map_notify_event_t*>(e);
-    if (ev->event != x11_->root() || isOurs(ev->window)) return;
-    if (ev->override_redirect && !anyAboveEverything() && ownFrontWindows().empty()) return;
-    otherWindowRestacked();
-  }));
-  subscriptions_.push_back(x11_->subscribe(XCB_CIRCULATE_NOTIFY, [this](const xcb_generic_event_t* e) {
-    auto* ev = reinterpret_cast<const xcb_circulate_notify_event_t*>(e);
-    if (ev->event != x11_->root() || isOurs(ev->window)) return;
-    otherWindowRestacked();
+  // The root's children, followed from its substructure events: a window
+  // raised over ours (a click on it, a new window), a window shown or
+  // hidden, a window manager restacking all it manages (icewm carries a
+  // window it does not manage to the very bottom) show up as a change of
+  // the stack; a window moved or resized is none. Our own panels' changes
+  // are our doing.
+  x11_->addRootEventMask(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+  readRootStack();
+  for (const std::uint8_t type : {XCB_CREATE_NOTIFY, XCB_DESTROY_NOTIFY, XCB_REPARENT_NOTIFY, XCB_MAP_NOTIFY,
+                                  XCB_UNMAP_NOTIFY, XCB_CONFIGURE_NOTIFY, XCB_CIRCULATE_NOTIFY}) {
+    subscriptions_.push_back(x11_->subscribe(type, [this](const xcb_generic_event_t* e) { rootChanged(e); }));
+  }
+  // A window manager started (or started again) after us owns other windows.
+  subscriptions_.push_back(x11_->subscribe(XCB_PROPERTY_NOTIFY, [this](const xcb_generic_event_t* e) {
+    auto* ev = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+    if (ev->window == x11_->root() && ev->atom == x11_->atoms().supportingWmCheck) wmCheckRead_ = false;
   }));
   // The focus moving among his own windows: a window manager that stacks by
   // focus (i3) has restacked them by then, its restack perhaps taken before
@@ -151,9 +140,6 @@ X11Panels::X11Panels(X11Connection* x11, X11Desktops* desktops, Log* log)
   QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, context_.get(), [this] {
     if (!ownFrontWindows().empty()) otherWindowRestacked();
   });
-  subscriptions_.push_back(x11_->subscribe(XCB_DESTROY_NOTIFY, [this](const xcb_generic_event_t* e) {
-    aboveOf_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window);
-  }));
   // Our own windows: their pixels lost (shown, uncovered without a
   // compositor) and the mouse on them.
   subscriptions_.push_back(x11_->subscribe(XCB_EXPOSE, [this](const xcb_generic_event_t* e) {
@@ -371,14 +357,63 @@ void X11Panels::desktopChanged() {
   keepAbove();
 }
 
+void X11Panels::rootChanged(const xcb_generic_event_t* e) {
+  // Each of these events names, after the window it is reported to, the
+  // window it is about.
+  const xcb_window_t window = reinterpret_cast<const xcb_map_notify_event_t*>(e)->window;
+  // A window of his own taken into a frame, or let go of one.
+  if ((e->response_type & 0x7f) == XCB_REPARENT_NOTIFY) ownRootChild_.erase(window);
+  if (!rootStack_.apply(e, x11_->root())) return;
+  // Ours are our own doing, unless the copy has to be read again.
+  if (isOurs(window) && rootStack_.known()) return;
+  otherWindowRestacked();
+}
+
 void X11Panels::otherWindowRestacked() {
-  if (raisePending_ || stack_.empty()) return;
+  if (raisePending_ || (stack_.empty() && ownFrontWindows().empty())) return;
   // Coalesced: a window manager restacks several windows at once.
   raisePending_ = true;
   QTimer::singleShot(0, context_.get(), [this] {
     raisePending_ = false;
     keepAbove();
   });
+}
+
+void X11Panels::readRootStack() {
+  xcb_connection_t* c = x11_->connection();
+  const xcb_query_tree_cookie_t cookie = xcb_query_tree(c, x11_->root());
+  const auto tree = xcbReply(xcb_query_tree_reply(c, cookie, nullptr));
+  if (!tree) return;
+  const xcb_window_t* kids = xcb_query_tree_children(tree.get());
+  const int n = xcb_query_tree_children_length(tree.get());
+  std::vector<xcb_get_window_attributes_cookie_t> cookies;
+  cookies.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) cookies.push_back(xcb_get_window_attributes(c, kids[i]));
+  std::vector<RootStack::Child> children;
+  children.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    // One that went meanwhile is gone from the copy too: its end comes after the read.
+    const auto a = quietReply(c, xcb_get_window_attributes_reply, cookies[static_cast<std::size_t>(i)]);
+    if (a) children.push_back({kids[i], a->map_state != XCB_MAP_STATE_UNMAPPED, a->override_redirect != 0});
+  }
+  rootStack_.reset(std::move(children), cookie.sequence);
+}
+
+// The window manager's windows come from its connection, as the window it
+// names on the root (_NET_SUPPORTING_WM_CHECK) does: their ids share its base.
+bool X11Panels::ownedByWindowManager(std::uint32_t window) {
+  xcb_connection_t* c = x11_->connection();
+  if (!wmCheckRead_) {
+    wmCheckRead_ = true;
+    wmCheck_ = 0;
+    const auto r = quietReply(c, xcb_get_property_reply,
+                              xcb_get_property(c, 0, x11_->root(), x11_->atoms().supportingWmCheck, XCB_ATOM_WINDOW, 0, 1));
+    if (r && r->format == 32 && xcb_get_property_value_length(r.get()) >= 4)
+      wmCheck_ = *static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
+  }
+  if (!wmCheck_) return false;
+  const std::uint32_t mask = xcb_get_setup(c)->resource_id_mask;
+  return (window & ~mask) == (wmCheck_ & ~mask);
 }
 
 // His own windows that stand in front of him: the program's shown top-level
@@ -409,16 +444,26 @@ std::uint32_t X11Panels::rootChildOf(std::uint32_t window) const {
   return 0;
 }
 
-// Puts our mapped panels, in their own order, just above the topmost
-// managed window and below his own windows that stand in front of him,
-// when any of them is out of that place; and brings his messages back in
-// front of his other windows when one of those came over them. Runs on
-// restacking only (two round trips, and one or two more for each of his own
-// windows open), never in a frame.
-bool X11Panels::anyAboveEverything() const {
-  return std::any_of(stack_.begin(), stack_.end(), [](const X11Panel* p) { return p->aboveEverything_ && p->mapped(); });
+// The top-level windows of his own, kept while they stand on the root: a
+// window is asked after again only when it was taken into a frame or let go
+// of one, or its frame went.
+void X11Panels::findRootChildren(std::vector<OwnWindow>& own) {
+  std::unordered_map<std::uint32_t, std::uint32_t> kept;
+  for (OwnWindow& w : own) {
+    const auto it = ownRootChild_.find(w.id);
+    w.rootChild = it != ownRootChild_.end() && rootStack_.indexOf(it->second) >= 0 ? it->second : rootChildOf(w.id);
+    if (w.rootChild) kept[w.id] = w.rootChild;
+  }
+  ownRootChild_ = std::move(kept);
 }
 
+// Puts our mapped panels, in their own order, where they belong among the
+// root's children (x11_panel_place.h) when any of them is out of that
+// place; raises the panels held above everything when anything came over
+// them; and keeps his messages in front of the windows they belong to.
+// Runs on restacking only, never in a frame: the stack is known from the
+// root's events, so this takes no round trip but one or two for a window of
+// his own newly shown.
 void X11Panels::keepAbove() {
   if (!x11_) return;
   std::vector<X11Panel*> mappedPanels;
@@ -428,104 +473,152 @@ void X11Panels::keepAbove() {
   }
   std::vector<OwnWindow> own = ownFrontWindows();
   if (mappedPanels.empty() && onTop.empty() && own.empty()) return;
-  for (OwnWindow& w : own) w.rootChild = rootChildOf(w.id);
-  xcb_connection_t* c = x11_->connection();
-  const auto tree = xcbReply(xcb_query_tree_reply(c, xcb_query_tree(c, x11_->root()), nullptr));
-  if (!tree) return;
-  const xcb_window_t* kids = xcb_query_tree_children(tree.get());
-  const int n = xcb_query_tree_children_length(tree.get());
-  std::vector<xcb_get_window_attributes_cookie_t> cookies;
-  cookies.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) cookies.push_back(xcb_get_window_attributes(c, kids[i]));
-  std::vector<bool> managed(static_cast<std::size_t>(n), false);
-  std::vector<bool> shown(static_cast<std::size_t>(n), false);
-  int lowestOurs = n;      // bottom-to-top index of our lowest mapped panel
-  int oursShown = 0;       // how many of our panels are shown
-  int lowestOwnFront = n;  // of the lowest of his own windows in front of him
-  int highestPlain = -1;   // of the highest of those that is no message
-  int lowestOnTop = n;     // of the lowest panel held above everything
+  if (!rootStack_.known()) readRootStack();
+  if (!rootStack_.known()) return;
+  findRootChildren(own);
+  const std::vector<RootStack::Child>& kids = rootStack_.children();
+  const int n = static_cast<int>(kids.size());
+  std::vector<StackRole> roles(static_cast<std::size_t>(n), StackRole::other);
+  int lowestOnTop = n;     // bottom-to-top index of the lowest panel held above everything
   int highestOther = -1;   // of the highest shown window that is no such panel
   for (int i = 0; i < n; ++i) {
-    const auto a = xcbReply(xcb_get_window_attributes_reply(c, cookies[static_cast<std::size_t>(i)], nullptr));
-    if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-    shown[static_cast<std::size_t>(i)] = true;
-    if (std::any_of(onTop.begin(), onTop.end(), [&](const X11Panel* p) { return p->window_ == kids[i]; })) {
-      lowestOnTop = std::min(lowestOnTop, i);
+    const RootStack::Child& k = kids[static_cast<std::size_t>(i)];
+    StackRole& role = roles[static_cast<std::size_t>(i)];
+    if (X11Panel* p = panelOf(k.id)) {
+      const bool held = p->mapped() && p->aboveEverything_;
+      if (p->mapped()) role = held ? StackRole::held : StackRole::panel;
+      if (held) lowestOnTop = std::min(lowestOnTop, i);
+      else if (k.mapped) highestOther = i;
       continue;
     }
+    if (!k.mapped) continue;
     highestOther = i;
-    const bool mine = std::any_of(own.begin(), own.end(), [&](const OwnWindow& w) { return w.rootChild == kids[i]; });
-    if (isOurs(kids[i])) {
-      lowestOurs = std::min(lowestOurs, i);
-      ++oursShown;
-    } else if (mine) {
-      lowestOwnFront = std::min(lowestOwnFront, i);
-      for (OwnWindow& w : own) {
-        if (w.rootChild != kids[i]) continue;
-        w.level = i;
-        if (!w.message) highestPlain = i;
-      }
-    } else if (!a->override_redirect) {
-      managed[static_cast<std::size_t>(i)] = true;
+    bool mine = false;
+    for (OwnWindow& w : own) {
+      if (w.rootChild != k.id) continue;
+      w.level = i;
+      mine = true;
     }
-  }
-  // His messages stand in front of his other windows until answered: those
-  // that another of his windows came over are raised again, lowest first,
-  // and made active, which is what brings a window forward where the window
-  // manager lets no client restack one (i3 stacks floating windows by focus
-  // alone; fluxbox raises only the window it gives the focus).
-  std::sort(own.begin(), own.end(), [](const OwnWindow& a, const OwnWindow& b) { return a.level < b.level; });
-  bool raised = false;
-  for (const OwnWindow& w : own) {
-    if (!w.message || w.level < 0 || w.level >= highestPlain) continue;
-    w.window->raise();
-    w.window->requestActivate();
-    raised = true;
+    if (mine) {
+      role = StackRole::own;
+    } else if (const StackRole known = topLevels_ ? topLevels_(k.id) : StackRole::other; known != StackRole::other) {
+      role = known;
+    } else if (!k.overrideRedirect) {
+      role = StackRole::bar;  // managed by the window manager, or by nobody
+    } else if (!ownedByWindowManager(k.id)) {
+      role = StackRole::popup;
+    }
   }
   // Held in the hand he is above everything: raised again when anything
   // came over him.
   if (!onTop.empty() && lowestOnTop < highestOther) {
     for (X11Panel* p : onTop) p->stackAgainst(0, true);
     x11_->flush();
-    raised = true;
   }
-  // What lies under the windows they leave changes, and the server tells
-  // nobody: the next restack of those windows must not look like a move.
-  if (raised) aboveOf_.clear();
+  keepMessagesInFront(own);
   if (mappedPanels.empty()) return;
-  if (lowestOwnFront < n) {
-    // In place when the shown windows right under his own are our panels,
-    // all of them. (Some window managers keep frames override-redirect, so
-    // what is managed cannot be told apart below them.)
-    int under = 0;
-    for (int i = lowestOwnFront - 1; i >= 0 && under < oursShown; --i) {
-      if (!shown[static_cast<std::size_t>(i)]) continue;
-      if (!isOurs(kids[i])) break;
-      ++under;
+  const PanelPlace place = planPanelPlace(roles, placedUnderOwn_);
+  placedUnderOwn_ = place.underOwn;
+  switch (place.move) {
+    case PanelPlace::Move::none:
+      return;
+    case PanelPlace::Move::above: {
+      std::uint32_t below = kids[static_cast<std::size_t>(place.sibling)].id;
+      for (X11Panel* p : mappedPanels) {
+        p->stackAgainst(below, true);
+        below = p->window_;
+      }
+      break;
     }
-    if (under == oursShown) return;
-    // Just below his own windows, top panel first.
-    std::uint32_t above = kids[lowestOwnFront];
-    for (auto it = mappedPanels.rbegin(); it != mappedPanels.rend(); ++it) {
-      (*it)->stackAgainst(above, false);
-      above = (*it)->window_;
+    case PanelPlace::Move::below: {
+      std::uint32_t above = kids[static_cast<std::size_t>(place.sibling)].id;
+      for (auto it = mappedPanels.rbegin(); it != mappedPanels.rend(); ++it) {
+        (*it)->stackAgainst(above, false);
+        above = (*it)->window_;
+      }
+      break;
     }
-  } else {
-    int topManaged = -1;  // the topmost managed, mapped window
-    for (int i = 0; i < n; ++i) {
-      if (managed[static_cast<std::size_t>(i)]) topManaged = i;
-    }
-    if (topManaged < lowestOurs) return;  // already above every managed window
-    std::uint32_t below = kids[topManaged];
-    for (X11Panel* p : mappedPanels) {
-      p->stackAgainst(below, true);
-      below = p->window_;
-    }
+    case PanelPlace::Move::top:
+      for (X11Panel* p : mappedPanels) p->stackAgainst(0, true);
+      break;
   }
   x11_->flush();
-  // Our restack changed what lies under the windows we passed, and the server
-  // tells nobody: what we remember of their siblings is stale now.
-  aboveOf_.clear();
+}
+
+// The windows a message of his stands in front of: the one it belongs to
+// (a question of the Settings window stands in front of that window, not of
+// a Timers window opened after it), or, belonging to none, all his windows
+// that are no message.
+bool X11Panels::guards(const OwnWindow& message, const OwnWindow& w) {
+  if (&w == &message || w.window == message.window) return false;
+  const QWindow* parent = message.window->transientParent();
+  return parent ? w.window == parent : !w.message;
+}
+
+// His messages stand in front of the windows they belong to until answered:
+// one that such a window came over is raised again, lowest first. The
+// window manager may take its time or refuse: it is looked at again a
+// moment later, a few times. Whether one takes the keyboard is decided a
+// moment later too, from where the keyboard is then.
+void X11Panels::keepMessagesInFront(std::vector<OwnWindow>& own) {
+  std::sort(own.begin(), own.end(), [](const OwnWindow& a, const OwnWindow& b) { return a.level < b.level; });
+  bool anyMessage = false, buried = false;
+  for (const OwnWindow& m : own) {
+    if (!m.message || m.level < 0) continue;
+    anyMessage = true;
+    const bool under = std::any_of(own.begin(), own.end(),
+                                   [&](const OwnWindow& w) { return w.level > m.level && guards(m, w); });
+    if (!under) continue;
+    m.window->raise();
+    buried = true;
+  }
+  if (!buried) {
+    raiseTries_ = 0;
+  } else if (++raiseTries_ <= kRaiseTries) {
+    QTimer::singleShot(kLookAgainMs, context_.get(), [this] { otherWindowRestacked(); });
+  }
+  if (anyMessage) scheduleKeyboardCheck();
+}
+
+void X11Panels::scheduleKeyboardCheck() {
+  if (keyboardCheckPending_) return;
+  keyboardCheckPending_ = true;
+  QTimer::singleShot(kLookAgainMs, context_.get(), [this] {
+    keyboardCheckPending_ = false;
+    checkKeyboard();
+  });
+}
+
+// A message in front of the window of his that has the keyboard takes it:
+// the user is at his windows, and Return answers the message. The keyboard
+// with another program (the user went there) or with the message itself
+// stays where it is. Asked of the X server, not of the toolkit, which hears
+// of the keyboard leaving his windows only a while later.
+void X11Panels::checkKeyboard() {
+  if (!x11_) return;
+  std::vector<OwnWindow> own = ownFrontWindows();
+  if (std::none_of(own.begin(), own.end(), [](const OwnWindow& w) { return w.message; })) return;
+  if (!rootStack_.known()) readRootStack();
+  findRootChildren(own);
+  xcb_connection_t* c = x11_->connection();
+  const auto focus = xcbReply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  if (!focus) return;
+  bool asked = false;
+  for (const OwnWindow& m : own) {
+    if (!m.message) continue;
+    const bool atGuard = std::any_of(own.begin(), own.end(), [&](const OwnWindow& w) {
+      return guards(m, w) && (focus->focus == w.id || (w.rootChild && focus->focus == w.rootChild));
+    });
+    if (!atGuard) continue;
+    m.window->requestActivate();
+    asked = true;
+    break;  // one message at a time
+  }
+  if (!asked) {
+    activateTries_ = 0;
+  } else if (++activateTries_ <= kRaiseTries) {
+    scheduleKeyboardCheck();  // the window manager may refuse: asked again
+  }
 }
 
 // A panel raised to the very top is put back below his own windows in front.

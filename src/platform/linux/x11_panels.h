@@ -34,6 +34,8 @@
 #include <QImage>
 #include <QRect>
 
+#include "platform/linux/x11_panel_place.h"
+#include "platform/linux/x11_root_stack.h"
 #include "platform/panels.h"
 
 class QObject;
@@ -79,17 +81,29 @@ class X11Panels : public Panels {
   // panels: displays D, paints P, sends S (N pixels), kept K in the last second").
   void traceCounts(Log* log);
 
+  // What the window list knows a top-level window (a child of the root) to
+  // hold: StackRole::window for another program's window, StackRole::bar
+  // for a dock, StackRole::other when it knows nothing of it. Read from its
+  // cache when the panels are put in place.
+  void setTopLevels(std::function<StackRole(std::uint32_t topLevel)> whatItHolds) {
+    topLevels_ = std::move(whatItHolds);
+  }
+  // The window list learned something of the top-level windows: the panels
+  // are looked at again (outside the frame).
+  void topLevelsChanged() { otherWindowRestacked(); }
+
  private:
   friend class X11Panel;
   void remove(X11Panel* p);
   void place(X11Panel* p, const X11Panel* relativeTo, bool above);
   void unstack(X11Panel* p);
   void desktopChanged();
+  void rootChanged(const xcb_generic_event_t* e);
   void otherWindowRestacked();
+  void readRootStack();
+  bool ownedByWindowManager(std::uint32_t window);
   void keepAbove();
   void raisedToTop();
-  // Whether a shown panel stands above everything (he is held).
-  bool anyAboveEverything() const;
   struct OwnWindow {
     QWindow* window = nullptr;
     std::uint32_t id = 0;
@@ -99,6 +113,11 @@ class X11Panels : public Panels {
   };
   std::vector<OwnWindow> ownFrontWindows() const;
   std::uint32_t rootChildOf(std::uint32_t window) const;
+  void findRootChildren(std::vector<OwnWindow>& own);
+  static bool guards(const OwnWindow& message, const OwnWindow& w);
+  void keepMessagesInFront(std::vector<OwnWindow>& own);
+  void scheduleKeyboardCheck();
+  void checkKeyboard();
   bool isOurs(std::uint32_t window) const;
   X11Panel* panelOf(std::uint32_t window) const;
   // Restacking against a sibling fails when the sibling has gone meanwhile;
@@ -124,7 +143,19 @@ class X11Panels : public Panels {
   Log* log_;
   std::vector<X11Panel*> all_;
   std::vector<X11Panel*> stack_;
-  std::unordered_map<std::uint32_t, std::uint32_t> aboveOf_;  // root child -> the sibling below it
+  RootStack rootStack_;
+  std::function<StackRole(std::uint32_t)> topLevels_;
+  std::uint32_t wmCheck_ = 0;  // the window manager's own window on the root
+  bool wmCheckRead_ = false;
+  std::unordered_map<std::uint32_t, std::uint32_t> ownRootChild_;  // his window -> the root's child holding it
+  bool placedUnderOwn_ = false;
+  // A message of his raised or made active is looked at again a moment
+  // later, a few times while the window manager has not done it.
+  static constexpr int kLookAgainMs = 120;
+  static constexpr int kRaiseTries = 5;
+  int raiseTries_ = 0;
+  int activateTries_ = 0;
+  bool keyboardCheckPending_ = false;
   std::vector<std::uint64_t> subscriptions_;
   std::uint64_t desktopListener_ = 0;
   std::uint64_t mappingListener_ = 0;

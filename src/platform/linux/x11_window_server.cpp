@@ -455,6 +455,7 @@ void X11WindowServer::handleReply(const Pending& p, void* raw) {
         ask(Ask::frameAttributes, p.window, xcb_get_window_attributes(conn_, p.window).sequence);
         // The client's place again, now measured in its frame.
         askPlace(c);
+        if (onTopLevelKnown_) onTopLevelKnown_();
       } else {
         ask(Ask::tree, tree->parent, xcb_query_tree(conn_, tree->parent).sequence, XCB_ATOM_NONE, p.client);
       }
@@ -820,6 +821,14 @@ void X11WindowServer::rebuildDockFrames() {
   if (dockScratch_ == dockFrames_) return;
   dockFrames_.swap(dockScratch_);
   if (onDockFrames_) onDockFrames_(dockFrames_);
+}
+
+X11WindowServer::TopLevel X11WindowServer::topLevelOf(xcb_window_t topLevel) const {
+  const auto f = frameToClient_.find(topLevel);
+  if (f == frameToClient_.end()) return TopLevel::unknown;
+  const auto c = clients_.find(f->second);
+  if (c == clients_.end()) return TopLevel::unknown;
+  return c->second.kind == WindowKind::dock ? TopLevel::dock : TopLevel::window;
 }
 
 void X11WindowServer::setOnDockFramesChange(std::function<void(const std::vector<Rect>&)> fn) {

@@ -93,6 +93,14 @@ class X11WindowServer : public WindowServer {
   // `wait`); lists are current afterwards. Called by every read.
   void update(bool wait = false);
 
+  // What a top-level window (a child of the root) holds, from the cache: a
+  // managed window of another process, a dock among them, or nothing known
+  // (yet). No round trip.
+  enum class TopLevel : std::uint8_t { unknown, window, dock };
+  TopLevel topLevelOf(xcb_window_t topLevel) const;
+  // Called when the top-level window of a managed window becomes known.
+  void setOnTopLevelKnown(std::function<void()> fn) { onTopLevelKnown_ = std::move(fn); }
+
   // The frames of the docks on screen (points, y up), handed to `fn` each
   // time a read of the lists finds them changed, and once when it is set.
   // Docks the window manager leaves out of its client list (i3's bar) count.
@@ -259,6 +267,7 @@ class X11WindowServer : public WindowServer {
   static constexpr std::size_t kPlacesKept = 64;
   std::unordered_map<xcb_window_t, std::vector<Point>> places_;  // of the windows followed
   std::function<void(const std::vector<Rect>&)> onDockFrames_;
+  std::function<void()> onTopLevelKnown_;
   std::vector<X11Connection::SubscriptionId> subscriptions_;
   X11Connection::SubscriptionId mappingListener_ = 0;
 };

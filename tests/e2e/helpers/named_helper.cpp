@@ -4,7 +4,8 @@
 // line "timer MINUTES" starts a quick timer, as the menu's quick timers do,
 // and "stop" stops a ringing alarm as the menu's Stop Alarm item does;
 // "settings", "timers" and "about" open those windows as the menu does,
-// "welcome" the Settings window as the first run does; "keep-off ID" and
+// "welcome" the Settings window as the first run does, "allow" asks the
+// question of "Allow…" in the Settings window, over it; "keep-off ID" and
 // "let-on ID" add and remove an application of the kept-off list, as the
 // Windows & Dock pane does, and "add-app-menu" opens that pane's "Add App"
 // menu (with the Settings window open); "unopened
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
         if (line == "welcome") delegate.openSettings(true);
         if (line == "timers") delegate.showTimers();
         if (line == "about") delegate.showAbout();
+        // "Allow…" beside "Moving windows" in the Settings window: its question, over that window.
+        if (line == "allow" && delegate.settingsPanel) delegate.requestAccessibility(delegate.settingsPanel.get());
         if (line == "show") delegate.toggleEnabled();  // the menu's "Show Friend"
         if (line.rfind("keep-off ", 0) == 0) delegate.settings.setKeepOff(line.substr(9), true);
         if (line.rfind("let-on ", 0) == 0) delegate.settings.setKeepOff(line.substr(7), false);
