@@ -277,7 +277,7 @@ TEST_F(Shell, MessagesOfUnknownTypesCostAFewToolkitLines) {
   const std::string icon = dockedIconWindow();
   ASSERT_FALSE(icon.empty()) << app->log().joined();
   constexpr std::size_t kSent = 20000;
-  ASSERT_TRUE(desk->sendClientMessages(icon, {.type = "_MOSSBIT_E2E_UNKNOWN"}, kSent));
+  ASSERT_TRUE(desk->sendClientMessages(icon, {"_MOSSBIT_E2E_UNKNOWN", 0, "", false}, kSent));
   const char* kLeftOut = R"(^mossbit: left out ([0-9]+) more toolkit lines like ".*Unhandled client message")";
   std::size_t written = 0, leftOut = 0;
   waitUntil(

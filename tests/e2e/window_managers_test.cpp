@@ -387,7 +387,9 @@ TEST_P(HeldThroughFullScreen, HeIsLetGoAndDropsWhenItEnds) {
     ASSERT_EQ(wmctrl("add,fullscreen"), 0);
     ASSERT_TRUE(app->waitForLine(R"(^full-screen app, hiding \|)", 5, mark)) << app->log().joined();
     ASSERT_TRUE(hand.running()) << "let go before he hid";
-    if (releasedWhileHidden) ASSERT_TRUE(hand.wait(5));
+    if (releasedWhileHidden) {
+      ASSERT_TRUE(hand.wait(5));
+    }
     ASSERT_EQ(wmctrl("remove,fullscreen"), 0);
     const auto back = app->log().waitForIndex(R"(^full-screen over, back \|)", 5, mark);
     ASSERT_TRUE(back) << app->log().joined();
@@ -500,7 +502,9 @@ TEST_P(UnderI3Layout, HeStandsOnTheTopOfTheTabsNotInsideThem) {
   for (int i = 0; i < param.windows; ++i) {
     ids.push_back(e2e::startXterm(desk, "tab" + std::to_string(i), "80x20+0+0").id);
     ASSERT_FALSE(ids.back().empty());
-    if (i == 0) ASSERT_EQ(i3(std::string("split v, layout ") + param.layout), 0);
+    if (i == 0) {
+      ASSERT_EQ(i3(std::string("split v, layout ") + param.layout), 0);
+    }
   }
   std::optional<e2e::WindowGeometry> frame, row;
   ASSERT_TRUE(waitUntil(

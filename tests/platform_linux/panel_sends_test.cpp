@@ -393,7 +393,9 @@ TEST(PixelRects, TheWindowStaysWhileItServesAndGetsRoomWhenItMoves) {
     SCOPED_TRACE(c.what);
     const QRect w = windowFor(c.need, panel, first);
     EXPECT_EQ(w == first, c.stays);
-    if (!c.need.isEmpty()) EXPECT_TRUE(w.contains(c.need.intersected(panel)));
+    if (!c.need.isEmpty()) {
+      EXPECT_TRUE(w.contains(c.need.intersected(panel)));
+    }
   }
   // After a wide bubble, the window shrinks back around him.
   const QRect wide = windowFor(body.adjusted(-100, -40, 100, 0), panel, first);

@@ -174,7 +174,9 @@ TEST_P(PanelPlaceCases, GoesWhereItBelongs) {
   const PlaceCase& c = GetParam();
   const PanelPlace p = planPanelPlace(c.roles, c.placedUnderOwn);
   EXPECT_EQ(p.move, c.move) << c.what;
-  if (c.move != Move::none && c.move != Move::top) EXPECT_EQ(p.sibling, c.sibling) << c.what;
+  if (c.move != Move::none && c.move != Move::top) {
+    EXPECT_EQ(p.sibling, c.sibling) << c.what;
+  }
   EXPECT_EQ(p.underOwn, c.underOwn) << c.what;
 }
 
