@@ -20,13 +20,8 @@ namespace {
 constexpr std::uint32_t kRoot = 1;
 constexpr std::uint32_t kRead = 100;  // the sequence of the read
 
-// The events as the X server sends them (generated after the read unless told).
-xcb_generic_event_t configured(std::uint32_t window, std::uint32_t sibling, std::uint32_t sequence = kRead) {
-  xcb_configure_notify_event_t e{};
-  e.response_type = XCB_CONFIGURE_NOTIFY;
-  e.event = kRoot;
-  e.window = window;
-  e.above_sibling = sibling;
+template <class Event>
+xcb_generic_event_t generic(const Event& e, std::uint32_t sequence = kRead + 1) {
   xcb_generic_event_t g{};
   static_assert(sizeof e <= sizeof g);
   std::memcpy(&g, &e, sizeof e);
@@ -34,13 +29,14 @@ xcb_generic_event_t configured(std::uint32_t window, std::uint32_t sibling, std:
   return g;
 }
 
-template <class Event>
-xcb_generic_event_t generic(const Event& e) {
-  xcb_generic_event_t g{};
-  static_assert(sizeof e <= sizeof g);
-  std::memcpy(&g, &e, sizeof e);
-  g.full_sequence = kRead + 1;
-  return g;
+// The events as the X server sends them (generated after the read unless told).
+xcb_generic_event_t configured(std::uint32_t window, std::uint32_t sibling, std::uint32_t sequence = kRead) {
+  xcb_configure_notify_event_t e{};
+  e.response_type = XCB_CONFIGURE_NOTIFY;
+  e.event = kRoot;
+  e.window = window;
+  e.above_sibling = sibling;
+  return generic(e, sequence);
 }
 
 xcb_generic_event_t created(std::uint32_t window, bool overrideRedirect = false) {
